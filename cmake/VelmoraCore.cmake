@@ -1,0 +1,33 @@
+set(VELMORA_CORE_SOURCES
+  src/numeric/mersenne_twister.cc
+  src/numeric/lgamma.cc
+  src/numeric/psi.cc
+  src/numeric/truncate.cc
+  src/host/host.cc
+  src/host/standalone_host.cc
+  src/sampler/argument_banner.cc
+  src/sampler/setup.cc
+  src/sampler/sweep.cc
+  src/sampler/update_alpha.cc
+  src/sampler/update_alpha_per_class.cc
+  src/sampler/update_beta.cc
+  src/sampler/word_loglik.cc
+  src/sampler/progress.cc
+  src/sampler/store_sample.cc
+  src/sampler/velmora.cc
+  src/sampler/fit.cc
+)
+
+# Adds a static library of the core; extra_flags (for example "-O0") are
+# appended after the build type's flags so that they win.
+function(velmora_add_core name extra_flags)
+  list(TRANSFORM VELMORA_CORE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/"
+       OUTPUT_VARIABLE sources)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  velmora_apply_flags(${name})
+  if(extra_flags)
+    separate_arguments(flags UNIX_COMMAND "${extra_flags}")
+    target_compile_options(${name} PRIVATE ${flags})
+  endif()
+endfunction()

@@ -1,0 +1,19 @@
+// The system's one source of random numbers: a 32-bit Mersenne Twister
+// (MT19937) with its own seeding. The state is private to this module.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora {
+
+// Replaces the whole state from the low 32 bits of seed; the next draw refills.
+void seedMT(unsigned long seed);
+
+// Refills the state and returns the first draw of the fresh block. A
+// generator that was never seeded is seeded with 4357 first.
+std::uint32_t reloadMT();
+
+// The next draw, a whole number in [0, 2^32).
+std::uint32_t randomMT();
+
+}  // namespace velmora

@@ -1,0 +1,152 @@
+#include "sampler/fit.h"
+
+#include <climits>
+#include <cstdint>
+#include <sstream>
+
+#include "numeric/mersenne_twister.h"
+#include "sampler/argument_banner.h"
+
+namespace velmora {
+namespace {
+
+bool fitsInt(std::int64_t value) { return value >= INT_MIN && value <= INT_MAX; }
+
+
+template <typename... Parts>
+std::string message(const Parts&... parts) {
+  std::ostringstream text;
+  (text << ... << parts);
+  return text.str();
+}
+
+std::string findSizeError(const Corpus& corpus, const FitConfig& config) {
+  const std::int64_t NC = static_cast<std::int64_t>(config.classTopics.size());
+  if (NC < 1) return "classTopics is empty: there must be at least one class";
+  if (!fitsInt(NC)) return "classTopics has more than 2^31-1 classes";
+  std::int64_t NT = 0;
+  for (std::size_t c = 0; c < config.classTopics.size(); ++c) {
+    if (config.classTopics[c] < 0)
+      return message("classTopics[", c, "] = ", config.classTopics[c],
+                     " is negative");
+    NT += config.classTopics[c];
+  }
+  if (!fitsInt(NT)) return message("the total number of topics NT = ", NT,
+                                   " exceeds 2^31-1");
+  if (NT < 1) return "the total number of topics NT is 0: no class has a topic";
+  if (corpus.NW < 0) return message("NW = ", corpus.NW, " is negative");
+  if (corpus.ND < 0) return message("ND = ", corpus.ND, " is negative");
+  if (!fitsInt(static_cast<std::int64_t>(corpus.NW) * NT))
+    return message("NW*NT = ", corpus.NW, "*", NT, " exceeds 2^31-1");
+  if (!fitsInt(static_cast<std::int64_t>(corpus.ND) * NT))
+    return message("ND*NT = ", corpus.ND, "*", NT, " exceeds 2^31-1");
+  if (config.N < 0) return message("N = ", config.N, " is negative");
+  if (config.NS < 0) return message("NS = ", config.NS, " is negative");
+  if (!fitsInt(static_cast<std::int64_t>(config.N) +
+               static_cast<std::int64_t>(config.NS) * config.LAG))
+    return message("N + NS*LAG = ", config.N, " + ", config.NS, "*", config.LAG,
+                   " is outside the int range");
+  if (config.classAlpha.size() != config.classTopics.size())
+    return message("classAlpha has ", config.classAlpha.size(),
+                   " vectors but there are ", NC, " classes");
+  for (std::size_t c = 0; c < config.classAlpha.size(); ++c)
+    if (static_cast<std::int64_t>(config.classAlpha[c].size()) != NT)
+      return message("classAlpha[", c, "] has ", config.classAlpha[c].size(),
+                     " entries but NT = ", NT);
+  return "";
+}
+
+std::string findCorpusError(const Corpus& corpus, const FitConfig& config) {
+  const int NC = static_cast<int>(config.classTopics.size());
+  if (corpus.tokenWord.empty()) return "the corpus has no tokens";
+  if (corpus.tokenWord.size() != corpus.tokenDoc.size())
+    return message("tokenWord has ", corpus.tokenWord.size(),
+                   " entries but tokenDoc has ", corpus.tokenDoc.size());
+  if (!fitsInt(static_cast<std::int64_t>(corpus.tokenWord.size())))
+    return "the corpus has more than 2^31-1 tokens";
+  if (static_cast<std::int64_t>(corpus.docClass.size()) != corpus.ND)
+    return message("docClass has ", corpus.docClass.size(),
+                   " entries but ND = ", corpus.ND);
+  for (std::size_t d = 0; d < corpus.docClass.size(); ++d)
+    if (corpus.docClass[d] < 0 || corpus.docClass[d] >= NC)
+      return message("docClass[", d, "] = ", corpus.docClass[d],
+                     " is outside 0..", NC - 1);
+  std::vector<char> classHasTokens(static_cast<std::size_t>(NC), 0);
+  for (std::size_t j = 0; j < corpus.tokenWord.size(); ++j) {
+    if (corpus.tokenWord[j] < 0 || corpus.tokenWord[j] >= corpus.NW)
+      return message("tokenWord[", j, "] = ", corpus.tokenWord[j],
+                     " is outside 0..", corpus.NW - 1);
+    if (corpus.tokenDoc[j] < 0 || corpus.tokenDoc[j] >= corpus.ND)
+      return message("tokenDoc[", j, "] = ", corpus.tokenDoc[j],
+                     " is outside 0..", corpus.ND - 1);
+    classHasTokens[static_cast<std::size_t>(corpus.docClass[corpus.tokenDoc[j]])] = 1;
+  }
+  for (int c = 0; c < NC; ++c) {
+    const int open = c == 0 ? config.classTopics[0]
+                            : config.classTopics[0] + config.classTopics[c];
+    if (classHasTokens[static_cast<std::size_t>(c)] && open == 0)
+      return message("class ", c,
+                     " holds tokens but has no open topic (its block and the "
+                     "shared block are empty)");
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string findInputError(const Corpus& corpus, const FitConfig& config) {
+  std::string error = findSizeError(corpus, config);
+  if (error.empty()) error = findCorpusError(corpus, config);
+  return error;
+}
+
+FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) {
+  const std::string error = findInputError(corpus, config);
+  if (!error.empty()) throw InputError(error);
+
+  const int NW = corpus.NW;
+  const int ND = corpus.ND;
+  const int NC = static_cast<int>(config.classTopics.size());
+  const int ntokens = static_cast<int>(corpus.tokenWord.size());
+  int NT = 0;
+  for (int topics : config.classTopics) NT += topics;
+
+  FitResults results;
+  results.NT = NT;
+  results.classAlpha = config.classAlpha;
+  results.wordTopicSamples.assign(static_cast<std::size_t>(config.NS),
+                                  std::vector<double>(static_cast<std::size_t>(NW) * NT));
+  results.docTopicSamples.assign(static_cast<std::size_t>(config.NS),
+                                 std::vector<double>(static_cast<std::size_t>(ND) * NT));
+  results.loglikTrace.assign(static_cast<std::size_t>(config.N), 0.0);
+  results.tokenTopic.assign(static_cast<std::size_t>(ntokens), 0);
+  results.tokenOrder.assign(static_cast<std::size_t>(ntokens), 0);
+  results.wordTopicCount.assign(static_cast<std::size_t>(NW) * NT, 0);
+  results.docTopicCount.assign(static_cast<std::size_t>(ND) * NT, 0);
+  results.topicCount.assign(static_cast<std::size_t>(NT), 0);
+
+  std::vector<double*> classAlpha;
+  for (auto& vector : results.classAlpha) classAlpha.push_back(vector.data());
+  std::vector<double*> wordSamples;
+  for (auto& sample : results.wordTopicSamples) wordSamples.push_back(sample.data());
+  std::vector<double*> docSamples;
+  for (auto& sample : results.docTopicSamples) docSamples.push_back(sample.data());
+  std::vector<double> topicWeight(static_cast<std::size_t>(NT));
+
+  ScopedHost scopedHost(host);
+  seedMT(generatorSeedFor(config.SEED));
+  printArgumentBanner(NW, ND, NT, NC, config.classTopics.data(), config.N,
+                      config.NS, config.LAG, config.SEED, ntokens);
+  VelmoraWithAlphaRule(
+      config.alphaRule, classAlpha.data(), config.beta, NW,
+      config.classTopics.data(), ND, NC, config.N, config.NS, config.LAG,
+      ntokens, corpus.tokenWord.data(), corpus.tokenDoc.data(),
+      results.tokenTopic.data(), corpus.docClass.data(),
+      results.wordTopicCount.data(), results.docTopicCount.data(),
+      results.topicCount.data(), results.tokenOrder.data(), wordSamples.data(),
+      docSamples.data(), results.loglikTrace.data(), topicWeight.data(),
+      &results.beta);
+  return results;
+}
+
+}  // namespace velmora

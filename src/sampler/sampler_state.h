@@ -1,0 +1,79 @@
+// The state one run shares among its steps: the caller's arrays, the
+// topic blocks, the sampler's scratch and the loop's own variables.
+#pragma once
+
+#include "sampler/velmora.h"
+
+namespace velmora {
+
+struct SamplerState {
+  AlphaRule alphaRule;
+
+  // Sizes.
+  int NW, ND, NC, NT, ntokens, N, NS, LAG;
+
+  // Given by the caller.
+  double** classAlpha;      // NC vectors of NT
+  const int* classTopics;   // NC
+  const int* tokenWord;     // ntokens
+  const int* tokenDoc;      // ntokens
+  const int* docClass;      // ND
+  int* tokenTopic;          // ntokens
+  int* tokenOrder;          // ntokens
+  int* wordTopicCount;      // NW*NT, row-major
+  int* docTopicCount;       // ND*NT, row-major
+  int* topicCount;          // NT
+  double** wordTopicSamples;  // NS blocks of NW*NT
+  double** docTopicSamples;   // NS blocks of ND*NT
+  double* loglikTrace;      // N
+  double* topicWeight;      // NT
+
+  // Topic blocks: block c ends (exclusive) at classTopicEnd[c].
+  int* classTopicEnd;
+
+  // Scratch of the joint block re-estimation; null under the per-class rule.
+  double* jointAlpha;        // NT
+  double* prevAlpha;         // NT
+  double* psiPrevAlpha;      // NT
+  double* docTopicAlpha;     // ND*NT, refreshed only where a count is positive
+  double* psiDocTopicAlpha;  // ND*NT, stored together with docTopicAlpha
+  double* blockDenominator;  // NC
+
+  // Scratch of the per-class re-estimation; null under the joint rule.
+  double* classNumerator;    // NT
+
+  // The loop.
+  int totalIterations;
+  int iteration;
+  int samplesTaken;
+  double beta;
+  double NWbeta;  // NW * beta, recomputed where the loop says
+};
+
+// Set-up: topic blocks, working alpha, scratch, first topics, cleared
+// samples and the visiting order. Draws 2*ntokens - 1 outputs.
+void setUpSampler(SamplerState& s);
+
+// The topic offset 0..K-1 that a generator output r picks among K topics.
+int drawOffset(int K, unsigned int r);
+// The first topic of a token of class c for offset x among its open topics.
+int firstTopicForOffset(const int* classTopics, const int* classTopicEnd,
+                        int c, int x);
+
+// One Gibbs sweep over every token in the visiting order.
+void sweep(SamplerState& s);
+// The topic the scan of the running sums of topicWeight stops at for a
+// target; never outside 0..NT-1.
+int searchTopic(const double* topicWeight, int NT, double target);
+
+// Burn-in steps.
+void updateAlpha(SamplerState& s);
+void updateAlphaPerClass(SamplerState& s);
+double updateBeta(const SamplerState& s);
+double wordLoglik(const SamplerState& s);
+void printBurninProgress(const SamplerState& s, int iteration, double loglik);
+
+// Sampling step.
+void storeSample(SamplerState& s);
+
+}  // namespace velmora

@@ -1,0 +1,108 @@
+#include <cstddef>
+
+#include "host/host.h"
+#include "numeric/mersenne_twister.h"
+#include "sampler/sampler_state.h"
+
+namespace velmora {
+namespace {
+
+// 2^32 + 1, not 2^32: the truncated quotient stays below its multiplier.
+constexpr double kDrawDivisor = 4294967297.0;
+
+template <typename T>
+T* allocateArray(int count) {
+  return static_cast<T*>(hostCalloc(static_cast<std::size_t>(count), sizeof(T)));
+}
+
+void layOutTopicBlocks(SamplerState& s) {
+  s.classTopicEnd = allocateArray<int>(s.NC);
+  s.classTopicEnd[0] = s.classTopics[0];
+  for (int c = 1; c < s.NC; ++c)
+    s.classTopicEnd[c] = s.classTopicEnd[c - 1] + s.classTopics[c];
+  s.NT = 0;
+  for (int c = 0; c < s.NC; ++c) s.NT += s.classTopics[c];
+}
+
+// Each block of the working vector comes from the class that owns it.
+void assembleJointAlpha(SamplerState& s) {
+  s.jointAlpha = allocateArray<double>(s.NT);
+  s.prevAlpha = allocateArray<double>(s.NT);
+  for (int t = 0; t < s.classTopics[0]; ++t) s.jointAlpha[t] = s.classAlpha[0][t];
+  for (int c = 1; c < s.NC; ++c)
+    for (int t = s.classTopicEnd[c - 1]; t < s.classTopicEnd[c]; ++t)
+      s.jointAlpha[t] = s.classAlpha[c][t];
+}
+
+void allocateJointScratch(SamplerState& s) {
+  s.docTopicAlpha = allocateArray<double>(s.ND * s.NT);
+  s.psiDocTopicAlpha = allocateArray<double>(s.ND * s.NT);
+  s.psiPrevAlpha = allocateArray<double>(s.NT);
+  s.blockDenominator = allocateArray<double>(s.NC);
+}
+
+void drawFirstTopics(SamplerState& s) {
+  const int NT = s.NT;
+  for (int j = 0; j < s.ntokens; ++j) {
+    const int w = s.tokenWord[j];
+    const int d = s.tokenDoc[j];
+    const int c = s.docClass[d];
+    const int K = c == 0 ? s.classTopics[0] : s.classTopics[0] + s.classTopics[c];
+    const int x = drawOffset(K, randomMT());
+    const int t = firstTopicForOffset(s.classTopics, s.classTopicEnd, c, x);
+    s.tokenTopic[j] = t;
+    s.wordTopicCount[w * NT + t] += 1;
+    s.docTopicCount[d * NT + t] += 1;
+    s.topicCount[t] += 1;
+  }
+}
+
+void clearSamples(SamplerState& s) {
+  for (int k = 0; k < s.NS; ++k) {
+    for (int i = 0; i < s.NW * s.NT; ++i) s.wordTopicSamples[k][i] = 0.0;
+    for (int i = 0; i < s.ND * s.NT; ++i) s.docTopicSamples[k][i] = 0.0;
+  }
+}
+
+// A forward Fisher-Yates shuffle; the last position takes no draw.
+void shuffleVisitingOrder(SamplerState& s) {
+  for (int j = 0; j < s.ntokens; ++j) s.tokenOrder[j] = j;
+  if (s.ntokens < 2) return;
+  for (int j = 0; j <= s.ntokens - 2; ++j) {
+    const int m = s.ntokens - j;
+    const double r = static_cast<double>(randomMT());
+    const int k = j + static_cast<int>((r * static_cast<double>(m)) / kDrawDivisor);
+    const int swapped = s.tokenOrder[j];
+    s.tokenOrder[j] = s.tokenOrder[k];
+    s.tokenOrder[k] = swapped;
+  }
+}
+
+}  // namespace
+
+int drawOffset(int K, unsigned int r) {
+  return static_cast<int>((static_cast<double>(K) * static_cast<double>(r)) /
+                          kDrawDivisor);
+}
+
+// The open topics of class c >= 1 are the shared block, then block c.
+int firstTopicForOffset(const int* classTopics, const int* classTopicEnd,
+                        int c, int x) {
+  if (c == 0 || x < classTopics[0]) return x;
+  return classTopicEnd[c - 1] + (x - classTopics[0]);
+}
+
+void setUpSampler(SamplerState& s) {
+  layOutTopicBlocks(s);
+  if (s.alphaRule == AlphaRule::jointBlocks) {
+    assembleJointAlpha(s);
+    allocateJointScratch(s);
+  } else {
+    s.classNumerator = allocateArray<double>(s.NT);
+  }
+  drawFirstTopics(s);
+  clearSamples(s);
+  shuffleVisitingOrder(s);
+}
+
+}  // namespace velmora

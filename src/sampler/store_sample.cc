@@ -1,0 +1,42 @@
+#include "host/host.h"
+#include "sampler/sampler_state.h"
+
+namespace velmora {
+namespace {
+
+void storeWordEstimates(const SamplerState& s, double* sample) {
+  const int NT = s.NT;
+  for (int w = 0; w < s.NW; ++w)
+    for (int t = 0; t < NT; ++t)
+      sample[w * NT + t] =
+          (s.wordTopicCount[w * NT + t] + s.beta) / (s.topicCount[t] + s.NWbeta);
+}
+
+// Each document's estimate uses its class's whole vector, entries outside
+// the document's blocks included.
+void storeDocEstimates(const SamplerState& s, double* sample) {
+  const int NT = s.NT;
+  for (int d = 0; d < s.ND; ++d) {
+    const int* docRow = s.docTopicCount + d * NT;
+    const double* alpha = s.classAlpha[s.docClass[d]];
+    int tokenSum = 0;
+    for (int t = 0; t < NT; ++t) tokenSum += docRow[t];
+    double alphaSum = 0.0;
+    for (int t = 0; t < NT; ++t) alphaSum += alpha[t];
+    const double denominator = alphaSum + tokenSum;
+    for (int t = 0; t < NT; ++t)
+      sample[d * NT + t] = (docRow[t] + alpha[t]) / denominator;
+  }
+}
+
+}  // namespace
+
+void storeSample(SamplerState& s) {
+  storeWordEstimates(s, s.wordTopicSamples[s.samplesTaken]);
+  storeDocEstimates(s, s.docTopicSamples[s.samplesTaken]);
+  s.samplesTaken += 1;
+  hostPrintf("Obtain sample: %d/%d, beta=%f\n", s.samplesTaken, s.NS, s.beta);
+  hostDrawnow();
+}
+
+}  // namespace velmora

@@ -1,0 +1,104 @@
+#include "sampler/velmora.h"
+
+#include "host/host.h"
+#include "sampler/sampler_state.h"
+
+namespace velmora {
+namespace {
+
+// Burn-in iterations re-estimate before their sweep and record the
+// log-likelihood after it; later iterations store a sample at every
+// multiple of LAG. Both tests use the absolute iteration number.
+void runIterations(SamplerState& s) {
+  for (s.iteration = 0; s.iteration < s.totalIterations; ++s.iteration) {
+    const bool burnin = s.iteration < s.N;
+    s.NWbeta = static_cast<double>(s.NW) * s.beta;
+    if (burnin) {
+      if (s.alphaRule == AlphaRule::jointBlocks)
+        updateAlpha(s);
+      else
+        updateAlphaPerClass(s);
+      s.beta = updateBeta(s);
+      s.NWbeta = static_cast<double>(s.NW) * s.beta;
+    }
+    sweep(s);
+    if (burnin) {
+      const double loglik = wordLoglik(s);
+      s.loglikTrace[s.iteration] = loglik;
+      printBurninProgress(s, s.iteration, loglik);
+    } else if (s.iteration % s.LAG == 0) {
+      storeSample(s);
+    }
+  }
+}
+
+// classTopicEnd, blockDenominator and classNumerator are left for the host
+// to reclaim when the call ends.
+void releaseScratch(SamplerState& s) {
+  if (s.alphaRule != AlphaRule::jointBlocks) return;
+  hostFree(s.jointAlpha);
+  hostFree(s.prevAlpha);
+  hostFree(s.docTopicAlpha);
+  hostFree(s.psiDocTopicAlpha);
+  hostFree(s.psiPrevAlpha);
+}
+
+}  // namespace
+
+void VelmoraWithAlphaRule(AlphaRule alphaRule, double** classAlpha,
+                          double beta, int NW, const int* classTopics, int ND,
+                          int NC, int N, int NS, int LAG, int ntokens,
+                          const int* tokenWord, const int* tokenDoc,
+                          int* tokenTopic, const int* docClass,
+                          int* wordTopicCount, int* docTopicCount,
+                          int* topicCount, int* tokenOrder,
+                          double** wordTopicSamples, double** docTopicSamples,
+                          double* loglikTrace, double* topicWeight,
+                          double* betaOut) {
+  SamplerState s{};
+  s.alphaRule = alphaRule;
+  s.NW = NW;
+  s.ND = ND;
+  s.NC = NC;
+  s.ntokens = ntokens;
+  s.N = N;
+  s.NS = NS;
+  s.LAG = LAG;
+  s.classAlpha = classAlpha;
+  s.classTopics = classTopics;
+  s.tokenWord = tokenWord;
+  s.tokenDoc = tokenDoc;
+  s.docClass = docClass;
+  s.tokenTopic = tokenTopic;
+  s.tokenOrder = tokenOrder;
+  s.wordTopicCount = wordTopicCount;
+  s.docTopicCount = docTopicCount;
+  s.topicCount = topicCount;
+  s.wordTopicSamples = wordTopicSamples;
+  s.docTopicSamples = docTopicSamples;
+  s.loglikTrace = loglikTrace;
+  s.topicWeight = topicWeight;
+
+  setUpSampler(s);
+  s.totalIterations = N + NS * LAG;
+  s.beta = beta;
+  if (s.totalIterations > 0) runIterations(s);
+  releaseScratch(s);
+  *betaOut = s.beta;
+}
+
+void Velmora(double** classAlpha, double beta, int NW, const int* classTopics,
+             int ND, int NC, int N, int NS, int LAG, int ntokens,
+             const int* tokenWord, const int* tokenDoc, int* tokenTopic,
+             const int* docClass, int* wordTopicCount, int* docTopicCount,
+             int* topicCount, int* tokenOrder, double** wordTopicSamples,
+             double** docTopicSamples, double* loglikTrace,
+             double* topicWeight, double* betaOut) {
+  VelmoraWithAlphaRule(AlphaRule::jointBlocks, classAlpha, beta, NW,
+                       classTopics, ND, NC, N, NS, LAG, ntokens, tokenWord,
+                       tokenDoc, tokenTopic, docClass, wordTopicCount,
+                       docTopicCount, topicCount, tokenOrder, wordTopicSamples,
+                       docTopicSamples, loglikTrace, topicWeight, betaOut);
+}
+
+}  // namespace velmora

@@ -1,0 +1,39 @@
+// The sampler entry: one complete collapsed Gibbs run over topic blocks.
+// The caller has seeded the generator, zero-filled the count arrays and
+// checked that every input lies in the sampler's domain.
+#pragma once
+
+namespace velmora {
+
+// Which alpha re-estimation, and which progress report, a run uses.
+enum class AlphaRule {
+  // The working vector re-estimated block by block and written back to the
+  // class vectors; the three-line progress report.
+  jointBlocks,
+  // Each class vector re-estimated in place from its own pool of
+  // documents; the one-line progress report. The 32-bit Linux build's rule.
+  perClass,
+};
+
+// The defined entry, with the joint block rule.
+void Velmora(double** classAlpha, double beta, int NW, const int* classTopics,
+             int ND, int NC, int N, int NS, int LAG, int ntokens,
+             const int* tokenWord, const int* tokenDoc, int* tokenTopic,
+             const int* docClass, int* wordTopicCount, int* docTopicCount,
+             int* topicCount, int* tokenOrder, double** wordTopicSamples,
+             double** docTopicSamples, double* loglikTrace,
+             double* topicWeight, double* betaOut);
+
+// The same run with the alpha rule chosen by the caller.
+void VelmoraWithAlphaRule(AlphaRule alphaRule, double** classAlpha,
+                          double beta, int NW, const int* classTopics, int ND,
+                          int NC, int N, int NS, int LAG, int ntokens,
+                          const int* tokenWord, const int* tokenDoc,
+                          int* tokenTopic, const int* docClass,
+                          int* wordTopicCount, int* docTopicCount,
+                          int* topicCount, int* tokenOrder,
+                          double** wordTopicSamples, double** docTopicSamples,
+                          double* loglikTrace, double* topicWeight,
+                          double* betaOut);
+
+}  // namespace velmora
