@@ -85,9 +85,11 @@ std::string findCorpusError(const Corpus& corpus, const FitConfig& config) {
     const int open = c == 0 ? config.classTopics[0]
                             : config.classTopics[0] + config.classTopics[c];
     if (classHasTokens[static_cast<std::size_t>(c)] && open == 0)
-      return message("class ", c,
-                     " holds tokens but has no open topic (its block and the "
-                     "shared block are empty)");
+      return c == 0 ? message("class 0 holds tokens but the shared block has "
+                              "no topic")
+                    : message("class ", c,
+                              " holds tokens but has no open topic (its block "
+                              "and the shared block are empty)");
   }
   return "";
 }

@@ -1,1 +1,135 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "numeric/special_functions.h"
+#include "sampler/sampler_fixture.h"
+
+namespace velmora {
+namespace {
+
+// A state with no tokens whose document-topic counts the test sets.
+SamplerState& countsOnly(SamplerFixture& f, std::vector<int> classTopics,
+                         std::vector<std::vector<double>> alpha,
+                         std::vector<int> docClass) {
+  f.classTopics = std::move(classTopics);
+  f.alpha = std::move(alpha);
+  f.docClass = std::move(docClass);
+  f.NW = 1;
+  f.ND = static_cast<int>(f.docClass.size());
+  return f.setUp(0.1);
+}
+
+void setCounts(SamplerFixture& f, const std::vector<int>& counts) {
+  ASSERT_EQ(counts.size(), f.docTopicCount.size());
+  f.docTopicCount = counts;
+}
+
+// One document of three tokens on topic 0, none on topic 1.
+TEST(UpdateAlpha, WorkedSingleDocumentCase) {
+  SamplerFixture f;
+  SamplerState& s = countsOnly(f, {2}, {{0.5, 0.5}}, {0});
+  setCounts(f, {3, 0});
+  updateAlpha(s);
+  EXPECT_EQ(s.docTopicAlpha[0], 3.5);
+  EXPECT_EQ(s.docTopicAlpha[1], 0.0);  // count 0: never refreshed
+  const double delta = psi(3.5) - psi(0.5);
+  EXPECT_NEAR(delta, 3.07, 0.005);
+  EXPECT_EQ(s.blockDenominator[0], delta);
+  EXPECT_EQ(s.jointAlpha[0], 0.5);
+  EXPECT_EQ(s.jointAlpha[1], (-psi(0.5) / delta) * 0.5);
+  EXPECT_NEAR(s.jointAlpha[1], 0.32, 0.005);
+  EXPECT_EQ(f.alpha[0], (std::vector<double>{s.jointAlpha[0], s.jointAlpha[1]}));
+}
+
+// A count that falls to 0 keeps its cached value and digamma from the
+// iteration in which it was last positive; both still enter the sums.
+TEST(UpdateAlpha, StaleCacheEntriesKeepTakingPart) {
+  SamplerFixture f;
+  SamplerState& s = countsOnly(f, {2}, {{0.5, 0.25}}, {0});
+  setCounts(f, {3, 2});
+  updateAlpha(s);
+  const double a0 = s.jointAlpha[0], a1 = s.jointAlpha[1];
+  EXPECT_EQ(s.docTopicAlpha[1], 2.25);
+
+  setCounts(f, {5, 0});
+  updateAlpha(s);
+  EXPECT_EQ(s.docTopicAlpha[0], 5 + a0);
+  EXPECT_EQ(s.docTopicAlpha[1], 2.25);
+  EXPECT_EQ(s.psiDocTopicAlpha[1], psi(2.25));
+  const double delta = psi((5 + a0) + 2.25) - psi(a0 + a1);
+  EXPECT_EQ(s.jointAlpha[0], ((psi(5 + a0) - psi(a0)) / delta) * a0);
+  EXPECT_EQ(s.jointAlpha[1], ((psi(2.25) - psi(a1)) / delta) * a1);
+
+  // Positive again: both are overwritten with current values.
+  const double b1 = s.jointAlpha[1];
+  setCounts(f, {5, 1});
+  updateAlpha(s);
+  EXPECT_EQ(s.docTopicAlpha[1], 1 + b1);
+  EXPECT_EQ(s.psiDocTopicAlpha[1], psi(1 + b1));
+}
+
+// Shared topic 0 sums over every document; topic 1 of block 1 over the
+// class-1 documents only, with a denominator of their deltas alone.
+TEST(UpdateAlpha, SharedBlockPoolsEveryClassAndClassBlocksTheirOwn) {
+  SamplerFixture f;
+  SamplerState& s = countsOnly(
+      f, {1, 1, 1}, {{0.5, 0.0, 0.0}, {0.7, 0.3, 9.0}, {0.8, 7.0, 0.2}},
+      {0, 1, 1, 2});
+  setCounts(f, {4, 0, 0,   // class 0
+                1, 2, 0,   // class 1
+                0, 3, 0,   // class 1, nothing in the shared topic
+                2, 0, 1}); // class 2
+  updateAlpha(s);
+  const double a0 = 0.5, a1 = 0.3, a2 = 0.2;  // each block from its owner
+  const double d0 = psi(4 + a0) - psi(a0);
+  const double d1 = psi((1 + a0) + (2 + a1)) - psi(a0 + a1);
+  const double d2 = psi(3 + a1) - psi(a1);
+  const double d3 = psi((2 + a0) + (1 + a2)) - psi(a0 + a2);
+  EXPECT_EQ(s.blockDenominator[0], ((d0 + d1) + d2) + d3);
+  EXPECT_EQ(s.blockDenominator[1], d1 + d2);
+  EXPECT_EQ(s.blockDenominator[2], d3);
+
+  const double m0 = (((psi(4 + a0) - psi(a0)) + (psi(1 + a0) - psi(a0))) +
+                     (0.0 - psi(a0))) + (psi(2 + a0) - psi(a0));
+  const double m1 = (psi(2 + a1) - psi(a1)) + (psi(3 + a1) - psi(a1));
+  const double m2 = psi(1 + a2) - psi(a2);
+  EXPECT_EQ(s.jointAlpha[0], (m0 / s.blockDenominator[0]) * a0);
+  EXPECT_EQ(s.jointAlpha[1], (m1 / s.blockDenominator[1]) * a1);
+  EXPECT_EQ(s.jointAlpha[2], (m2 / s.blockDenominator[2]) * a2);
+
+  // The shared block goes into every vector, block c into class c's only.
+  EXPECT_EQ(f.alpha[0], (std::vector<double>{s.jointAlpha[0], 0.0, 0.0}));
+  EXPECT_EQ(f.alpha[1], (std::vector<double>{s.jointAlpha[0], s.jointAlpha[1], 9.0}));
+  EXPECT_EQ(f.alpha[2], (std::vector<double>{s.jointAlpha[0], 7.0, s.jointAlpha[2]}));
+}
+
+TEST(UpdateAlpha, AClassWithoutDocumentsGetsNaNInItsBlock) {
+  SamplerFixture f;
+  SamplerState& s = countsOnly(f, {1, 1, 2},
+                               {{0.5, 0, 0, 0}, {0.5, 0.5, 0, 0}, {0.5, 0, 0.5, 0.5}},
+                               {0, 1});
+  setCounts(f, {2, 0, 0, 0, 1, 1, 0, 0});
+  updateAlpha(s);
+  EXPECT_EQ(s.blockDenominator[2], 0.0);
+  EXPECT_TRUE(std::isnan(s.jointAlpha[2]));
+  EXPECT_TRUE(std::isnan(s.jointAlpha[3]));
+  EXPECT_TRUE(std::isnan(f.alpha[2][2]));
+  EXPECT_TRUE(std::isfinite(s.jointAlpha[0]));
+  EXPECT_TRUE(std::isfinite(s.jointAlpha[1]));
+}
+
+// psi(0) = 1e308: from the second document of the block on, the sum is
+// -infinity and the new entry -infinity * 0, a NaN. A document with no
+// stored entry adds delta = 1e308 - 1e308 = 0.
+TEST(UpdateAlpha, AZeroAlphaBecomesNaNAndEmptyDocumentsAddNothing) {
+  SamplerFixture f;
+  SamplerState& s = countsOnly(f, {2}, {{0.5, 0.0}}, {0, 0, 0});
+  setCounts(f, {2, 0, 1, 0, 0, 0});
+  updateAlpha(s);
+  EXPECT_TRUE(std::isnan(s.jointAlpha[1]));
+  EXPECT_EQ(s.blockDenominator[0], (psi(2.5) - psi(0.5)) + (psi(1.5) - psi(0.5)));
+}
+
+}  // namespace
+}  // namespace velmora
