@@ -8,6 +8,8 @@ set(VELMORA_CORE_SOURCES
   src/sampler/argument_banner.cc
   src/sampler/setup.cc
   src/sampler/sweep.cc
+  src/sampler/sweep_fast.cc
+  src/sampler/burnin_fast.cc
   src/sampler/update_alpha.cc
   src/sampler/update_alpha_per_class.cc
   src/sampler/update_beta.cc

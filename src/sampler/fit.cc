@@ -139,8 +139,12 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   seedMT(generatorSeedFor(config.SEED));
   printArgumentBanner(NW, ND, NT, NC, config.classTopics.data(), config.N,
                       config.NS, config.LAG, config.SEED, ntokens);
-  VelmoraWithAlphaRule(
-      config.alphaRule, classAlpha.data(), config.beta, NW,
+  SamplerOptions options;
+  options.alphaRule = config.alphaRule;
+  options.kernel = config.kernel;
+  options.sampleLayout = config.sampleLayout;
+  VelmoraWithOptions(
+      options, classAlpha.data(), config.beta, NW,
       config.classTopics.data(), ND, NC, config.N, config.NS, config.LAG,
       ntokens, corpus.tokenWord.data(), corpus.tokenDoc.data(),
       results.tokenTopic.data(), corpus.docClass.data(),

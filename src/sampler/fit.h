@@ -31,9 +31,13 @@ struct FitConfig {
   int LAG = 1;    // iterations between samples
   int SEED = 0;   // the generator is seeded with 2*SEED + 1
   AlphaRule alphaRule = AlphaRule::jointBlocks;
+  Kernel kernel = Kernel::fast;
+  // The layout of the samples in FitResults.
+  SampleLayout sampleLayout = SampleLayout::rowMajor;
 };
 
-// The call's results, matrices flat and row-major, plus the final state.
+// The call's results, matrices flat (row-major unless the configuration
+// asks for column-major samples), plus the final state.
 struct FitResults {
   int NT = 0;
   std::vector<std::vector<double>> wordTopicSamples;  // PHI: NS of NW*NT

@@ -8,6 +8,8 @@ namespace velmora {
 
 struct SamplerState {
   AlphaRule alphaRule;
+  Kernel kernel;
+  SampleLayout sampleLayout;
 
   // Sizes.
   int NW, ND, NC, NT, ntokens, N, NS, LAG;
@@ -42,6 +44,10 @@ struct SamplerState {
   // Scratch of the per-class re-estimation; null under the joint rule.
   double* classNumerator;    // NT
 
+  // Scratch of the fast kernels; null under the reference kernel.
+  double* topicDenominator;  // NT: topicCount[t] + NWbeta, kept current
+  double* cumulativeWeight;  // NT: the running sums of one visit
+
   // The loop.
   int totalIterations;
   int iteration;
@@ -60,17 +66,29 @@ int drawOffset(int K, unsigned int r);
 int firstTopicForOffset(const int* classTopics, const int* classTopicEnd,
                         int c, int x);
 
-// One Gibbs sweep over every token in the visiting order.
+// One Gibbs sweep over every token in the visiting order. Each step below
+// with a Reference and a Fast form dispatches on s.kernel; the two forms
+// give the same bits.
 void sweep(SamplerState& s);
+void sweepReference(SamplerState& s);
+void sweepFast(SamplerState& s);
+// The fast sweep without the AVX2 forms, as it runs on other processors.
+void sweepFastPortable(SamplerState& s);
 // The topic the scan of the running sums of topicWeight stops at for a
 // target; never outside 0..NT-1.
 int searchTopic(const double* topicWeight, int NT, double target);
 
 // Burn-in steps.
 void updateAlpha(SamplerState& s);
+void updateAlphaReference(SamplerState& s);
+void updateAlphaFast(SamplerState& s);
 void updateAlphaPerClass(SamplerState& s);
 double updateBeta(const SamplerState& s);
+double updateBetaReference(const SamplerState& s);
+double updateBetaFast(const SamplerState& s);
 double wordLoglik(const SamplerState& s);
+double wordLoglikReference(const SamplerState& s);
+double wordLoglikFast(const SamplerState& s);
 void printBurninProgress(const SamplerState& s, int iteration, double loglik);
 
 // Sampling step.

@@ -100,6 +100,10 @@ void setUpSampler(SamplerState& s) {
   } else {
     s.classNumerator = allocateArray<double>(s.NT);
   }
+  if (s.kernel == Kernel::fast) {
+    s.topicDenominator = allocateArray<double>(s.NT);
+    s.cumulativeWeight = allocateArray<double>(s.NT);
+  }
   drawFirstTopics(s);
   clearSamples(s);
   shuffleVisitingOrder(s);

@@ -4,11 +4,17 @@
 namespace velmora {
 namespace {
 
+// Entry (row r, topic t) of a sample with the given number of rows, in the
+// layout the run writes.
+inline int sampleIndex(const SamplerState& s, int rows, int r, int t) {
+  return s.sampleLayout == SampleLayout::rowMajor ? r * s.NT + t : t * rows + r;
+}
+
 void storeWordEstimates(const SamplerState& s, double* sample) {
   const int NT = s.NT;
   for (int w = 0; w < s.NW; ++w)
     for (int t = 0; t < NT; ++t)
-      sample[w * NT + t] =
+      sample[sampleIndex(s, s.NW, w, t)] =
           (s.wordTopicCount[w * NT + t] + s.beta) / (s.topicCount[t] + s.NWbeta);
 }
 
@@ -25,7 +31,7 @@ void storeDocEstimates(const SamplerState& s, double* sample) {
     for (int t = 0; t < NT; ++t) alphaSum += alpha[t];
     const double denominator = alphaSum + tokenSum;
     for (int t = 0; t < NT; ++t)
-      sample[d * NT + t] = (docRow[t] + alpha[t]) / denominator;
+      sample[sampleIndex(s, s.ND, d, t)] = (docRow[t] + alpha[t]) / denominator;
   }
 }
 

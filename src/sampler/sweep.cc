@@ -21,7 +21,7 @@ int searchTopic(const double* topicWeight, int NT, double target) {
   return t;
 }
 
-void sweep(SamplerState& s) {
+void sweepReference(SamplerState& s) {
   const int NT = s.NT;
   const double beta = s.beta;
   const double NWbeta = s.NWbeta;
@@ -58,6 +58,13 @@ void sweep(SamplerState& s) {
     docRow[newTopic] += 1;
     s.topicCount[newTopic] += 1;
   }
+}
+
+void sweep(SamplerState& s) {
+  if (s.kernel == Kernel::fast)
+    sweepFast(s);
+  else
+    sweepReference(s);
 }
 
 }  // namespace velmora

@@ -76,7 +76,7 @@ void writeBackJointAlpha(SamplerState& s) {
 
 }  // namespace
 
-void updateAlpha(SamplerState& s) {
+void updateAlphaReference(SamplerState& s) {
   snapshotAlpha(s);
   refreshDocTopicCache(s);
   sumBlockDenominators(s);
@@ -84,6 +84,13 @@ void updateAlpha(SamplerState& s) {
   for (int c = 1; c < s.NC; ++c)
     updateBlock(s, c, s.classTopicEnd[c - 1], s.classTopicEnd[c]);
   writeBackJointAlpha(s);
+}
+
+void updateAlpha(SamplerState& s) {
+  if (s.kernel == Kernel::fast)
+    updateAlphaFast(s);
+  else
+    updateAlphaReference(s);
 }
 
 }  // namespace velmora

@@ -5,7 +5,7 @@ namespace velmora {
 
 // Minka's fixed-point step for a symmetric Dirichlet over the words, from
 // the beta and NW*beta of the start of the iteration.
-double updateBeta(const SamplerState& s) {
+double updateBetaReference(const SamplerState& s) {
   const double b = s.beta;
   const double B = s.NWbeta;
   const int cellCount = s.NW * s.NT;
@@ -19,6 +19,10 @@ double updateBeta(const SamplerState& s) {
 
   return ((wordSum - static_cast<double>(cellCount) * p) * b) /
          ((topicSum - static_cast<double>(s.NT) * q) * static_cast<double>(s.NW));
+}
+
+double updateBeta(const SamplerState& s) {
+  return s.kernel == Kernel::fast ? updateBetaFast(s) : updateBetaReference(s);
 }
 
 }  // namespace velmora

@@ -45,18 +45,20 @@ void releaseScratch(SamplerState& s) {
 
 }  // namespace
 
-void VelmoraWithAlphaRule(AlphaRule alphaRule, double** classAlpha,
-                          double beta, int NW, const int* classTopics, int ND,
-                          int NC, int N, int NS, int LAG, int ntokens,
-                          const int* tokenWord, const int* tokenDoc,
-                          int* tokenTopic, const int* docClass,
-                          int* wordTopicCount, int* docTopicCount,
-                          int* topicCount, int* tokenOrder,
-                          double** wordTopicSamples, double** docTopicSamples,
-                          double* loglikTrace, double* topicWeight,
-                          double* betaOut) {
+void VelmoraWithOptions(const SamplerOptions& options, double** classAlpha,
+                        double beta, int NW, const int* classTopics, int ND,
+                        int NC, int N, int NS, int LAG, int ntokens,
+                        const int* tokenWord, const int* tokenDoc,
+                        int* tokenTopic, const int* docClass,
+                        int* wordTopicCount, int* docTopicCount,
+                        int* topicCount, int* tokenOrder,
+                        double** wordTopicSamples, double** docTopicSamples,
+                        double* loglikTrace, double* topicWeight,
+                        double* betaOut) {
   SamplerState s{};
-  s.alphaRule = alphaRule;
+  s.alphaRule = options.alphaRule;
+  s.kernel = options.kernel;
+  s.sampleLayout = options.sampleLayout;
   s.NW = NW;
   s.ND = ND;
   s.NC = NC;
@@ -87,6 +89,25 @@ void VelmoraWithAlphaRule(AlphaRule alphaRule, double** classAlpha,
   *betaOut = s.beta;
 }
 
+void VelmoraWithAlphaRule(AlphaRule alphaRule, double** classAlpha,
+                          double beta, int NW, const int* classTopics, int ND,
+                          int NC, int N, int NS, int LAG, int ntokens,
+                          const int* tokenWord, const int* tokenDoc,
+                          int* tokenTopic, const int* docClass,
+                          int* wordTopicCount, int* docTopicCount,
+                          int* topicCount, int* tokenOrder,
+                          double** wordTopicSamples, double** docTopicSamples,
+                          double* loglikTrace, double* topicWeight,
+                          double* betaOut) {
+  SamplerOptions options;
+  options.alphaRule = alphaRule;
+  VelmoraWithOptions(options, classAlpha, beta, NW, classTopics, ND, NC, N, NS,
+                     LAG, ntokens, tokenWord, tokenDoc, tokenTopic, docClass,
+                     wordTopicCount, docTopicCount, topicCount, tokenOrder,
+                     wordTopicSamples, docTopicSamples, loglikTrace,
+                     topicWeight, betaOut);
+}
+
 void Velmora(double** classAlpha, double beta, int NW, const int* classTopics,
              int ND, int NC, int N, int NS, int LAG, int ntokens,
              const int* tokenWord, const int* tokenDoc, int* tokenTopic,
@@ -94,11 +115,11 @@ void Velmora(double** classAlpha, double beta, int NW, const int* classTopics,
              int* topicCount, int* tokenOrder, double** wordTopicSamples,
              double** docTopicSamples, double* loglikTrace,
              double* topicWeight, double* betaOut) {
-  VelmoraWithAlphaRule(AlphaRule::jointBlocks, classAlpha, beta, NW,
-                       classTopics, ND, NC, N, NS, LAG, ntokens, tokenWord,
-                       tokenDoc, tokenTopic, docClass, wordTopicCount,
-                       docTopicCount, topicCount, tokenOrder, wordTopicSamples,
-                       docTopicSamples, loglikTrace, topicWeight, betaOut);
+  VelmoraWithOptions(SamplerOptions{}, classAlpha, beta, NW, classTopics, ND,
+                     NC, N, NS, LAG, ntokens, tokenWord, tokenDoc, tokenTopic,
+                     docClass, wordTopicCount, docTopicCount, topicCount,
+                     tokenOrder, wordTopicSamples, docTopicSamples,
+                     loglikTrace, topicWeight, betaOut);
 }
 
 }  // namespace velmora

@@ -15,6 +15,22 @@ enum class AlphaRule {
   perClass,
 };
 
+// Which implementation of the hot steps a run uses. Both give the same
+// bits; the reference is the plain transcription the fast one is tested
+// and measured against.
+enum class Kernel { reference, fast };
+
+// Where a sample goes: the caller's row-major blocks (word w, topic t at
+// w*NT + t), or column-major matrices (at t*NW + w, the order of a MATLAB
+// matrix), so that a host can hand the samples over without a copy.
+enum class SampleLayout { rowMajor, columnMajor };
+
+struct SamplerOptions {
+  AlphaRule alphaRule = AlphaRule::jointBlocks;
+  Kernel kernel = Kernel::fast;
+  SampleLayout sampleLayout = SampleLayout::rowMajor;
+};
+
 // The defined entry, with the joint block rule.
 void Velmora(double** classAlpha, double beta, int NW, const int* classTopics,
              int ND, int NC, int N, int NS, int LAG, int ntokens,
@@ -35,5 +51,17 @@ void VelmoraWithAlphaRule(AlphaRule alphaRule, double** classAlpha,
                           double** wordTopicSamples, double** docTopicSamples,
                           double* loglikTrace, double* topicWeight,
                           double* betaOut);
+
+// The same run with every option chosen by the caller.
+void VelmoraWithOptions(const SamplerOptions& options, double** classAlpha,
+                        double beta, int NW, const int* classTopics, int ND,
+                        int NC, int N, int NS, int LAG, int ntokens,
+                        const int* tokenWord, const int* tokenDoc,
+                        int* tokenTopic, const int* docClass,
+                        int* wordTopicCount, int* docTopicCount,
+                        int* topicCount, int* tokenOrder,
+                        double** wordTopicSamples, double** docTopicSamples,
+                        double* loglikTrace, double* topicWeight,
+                        double* betaOut);
 
 }  // namespace velmora

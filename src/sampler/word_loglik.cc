@@ -5,7 +5,7 @@ namespace velmora {
 
 // log p(words | topics) with each topic's word distribution integrated out
 // under the symmetric Dirichlet(beta).
-double wordLoglik(const SamplerState& s) {
+double wordLoglikReference(const SamplerState& s) {
   const int NT = s.NT;
   const double b = s.beta;
   const double B = s.NWbeta;
@@ -18,6 +18,10 @@ double wordLoglik(const SamplerState& s) {
   return static_cast<double>(NT) *
              (lgamma(B) - lgamma(b) * static_cast<double>(s.NW)) +
          L;
+}
+
+double wordLoglik(const SamplerState& s) {
+  return s.kernel == Kernel::fast ? wordLoglikFast(s) : wordLoglikReference(s);
 }
 
 }  // namespace velmora

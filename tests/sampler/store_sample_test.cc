@@ -64,5 +64,33 @@ TEST(StoreSample, UnusedWordsEmptyDocumentsAndOutsideEntries) {
   EXPECT_EQ(theta[0 * s.NT + 3], 0.0);
 }
 
+// The column-major layout holds the same estimates, transposed.
+TEST(StoreSample, ColumnMajorLayoutIsTheTranspose) {
+  SamplerFixture rowMajor;
+  SamplerState& a = sampleReady(rowMajor);
+  SamplerFixture columnMajor;
+  columnMajor.classTopics = rowMajor.classTopics;
+  columnMajor.alpha = {{0.3, 0.3, 0, 0}, {0.3, 0.3, 0.6, 0.05}, {0.3, 0.3, 0, 0.6}};
+  columnMajor.NW = 5;
+  columnMajor.ND = 4;
+  columnMajor.docClass = rowMajor.docClass;
+  columnMajor.tokenWord = rowMajor.tokenWord;
+  columnMajor.tokenDoc = rowMajor.tokenDoc;
+  columnMajor.NS = 1;
+  SamplerState& b = columnMajor.setUp(0.2, 6);
+  b.sampleLayout = SampleLayout::columnMajor;
+  b.beta = 0.2;
+  b.NWbeta = 5 * 0.2;
+  storeSample(b);
+  for (int t = 0; t < a.NT; ++t) {
+    for (int w = 0; w < 5; ++w)
+      EXPECT_EQ(columnMajor.wordSampleStore[0][t * 5 + w],
+                rowMajor.wordSampleStore[0][w * a.NT + t]);
+    for (int d = 0; d < 4; ++d)
+      EXPECT_EQ(columnMajor.docSampleStore[0][t * 4 + d],
+                rowMajor.docSampleStore[0][d * a.NT + t]);
+  }
+}
+
 }  // namespace
 }  // namespace velmora

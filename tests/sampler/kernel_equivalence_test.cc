@@ -1,0 +1,181 @@
+// The fast kernels against the reference transcription: every output bit
+// and the generator's position after the run must agree.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "host/standalone_host.h"
+#include "numeric/mersenne_twister.h"
+#include "sampler/fit.h"
+#include "sampler/sampler_fixture.h"
+
+namespace velmora {
+namespace {
+
+struct CaseMaker {
+  std::uint32_t x;
+  int below(int n) {
+    x = x * 1664525u + 1013904223u;
+    return static_cast<int>((x >> 8) % static_cast<std::uint32_t>(n));
+  }
+};
+
+// A random small case: 1 to 4 classes, blocks of 0 to 5 topics (the shared
+// block empty in some), whole, half-whole and other priors, zeros outside
+// the blocks with an occasional positive entry there.
+void makeCase(int index, Corpus& corpus, FitConfig& config) {
+  CaseMaker pick{static_cast<std::uint32_t>(index * 7919 + 17)};
+  const int NC = 1 + pick.below(4);
+  config.classTopics.assign(NC, 0);
+  for (int c = 0; c < NC; ++c) config.classTopics[c] = pick.below(6);
+  if (config.classTopics[0] == 0 && pick.below(2) == 0) config.classTopics[0] = 1;
+  if (NC == 1 || config.classTopics[0] == 0)
+    for (int c = 0; c < NC; ++c)
+      if (config.classTopics[c] == 0) config.classTopics[c] = 1 + pick.below(3);
+  int NT = 0;
+  for (int topics : config.classTopics) NT += topics;
+
+  const double priors[] = {0.1, 0.5, 1.0, 1.5, 2.0, 0.37, 3.0};
+  config.classAlpha.assign(NC, std::vector<double>(NT, 0.0));
+  int blockStart = config.classTopics[0];
+  for (int c = 0; c < NC; ++c) {
+    const double a = priors[pick.below(7)];
+    for (int t = 0; t < config.classTopics[0]; ++t) config.classAlpha[c][t] = a;
+    if (c > 0) {
+      for (int t = blockStart; t < blockStart + config.classTopics[c]; ++t)
+        config.classAlpha[c][t] = priors[pick.below(7)];
+      blockStart += config.classTopics[c];
+    }
+    if (pick.below(5) == 0) config.classAlpha[c][pick.below(NT)] = 0.25;
+  }
+  config.beta = priors[pick.below(7)];
+  config.N = pick.below(25);
+  config.NS = pick.below(4);
+  config.LAG = pick.below(5) - 1;
+  config.SEED = index;
+  config.alphaRule = index % 2 == 0 ? AlphaRule::jointBlocks : AlphaRule::perClass;
+
+  corpus.NW = 1 + pick.below(30);
+  corpus.ND = 1 + pick.below(15);
+  corpus.docClass.clear();
+  for (int d = 0; d < corpus.ND; ++d) {
+    int c = pick.below(NC);
+    if (config.classTopics[0] + (c > 0 ? config.classTopics[c] : 0) == 0) c = 1;
+    corpus.docClass.push_back(c);
+  }
+  const int ntokens = 1 + pick.below(120);
+  for (int j = 0; j < ntokens; ++j) {
+    corpus.tokenDoc.push_back(pick.below(corpus.ND));
+    corpus.tokenWord.push_back(pick.below(corpus.NW));
+  }
+}
+
+struct KernelRun {
+  FitResults results;
+  std::string text;
+  std::uint32_t nextDraw;
+};
+
+KernelRun runWith(const Corpus& corpus, FitConfig config, Kernel kernel) {
+  config.kernel = kernel;
+  StandaloneHost host(nullptr);
+  KernelRun run{fit(corpus, config, host.host()), "", 0};
+  run.text = host.captured();
+  run.nextDraw = randomMT();
+  return run;
+}
+
+void expectSameBits(const std::vector<double>& fast, const std::vector<double>& reference,
+                    const std::string& what) {
+  ASSERT_EQ(fast.size(), reference.size()) << what;
+  for (std::size_t i = 0; i < fast.size(); ++i) {
+    // NaN results must be NaN in both; every other value the same bits.
+    if (std::isnan(reference[i])) {
+      EXPECT_TRUE(std::isnan(fast[i])) << what << "[" << i << "]";
+    } else {
+      EXPECT_EQ(std::signbit(fast[i]), std::signbit(reference[i])) << what << "[" << i << "]";
+      EXPECT_EQ(fast[i], reference[i]) << what << "[" << i << "]";
+    }
+  }
+}
+
+TEST(KernelEquivalence, FastRunsGiveTheReferenceBits) {
+  for (int index = 0; index < 120; ++index) {
+    Corpus corpus;
+    FitConfig config;
+    makeCase(index, corpus, config);
+    ASSERT_EQ(findInputError(corpus, config), "") << "case " << index;
+    const KernelRun reference = runWith(corpus, config, Kernel::reference);
+    const KernelRun fast = runWith(corpus, config, Kernel::fast);
+    const std::string name = "case " + std::to_string(index);
+    for (std::size_t s = 0; s < reference.results.wordTopicSamples.size(); ++s) {
+      expectSameBits(fast.results.wordTopicSamples[s], reference.results.wordTopicSamples[s], name + " PHI");
+      expectSameBits(fast.results.docTopicSamples[s], reference.results.docTopicSamples[s], name + " THETA");
+    }
+    expectSameBits(fast.results.loglikTrace, reference.results.loglikTrace, name + " LOGLIK");
+    for (std::size_t c = 0; c < reference.results.classAlpha.size(); ++c)
+      expectSameBits(fast.results.classAlpha[c], reference.results.classAlpha[c], name + " ALPHAOUT");
+    expectSameBits({fast.results.beta}, {reference.results.beta}, name + " BETAOUT");
+    EXPECT_EQ(fast.results.tokenTopic, reference.results.tokenTopic) << name;
+    EXPECT_EQ(fast.results.wordTopicCount, reference.results.wordTopicCount) << name;
+    EXPECT_EQ(fast.text, reference.text) << name;
+    EXPECT_EQ(fast.nextDraw, reference.nextDraw) << name;
+  }
+}
+
+// Weights that are negative, NaN or infinite take the defined scan's result
+// in every form of the sweep.
+TEST(KernelEquivalence, OddWeightsScanAlike) {
+  const double odd[] = {-0.7, std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::infinity(), -0.0, 1e300};
+  for (double entry : odd) {
+    for (int form = 0; form < 2; ++form) {
+      SamplerFixture reference, fast;
+      for (SamplerFixture* f : {&reference, &fast}) {
+        f->classTopics = {3, 6};
+        f->alpha = {{0.5, 0.5, 0.5, 0, 0, 0, 0, 0, 0},
+                    {0.5, entry, 0.5, 0.2, 0.2, entry, 0.2, 0.2, 0.2}};
+        fillSmallCorpus(*f, 10, 6, 8);
+      }
+      SamplerState& a = reference.setUp(0.3, 11);
+      for (int k = 0; k < 4; ++k) sweepReference(a);
+      const std::uint32_t referenceNext = randomMT();
+      SamplerState& b = fast.setUp(0.3, 11);
+      b.kernel = Kernel::fast;
+      std::vector<double> denominator(b.NT), cumulative(b.NT);
+      b.topicDenominator = denominator.data();
+      b.cumulativeWeight = cumulative.data();
+      for (int k = 0; k < 4; ++k) form == 0 ? sweepFast(b) : sweepFastPortable(b);
+      EXPECT_EQ(fast.tokenTopic, reference.tokenTopic) << entry << " form " << form;
+      EXPECT_EQ(randomMT(), referenceNext);
+    }
+  }
+}
+
+// The portable fast form, as on a processor without AVX2, against the
+// reference on a run long enough to reach every topic.
+TEST(KernelEquivalence, PortableFastSweepGivesTheReferenceTopics) {
+  SamplerFixture reference, fast;
+  for (SamplerFixture* f : {&reference, &fast}) {
+    f->classTopics = {5, 3, 3};
+    f->alpha = {{0.2, 0.2, 0.2, 0.2, 0.2, 0, 0, 0, 0, 0, 0},
+                {0.2, 0.2, 0.2, 0.2, 0.2, 0.3, 0.3, 0.3, 0, 0, 0},
+                {0.2, 0.2, 0.2, 0.2, 0.2, 0, 0, 0, 1.0, 1.0, 1.0}};
+    fillSmallCorpus(*f, 40, 12, 31);
+  }
+  SamplerState& a = reference.setUp(0.05, 99);
+  for (int k = 0; k < 10; ++k) sweepReference(a);
+  SamplerState& b = fast.setUp(0.05, 99);
+  std::vector<double> denominator(b.NT), cumulative(b.NT);
+  b.topicDenominator = denominator.data();
+  b.cumulativeWeight = cumulative.data();
+  for (int k = 0; k < 10; ++k) sweepFastPortable(b);
+  EXPECT_EQ(fast.tokenTopic, reference.tokenTopic);
+  EXPECT_EQ(fast.docTopicCount, reference.docTopicCount);
+}
+
+}  // namespace
+}  // namespace velmora
