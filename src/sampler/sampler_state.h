@@ -47,6 +47,12 @@ struct SamplerState {
   // Scratch of the fast kernels; null under the reference kernel.
   double* topicDenominator;  // NT: topicCount[t] + NWbeta, kept current
   double* cumulativeWeight;  // NT: the running sums of one visit
+  // The tokens in visiting order, so that a sweep reads them in sequence:
+  // word and document fixed at set-up, topic gathered and scattered by
+  // each fast sweep.
+  int* visitWord;            // ntokens
+  int* visitDoc;             // ntokens
+  int* visitTopic;           // ntokens
 
   // The loop.
   int totalIterations;

@@ -103,10 +103,19 @@ void setUpSampler(SamplerState& s) {
   if (s.kernel == Kernel::fast) {
     s.topicDenominator = allocateArray<double>(s.NT);
     s.cumulativeWeight = allocateArray<double>(s.NT);
+    s.visitWord = allocateArray<int>(s.ntokens);
+    s.visitDoc = allocateArray<int>(s.ntokens);
+    s.visitTopic = allocateArray<int>(s.ntokens);
   }
   drawFirstTopics(s);
   clearSamples(s);
   shuffleVisitingOrder(s);
+  if (s.kernel == Kernel::fast) {
+    for (int l = 0; l < s.ntokens; ++l) {
+      s.visitWord[l] = s.tokenWord[s.tokenOrder[l]];
+      s.visitDoc[l] = s.tokenDoc[s.tokenOrder[l]];
+    }
+  }
 }
 
 }  // namespace velmora

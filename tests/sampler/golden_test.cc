@@ -1,8 +1,17 @@
 // A whole small run pinned to the bit: its inputs and its exact results
 // (doubles as 64-bit hex) and printed text are committed under
-// tests/data. Any change of a single bit in any result fails here.
+// tests/data. In the 64-bit build any change of a single bit in any result
+// fails here.
 // VELMORA_WRITE_GOLDEN=1 rewrites the files from the current build, which
 // is only ever right after a deliberate change of the defined behaviour.
+//
+// The 32-bit build evaluates in the x87 unit, and its doubles differ from
+// the committed ones in the last bits (measured with g++ 12: up to 9 ulps
+// at -O2 and 11 at -O0, the most in the alpha vectors and the samples,
+// which gather the rounding of 30 re-estimations). There the doubles are
+// compared within kWholeRunUlps; the topics, the visiting order, the counts
+// and the printed text agree exactly, and are compared exactly. The files
+// are written by the 64-bit build only.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -12,6 +21,7 @@
 #include <sstream>
 #include <string>
 
+#include "exactness.h"
 #include "host/standalone_host.h"
 #include "sampler/fit.h"
 
@@ -19,6 +29,9 @@ namespace velmora {
 namespace {
 
 const std::string kDataDir = VELMORA_TEST_DATA_DIR;
+
+// Under x87 only: about three times the largest difference measured.
+constexpr std::int64_t kWholeRunUlps = 32;
 
 std::string hexOf(double value) {
   std::uint64_t bits;
@@ -112,13 +125,45 @@ std::string readFile(const std::string& path) {
   return text.str();
 }
 
+double doubleOfHex(const std::string& hex) {
+  const std::uint64_t bits = std::stoull(hex, nullptr, 16);
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+bool isIntegerLine(const std::string& name) {
+  return name == "tokenTopic" || name == "tokenOrder" || name == "topicCount";
+}
+
+// One line of doubles under x87: the same count of values, each within
+// the whole run's bound.
+void expectCloseDoubles(const std::string& actual, const std::string& expected,
+                        const std::string& name) {
+  std::istringstream a(actual), e(expected);
+  std::string hexA, hexE;
+  a >> hexA;
+  e >> hexE;
+  ASSERT_EQ(hexA, hexE) << "the lines name different results";
+  for (int i = 0; e >> hexE; ++i) {
+    ASSERT_TRUE(a >> hexA) << name << " has fewer values";
+    EXPECT_SAME_DOUBLE_WITHIN(doubleOfHex(hexA), doubleOfHex(hexE), kWholeRunUlps)
+        << name << "[" << i << "]";
+  }
+  EXPECT_FALSE(a >> hexA) << name << " has more values";
+}
+
 // Compares line by line so that a failure names the result that moved.
 void expectSameLines(const std::string& actual, const std::string& expected) {
   std::istringstream a(actual), e(expected);
   std::string lineA, lineE;
   while (std::getline(e, lineE)) {
     ASSERT_TRUE(std::getline(a, lineA)) << "missing: " << lineE.substr(0, 40);
-    EXPECT_EQ(lineA, lineE) << "in " << lineE.substr(0, lineE.find(' '));
+    const std::string name = lineE.substr(0, lineE.find(' '));
+    if (kX87Evaluation && !isIntegerLine(name))
+      expectCloseDoubles(lineA, lineE, name);
+    else
+      EXPECT_EQ(lineA, lineE) << "in " << name;
   }
   EXPECT_FALSE(std::getline(a, lineA)) << "extra: " << lineA.substr(0, 40);
 }
@@ -134,6 +179,7 @@ TEST(GoldenRun, ReproducesEveryBitAndEveryPrintedCharacter) {
   const std::string resultsPath = kDataDir + "/golden_run_results.txt";
   const std::string reportPath = kDataDir + "/golden_run_report.txt";
   if (std::getenv("VELMORA_WRITE_GOLDEN") != nullptr) {
+    if (kX87Evaluation) GTEST_FAIL() << "the golden files come from the 64-bit build";
     std::ofstream(inputsPath, std::ios::binary) << inputLines(corpus, config);
     std::ofstream(resultsPath, std::ios::binary) << resultLines(results);
     std::ofstream(reportPath, std::ios::binary) << host.captured();

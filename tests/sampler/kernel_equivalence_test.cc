@@ -143,11 +143,12 @@ TEST(KernelEquivalence, OddWeightsScanAlike) {
       SamplerState& a = reference.setUp(0.3, 11);
       for (int k = 0; k < 4; ++k) sweepReference(a);
       const std::uint32_t referenceNext = randomMT();
-      SamplerState& b = fast.setUp(0.3, 11);
-      b.kernel = Kernel::fast;
-      std::vector<double> denominator(b.NT), cumulative(b.NT);
-      b.topicDenominator = denominator.data();
-      b.cumulativeWeight = cumulative.data();
+      fast.alphaRule = AlphaRule::jointBlocks;
+      fast.wire(0.3);
+      fast.s.kernel = Kernel::fast;
+      seedMT(11);
+      SamplerState& b = fast.s;
+      setUpSampler(b);
       for (int k = 0; k < 4; ++k) form == 0 ? sweepFast(b) : sweepFastPortable(b);
       EXPECT_EQ(fast.tokenTopic, reference.tokenTopic) << entry << " form " << form;
       EXPECT_EQ(randomMT(), referenceNext);
@@ -168,10 +169,11 @@ TEST(KernelEquivalence, PortableFastSweepGivesTheReferenceTopics) {
   }
   SamplerState& a = reference.setUp(0.05, 99);
   for (int k = 0; k < 10; ++k) sweepReference(a);
-  SamplerState& b = fast.setUp(0.05, 99);
-  std::vector<double> denominator(b.NT), cumulative(b.NT);
-  b.topicDenominator = denominator.data();
-  b.cumulativeWeight = cumulative.data();
+  fast.wire(0.05);
+  fast.s.kernel = Kernel::fast;
+  seedMT(99);
+  SamplerState& b = fast.s;
+  setUpSampler(b);
   for (int k = 0; k < 10; ++k) sweepFastPortable(b);
   EXPECT_EQ(fast.tokenTopic, reference.tokenTopic);
   EXPECT_EQ(fast.docTopicCount, reference.docTopicCount);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "exactness.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {
@@ -51,11 +52,11 @@ TEST(StoreSample, UnusedWordsEmptyDocumentsAndOutsideEntries) {
   const double* phi = f.wordSampleStore[0].data();
   const double* theta = f.docSampleStore[0].data();
   for (int t = 0; t < s.NT; ++t)
-    EXPECT_EQ(phi[4 * s.NT + t], 0.2 / (f.topicCount[t] + 1.0)) << t;
+    EXPECT_SAME_DOUBLE(phi[4 * s.NT + t], 0.2 / (f.topicCount[t] + 1.0)) << t;
 
   const double classOneSum = ((0.3 + 0.3) + 0.6) + 0.05;
   for (int t = 0; t < s.NT; ++t)
-    EXPECT_EQ(theta[3 * s.NT + t], f.alpha[1][t] / classOneSum) << t;
+    EXPECT_SAME_DOUBLE(theta[3 * s.NT + t], f.alpha[1][t] / classOneSum) << t;
 
   // Document 1 (class 1) has no token on topic 3, yet its estimate there is
   // positive: the class vector's entry is above zero.

@@ -4,6 +4,7 @@
 #include <limits>
 #include <numeric>
 
+#include "exactness.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {
@@ -123,7 +124,7 @@ TEST(Sweep, WeightsOfTheLastVisit) {
         ((f.wordTopicCount[w * s.NT + t] - removed + 0.37) /
          (f.topicCount[t] - removed + 13 * 0.37)) *
         (f.docTopicCount[d * s.NT + t] - removed + alpha[t]);
-    EXPECT_EQ(f.topicWeight[t], expected) << t;
+    EXPECT_SAME_DOUBLE(f.topicWeight[t], expected) << t;
   }
 }
 

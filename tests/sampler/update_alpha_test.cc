@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "exactness.h"
 #include "numeric/special_functions.h"
 #include "sampler/sampler_fixture.h"
 
@@ -35,9 +36,9 @@ TEST(UpdateAlpha, WorkedSingleDocumentCase) {
   EXPECT_EQ(s.docTopicAlpha[1], 0.0);  // count 0: never refreshed
   const double delta = psi(3.5) - psi(0.5);
   EXPECT_NEAR(delta, 3.07, 0.005);
-  EXPECT_EQ(s.blockDenominator[0], delta);
-  EXPECT_EQ(s.jointAlpha[0], 0.5);
-  EXPECT_EQ(s.jointAlpha[1], (-psi(0.5) / delta) * 0.5);
+  EXPECT_SAME_DOUBLE(s.blockDenominator[0], delta);
+  EXPECT_SAME_DOUBLE(s.jointAlpha[0], 0.5);
+  EXPECT_SAME_DOUBLE(s.jointAlpha[1], (-psi(0.5) / delta) * 0.5);
   EXPECT_NEAR(s.jointAlpha[1], 0.32, 0.005);
   EXPECT_EQ(f.alpha[0], (std::vector<double>{s.jointAlpha[0], s.jointAlpha[1]}));
 }
@@ -58,8 +59,8 @@ TEST(UpdateAlpha, StaleCacheEntriesKeepTakingPart) {
   EXPECT_EQ(s.docTopicAlpha[1], 2.25);
   EXPECT_EQ(s.psiDocTopicAlpha[1], psi(2.25));
   const double delta = psi((5 + a0) + 2.25) - psi(a0 + a1);
-  EXPECT_EQ(s.jointAlpha[0], ((psi(5 + a0) - psi(a0)) / delta) * a0);
-  EXPECT_EQ(s.jointAlpha[1], ((psi(2.25) - psi(a1)) / delta) * a1);
+  EXPECT_SAME_DOUBLE(s.jointAlpha[0], ((psi(5 + a0) - psi(a0)) / delta) * a0);
+  EXPECT_SAME_DOUBLE(s.jointAlpha[1], ((psi(2.25) - psi(a1)) / delta) * a1);
 
   // Positive again: both are overwritten with current values.
   const double b1 = s.jointAlpha[1];
@@ -86,17 +87,17 @@ TEST(UpdateAlpha, SharedBlockPoolsEveryClassAndClassBlocksTheirOwn) {
   const double d1 = psi((1 + a0) + (2 + a1)) - psi(a0 + a1);
   const double d2 = psi(3 + a1) - psi(a1);
   const double d3 = psi((2 + a0) + (1 + a2)) - psi(a0 + a2);
-  EXPECT_EQ(s.blockDenominator[0], ((d0 + d1) + d2) + d3);
-  EXPECT_EQ(s.blockDenominator[1], d1 + d2);
-  EXPECT_EQ(s.blockDenominator[2], d3);
+  EXPECT_SAME_DOUBLE(s.blockDenominator[0], ((d0 + d1) + d2) + d3);
+  EXPECT_SAME_DOUBLE(s.blockDenominator[1], d1 + d2);
+  EXPECT_SAME_DOUBLE(s.blockDenominator[2], d3);
 
   const double m0 = (((psi(4 + a0) - psi(a0)) + (psi(1 + a0) - psi(a0))) +
                      (0.0 - psi(a0))) + (psi(2 + a0) - psi(a0));
   const double m1 = (psi(2 + a1) - psi(a1)) + (psi(3 + a1) - psi(a1));
   const double m2 = psi(1 + a2) - psi(a2);
-  EXPECT_EQ(s.jointAlpha[0], (m0 / s.blockDenominator[0]) * a0);
-  EXPECT_EQ(s.jointAlpha[1], (m1 / s.blockDenominator[1]) * a1);
-  EXPECT_EQ(s.jointAlpha[2], (m2 / s.blockDenominator[2]) * a2);
+  EXPECT_SAME_DOUBLE(s.jointAlpha[0], (m0 / s.blockDenominator[0]) * a0);
+  EXPECT_SAME_DOUBLE(s.jointAlpha[1], (m1 / s.blockDenominator[1]) * a1);
+  EXPECT_SAME_DOUBLE(s.jointAlpha[2], (m2 / s.blockDenominator[2]) * a2);
 
   // The shared block goes into every vector, block c into class c's only.
   EXPECT_EQ(f.alpha[0], (std::vector<double>{s.jointAlpha[0], 0.0, 0.0}));
@@ -121,14 +122,19 @@ TEST(UpdateAlpha, AClassWithoutDocumentsGetsNaNInItsBlock) {
 
 // psi(0) = 1e308: from the second document of the block on, the sum is
 // -infinity and the new entry -infinity * 0, a NaN. A document with no
-// stored entry adds delta = 1e308 - 1e308 = 0.
+// stored entry adds delta = 1e308 - 1e308 = 0. Where the sum is carried
+// in the x87 unit's 80-bit registers it may keep the extended range, as in
+// the 32-bit Windows build, and the entry becomes 0 instead.
 TEST(UpdateAlpha, AZeroAlphaBecomesNaNAndEmptyDocumentsAddNothing) {
   SamplerFixture f;
   SamplerState& s = countsOnly(f, {2}, {{0.5, 0.0}}, {0, 0, 0});
   setCounts(f, {2, 0, 1, 0, 0, 0});
   updateAlpha(s);
-  EXPECT_TRUE(std::isnan(s.jointAlpha[1]));
-  EXPECT_EQ(s.blockDenominator[0], (psi(2.5) - psi(0.5)) + (psi(1.5) - psi(0.5)));
+  if (kX87Evaluation)
+    EXPECT_TRUE(std::isnan(s.jointAlpha[1]) || s.jointAlpha[1] == 0.0) << s.jointAlpha[1];
+  else
+    EXPECT_TRUE(std::isnan(s.jointAlpha[1]));
+  EXPECT_SAME_DOUBLE(s.blockDenominator[0], (psi(2.5) - psi(0.5)) + (psi(1.5) - psi(0.5)));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "exactness.h"
 #include "numeric/special_functions.h"
 #include "sampler/sampler_fixture.h"
 
@@ -22,7 +23,7 @@ TEST(UpdateBeta, MinkasStepOverEveryCellZeroCountsIncluded) {
   const double b = 0.3, B = 0.6;
   const double W = ((psi(3 + b) + psi(0 + b)) + psi(1 + b)) + psi(5 + b);
   const double T = psi(4 + B) + psi(5 + B);
-  EXPECT_EQ(updateBeta(s), ((W - 4.0 * psi(b)) * b) / ((T - 2.0 * psi(B)) * 2.0));
+  EXPECT_SAME_DOUBLE(updateBeta(s), ((W - 4.0 * psi(b)) * b) / ((T - 2.0 * psi(B)) * 2.0));
 }
 
 // The burn-in step uses the NW*beta of the beta it starts from; the sweep
@@ -44,12 +45,16 @@ TEST(UpdateBeta, UsesTheOldProductAndTheSweepTheNewOne) {
   s.NWbeta = 9 * 0.25;
   updateAlpha(s);
   const double newBeta = updateBeta(s);
-  EXPECT_EQ(newBeta, betaOut);
+  // Under x87 a double comes back from a call in an 80-bit register, and
+  // the run rounds it where it stores beta, this test where the compiler
+  // chooses: the two may differ in the last bits, and so may everything
+  // computed from them.
+  EXPECT_SAME_DOUBLE(newBeta, betaOut);
   s.beta = newBeta;
   s.NWbeta = 9 * newBeta;
   sweep(s);
   EXPECT_EQ(g.tokenTopic, f.tokenTopic);
-  EXPECT_EQ(wordLoglik(s), f.loglikTrace[0]);
+  EXPECT_SAME_DOUBLE(wordLoglik(s), f.loglikTrace[0]);
 }
 
 }  // namespace

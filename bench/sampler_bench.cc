@@ -1,0 +1,89 @@
+// Per-token cost of the sweep and of a burn-in iteration, reference and
+// fast side by side, and the floor: NT dependent additions per token.
+// Items are tokens, so items_per_second compares directly across rows.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <random>
+
+#include "bench_run.h"
+#include "synthetic_corpus.h"
+
+namespace velmora {
+namespace {
+
+SyntheticCorpusShape shapeFor(int NT) {
+  SyntheticCorpusShape shape;
+  if (NT == 20) {
+    shape.sharedTopics = 6;
+    shape.classes = 7;
+  }
+  return shape;
+}
+
+struct Prepared {
+  Corpus corpus;
+  FitConfig config;
+};
+
+const Prepared& preparedCorpus(int NT) {
+  static std::map<int, std::unique_ptr<Prepared>> cache;
+  auto& slot = cache[NT];
+  if (!slot) {
+    slot = std::make_unique<Prepared>();
+    makeSyntheticCorpus(shapeFor(NT), slot->corpus, slot->config);
+  }
+  return *slot;
+}
+
+// A few iterations first, so that the counts are past the random start.
+std::unique_ptr<BenchRun> warmRun(int NT, Kernel kernel) {
+  const Prepared& prepared = preparedCorpus(NT);
+  auto run = std::make_unique<BenchRun>(prepared.corpus, prepared.config, kernel);
+  for (int k = 0; k < 3; ++k) run->burninIteration();
+  return run;
+}
+
+void BM_Sweep(benchmark::State& state, Kernel kernel) {
+  auto run = warmRun(static_cast<int>(state.range(0)), kernel);
+  for (auto _ : state) run->sweepOnce();
+  state.SetItemsProcessed(state.iterations() * run->s.ntokens);
+}
+
+void BM_BurninIteration(benchmark::State& state, Kernel kernel) {
+  auto run = warmRun(static_cast<int>(state.range(0)), kernel);
+  for (auto _ : state) run->burninIteration();
+  state.SetItemsProcessed(state.iterations() * run->s.ntokens);
+}
+
+// The floor: per token a chain of NT dependent double additions whose start
+// depends on the previous token's result, so no two tokens overlap.
+void BM_Floor(benchmark::State& state) {
+  const int NT = static_cast<int>(state.range(0));
+  const int tokens = 1 << 16;
+  std::vector<double> weight(NT);
+  std::mt19937 engine(1);
+  for (double& w : weight) w = (engine() % 1000 + 1) * 1e-3;
+  double carry = 0.0;
+  for (auto _ : state) {
+    for (int k = 0; k < tokens; ++k) {
+      double runningSum = carry;
+      for (int t = 0; t < NT; ++t) runningSum += weight[t];
+      carry = runningSum * 1e-300;
+    }
+    benchmark::DoNotOptimize(carry);
+  }
+  state.SetItemsProcessed(state.iterations() * tokens);
+}
+
+BENCHMARK(BM_Floor)->Arg(100)->Arg(20);
+BENCHMARK_CAPTURE(BM_Sweep, reference, Kernel::reference)->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Sweep, fast, Kernel::fast)->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BurninIteration, reference, Kernel::reference)->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BurninIteration, fast, Kernel::fast)->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmora
+
+BENCHMARK_MAIN();
