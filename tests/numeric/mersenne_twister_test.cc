@@ -84,7 +84,8 @@ TEST(MersenneTwister, EvenSeedsDrawAsTheNextOddSeed) {
 
 TEST(MersenneTwister, OnlyTheLow32BitsOfTheSeedCount) {
   if (sizeof(unsigned long) < 8) GTEST_SKIP() << "unsigned long has 32 bits";
-  const unsigned long wide = (1ul << 32) * 5ul + 12345ul;
+  // 5 * 2^32 + 12345, written so that a 32-bit build compiles it too.
+  const unsigned long wide = static_cast<unsigned long>(0x500003039ull);
   seedMT(wide);
   const std::uint32_t first = randomMT();
   seedMT(12345ul);

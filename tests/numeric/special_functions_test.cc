@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+#include "exactness.h"
+
 namespace velmora {
 namespace {
 
@@ -31,9 +33,9 @@ TEST(Psi, PolesGiveTheSentinel) {
 }
 
 TEST(Psi, WholeAndHalfWholeSumsAreExact) {
-  EXPECT_EQ(psi(1.0), -0.5772156649015329);
-  EXPECT_EQ(psi(2.0), 0.42278433509846713);
-  EXPECT_EQ(psi(0.5), -1.963510026021424);
+  EXPECT_SAME_DOUBLE(psi(1.0), -0.5772156649015329);
+  EXPECT_SAME_DOUBLE(psi(2.0), 0.42278433509846713);
+  EXPECT_SAME_DOUBLE(psi(0.5), -1.963510026021424);
 }
 
 TEST(Psi, ListedValues) {
@@ -56,12 +58,15 @@ TEST(Psi, NaNAndLargeArguments) {
 }
 
 // The sums 1/k run in increasing k: the reverse order differs in the last
-// bits for some arguments, which the defined order pins.
+// bits for some arguments, which the defined order pins. Under x87 either
+// sum may be carried in the 80-bit registers or rounded to double at each
+// of its n - 1 additions, each rounding off by at most half an ulp of the
+// partial sum, itself at most twice an ulp of the result: n ulps in all.
 TEST(Psi, WholeCaseSumsInIncreasingOrder) {
   for (int n : {50, 1000, 4097}) {
     double forward = 0.0;
     for (int k = 1; k < n; ++k) forward = forward + 1.0 / k;
-    EXPECT_EQ(psi(n), forward - 0.5772156649015329) << n;
+    EXPECT_SAME_DOUBLE_WITHIN(psi(n), forward - 0.5772156649015329, n) << n;
   }
 }
 
@@ -106,7 +111,7 @@ TEST(Lgamma, TheSeriesConstantIsTheDocumentedDouble) {
   for (int k = 8; k >= 0; --k) g = g * x2 + a[k];
   const double direct =
       ((g / x0 + 0.9189385326333395) + (x0 - 0.5) * std::log(x0)) - x0;
-  EXPECT_EQ(lgamma(x0), direct);
+  EXPECT_SAME_DOUBLE(lgamma(x0), direct);
 }
 
 // Arguments from tiny to large: near whole and half-whole numbers, on
