@@ -1,0 +1,33 @@
+# The MATLAB MEX file, only on request (-DVELMORA_MATLAB=ON): Velmora.<mexext>
+# in ${CMAKE_BINARY_DIR}/matlab, built by FindMatlab's matlab_add_mex with
+# the R2017b (separate complex) API and the compatible 32-bit array
+# dimensions, MX_COMPAT_32, under which the array functions bind to their
+# _700 entry points. matlab_add_mex links libmx and libmex and applies
+# MATLAB's own export map, which keeps mexFunction under the node MEX.
+# With MATLAB on 32-bit Linux the deliverable gets the per-class alpha rule.
+# Untested here: the build machines have no MATLAB.
+
+option(VELMORA_MATLAB "Build the MATLAB MEX file (needs MATLAB)" OFF)
+if(NOT VELMORA_MATLAB)
+  return()
+endif()
+
+find_package(Matlab REQUIRED COMPONENTS MX_LIBRARY)
+
+list(TRANSFORM VELMORA_GATEWAY_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/"
+     OUTPUT_VARIABLE _velmora_matlab_sources)
+matlab_add_mex(
+  NAME velmora_mex_matlab
+  OUTPUT_NAME Velmora
+  SRC ${_velmora_matlab_sources}
+  LINK_TO velmora_core
+  R2017b)
+target_include_directories(velmora_mex_matlab PRIVATE "${PROJECT_SOURCE_DIR}/src")
+target_compile_definitions(velmora_mex_matlab PRIVATE MX_COMPAT_32)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  target_compile_definitions(velmora_mex_matlab PRIVATE VELMORA_PER_CLASS_ALPHA)
+endif()
+velmora_apply_flags(velmora_mex_matlab)
+set_target_properties(velmora_mex_matlab PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/matlab"
+  RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/matlab")

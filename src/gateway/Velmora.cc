@@ -1,0 +1,53 @@
+// The MEX function Velmora:
+//   [PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT] =
+//       Velmora(WS, DS, DC, TC, NW, ND, NC, ALPHA, BETA, N, NS, LAG, SEED)
+// It checks the call, runs the sampler once and hands back the results.
+// Built with VELMORA_PER_CLASS_ALPHA it is the 32-bit Linux deliverable's
+// behaviour: each class vector re-estimated on its own and the one-line
+// progress report.
+#include "gateway/gateway_inputs.h"
+#include "gateway/gateway_outputs.h"
+#include "gateway/input_checks.h"
+#include "gateway/mex_host.h"
+#include "host/host.h"
+#include "mex.h"
+#include "numeric/mersenne_twister.h"
+#include "sampler/argument_banner.h"
+#include "sampler/velmora.h"
+
+namespace {
+
+template <typename... Arguments>
+void runSampler(Arguments... arguments) {
+#if defined(VELMORA_PER_CLASS_ALPHA)
+  velmora::VelmoraWithAlphaRule(velmora::AlphaRule::perClass, arguments...);
+#else
+  velmora::Velmora(arguments...);
+#endif
+}
+
+}  // namespace
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  using namespace velmora;
+  using namespace velmora::gateway;
+
+  // Check: nothing is read further, printed or allocated before this passes.
+  checkCall(nlhs, nrhs, prhs);
+
+  // Do the job: one run of the sampler on the converted inputs.
+  ScopedHost scopedHost(mexHost());
+  SamplerArguments a = readInputs(prhs);
+  seedMT(generatorSeedFor(a.SEED));
+  prepareWorkingStorage(prhs, a);
+  printArgumentBanner(a.NW, a.ND, a.NT, a.NC, a.classTopics, a.N, a.NS, a.LAG,
+                      a.SEED, a.ntokens);
+  runSampler(a.classAlpha, a.beta, a.NW, a.classTopics, a.ND, a.NC, a.N, a.NS,
+             a.LAG, a.ntokens, a.tokenWord, a.tokenDoc, a.tokenTopic,
+             a.docClass, a.wordTopicCount, a.docTopicCount, a.topicCount,
+             a.tokenOrder, a.wordTopicSamples, a.docTopicSamples, a.loglikTrace,
+             a.topicWeight, &a.betaOut);
+
+  // Return results.
+  writeResults(nlhs, plhs, a);
+}

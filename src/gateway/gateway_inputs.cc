@@ -1,0 +1,106 @@
+#include "gateway/gateway_inputs.h"
+
+#include <cstddef>
+
+#include "gateway/argument_positions.h"
+#include "host/host.h"
+
+namespace velmora {
+namespace gateway {
+namespace {
+
+// Truncation toward zero; the checks have made sure the value fits.
+int truncated(double value) { return static_cast<int>(value); }
+
+int scalarInput(const mxArray* const prhs[], int position) {
+  return truncated(mxGetScalar(prhs[position]));
+}
+
+int* obtainInts(int count) {
+  return static_cast<int*>(
+      hostCalloc(static_cast<std::size_t>(count), sizeof(int)));
+}
+
+double* obtainDoubles(int count) {
+  return static_cast<double*>(
+      hostCalloc(static_cast<std::size_t>(count), sizeof(double)));
+}
+
+double** obtainPointers(int count) {
+  return static_cast<double**>(
+      hostCalloc(static_cast<std::size_t>(count), sizeof(double*)));
+}
+
+// NS sample blocks of length doubles each; no block when NS is 0.
+double** obtainSamples(int NS, int length) {
+  double** samples = obtainPointers(NS);
+  for (int s = 0; s < NS; ++s) samples[s] = obtainDoubles(length);
+  return samples;
+}
+
+// The first NT entries of each of the first NC cells; later cells and
+// entries are never read.
+double** copyClassAlpha(const mxArray* ALPHA, int NC, int NT) {
+  double** classAlpha = obtainPointers(NC);
+  for (int c = 0; c < NC; ++c) {
+    const double* given = mxGetPr(mxGetCell(ALPHA, static_cast<mwIndex>(c)));
+    classAlpha[c] = obtainDoubles(NT);
+    for (int t = 0; t < NT; ++t) classAlpha[c][t] = given[t];
+  }
+  return classAlpha;
+}
+
+// A 1-based number as a 0-based index.
+void convertNumbers(const double* given, int count, int* index) {
+  for (int i = 0; i < count; ++i) index[i] = truncated(given[i]) - 1;
+}
+
+}  // namespace
+
+SamplerArguments readInputs(const mxArray* const prhs[]) {
+  SamplerArguments arguments{};
+  arguments.ntokens =
+      static_cast<int>(mxGetM(prhs[IN_WS]) * mxGetN(prhs[IN_WS]));
+  arguments.NW = scalarInput(prhs, IN_NW);
+  arguments.ND = scalarInput(prhs, IN_ND);
+  arguments.NC = scalarInput(prhs, IN_NC);
+
+  const double* TC = mxGetPr(prhs[IN_TC]);
+  arguments.classTopics = obtainInts(arguments.NC);
+  arguments.NT = 0;
+  for (int c = 0; c < arguments.NC; ++c) {
+    arguments.classTopics[c] = truncated(TC[c]);
+    arguments.NT += arguments.classTopics[c];
+  }
+  arguments.classAlpha =
+      copyClassAlpha(prhs[IN_ALPHA], arguments.NC, arguments.NT);
+
+  arguments.beta = mxGetScalar(prhs[IN_BETA]);
+  arguments.N = scalarInput(prhs, IN_N);
+  arguments.NS = scalarInput(prhs, IN_NS);
+  arguments.LAG = scalarInput(prhs, IN_LAG);
+  arguments.SEED = scalarInput(prhs, IN_SEED);
+  return arguments;
+}
+
+void prepareWorkingStorage(const mxArray* const prhs[], SamplerArguments& a) {
+  a.tokenWord = obtainInts(a.ntokens);
+  a.tokenDoc = obtainInts(a.ntokens);
+  a.tokenTopic = obtainInts(a.ntokens);
+  a.docClass = obtainInts(a.ND);
+  a.wordTopicCount = obtainInts(a.NW * a.NT);
+  a.docTopicCount = obtainInts(a.ND * a.NT);
+  a.topicCount = obtainInts(a.NT);
+  a.tokenOrder = obtainInts(a.ntokens);
+  a.wordTopicSamples = obtainSamples(a.NS, a.NW * a.NT);
+  a.docTopicSamples = obtainSamples(a.NS, a.ND * a.NT);
+  a.loglikTrace = obtainDoubles(a.N);
+  a.topicWeight = obtainDoubles(a.NT);
+
+  convertNumbers(mxGetPr(prhs[IN_WS]), a.ntokens, a.tokenWord);
+  convertNumbers(mxGetPr(prhs[IN_DS]), a.ntokens, a.tokenDoc);
+  convertNumbers(mxGetPr(prhs[IN_DC]), a.ND, a.docClass);
+}
+
+}  // namespace gateway
+}  // namespace velmora

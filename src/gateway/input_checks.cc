@@ -1,0 +1,339 @@
+#include "gateway/input_checks.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+
+#include "gateway/argument_positions.h"
+
+namespace velmora {
+namespace gateway {
+namespace {
+
+constexpr const char* kBadInput = "Velmora:badInput";
+constexpr std::int64_t kIntMax = 2147483647;
+
+const char* const kInputNames[INPUT_COUNT] = {
+    "WS",    "DS",   "DC", "TC", "NW",  "ND",  "NC",
+    "ALPHA", "BETA", "N",  "NS", "LAG", "SEED"};
+
+// The message of the first problem found. Plain storage only: the error
+// exit may leave this frame without running destructors.
+struct Problem {
+  char text[512];
+};
+
+#if defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
+#endif
+bool report(Problem& problem, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(problem.text, sizeof problem.text, format, args);
+  va_end(args);
+  return true;
+}
+
+std::uint64_t elementCount(const mxArray* array) {
+  return static_cast<std::uint64_t>(mxGetM(array)) *
+         static_cast<std::uint64_t>(mxGetN(array));
+}
+
+// A double whose truncation toward zero is an int (false for NaN and the
+// infinities).
+bool truncatesToInt(double value) {
+  return value > -2147483649.0 && value < 2147483648.0;
+}
+
+// An entry that, after truncation, is a 1-based number in 1..count.
+bool isNumberIn(double value, int count) {
+  const double number = std::trunc(value);
+  return number >= 1.0 && number <= static_cast<double>(count);
+}
+
+// The checks with the call's own fixed messages; the only ones made
+// before the number of inputs is known to be 13.
+const char* findTokenVectorError(const mxArray* WS, const mxArray* DS) {
+  const std::uint64_t ntokens = elementCount(WS);
+  if (ntokens == 0) return "WS vector is empty";
+  if (elementCount(DS) != ntokens)
+    return "WS and DS vectors should have same number of entries";
+  return nullptr;
+}
+
+bool findCountProblem(int nlhs, int nrhs, Problem& problem) {
+  if (nrhs < INPUT_COUNT)
+    return report(problem,
+                  "Velmora needs 13 inputs (WS, DS, DC, TC, NW, ND, NC, "
+                  "ALPHA, BETA, N, NS, LAG, SEED) but got %d",
+                  nrhs);
+  if (nlhs > OUTPUT_COUNT)
+    return report(problem,
+                  "Velmora gives 5 results (PHI, THETA, LOGLIK, ALPHAOUT, "
+                  "BETAOUT) but %d were requested",
+                  nlhs);
+  return false;
+}
+
+// Why an array that should hold real doubles does not, for the message.
+bool reportNotRealDouble(Problem& problem, const char* name,
+                         const mxArray* array) {
+  if (!mxIsDouble(array))
+    return report(problem,
+                  "%s must be a real, full double array; it is of class %s",
+                  name, mxGetClassName(array));
+  if (mxIsComplex(array))
+    return report(problem,
+                  "%s must be a real, full double array; it is complex", name);
+  return report(problem, "%s must be a real, full double array; it is sparse",
+                name);
+}
+
+bool isRealDoubleArray(const mxArray* array) {
+  return mxIsDouble(array) && !mxIsComplex(array) && !mxIsSparse(array);
+}
+
+bool findArrayTypeProblem(const mxArray* const prhs[], Problem& problem) {
+  for (int position : {IN_WS, IN_DS, IN_DC, IN_TC})
+    if (!isRealDoubleArray(prhs[position]))
+      return reportNotRealDouble(problem, kInputNames[position],
+                                 prhs[position]);
+  return false;
+}
+
+// A scalar input is read as its first element, so it must have one and be
+// a real number of any numeric class.
+bool findScalarTypeProblem(const mxArray* const prhs[], Problem& problem) {
+  for (int position :
+       {IN_NW, IN_ND, IN_NC, IN_BETA, IN_N, IN_NS, IN_LAG, IN_SEED}) {
+    const mxArray* scalar = prhs[position];
+    const char* name = kInputNames[position];
+    if (!mxIsNumeric(scalar) && !mxIsLogical(scalar))
+      return report(problem, "%s must be a real number; it is of class %s",
+                    name, mxGetClassName(scalar));
+    if (mxIsComplex(scalar))
+      return report(problem, "%s must be a real number; it is complex", name);
+    if (mxIsSparse(scalar))
+      return report(problem, "%s must be a real number; it is sparse", name);
+    if (elementCount(scalar) == 0)
+      return report(problem, "%s is empty; it must hold a number", name);
+  }
+  return false;
+}
+
+bool findScalarValueProblem(const mxArray* const prhs[], Problem& problem) {
+  for (int position : {IN_NW, IN_ND, IN_NC, IN_N, IN_NS, IN_LAG, IN_SEED}) {
+    const double value = mxGetScalar(prhs[position]);
+    if (!truncatesToInt(value))
+      return report(problem,
+                    "%s = %.15g is not finite or lies outside the int range",
+                    kInputNames[position], value);
+  }
+  if (std::trunc(mxGetScalar(prhs[IN_NC])) < 1.0)
+    return report(problem, "NC = %.15g: there must be at least one class",
+                  mxGetScalar(prhs[IN_NC]));
+  for (int position : {IN_NW, IN_ND, IN_N, IN_NS}) {
+    const double value = mxGetScalar(prhs[position]);
+    if (std::trunc(value) < 0.0)
+      return report(problem, "%s = %.15g is negative", kInputNames[position],
+                    value);
+  }
+  return false;
+}
+
+// The sizes the later checks work with, every one already known to fit.
+struct CallSizes {
+  std::uint64_t ntokens;
+  int NW, ND, NC, N, NS, LAG;
+  int NT;
+};
+
+int scalarAt(const mxArray* const prhs[], int position) {
+  return static_cast<int>(mxGetScalar(prhs[position]));
+}
+
+bool findClassTopicsProblem(const mxArray* TC, int NC, std::int64_t& NT,
+                            Problem& problem) {
+  if (elementCount(TC) < static_cast<std::uint64_t>(NC))
+    return report(problem,
+                  "TC has %llu entries but NC = %d classes need one each",
+                  static_cast<unsigned long long>(elementCount(TC)), NC);
+  const double* topics = mxGetPr(TC);
+  NT = 0;
+  for (int c = 0; c < NC; ++c) {
+    if (!truncatesToInt(topics[c]))
+      return report(problem,
+                    "TC(%d) = %.15g is not finite or lies outside the int "
+                    "range",
+                    c + 1, topics[c]);
+    if (std::trunc(topics[c]) < 0.0)
+      return report(problem, "TC(%d) = %.15g is negative", c + 1, topics[c]);
+    NT += static_cast<int>(topics[c]);
+  }
+  return false;
+}
+
+bool findSizeProblem(const CallSizes& sizes, std::int64_t NT,
+                     Problem& problem) {
+  if (sizes.ntokens > static_cast<std::uint64_t>(kIntMax))
+    return report(problem, "WS has %llu entries, more than 2^31-1 tokens",
+                  static_cast<unsigned long long>(sizes.ntokens));
+  if (NT > kIntMax)
+    return report(problem,
+                  "the first NC entries of TC sum to NT = %lld topics, more "
+                  "than 2^31-1",
+                  static_cast<long long>(NT));
+  if (NT == 0)
+    return report(problem,
+                  "the first NC entries of TC sum to NT = 0: there must be "
+                  "at least one topic");
+  if (sizes.NW * NT > kIntMax)
+    return report(problem, "NW*NT = %d*%lld exceeds 2^31-1", sizes.NW,
+                  static_cast<long long>(NT));
+  if (sizes.ND * NT > kIntMax)
+    return report(problem, "ND*NT = %d*%lld exceeds 2^31-1", sizes.ND,
+                  static_cast<long long>(NT));
+  const std::int64_t iterations =
+      sizes.N + static_cast<std::int64_t>(sizes.NS) * sizes.LAG;
+  if (iterations > kIntMax || iterations < -kIntMax - 1)
+    return report(problem, "N + NS*LAG = %d + %d*%d lies outside the int range",
+                  sizes.N, sizes.NS, sizes.LAG);
+  return false;
+}
+
+bool findClassAlphaProblem(const mxArray* ALPHA, const CallSizes& sizes,
+                           Problem& problem) {
+  if (!mxIsCell(ALPHA))
+    return report(problem,
+                  "ALPHA must be a cell array with one alpha vector per "
+                  "class; it is of class %s",
+                  mxGetClassName(ALPHA));
+  if (elementCount(ALPHA) < static_cast<std::uint64_t>(sizes.NC))
+    return report(
+        problem, "ALPHA has %llu cells but NC = %d classes need one each",
+        static_cast<unsigned long long>(elementCount(ALPHA)), sizes.NC);
+  for (int c = 0; c < sizes.NC; ++c) {
+    const mxArray* alpha = mxGetCell(ALPHA, static_cast<mwIndex>(c));
+    char name[32];
+    std::snprintf(name, sizeof name, "ALPHA{%d}", c + 1);
+    if (alpha == nullptr)
+      return report(problem,
+                    "%s holds no array; it must be a real, full "
+                    "double array",
+                    name);
+    if (!isRealDoubleArray(alpha))
+      return reportNotRealDouble(problem, name, alpha);
+    if (elementCount(alpha) < static_cast<std::uint64_t>(sizes.NT))
+      return report(
+          problem, "%s has %llu entries but NT = %d topics need one each", name,
+          static_cast<unsigned long long>(elementCount(alpha)), sizes.NT);
+  }
+  return false;
+}
+
+bool findDocClassProblem(const mxArray* DC, const CallSizes& sizes,
+                         Problem& problem) {
+  if (elementCount(DC) < static_cast<std::uint64_t>(sizes.ND))
+    return report(problem,
+                  "DC has %llu entries but ND = %d documents need one each",
+                  static_cast<unsigned long long>(elementCount(DC)), sizes.ND);
+  const double* docClass = mxGetPr(DC);
+  for (int d = 0; d < sizes.ND; ++d)
+    if (!isNumberIn(docClass[d], sizes.NC))
+      return report(problem,
+                    "DC(%d) = %.15g is not a class number in 1..NC (NC = %d)",
+                    d + 1, docClass[d], sizes.NC);
+  return false;
+}
+
+bool findTokenProblem(const mxArray* WS, const mxArray* DS,
+                      const CallSizes& sizes, Problem& problem) {
+  const double* words = mxGetPr(WS);
+  const double* docs = mxGetPr(DS);
+  for (std::uint64_t j = 0; j < sizes.ntokens; ++j)
+    if (!isNumberIn(words[j], sizes.NW))
+      return report(problem,
+                    "WS(%llu) = %.15g is not a word number in 1..NW (NW = %d)",
+                    static_cast<unsigned long long>(j + 1), words[j], sizes.NW);
+  for (std::uint64_t j = 0; j < sizes.ntokens; ++j)
+    if (!isNumberIn(docs[j], sizes.ND))
+      return report(problem,
+                    "DS(%llu) = %.15g is not a document number in 1..ND "
+                    "(ND = %d)",
+                    static_cast<unsigned long long>(j + 1), docs[j], sizes.ND);
+  return false;
+}
+
+// A token's first topic is drawn among those open to its document's class:
+// the shared block, plus the class's own block for classes after the first.
+bool findClosedClassProblem(const mxArray* const prhs[], const CallSizes& sizes,
+                            Problem& problem) {
+  const double* topics = mxGetPr(prhs[IN_TC]);
+  const double* docs = mxGetPr(prhs[IN_DS]);
+  const double* docClass = mxGetPr(prhs[IN_DC]);
+  const int sharedTopics = static_cast<int>(topics[0]);
+  if (sharedTopics > 0) return false;
+  for (std::uint64_t j = 0; j < sizes.ntokens; ++j) {
+    const int d = static_cast<int>(docs[j]) - 1;
+    const int c = static_cast<int>(docClass[d]) - 1;
+    if (c == 0)
+      return report(problem,
+                    "documents of class 1 hold tokens (token %llu is in "
+                    "document %d) but the shared block has no topic: "
+                    "TC(1) = 0",
+                    static_cast<unsigned long long>(j + 1), d + 1);
+    if (static_cast<int>(topics[c]) == 0)
+      return report(problem,
+                    "documents of class %d hold tokens (token %llu is in "
+                    "document %d) but the class has no open topic: "
+                    "TC(1) + TC(%d) = 0",
+                    c + 1, static_cast<unsigned long long>(j + 1), d + 1,
+                    c + 1);
+  }
+  return false;
+}
+
+bool findDomainProblem(int nlhs, int nrhs, const mxArray* const prhs[],
+                       Problem& problem) {
+  if (findCountProblem(nlhs, nrhs, problem) ||
+      findArrayTypeProblem(prhs, problem) ||
+      findScalarTypeProblem(prhs, problem) ||
+      findScalarValueProblem(prhs, problem))
+    return true;
+  CallSizes sizes{};
+  sizes.ntokens = elementCount(prhs[IN_WS]);
+  sizes.NW = scalarAt(prhs, IN_NW);
+  sizes.ND = scalarAt(prhs, IN_ND);
+  sizes.NC = scalarAt(prhs, IN_NC);
+  sizes.N = scalarAt(prhs, IN_N);
+  sizes.NS = scalarAt(prhs, IN_NS);
+  sizes.LAG = scalarAt(prhs, IN_LAG);
+  std::int64_t NT = 0;
+  if (findClassTopicsProblem(prhs[IN_TC], sizes.NC, NT, problem) ||
+      findSizeProblem(sizes, NT, problem))
+    return true;
+  sizes.NT = static_cast<int>(NT);
+  return findClassAlphaProblem(prhs[IN_ALPHA], sizes, problem) ||
+         findDocClassProblem(prhs[IN_DC], sizes, problem) ||
+         findTokenProblem(prhs[IN_WS], prhs[IN_DS], sizes, problem) ||
+         findClosedClassProblem(prhs, sizes, problem);
+}
+
+}  // namespace
+
+void checkCall(int nlhs, int nrhs, const mxArray* const prhs[]) {
+  Problem problem;
+  if (nrhs < 2) {
+    findCountProblem(nlhs, nrhs, problem);
+    mexErrMsgIdAndTxt(kBadInput, "%s", problem.text);
+  }
+  const char* tokenVectorError = findTokenVectorError(prhs[IN_WS], prhs[IN_DS]);
+  if (tokenVectorError != nullptr) mexErrMsgTxt(tokenVectorError);
+  if (findDomainProblem(nlhs, nrhs, prhs, problem))
+    mexErrMsgIdAndTxt(kBadInput, "%s", problem.text);
+}
+
+}  // namespace gateway
+}  // namespace velmora

@@ -1,0 +1,52 @@
+function make_velmora(outputFolder)
+% MAKE_VELMORA  Builds the MEX function Velmora with the mex command of
+% MATLAB or GNU Octave, for users without CMake.
+%
+%   make_velmora          builds Velmora.<mexext> in the current folder
+%   make_velmora(folder)  builds it in the given folder
+%
+% The build compiles the gateway and the core together, with
+% -ffp-contract=off and nothing that reassociates floating point, so the
+% results match the CMake build's to the bit. In MATLAB it uses the
+% compatible 32-bit array dimensions (-compatibleArrayDims) and MATLAB's own
+% export list; on 32-bit Linux (mexext 'mexglx') the file gets that
+% platform's per-class alpha rule. In Octave only mexFunction is exported,
+% under the version node MEX.
+
+  if nargin < 1
+    outputFolder = pwd();
+  end
+  gatewayFolder = fileparts(mfilename('fullpath'));
+  sourceFolder = fileparts(gatewayFolder);
+
+  sources = {'Velmora.cc', 'input_checks.cc', 'gateway_inputs.cc', ...
+             'gateway_outputs.cc', 'mex_host.cc'};
+  sources = fullfile(gatewayFolder, sources);
+  for folder = {'numeric', 'host', 'sampler'}
+    found = dir(fullfile(sourceFolder, folder{1}, '*.cc'));
+    sources = [sources, fullfile(sourceFolder, folder{1}, {found.name})];
+  end
+
+  options = {['-I' sourceFolder]};
+  if strcmp(mexext(), 'mexglx')
+    options{end + 1} = '-DVELMORA_PER_CLASS_ALPHA';
+  end
+  exactFlags = '-O2 -std=c++17 -ffp-contract=off -fno-fast-math';
+
+  if exist('OCTAVE_VERSION', 'builtin')
+    % Octave's mex passes everything to mkoctfile, which takes its compiler
+    % flags from the environment.
+    savedFlags = getenv('CXXFLAGS');
+    setenv('CXXFLAGS', exactFlags);
+    restoreFlags = onCleanup(@() setenv('CXXFLAGS', savedFlags));
+    exportMap = fullfile(gatewayFolder, 'velmora_exports.map');
+    mex('-o', fullfile(outputFolder, 'Velmora.mex'), options{:}, sources{:}, ...
+        ['-Wl,--version-script=' exportMap]);
+  elseif ispc()
+    mex('-compatibleArrayDims', 'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:precise', ...
+        options{:}, '-outdir', outputFolder, '-output', 'Velmora', sources{:});
+  else
+    mex('-compatibleArrayDims', ['CXXFLAGS=$CXXFLAGS ' exactFlags], ...
+        options{:}, '-outdir', outputFolder, '-output', 'Velmora', sources{:});
+  end
+end
