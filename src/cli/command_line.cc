@@ -1,0 +1,255 @@
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <climits>
+#include <cstdio>
+#include <map>
+
+#include "cli/class_topics_option.h"
+
+namespace velmora::cli {
+namespace {
+
+constexpr int kUsageError = 2;
+
+const char* const kDescription =
+    "velmora - topic models with a shared block of topics and one block per "
+    "document class, fitted by collapsed Gibbs sampling";
+
+const char* const kFitFooter = R"(DESCRIPTION
+  velmora fit reads a corpus whose documents carry class labels, runs the
+  sampler exactly as the MATLAB/Octave function Velmora does (the same
+  inputs and seed give the same bits) and writes the results to DIR. The
+  argument banner and the progress report go to standard output as the
+  MEX function prints them; on a terminal, a live line on standard error
+  shows the iteration, the phase and the time left.
+
+CORPUS FORMATS
+  text    One document per line: NAME<TAB>LABEL<TAB>TEXT. Blank lines are
+          skipped; further tabs belong to the text. The text is split into
+          words: maximal runs of letters, where a letter is an ASCII letter
+          or any byte >= 0x80 (so UTF-8 words stay whole); ASCII letters are
+          lowercased. Stopwords are dropped (--stopwords, --keep-stopwords).
+          Words are numbered in order of first appearance. Tokens go to the
+          sampler in document order and, within a document, in text order.
+  uci     The UCI bag-of-words pair. CORPUS is docword.txt: three header
+          lines D, W and NNZ, then NNZ lines "doc word count" (1-based).
+          --vocab names vocab.txt (W words, one a line; by default the file
+          beside CORPUS whose name has "vocab" for "docword", or vocab.txt).
+          Each line becomes `count` tokens, given to the sampler in file order.
+  tokens  The MATLAB call's token lists: one token per line as "word doc"
+          (1-based; WS and DS side by side), taken in the given order.
+          --vocab names the words (line w is word w; without it, word w is
+          called "w" and NW is the largest word number).
+  For uci and tokens, --labels FILE gives the documents: line d is document
+  d, as "LABEL" or "NAME<TAB>LABEL" (an empty line: the empty label).
+  Without it every document has the empty label and a number for a name.
+  Every input must be UTF-8; CR-LF line ends are accepted.
+
+CLASSES AND TOPICS
+  Documents labelled "" or "-" (or the --shared-label) form class 0, the
+  shared class, whose documents use the shared block only. Every other label
+  is a class, numbered 1, 2, ... in order of first appearance in the corpus;
+  its documents use the shared block and the class's own block. Class c's
+  alpha vector is --alpha on the shared block and on block c, 0 elsewhere.
+  --shared-topics sets the shared block's size (TC(1) of the MATLAB call),
+  --class-topics the size of each class's block: "K" for every class,
+  "LABEL=K,..." per label, or both ("5,news=10").
+
+OUTPUT (DIR)
+  model.mat       PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT exactly as the MATLAB
+                  call returns them, plus VOCABULARY, CLASSES and DOCUMENTS
+                  (column cells of text). MAT version 5: load it in MATLAB or
+                  Octave. A version 5 variable holds at most 2 GB.
+  topics.txt      Per topic: number, block and class, then the 20 most
+                  probable words with their probabilities averaged over the
+                  samples.
+  doc-topics.csv  Per document: name, class and mean topic proportions.
+  loglik.csv      The burn-in log-likelihood trace (LOGLIK).
+  loglik.svg      A plot of that trace.
+  summary.json    Inputs, sizes, classes, seed, timings, final alpha and beta.
+  The files are written to a hidden directory beside DIR, which is renamed
+  to DIR once all are complete; an existing DIR is replaced only with
+  --force, and only then.
+
+EXIT STATUS
+  0 on success, 1 on bad input or a failure to write (the message names the
+  file and line), 2 on a usage error. No partial output is left behind.
+
+EXAMPLE
+  velmora fit examples/kjv/docword.txt --format uci \
+      --labels examples/kjv/labels.txt -o kjv-model \
+      --shared-topics 6 --class-topics 3 --burnin 200 --print-topics 10)";
+
+// A check that the help text does not spell out: the option's own
+// description says what it accepts.
+CLI::Validator unlisted(CLI::Validator validator) {
+  validator.description("");
+  return validator;
+}
+
+const CLI::Validator kCount = unlisted(CLI::Range(0, INT_MAX));
+const CLI::Validator kPositiveCount = unlisted(CLI::Range(1, INT_MAX));
+const CLI::Validator kPositive = unlisted(CLI::PositiveNumber);
+
+void addCorpusOptions(CLI::App& fit, FitOptions& options) {
+  const std::string group = "Corpus";
+  fit.add_option("CORPUS", options.corpusPath,
+                 "The corpus file (for --format uci, the docword file)")
+      ->required()->type_name("FILE")->group(group);
+  const std::map<std::string, CorpusFormat> formats = {
+      {"text", CorpusFormat::text}, {"uci", CorpusFormat::uci},
+      {"tokens", CorpusFormat::tokens}};
+  fit.add_option("--format", options.format,
+                 "The corpus format: text, uci or tokens (see CORPUS FORMATS)")
+      ->transform(unlisted(CLI::CheckedTransformer(formats)))
+      ->type_name("FORMAT")->default_str("text")->group(group);
+  fit.add_option("--vocab", options.vocabPath,
+                 "The vocabulary, one word a line (uci, tokens)")
+      ->type_name("FILE")->group(group);
+  fit.add_option("--labels", options.labelsPath,
+                 "The documents, one a line: LABEL or NAME<TAB>LABEL\n"
+                 "(uci, tokens)")->type_name("FILE")->group(group);
+  fit.add_option("--stopwords", options.stopwordFiles,
+                 "More stopwords, one a line, '#' for a comment;\n"
+                 "may be repeated (text)")
+      ->type_name("FILE")->default_str("")->group(group);
+  fit.add_flag("--keep-stopwords", options.keepStopwords,
+               "Do not drop the built-in English stopwords (text)")->group(group);
+  fit.add_option("--min-doc-freq", options.minDocFreq,
+                 "Drop the words found in fewer than N documents")
+      ->check(kPositiveCount)->type_name("N")->group(group);
+  fit.add_option("--max-doc-fraction", options.maxDocFraction,
+                 "Drop the words found in more than this fraction\n"
+                 "of the documents (0 to 1)")
+      ->check(unlisted(CLI::Range(0.0, 1.0)))->type_name("F")->group(group);
+}
+
+void addModelOptions(CLI::App& fit, FitOptions& options, std::string& classTopics,
+                     std::string& sharedLabel) {
+  const std::string group = "Model";
+  fit.add_option("--shared-label", sharedLabel,
+                 "The label of the shared class, whose documents use\n"
+                 "the shared block only (default: \"\" and \"-\")")
+      ->type_name("LABEL")->default_str("")->group(group);
+  fit.add_option("--shared-topics", options.model.sharedTopics,
+                 "Topics of the shared block")
+      ->check(kCount)->type_name("K")->group(group);
+  fit.add_option("--class-topics", classTopics,
+                 "Topics of each class's block: K for every class,\n"
+                 "LABEL=K,... per label, or both (\"5,news=10\")")
+      ->type_name("LIST")->group(group);
+  fit.add_option("--alpha", options.model.alpha, "Starting alpha of every open topic")
+      ->check(kPositive)->type_name("A")->group(group);
+  fit.add_option("--beta", options.beta, "Starting beta")
+      ->check(kPositive)->type_name("B")->group(group);
+}
+
+void addRunOptions(CLI::App& fit, FitOptions& options) {
+  const std::string group = "Run";
+  fit.add_option("--burnin", options.burnin, "Burn-in iterations (N)")
+      ->check(kCount)->type_name("N")->group(group);
+  fit.add_option("--samples", options.samples, "Samples to take, at least 1 (NS)")
+      ->check(kPositiveCount)->type_name("NS")->group(group);
+  fit.add_option("--lag", options.lag, "Iterations between samples, at least 1 (LAG)")
+      ->check(kPositiveCount)->type_name("LAG")->group(group);
+  fit.add_option("--seed", options.seed,
+                 "The MATLAB call's SEED; the generator takes 2*SEED+1")
+      ->type_name("SEED")->group(group);
+  const std::map<std::string, AlphaRule> rules = {
+      {"joint", AlphaRule::jointBlocks}, {"per-class", AlphaRule::perClass}};
+  fit.add_option("--alpha-rule", options.alphaRule,
+                 "joint: alpha re-estimated block by block;\n"
+                 "per-class: each class's vector from its own\n"
+                 "documents, with the one-line progress report\n"
+                 "(the 32-bit Linux build's rule)")
+      ->transform(unlisted(CLI::CheckedTransformer(rules)))
+      ->type_name("RULE")->default_str("joint")->group(group);
+}
+
+void addOutputOptions(CLI::App& fit, FitOptions& options) {
+  const std::string group = "Output";
+  fit.add_option("-o,--output", options.outputDir, "The output directory (see OUTPUT)")
+      ->required()->type_name("DIR")->group(group);
+  fit.add_flag("--force", options.force,
+               "Replace an existing output directory, once the\n"
+               "new results are complete")->group(group);
+  fit.add_flag("-q,--quiet", options.quiet,
+               "Print nothing: no banner, no report, no live line")->group(group);
+  fit.add_option("--print-topics", options.printTopics,
+                 "At the end, print the K top words of each topic,\n"
+                 "by class")->check(kCount)->type_name("K")->group(group);
+}
+
+FitOptions defaultOptions() {
+  FitOptions options;
+  options.model.sharedTopics = 5;
+  options.model.alpha = 0.1;
+  options.beta = 0.01;
+  options.burnin = 200;
+  options.samples = 10;
+  options.lag = 10;
+  return options;
+}
+
+// The options that only some formats read.
+void checkFormatOptions(const FitOptions& options) {
+  if (options.format == CorpusFormat::text) {
+    if (!options.vocabPath.empty())
+      throw CLI::ValidationError("--vocab", "applies to --format uci and tokens only");
+    if (!options.labelsPath.empty())
+      throw CLI::ValidationError("--labels", "applies to --format uci and tokens only");
+    return;
+  }
+  if (!options.stopwordFiles.empty() || options.keepStopwords)
+    throw CLI::ValidationError("--stopwords/--keep-stopwords",
+                               "apply to --format text only");
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, char** argv) {
+  CLI::App app(kDescription, "velmora");
+  app.set_version_flag("--version", "velmora " VELMORA_VERSION);
+  app.require_subcommand(1);
+  app.get_formatter()->column_width(32);
+  CLI::App* fit = app.add_subcommand(
+      "fit", "Fit a model to a corpus and write the results to a directory");
+  fit->option_defaults()->always_capture_default();
+  fit->footer(kFitFooter);
+
+  FitOptions options = defaultOptions();
+  std::string classTopics = "5";
+  std::string sharedLabel;
+  addCorpusOptions(*fit, options);
+  addModelOptions(*fit, options, classTopics, sharedLabel);
+  addRunOptions(*fit, options);
+  addOutputOptions(*fit, options);
+
+  CommandLine commandLine;
+  try {
+    app.parse(argc, argv);
+    checkFormatOptions(options);
+    options.model.classTopics = parseClassTopics(classTopics);
+    if (fit->count("--shared-label") > 0) options.model.sharedLabel = sharedLabel;
+  } catch (const CLI::CallForHelp& help) {
+    commandLine.exitStatus = app.exit(help);
+    return commandLine;
+  } catch (const CLI::CallForAllHelp& help) {
+    commandLine.exitStatus = app.exit(help);
+    return commandLine;
+  } catch (const CLI::CallForVersion& version) {
+    commandLine.exitStatus = app.exit(version);
+    return commandLine;
+  } catch (const CLI::ParseError& error) {
+    std::fprintf(stderr, "velmora: %s\nRun \"velmora fit --help\" for the options.\n",
+                 error.what());
+    commandLine.exitStatus = kUsageError;
+    return commandLine;
+  }
+  commandLine.fit = std::move(options);
+  return commandLine;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,18 @@
+// The command line of `velmora`, read with CLI11, and its help text.
+#pragma once
+
+#include <optional>
+
+#include "cli/fit_options.h"
+
+namespace velmora::cli {
+
+struct CommandLine {
+  std::optional<FitOptions> fit;  // set when `velmora fit` is to run
+  int exitStatus = 0;             // otherwise: help, version or a usage error
+};
+
+// Parses argv; prints help, the version or a usage error itself.
+CommandLine parseCommandLine(int argc, char** argv);
+
+}  // namespace velmora::cli

@@ -1,0 +1,18 @@
+// doc-topics.csv: one row per document with its name, its class and its
+// topic proportions averaged over the samples (THETA's row), under the
+// header "document,class,topic1,...,topicNT". Text fields are quoted as
+// CSV requires when they hold a comma, a quote or a line end.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/labelled_corpus.h"
+#include "cli/model_setup.h"
+
+namespace velmora::cli {
+
+void writeDocTopicsFile(const std::string& path, const std::vector<double>& meanTheta,
+                        const LabelledCorpus& corpus, const ModelSetup& setup);
+
+}  // namespace velmora::cli

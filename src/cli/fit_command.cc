@@ -1,0 +1,147 @@
+#include "cli/fit_command.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "cli/doc_topics_writer.h"
+#include "cli/input_error.h"
+#include "cli/loglik_csv_writer.h"
+#include "cli/loglik_svg_writer.h"
+#include "cli/mat_writer.h"
+#include "cli/output_directory.h"
+#include "cli/progress_line.h"
+#include "cli/sample_means.h"
+#include "cli/stopwords.h"
+#include "cli/summary_writer.h"
+#include "cli/text_corpus_reader.h"
+#include "cli/token_list_reader.h"
+#include "cli/topic_printout.h"
+#include "cli/topics_writer.h"
+#include "cli/uci_corpus_reader.h"
+#include "cli/vocabulary_filter.h"
+
+namespace velmora::cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The vocabulary beside a UCI docword file: "docword.X.txt" gives
+// "vocab.X.txt", any other name "vocab.txt".
+std::string uciVocabularyFor(const std::string& docwordPath) {
+  std::filesystem::path path(docwordPath);
+  std::string name = path.filename().string();
+  const std::size_t docword = name.find("docword");
+  name = docword == std::string::npos ? "vocab.txt" : name.replace(docword, 7, "vocab");
+  return path.replace_filename(name).string();
+}
+
+LabelledCorpus readCorpus(const FitOptions& options) {
+  LabelledCorpus corpus;
+  switch (options.format) {
+    case CorpusFormat::text:
+      corpus = readTextCorpus(options.corpusPath,
+                              buildStopwords(!options.keepStopwords, options.stopwordFiles));
+      break;
+    case CorpusFormat::uci:
+      corpus = readUciCorpus(options.corpusPath,
+                             options.vocabPath.empty() ? uciVocabularyFor(options.corpusPath)
+                                                       : options.vocabPath,
+                             options.labelsPath);
+      break;
+    case CorpusFormat::tokens:
+      corpus = readTokenList(options.corpusPath, options.vocabPath, options.labelsPath);
+      break;
+  }
+  filterVocabulary(corpus, options.minDocFreq, options.maxDocFraction);
+  if (corpus.tokenWord.empty())
+    failAt({options.corpusPath, 0},
+           options.format == CorpusFormat::text
+               ? "the corpus has no tokens once the stopwords and the words "
+                 "outside the document-frequency limits are dropped"
+               : "the corpus has no tokens");
+  return corpus;
+}
+
+Corpus samplerCorpus(const LabelledCorpus& corpus, const ModelSetup& setup) {
+  Corpus input;
+  input.NW = static_cast<int>(corpus.vocabulary.size());
+  input.ND = static_cast<int>(corpus.documents.size());
+  input.tokenWord = corpus.tokenWord;
+  input.tokenDoc = corpus.tokenDoc;
+  input.docClass = setup.docClass;
+  return input;
+}
+
+FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
+  FitConfig config;
+  config.classTopics = setup.classTopics;
+  config.classAlpha = setup.classAlpha;
+  config.beta = options.beta;
+  config.N = options.burnin;
+  config.NS = options.samples;
+  config.LAG = options.lag;
+  config.SEED = options.seed;
+  config.alphaRule = options.alphaRule;
+  return config;
+}
+
+void note(const FitOptions& options, const std::string& text) {
+  if (!options.quiet) std::fprintf(stderr, "velmora: %s\n", text.c_str());
+}
+
+void writeResults(StagedOutput& output, const FitOptions& options,
+                  const LabelledCorpus& corpus, const ModelSetup& setup,
+                  const FitResults& results, RunTimings& timings,
+                  const std::vector<double>& meanPhi) {
+  const Clock::time_point start = Clock::now();
+  output.beginWriting();
+  writeModelFile(output.pathOf("model.mat"), results, corpus, setup);
+  writeTopicsFile(output.pathOf("topics.txt"), meanPhi, corpus, setup);
+  writeDocTopicsFile(output.pathOf("doc-topics.csv"),
+                     meanOfSamples(results.docTopicSamples), corpus, setup);
+  writeLoglikCsv(output.pathOf("loglik.csv"), results.loglikTrace);
+  writeLoglikSvg(output.pathOf("loglik.svg"), results.loglikTrace);
+  timings.writeSeconds = secondsSince(start);
+  writeSummaryFile(output.pathOf("summary.json"), options, corpus, setup, results, timings);
+  output.commit();
+}
+
+}  // namespace
+
+void runFit(const FitOptions& options) {
+  StagedOutput output(options.outputDir, options.force);
+  RunTimings timings;
+
+  Clock::time_point start = Clock::now();
+  const LabelledCorpus corpus = readCorpus(options);
+  const ModelSetup setup = setUpModel(corpus, options.model);
+  const FitConfig config = samplerConfig(options, setup);
+  const Corpus input = samplerCorpus(corpus, setup);
+  timings.readSeconds = secondsSince(start);
+  note(options, "read " + std::to_string(input.ND) + " documents, " +
+                    std::to_string(input.NW) + " words and " +
+                    std::to_string(input.tokenWord.size()) + " tokens in " +
+                    std::to_string(setup.classNames.size()) + " classes");
+
+  start = Clock::now();
+  ProgressHost host({config.N, config.NS, config.LAG}, options.quiet,
+                    ::isatty(STDERR_FILENO) == 1);
+  const FitResults results = fit(input, config, host.host());
+  host.finish();
+  timings.fitSeconds = secondsSince(start);
+
+  const std::vector<double> meanPhi = meanOfSamples(results.wordTopicSamples);
+  writeResults(output, options, corpus, setup, results, timings, meanPhi);
+  note(options, "wrote " + output.target());
+  if (options.printTopics > 0)
+    printTopicsByClass(stdout, meanPhi, corpus, setup, options.printTopics);
+}
+
+}  // namespace velmora::cli

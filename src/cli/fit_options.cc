@@ -1,0 +1,18 @@
+#include "cli/fit_options.h"
+
+namespace velmora::cli {
+
+const char* formatName(CorpusFormat format) {
+  switch (format) {
+    case CorpusFormat::text: return "text";
+    case CorpusFormat::uci: return "uci";
+    case CorpusFormat::tokens: return "tokens";
+  }
+  return "";
+}
+
+const char* alphaRuleName(AlphaRule rule) {
+  return rule == AlphaRule::perClass ? "per-class" : "joint";
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,44 @@
+// Everything `velmora fit` is told on its command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/model_setup.h"
+#include "sampler/velmora.h"
+
+namespace velmora::cli {
+
+enum class CorpusFormat { text, uci, tokens };
+
+struct FitOptions {
+  // The corpus.
+  std::string corpusPath;
+  CorpusFormat format = CorpusFormat::text;
+  std::string vocabPath;   // uci (default: beside the docword file), tokens
+  std::string labelsPath;  // uci, tokens
+  std::vector<std::string> stopwordFiles;
+  bool keepStopwords = false;
+  int minDocFreq = 1;
+  double maxDocFraction = 1.0;
+
+  // The model and the run.
+  ModelOptions model;
+  double beta = 0.0;
+  int burnin = 0;
+  int samples = 0;
+  int lag = 0;
+  int seed = 0;
+  AlphaRule alphaRule = AlphaRule::jointBlocks;
+
+  // The output.
+  std::string outputDir;
+  bool force = false;
+  bool quiet = false;
+  int printTopics = 0;  // words per topic printed at the end; 0: none
+};
+
+const char* formatName(CorpusFormat format);
+const char* alphaRuleName(AlphaRule rule);
+
+}  // namespace velmora::cli

@@ -1,0 +1,64 @@
+// The host of a run of the tool: the sampler's memory comes from a
+// StandaloneHost and its banner and report lines go to standard output as
+// they are (or nowhere with --quiet). On a terminal, a live line on
+// standard error shows the iteration, the phase and the time left. The
+// sampler tells its progress only through the text it prints, so the live
+// line reads the "Burnin iteration: i/total" and "Obtain sample: k/NS"
+// lines and is redrawn when the sampler asks the host to refresh.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "host/standalone_host.h"
+
+namespace velmora::cli {
+
+struct RunSchedule {
+  int N = 0;    // burn-in iterations
+  int NS = 0;   // samples
+  int LAG = 1;  // iterations between samples
+};
+
+class ProgressHost {
+ public:
+  // showLiveLine: draw the live line on liveOutput (standard error when it
+  // is a terminal); quiet: print nothing at all.
+  ProgressHost(RunSchedule schedule, bool quiet, bool showLiveLine,
+               std::FILE* liveOutput = stderr);
+  ~ProgressHost();
+  ProgressHost(const ProgressHost&) = delete;
+  ProgressHost& operator=(const ProgressHost&) = delete;
+
+  const Host& host() const { return host_; }
+
+  // Removes the live line, for the end of the run.
+  void finish();
+
+ private:
+  static void* allocate(void* self, std::size_t count, std::size_t size);
+  static void release(void* self, void* block);
+  static void print(void* self, const char* text);
+  static void refresh(void* self);
+
+  void notice(const char* text);
+  void draw();
+  void erase();
+
+  StandaloneHost memory_;  // memory and standard output
+  Host host_;
+  RunSchedule schedule_;
+  bool quiet_;
+  bool showLiveLine_;
+  std::FILE* liveOutput_;
+  bool lineShown_ = false;
+  const char* phase_ = "starting";
+  long done_ = 0;  // iterations done, as far as the printed lines tell
+  std::chrono::steady_clock::time_point start_;
+};
+
+// "1:05" or "1:02:05".
+std::string formatDuration(double seconds);
+
+}  // namespace velmora::cli

@@ -1,0 +1,13 @@
+// Posterior means: the average of the stored samples of PHI or THETA, the
+// matrices row-major as the sampler stores them.
+#pragma once
+
+#include <vector>
+
+namespace velmora::cli {
+
+// Entry by entry, the samples summed in sample order and divided by their
+// number; at least one sample is required.
+std::vector<double> meanOfSamples(const std::vector<std::vector<double>>& samples);
+
+}  // namespace velmora::cli

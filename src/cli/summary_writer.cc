@@ -1,0 +1,84 @@
+#include "cli/summary_writer.h"
+
+#include <nlohmann/json.hpp>
+
+#include "cli/text_file.h"
+#include "sampler/argument_banner.h"
+
+namespace velmora::cli {
+namespace {
+
+// Keys in the order written, inputs first.
+using json = nlohmann::ordered_json;
+
+json inputs(const FitOptions& options, const LabelledCorpus& corpus) {
+  json stopwords = {{"builtIn", !options.keepStopwords},
+                    {"files", options.stopwordFiles}};
+  return {{"format", formatName(options.format)},
+          {"files", corpus.files},
+          {"stopwords", options.format == CorpusFormat::text ? stopwords : json()},
+          {"minDocFreq", options.minDocFreq},
+          {"maxDocFraction", options.maxDocFraction}};
+}
+
+json sizes(const LabelledCorpus& corpus, const ModelSetup& setup, int NT) {
+  return {{"NW", corpus.vocabulary.size()},
+          {"ND", corpus.documents.size()},
+          {"NT", NT},
+          {"NC", setup.classNames.size()},
+          {"tokens", corpus.tokenWord.size()}};
+}
+
+json classes(const LabelledCorpus& corpus, const ModelSetup& setup) {
+  std::vector<long> documents(setup.classNames.size(), 0);
+  std::vector<long> tokens(setup.classNames.size(), 0);
+  for (int c : setup.docClass) ++documents[static_cast<std::size_t>(c)];
+  for (int d : corpus.tokenDoc)
+    ++tokens[static_cast<std::size_t>(setup.docClass[static_cast<std::size_t>(d)])];
+  json list = json::array();
+  for (std::size_t c = 0; c < setup.classNames.size(); ++c)
+    list.push_back({{"class", c},
+                    {"label", setup.classNames[c]},
+                    {"topics", setup.classTopics[c]},
+                    {"documents", documents[c]},
+                    {"tokens", tokens[c]}});
+  return list;
+}
+
+json run(const FitOptions& options) {
+  return {{"alpha", options.model.alpha},
+          {"beta", options.beta},
+          {"burnin", options.burnin},
+          {"samples", options.samples},
+          {"lag", options.lag},
+          {"seed", options.seed},
+          {"generatorSeed", generatorSeedFor(options.seed)},
+          {"alphaRule", alphaRuleName(options.alphaRule)}};
+}
+
+json outcome(const FitResults& results) {
+  return {{"alpha", results.classAlpha},
+          {"beta", results.beta},
+          {"lastLoglik",
+           results.loglikTrace.empty() ? json() : json(results.loglikTrace.back())}};
+}
+
+}  // namespace
+
+void writeSummaryFile(const std::string& path, const FitOptions& options,
+                      const LabelledCorpus& corpus, const ModelSetup& setup,
+                      const FitResults& results, const RunTimings& timings) {
+  const json summary = {
+      {"velmora", VELMORA_VERSION},
+      {"corpus", inputs(options, corpus)},
+      {"sizes", sizes(corpus, setup, results.NT)},
+      {"classes", classes(corpus, setup)},
+      {"run", run(options)},
+      {"timings", {{"readSeconds", timings.readSeconds},
+                   {"fitSeconds", timings.fitSeconds},
+                   {"writeSeconds", timings.writeSeconds}}},
+      {"result", outcome(results)}};
+  writeTextFile(path, summary.dump(2) + "\n");
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,30 @@
+#include "cli/topic_printout.h"
+
+#include <string>
+
+#include "cli/top_words.h"
+
+namespace velmora::cli {
+
+void printTopicsByClass(std::FILE* output, const std::vector<double>& meanPhi,
+                        const LabelledCorpus& corpus, const ModelSetup& setup,
+                        int wordsPerTopic) {
+  const int NW = static_cast<int>(corpus.vocabulary.size());
+  const int NT = static_cast<int>(blockOfTopics(setup.classTopics).size());
+  std::fprintf(output, "\nTop words of each topic, by class:\n");
+  int t = 0;
+  for (std::size_t c = 0; c < setup.classTopics.size(); ++c) {
+    if (setup.classTopics[c] == 0) continue;
+    std::fprintf(output, "\n%s \"%s\"\n", c == 0 ? "Shared block, class" : "Class",
+                 setup.classNames[c].c_str());
+    for (int k = 0; k < setup.classTopics[c]; ++k, ++t) {
+      std::string words;
+      for (int w : topWords(meanPhi, NW, NT, t, wordsPerTopic))
+        words += " " + corpus.vocabulary[static_cast<std::size_t>(w)];
+      std::fprintf(output, "  topic %2d:%s\n", t + 1, words.c_str());
+    }
+  }
+  std::fflush(output);
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,44 @@
+#include "cli/topics_writer.h"
+
+#include <cstdio>
+
+#include "cli/text_file.h"
+#include "cli/top_words.h"
+
+namespace velmora::cli {
+namespace {
+
+std::string topicHeading(int t, int block, const std::string& className) {
+  std::string heading = "Topic " + std::to_string(t + 1) + ", block " +
+                        std::to_string(block) + ", class \"" + className + "\"";
+  if (block == 0) heading += " (shared)";
+  return heading + "\n";
+}
+
+std::string wordLine(const std::string& word, double probability) {
+  char number[32];
+  std::snprintf(number, sizeof number, "%.6f", probability);
+  return "  " + word + " " + number + "\n";
+}
+
+}  // namespace
+
+void writeTopicsFile(const std::string& path, const std::vector<double>& meanPhi,
+                     const LabelledCorpus& corpus, const ModelSetup& setup) {
+  const int NW = static_cast<int>(corpus.vocabulary.size());
+  const std::vector<int> block = blockOfTopics(setup.classTopics);
+  const int NT = static_cast<int>(block.size());
+  std::string text;
+  for (int t = 0; t < NT; ++t) {
+    if (t > 0) text += "\n";
+    const int b = block[static_cast<std::size_t>(t)];
+    text += topicHeading(t, b, setup.classNames[static_cast<std::size_t>(b)]);
+    for (int w : topWords(meanPhi, NW, NT, t, kWordsPerTopic))
+      text += wordLine(corpus.vocabulary[static_cast<std::size_t>(w)],
+                       meanPhi[static_cast<std::size_t>(w) * static_cast<std::size_t>(NT) +
+                               static_cast<std::size_t>(t)]);
+  }
+  writeTextFile(path, text);
+}
+
+}  // namespace velmora::cli
