@@ -9,6 +9,7 @@ set(VELMORA_CORE_SOURCES
   src/sampler/setup.cc
   src/sampler/sweep.cc
   src/sampler/sweep_fast.cc
+  src/sampler/topic_weights.cc
   src/sampler/burnin_fast.cc
   src/sampler/update_alpha.cc
   src/sampler/update_alpha_per_class.cc

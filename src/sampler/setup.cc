@@ -100,7 +100,7 @@ void setUpSampler(SamplerState& s) {
   } else {
     s.classNumerator = allocateArray<double>(s.NT);
   }
-  if (s.kernel == Kernel::fast) {
+  if (s.kernel != Kernel::reference) {
     s.topicDenominator = allocateArray<double>(s.NT);
     s.cumulativeWeight = allocateArray<double>(s.NT);
     s.visitWord = allocateArray<int>(s.ntokens);
@@ -110,7 +110,7 @@ void setUpSampler(SamplerState& s) {
   drawFirstTopics(s);
   clearSamples(s);
   shuffleVisitingOrder(s);
-  if (s.kernel == Kernel::fast) {
+  if (s.kernel != Kernel::reference) {
     for (int l = 0; l < s.ntokens; ++l) {
       s.visitWord[l] = s.tokenWord[s.tokenOrder[l]];
       s.visitDoc[l] = s.tokenDoc[s.tokenOrder[l]];

@@ -87,7 +87,7 @@ void updateAlphaReference(SamplerState& s) {
 }
 
 void updateAlpha(SamplerState& s) {
-  if (s.kernel == Kernel::fast)
+  if (s.kernel != Kernel::reference)
     updateAlphaFast(s);
   else
     updateAlphaReference(s);
