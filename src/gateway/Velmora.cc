@@ -17,13 +17,14 @@
 
 namespace {
 
-template <typename... Arguments>
-void runSampler(Arguments... arguments) {
+// The fast kernels, samples written in MATLAB's column-major order.
+velmora::SamplerOptions samplerOptions() {
+  velmora::SamplerOptions options;
 #if defined(VELMORA_PER_CLASS_ALPHA)
-  velmora::VelmoraWithAlphaRule(velmora::AlphaRule::perClass, arguments...);
-#else
-  velmora::Velmora(arguments...);
+  options.alphaRule = velmora::AlphaRule::perClass;
 #endif
+  options.sampleLayout = velmora::SampleLayout::columnMajor;
+  return options;
 }
 
 }  // namespace
@@ -40,14 +41,16 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   SamplerArguments a = readInputs(prhs);
   seedMT(generatorSeedFor(a.SEED));
   prepareWorkingStorage(prhs, a);
+  const SampleResults samples = prepareSampleResults(nlhs, a);
   printArgumentBanner(a.NW, a.ND, a.NT, a.NC, a.classTopics, a.N, a.NS, a.LAG,
                       a.SEED, a.ntokens);
-  runSampler(a.classAlpha, a.beta, a.NW, a.classTopics, a.ND, a.NC, a.N, a.NS,
-             a.LAG, a.ntokens, a.tokenWord, a.tokenDoc, a.tokenTopic,
-             a.docClass, a.wordTopicCount, a.docTopicCount, a.topicCount,
-             a.tokenOrder, a.wordTopicSamples, a.docTopicSamples, a.loglikTrace,
-             a.topicWeight, &a.betaOut);
+  VelmoraWithOptions(samplerOptions(), a.classAlpha, a.beta, a.NW,
+                     a.classTopics, a.ND, a.NC, a.N, a.NS, a.LAG, a.ntokens,
+                     a.tokenWord, a.tokenDoc, a.tokenTopic, a.docClass,
+                     a.wordTopicCount, a.docTopicCount, a.topicCount,
+                     a.tokenOrder, a.wordTopicSamples, a.docTopicSamples,
+                     a.loglikTrace, a.topicWeight, &a.betaOut);
 
   // Return results.
-  writeResults(nlhs, plhs, a);
+  writeResults(nlhs, plhs, samples, a);
 }

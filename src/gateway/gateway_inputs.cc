@@ -31,13 +31,6 @@ double** obtainPointers(int count) {
       hostCalloc(static_cast<std::size_t>(count), sizeof(double*)));
 }
 
-// NS sample blocks of length doubles each; no block when NS is 0.
-double** obtainSamples(int NS, int length) {
-  double** samples = obtainPointers(NS);
-  for (int s = 0; s < NS; ++s) samples[s] = obtainDoubles(length);
-  return samples;
-}
-
 // The first NT entries of each of the first NC cells; later cells and
 // entries are never read.
 double** copyClassAlpha(const mxArray* ALPHA, int NC, int NT) {
@@ -92,8 +85,6 @@ void prepareWorkingStorage(const mxArray* const prhs[], SamplerArguments& a) {
   a.docTopicCount = obtainInts(a.ND * a.NT);
   a.topicCount = obtainInts(a.NT);
   a.tokenOrder = obtainInts(a.ntokens);
-  a.wordTopicSamples = obtainSamples(a.NS, a.NW * a.NT);
-  a.docTopicSamples = obtainSamples(a.NS, a.ND * a.NT);
   a.loglikTrace = obtainDoubles(a.N);
   a.topicWeight = obtainDoubles(a.NT);
 

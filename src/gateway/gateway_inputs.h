@@ -31,8 +31,8 @@ struct SamplerArguments {
   int* docTopicCount;         // ND*NT
   int* topicCount;            // NT
   int* tokenOrder;            // ntokens
-  double** wordTopicSamples;  // NS blocks of NW*NT
-  double** docTopicSamples;   // NS blocks of ND*NT
+  double** wordTopicSamples;  // NS blocks of NW*NT, column-major
+  double** docTopicSamples;   // NS blocks of ND*NT, column-major
   double* loglikTrace;        // N
   double* topicWeight;        // NT
   double betaOut;             // written by the sampler
@@ -45,8 +45,8 @@ struct SamplerArguments {
 // parameters. The host must be installed and the call checked.
 SamplerArguments readInputs(const mxArray* const prhs[]);
 
-// Obtains the rest of the working storage and converts the tokens and the
-// document classes.
+// Obtains the rest of the working storage (the samples aside: see the
+// output step) and converts the tokens and the document classes.
 void prepareWorkingStorage(const mxArray* const prhs[],
                            SamplerArguments& arguments);
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "gateway/argument_positions.h"
+#include "host/host.h"
 
 namespace velmora {
 namespace gateway {
@@ -13,25 +14,25 @@ mxArray* newMatrix(int rows, int columns) {
                               static_cast<mwSize>(columns), mxREAL);
 }
 
-// Row r, topic t sits at r*NT + t in the sample and at t*rows + r in
-// MATLAB's storage.
-mxArray* sampleMatrix(const double* sample, int rows, int NT) {
-  mxArray* matrix = newMatrix(rows, NT);
-  double* data = mxGetPr(matrix);
-  for (int t = 0; t < NT; ++t)
-    for (int r = 0; r < rows; ++r)
-      data[static_cast<std::size_t>(t) * rows + r] =
-          sample[static_cast<std::size_t>(r) * NT + t];
-  return matrix;
+int resultSlots(int nlhs) { return nlhs > 1 ? nlhs : 1; }
+
+// An NS-by-1 cell array of rows-by-NT matrices, whose data the sampler's
+// sample arrays point at; 0-by-1 when NS is 0.
+mxArray* sampleCells(double** samples, int NS, int rows, int NT) {
+  mxArray* cells = mxCreateCellMatrix(static_cast<mwSize>(NS), 1);
+  for (int s = 0; s < NS; ++s) {
+    mxArray* matrix = newMatrix(rows, NT);
+    samples[s] = mxGetPr(matrix);
+    mxSetCell(cells, static_cast<mwIndex>(s), matrix);
+  }
+  return cells;
 }
 
-// An NS-by-1 cell array of rows-by-NT matrices; 0-by-1 when NS is 0.
-mxArray* sampleCells(double* const* samples, int NS, int rows, int NT) {
-  mxArray* cells = mxCreateCellMatrix(static_cast<mwSize>(NS), 1);
+// Samples nobody will see still need somewhere to go.
+void sampleScratch(double** samples, int NS, int length) {
   for (int s = 0; s < NS; ++s)
-    mxSetCell(cells, static_cast<mwIndex>(s),
-              sampleMatrix(samples[s], rows, NT));
-  return cells;
+    samples[s] = static_cast<double*>(
+        hostCalloc(static_cast<std::size_t>(length), sizeof(double)));
 }
 
 // An N-by-1 column of the burn-in log-likelihoods.
@@ -62,12 +63,29 @@ mxArray* betaScalar(double beta) {
 
 }  // namespace
 
-void writeResults(int nlhs, mxArray* plhs[], const SamplerArguments& a) {
-  const int slots = nlhs > 1 ? nlhs : 1;
+SampleResults prepareSampleResults(int nlhs, SamplerArguments& a) {
+  SampleResults results{nullptr, nullptr};
+  a.wordTopicSamples = static_cast<double**>(
+      hostCalloc(static_cast<std::size_t>(a.NS), sizeof(double*)));
+  a.docTopicSamples = static_cast<double**>(
+      hostCalloc(static_cast<std::size_t>(a.NS), sizeof(double*)));
+  const int slots = resultSlots(nlhs);
   if (OUT_PHI < slots)
-    plhs[OUT_PHI] = sampleCells(a.wordTopicSamples, a.NS, a.NW, a.NT);
+    results.PHI = sampleCells(a.wordTopicSamples, a.NS, a.NW, a.NT);
+  else
+    sampleScratch(a.wordTopicSamples, a.NS, a.NW * a.NT);
   if (OUT_THETA < slots)
-    plhs[OUT_THETA] = sampleCells(a.docTopicSamples, a.NS, a.ND, a.NT);
+    results.THETA = sampleCells(a.docTopicSamples, a.NS, a.ND, a.NT);
+  else
+    sampleScratch(a.docTopicSamples, a.NS, a.ND * a.NT);
+  return results;
+}
+
+void writeResults(int nlhs, mxArray* plhs[], const SampleResults& samples,
+                  const SamplerArguments& a) {
+  const int slots = resultSlots(nlhs);
+  if (OUT_PHI < slots) plhs[OUT_PHI] = samples.PHI;
+  if (OUT_THETA < slots) plhs[OUT_THETA] = samples.THETA;
   if (OUT_LOGLIK < slots) plhs[OUT_LOGLIK] = loglikColumn(a.loglikTrace, a.N);
   if (OUT_ALPHAOUT < slots)
     plhs[OUT_ALPHAOUT] = classAlphaCells(a.classAlpha, a.NC, a.NT);
