@@ -1,6 +1,8 @@
 # The two commands of the quick start: `make demo` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# The 32-bit x86 build of the core and its unit tests (x87 arithmetic).
+BUILD_M32 ?= build-m32
 
 .PHONY: all build test clean
 
@@ -10,8 +12,15 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: build build-m32
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD_M32) --output-on-failure -j $(JOBS)
+
+.PHONY: build-m32
+build-m32:
+	cmake -S . -B $(BUILD_M32) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-i386.cmake
+	cmake --build $(BUILD_M32) -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD_M32)
