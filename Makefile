@@ -16,6 +16,18 @@ test: build build-m32
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(BUILD_M32) --output-on-failure -j $(JOBS)
 
+# The demo: builds the tool and fits the King James Bible, chapter by
+# chapter, with one block of topics per kind of book (examples/README.md).
+DEMO_OUTPUT ?= $(BUILD)/demo-output
+.PHONY: demo
+demo:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target velmora
+	$(BUILD)/velmora fit examples/kjv/docword.txt --format uci \
+	  --labels examples/kjv/labels.txt -o $(DEMO_OUTPUT) --force \
+	  --shared-topics 8 --class-topics 4 --alpha 0.1 --beta 0.01 \
+	  --burnin 400 --samples 10 --lag 10 --seed 1 --print-topics 10
+
 .PHONY: build-m32
 build-m32:
 	cmake -S . -B $(BUILD_M32) -DCMAKE_BUILD_TYPE=Release \

@@ -1,0 +1,67 @@
+"""Shared helpers of the end-to-end tests of the `velmora` tool.
+
+CTest passes the binary in VELMORA_BIN and the fixtures' folder in
+VELMORA_CLI_FIXTURES.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+VELMORA = os.environ["VELMORA_BIN"]
+FIXTURES = os.environ["VELMORA_CLI_FIXTURES"]
+
+# The model of most tests: two shared topics, news with two of its own and
+# sport with one, so NT = 5 and TC = [2 2 1].
+MODEL = ["--shared-topics", "2", "--class-topics", "1,news=2",
+         "--alpha", "0.3", "--beta", "0.05",
+         "--burnin", "25", "--samples", "3", "--lag", "2", "--seed", "7"]
+
+
+def fixture(name):
+    return os.path.join(FIXTURES, name)
+
+
+def run_velmora(*arguments):
+    """Runs the tool; returns the CompletedProcess with text output."""
+    return subprocess.run([VELMORA, *arguments], capture_output=True,
+                          text=True, stdin=subprocess.DEVNULL, timeout=120)
+
+
+def read_bytes(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def read_text(path):
+    with open(path, encoding="utf-8") as file:
+        return file.read()
+
+
+class WorkDirTest(unittest.TestCase):
+    """Each test gets a fresh scratch folder, removed afterwards."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="velmora-cli-")
+        self.addCleanup(shutil.rmtree, self.work, True)
+
+    def path(self, *parts):
+        return os.path.join(self.work, *parts)
+
+    def write(self, name, content):
+        """Writes text, or bytes as they are."""
+        with open(self.path(name), "wb" if isinstance(content, bytes) else "w") as file:
+            file.write(content)
+        return self.path(name)
+
+    def fit(self, *arguments, output="out"):
+        """Runs `velmora fit ... -o WORK/output` and requires success."""
+        result = run_velmora("fit", *arguments, "-o", self.path(output))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result
+
+    def assertNoStagingLeft(self):
+        left = [name for name in os.listdir(self.work) if name.startswith(".")]
+        self.assertEqual(left, [], "staging directories left behind")

@@ -1,0 +1,170 @@
+"""Bad input gives a clear error that names the file and line, a non-zero
+exit status, and no output at all: no output directory, no staging
+directory, an existing directory untouched."""
+
+import os
+import signal
+import subprocess
+import unittest
+
+from cli_support import MODEL, VELMORA, WorkDirTest, fixture, read_text, run_velmora
+
+CORPUS = read_text(fixture("corpus.txt"))
+VOCAB = read_text(fixture("vocab.txt"))
+LABELS = read_text(fixture("labels.txt"))
+TOKENS = read_text(fixture("tokens.txt"))
+DOCWORD = read_text(fixture("docword.txt"))
+
+
+class BadInput(WorkDirTest):
+    def expectFailure(self, arguments, message, status=1, output=None):
+        output = output or self.path("out")
+        result = run_velmora("fit", *arguments, "-o", output)
+        self.assertEqual(result.returncode, status, result.stderr)
+        self.assertIn(message, result.stderr)
+        self.assertEqual(result.stdout, "", "nothing may be printed before the error")
+        self.assertNoStagingLeft()
+        return result
+
+    def text(self, content):
+        return [self.write("corpus.txt", content)]
+
+    def tokens(self, tokens, vocab=VOCAB, labels=LABELS):
+        return ["--format", "tokens", self.write("tokens.txt", tokens),
+                "--vocab", self.write("vocab.txt", vocab),
+                "--labels", self.write("labels.txt", labels)]
+
+    def uci(self, docword, vocab=VOCAB, labels=LABELS):
+        return ["--format", "uci", self.write("docword.txt", docword),
+                "--vocab", self.write("vocab.txt", vocab),
+                "--labels", self.write("labels.txt", labels)]
+
+    def test_each_bad_input_names_its_file_and_line(self):
+        p = self.path
+        lines = DOCWORD.splitlines(keepends=True)
+        cases = [
+            ("missing file", lambda: [p("none.txt")],
+             p("none.txt") + ": cannot open: No such file or directory"),
+            ("a directory", lambda: [self.work],
+             self.work + ": not a regular file"),
+            ("bad UTF-8 in the text", lambda: self.text(b"a\tnews\tgold\nb\tnews\tgo\xffld\n"),
+             p("corpus.txt") + ":2: invalid UTF-8: byte 0xFF at column 10"),
+            ("overlong UTF-8", lambda: self.text(b"a\tnews\t\xc0\xafgold\n"),
+             p("corpus.txt") + ":1: invalid UTF-8: byte 0xC0 at column 8"),
+            ("bad UTF-8 in a vocabulary",
+             lambda: self.tokens(TOKENS, vocab=VOCAB.replace("river", "riv\xe9r").encode("latin-1")),
+             p("vocab.txt") + ":3: invalid UTF-8"),
+            ("no tabs", lambda: self.text("d1 news gold\n"),
+             p("corpus.txt") + ':1: expected "name<TAB>label<TAB>text" but found no tab'),
+            ("word out of range (tokens)", lambda: self.tokens(TOKENS.replace("3 2\n", "8 2\n")),
+             p("tokens.txt") + ":7: word 8 is outside 1..7 (the words of " + p("vocab.txt") + ")"),
+            ("document out of range (tokens)", lambda: self.tokens(TOKENS + "1 7\n"),
+             p("tokens.txt") + ":19: document 7 is outside 1..6"),
+            ("word 0 (tokens)", lambda: self.tokens("0 1\n"),
+             p("tokens.txt") + ":1: word 0 is outside 1..7"),
+            ("not an integer", lambda: self.tokens("1 1\n2 x\n"),
+             p("tokens.txt") + ':2: "x" is not an integer'),
+            ("word out of range (uci)", lambda: self.uci(DOCWORD.replace("2 4 2\n", "2 9 2\n")),
+             p("docword.txt") + ":7: word 9 is outside 1..7"),
+            ("short uci file", lambda: self.uci("".join(lines[:-1])),
+             "the header's NNZ = 12 but the file ends after 11 entries"),
+            ("negative count", lambda: self.uci(DOCWORD.replace("6 7 1", "6 7 -1")),
+             p("docword.txt") + ":15: count -1 is negative"),
+            ("vocabulary shorter than W", lambda: self.uci(DOCWORD, vocab="gold\n"),
+             p("vocab.txt") + ": has 1 words but " + p("docword.txt") + " gives W = 7"),
+            ("labels fewer than D", lambda: self.uci(DOCWORD, labels="a\tnews\n"),
+             p("labels.txt") + ": has 1 documents but " + p("docword.txt") + " gives D = 6"),
+            ("repeated vocabulary word", lambda: self.tokens(TOKENS, vocab="gold\nriver\ngold\n"),
+             p("vocab.txt") + ':3: the word "gold" is listed already on line 1'),
+            ("empty corpus file", lambda: self.text(""),
+             p("corpus.txt") + ": the corpus has no tokens"),
+            ("only stopwords", lambda: self.text("d1\tnews\tThe and of it.\n"),
+             p("corpus.txt") + ": the corpus has no tokens once the stopwords"),
+            ("a label with no topics",
+             lambda: self.text("a\tnews\tgold silver\nb\tsport\tball goal\n")
+             + ["--shared-topics", "0", "--class-topics", "0,news=2"],
+             p("corpus.txt") + ':2: the label "sport" has tokens but no topic'),
+            ("the shared label with no topics",
+             lambda: [fixture("corpus.txt"), "--shared-topics", "0"],
+             fixture("corpus.txt") + ':1: the shared label "-" has tokens but the shared '
+             "block has no topics"),
+            ("an unknown --class-topics label",
+             lambda: [fixture("corpus.txt"), "--class-topics", "weather=3"],
+             '--class-topics: no document has the label "weather"'),
+            ("no topics at all",
+             lambda: [fixture("corpus.txt"), "--shared-topics", "0", "--class-topics", "0"],
+             "the model has no topics"),
+        ]
+        for name, arguments, message in cases:
+            with self.subTest(name):
+                self.expectFailure(arguments(), message)
+                self.assertFalse(os.path.exists(p("out")))
+
+    def test_usage_errors_exit_with_status_2(self):
+        cases = [
+            (["--vocab", fixture("vocab.txt")], "--vocab: applies to --format uci and tokens only"),
+            (["--samples", "0"], "--samples"),
+            (["--class-topics", "news=many"], '"news=many" needs a topic count of 0 or more'),
+            (["--alpha-rule", "fast"], "--alpha-rule"),
+            (["--no-such-option"], "--no-such-option"),
+        ]
+        for extra, message in cases:
+            with self.subTest(extra[0]):
+                self.expectFailure([fixture("corpus.txt"), *extra], message, status=2)
+
+    def test_an_unwritable_place_fails_before_any_work(self):
+        self.write("plain-file", "")
+        for parent, reason in [("plain-file", "Not a directory"),
+                               ("missing", "No such file or directory")]:
+            with self.subTest(parent):
+                output = self.path(parent, "out")
+                self.expectFailure([fixture("corpus.txt"), *MODEL],
+                                   output + ": cannot create the output directory: cannot "
+                                   "make a directory in " + self.path(parent) + ": " + reason,
+                                   output=output)
+
+    @unittest.skipIf(os.geteuid() == 0, "root writes into read-only directories")
+    def test_a_read_only_directory_is_unwritable(self):
+        os.mkdir(self.path("locked"), 0o555)
+        self.addCleanup(os.chmod, self.path("locked"), 0o755)
+        self.expectFailure([fixture("corpus.txt"), *MODEL], "Permission denied",
+                           output=self.path("locked", "out"))
+
+    def test_an_existing_directory_is_left_alone(self):
+        os.mkdir(self.path("out"))
+        self.write(os.path.join("out", "keep.txt"), "mine")
+        self.expectFailure([fixture("corpus.txt"), *MODEL],
+                           self.path("out") + ": the output directory exists already "
+                           "(give --force to replace it)")
+        # With --force, a run that fails keeps the old results too.
+        self.expectFailure([self.path("none.txt"), "--force"], "cannot open")
+        self.assertEqual(os.listdir(self.path("out")), ["keep.txt"])
+        self.assertEqual(read_text(self.path("out", "keep.txt")), "mine")
+
+    def test_an_existing_file_is_never_replaced(self):
+        self.write("out", "not a directory")
+        self.expectFailure([fixture("corpus.txt"), *MODEL, "--force"],
+                           self.path("out") + ": exists and is not a directory")
+        self.assertEqual(read_text(self.path("out")), "not a directory")
+
+
+class Interrupted(WorkDirTest):
+    def test_an_interrupted_run_leaves_nothing_behind(self):
+        # The report of a long burn-in fills the pipe, which is read no
+        # further, so the run is still going when the signal comes.
+        for interrupt in [signal.SIGINT, signal.SIGTERM]:
+            with self.subTest(interrupt.name):
+                process = subprocess.Popen(
+                    [VELMORA, "fit", fixture("corpus.txt"), "--burnin", "100000",
+                     "-o", self.path("out")],
+                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                    stdin=subprocess.DEVNULL)
+                self.assertEqual(process.stdout.readline(), b"Arguments:\n")
+                process.send_signal(interrupt)
+                process.communicate(timeout=30)
+                self.assertEqual(process.returncode, -interrupt)
+                self.assertEqual(os.listdir(self.work), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

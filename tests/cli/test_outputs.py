@@ -1,0 +1,180 @@
+"""The documented outputs exist and are well formed, and the printed text
+is what the documentation says."""
+
+import csv
+import io
+import json
+import os
+import pty
+import subprocess
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+from cli_support import MODEL, VELMORA, WorkDirTest, fixture, read_bytes, read_text
+
+TEXT = [fixture("corpus.txt")]
+NT = 5
+BLOCK_OF_TOPIC = [0, 0, 1, 1, 2]
+CLASS_OF_DOC = ["-", "news", "sport", "news", "sport", "-"]
+CLASS_INDEX = {"-": 0, "news": 1, "sport": 2}
+
+
+def open_topics(class_index):
+    return [t for t in range(NT) if BLOCK_OF_TOPIC[t] in (0, class_index)]
+
+
+class OutputFiles(WorkDirTest):
+    def setUp(self):
+        super().setUp()
+        self.result = self.fit(*TEXT, *MODEL, "--print-topics", "3")
+        self.out = self.path("out")
+
+    def test_the_directory_holds_exactly_the_documented_files(self):
+        self.assertEqual(sorted(os.listdir(self.out)),
+                         ["doc-topics.csv", "loglik.csv", "loglik.svg", "model.mat",
+                          "summary.json", "topics.txt"])
+        self.assertTrue(read_bytes(os.path.join(self.out, "model.mat"))
+                        .startswith(b"MATLAB 5.0 MAT-file"))
+        self.assertNoStagingLeft()
+
+    def test_summary_records_inputs_sizes_classes_and_results(self):
+        summary = json.loads(read_text(os.path.join(self.out, "summary.json")))
+        self.assertEqual(summary["corpus"]["format"], "text")
+        self.assertEqual(summary["corpus"]["files"], TEXT)
+        self.assertEqual(summary["sizes"],
+                         {"NW": 7, "ND": 6, "NT": 5, "NC": 3, "tokens": 18})
+        self.assertEqual([(c["label"], c["topics"], c["documents"], c["tokens"])
+                          for c in summary["classes"]],
+                         [("-", 2, 2, 5), ("news", 2, 2, 6), ("sport", 1, 2, 7)])
+        self.assertEqual(summary["run"]["seed"], 7)
+        self.assertEqual(summary["run"]["generatorSeed"], 15)
+        self.assertEqual(summary["run"]["alphaRule"], "joint")
+        alpha = summary["result"]["alpha"]
+        for c, vector in enumerate(alpha):
+            self.assertEqual(len(vector), NT)
+            for t in range(NT):
+                self.assertEqual(vector[t] > 0, t in open_topics(c), (c, t))
+        self.assertGreater(summary["result"]["beta"], 0)
+        for phase in ["readSeconds", "fitSeconds", "writeSeconds"]:
+            self.assertGreaterEqual(summary["timings"][phase], 0)
+        last = read_text(os.path.join(self.out, "loglik.csv")).splitlines()[-1]
+        self.assertEqual(summary["result"]["lastLoglik"], float(last.split(",")[1]))
+
+    def test_loglik_csv_is_the_trace_the_report_prints(self):
+        rows = list(csv.reader(io.StringIO(read_text(os.path.join(self.out, "loglik.csv")))))
+        self.assertEqual(rows[0], ["iteration", "loglik"])
+        self.assertEqual([int(r[0]) for r in rows[1:]], list(range(25)))
+        reported = [line for line in self.result.stdout.splitlines()
+                    if line.startswith("Burnin iteration: ")]
+        self.assertEqual(len(reported), 3)
+        for line in reported:
+            iteration = int(line.split(": ")[1].split("/")[0])
+            printed = line.rsplit("loglik=", 1)[1]
+            self.assertEqual(f"{float(rows[1 + iteration][1]):f}", printed)
+
+    def test_doc_topics_rows_are_proportions_in_the_documents_blocks(self):
+        rows = list(csv.reader(io.StringIO(read_text(os.path.join(self.out, "doc-topics.csv")))))
+        self.assertEqual(rows[0], ["document", "class"] + [f"topic{t + 1}" for t in range(NT)])
+        self.assertEqual([r[:2] for r in rows[1:]],
+                         [[f"d{d + 1}", CLASS_OF_DOC[d]] for d in range(6)])
+        for row in rows[1:]:
+            self.assertEqual(len(row), 2 + NT)
+            proportions = [float(x) for x in row[2:]]
+            self.assertAlmostEqual(sum(proportions), 1.0, delta=NT * 5e-7)
+            for t in range(NT):
+                if t not in open_topics(CLASS_INDEX[row[1]]):
+                    self.assertEqual(proportions[t], 0.0, (row[0], t))
+
+    def test_topics_txt_lists_each_topic_with_its_words_by_probability(self):
+        blocks = read_text(os.path.join(self.out, "topics.txt")).split("\n\n")
+        self.assertEqual(len(blocks), NT)
+        names = ["-", "news", "sport"]
+        vocabulary = read_text(fixture("vocab.txt")).split()
+        for t, block in enumerate(blocks):
+            heading, *lines = block.strip("\n").split("\n")
+            b = BLOCK_OF_TOPIC[t]
+            self.assertEqual(heading, f'Topic {t + 1}, block {b}, class "{names[b]}"'
+                             + (" (shared)" if b == 0 else ""))
+            words = [line.split()[0] for line in lines]
+            probabilities = [float(line.split()[1]) for line in lines]
+            self.assertEqual(sorted(words), sorted(vocabulary))  # 7 < 20: all
+            self.assertEqual(probabilities, sorted(probabilities, reverse=True))
+            self.assertAlmostEqual(sum(probabilities), 1.0, delta=7 * 5e-7)
+
+    def test_loglik_svg_is_xml_with_the_whole_trace_and_labelled_axes(self):
+        root = ElementTree.parse(os.path.join(self.out, "loglik.svg")).getroot()
+        ns = "{http://www.w3.org/2000/svg}"
+        self.assertEqual(root.tag, ns + "svg")
+        points = root.find(ns + "polyline").get("points").split()
+        self.assertEqual(len(points), 25)
+        xs = [float(p.split(",")[0]) for p in points]
+        self.assertEqual(xs, sorted(xs))
+        texts = [element.text for element in root.iter(ns + "text")]
+        self.assertIn("Burn-in iteration", texts)
+        self.assertIn("Log-likelihood", texts)
+
+    def test_stdout_is_the_banner_and_report_then_the_topic_overview(self):
+        lines = self.result.stdout.split("\n")
+        self.assertEqual(lines[0], "Arguments:")
+        self.assertEqual(lines[13], "Burnin iteration: 0/31, beta=" +
+                         lines[13].split("beta=")[1])
+        self.assertTrue(lines[14].startswith("alpha= "))
+        overview = self.result.stdout.split("Top words of each topic, by class:\n")[1]
+        self.assertEqual(overview.count("  topic "), NT)
+        for heading in ['Shared block, class "-"', 'Class "news"', 'Class "sport"']:
+            self.assertIn(heading, overview)
+        self.assertEqual(len(overview.split("  topic  1:")[1].split("\n")[0].split()), 3)
+        self.assertNotIn("\r", self.result.stderr)
+
+
+class Printing(WorkDirTest):
+    def test_quiet_prints_nothing_and_gives_the_same_results(self):
+        self.fit(*TEXT, *MODEL, output="loud")
+        quiet = self.fit(*TEXT, *MODEL, "--quiet", output="quiet")
+        self.assertEqual((quiet.stdout, quiet.stderr), ("", ""))
+        self.assertEqual(read_bytes(self.path("quiet", "model.mat")),
+                         read_bytes(self.path("loud", "model.mat")))
+
+    def test_per_class_rule_prints_the_one_line_report(self):
+        result = self.fit(*TEXT, *MODEL, "--alpha-rule", "per-class")
+        self.assertIn("Burnin iteration: 20/31", result.stdout)
+        self.assertNotIn("alpha=", result.stdout)
+        summary = json.loads(read_text(self.path("out", "summary.json")))
+        self.assertEqual(summary["run"]["alphaRule"], "per-class")
+
+    def test_live_line_on_a_terminal(self):
+        leader, follower = pty.openpty()
+        process = subprocess.Popen(
+            [VELMORA, "fit", *TEXT, *MODEL, "-o", self.path("out")],
+            stdout=subprocess.PIPE, stderr=follower, stdin=subprocess.DEVNULL)
+        os.close(follower)
+        stdout = process.communicate(timeout=60)[0].decode()
+        stderr = b""
+        while True:
+            try:
+                chunk = os.read(leader, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            stderr += chunk
+        os.close(leader)
+        self.assertEqual(process.returncode, 0)
+        text = stderr.decode()
+        self.assertIn("velmora: burn-in, iteration 21/31, about ", text)
+        self.assertIn("velmora: sampling, iteration 27/31, about ", text)
+        # Erased before every printed line and at the end; never on stdout.
+        self.assertIn("\r\x1b[Kvelmora: wrote", text)
+        self.assertNotIn("iteration 21/31", stdout)
+
+    def test_force_replaces_an_existing_directory_whole(self):
+        self.fit(*TEXT, *MODEL)
+        self.write(os.path.join("out", "stale.txt"), "old")
+        self.fit(*TEXT, *MODEL, "--force")
+        self.assertNotIn("stale.txt", os.listdir(self.path("out")))
+        self.assertIn("model.mat", os.listdir(self.path("out")))
+        self.assertNoStagingLeft()
+
+
+if __name__ == "__main__":
+    unittest.main()
