@@ -28,13 +28,15 @@ struct Ticks {
   int decimals;
 };
 
-// Round tick values (1, 2 or 5 times a power of ten) over a range, about
-// five of them.
-Ticks roundTicks(Range range) {
+// Round tick values (1, 2 or 5 times a power of ten, and at least
+// minimumStep apart) over a range, about five of them.
+Ticks roundTicks(Range range, double minimumStep) {
   const double rough = (range.high - range.low) / 5;
   const double power = std::pow(10.0, std::floor(std::log10(rough)));
   const double fraction = rough / power;
-  const double step = power * (fraction < 1.5 ? 1 : fraction < 3.5 ? 2 : fraction < 7.5 ? 5 : 10);
+  const double step = std::max(
+      minimumStep,
+      power * (fraction < 1.5 ? 1 : fraction < 3.5 ? 2 : fraction < 7.5 ? 5 : 10));
   Ticks ticks;
   ticks.step = step;
   ticks.first = std::ceil(range.low / step) * step;
@@ -51,11 +53,11 @@ Range valueRange(const std::vector<double>& trace) {
     range.high = std::max(range.high, value);
   }
   if (range.low > range.high) return {0, 1};
-  if (range.low == range.high) {
-    const double margin = std::max(1.0, std::fabs(range.low) * 1e-3);
-    return {range.low - margin, range.high + margin};
-  }
-  return range;
+  // A little room above and below, so the line never runs along the frame.
+  const double margin = range.low == range.high
+                            ? std::max(1.0, std::fabs(range.low) * 1e-3)
+                            : (range.high - range.low) * 0.04;
+  return {range.low - margin, range.high + margin};
 }
 
 std::string number(double value, int decimals) {
@@ -101,13 +103,13 @@ std::string axes(const Plot& plot, Range x, Range y) {
                     " width=" + at(kWidth - kLeft - kRight) +
                     " height=" + at(plotBottom - kTop) +
                     " fill=\"none\" stroke=\"#444\"/>\n";
-  const Ticks xTicks = roundTicks(x);
+  const Ticks xTicks = roundTicks(x, 1);  // iterations are whole numbers
   for (int k = 0; k < xTicks.count; ++k) {
     const double value = xTicks.first + k * xTicks.step;
     svg += line(plot.px(value), plotBottom, plot.px(value), plotBottom + 5, "#444");
     svg += text(plot.px(value), plotBottom + 20, "middle", number(value, xTicks.decimals));
   }
-  const Ticks yTicks = roundTicks(y);
+  const Ticks yTicks = roundTicks(y, 0);
   for (int k = 0; k < yTicks.count; ++k) {
     const double value = yTicks.first + k * yTicks.step;
     svg += line(kLeft, plot.py(value), kWidth - kRight, plot.py(value), "#ddd");

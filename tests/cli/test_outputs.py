@@ -116,8 +116,7 @@ class OutputFiles(WorkDirTest):
     def test_stdout_is_the_banner_and_report_then_the_topic_overview(self):
         lines = self.result.stdout.split("\n")
         self.assertEqual(lines[0], "Arguments:")
-        self.assertEqual(lines[13], "Burnin iteration: 0/31, beta=" +
-                         lines[13].split("beta=")[1])
+        self.assertTrue(lines[13].startswith("Burnin iteration: 0/31, beta="))
         self.assertTrue(lines[14].startswith("alpha= "))
         overview = self.result.stdout.split("Top words of each topic, by class:\n")[1]
         self.assertEqual(overview.count("  topic "), NT)
