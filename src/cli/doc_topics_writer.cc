@@ -31,7 +31,9 @@ void writeDocTopicsFile(const std::string& path, const std::vector<double>& mean
     text += csvField(corpus.documents[d].name) + "," +
             csvField(setup.classNames[static_cast<std::size_t>(setup.docClass[d])]);
     for (std::size_t t = 0; t < NT; ++t) {
-      std::snprintf(number, sizeof number, ",%.6f", meanTheta[d * NT + t]);
+      // meanTheta is column-major: document d, topic t at t*ND + d.
+      std::snprintf(number, sizeof number, ",%.6f",
+                    meanTheta[t * corpus.documents.size() + d]);
       text += number;
     }
     text += "\n";

@@ -89,6 +89,8 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   config.LAG = options.lag;
   config.SEED = options.seed;
   config.alphaRule = options.alphaRule;
+  // Samples column-major, as model.mat stores them, so they are held once.
+  config.sampleLayout = SampleLayout::columnMajor;
   return config;
 }
 

@@ -27,21 +27,14 @@ std::uint64_t matrixBytes(std::uint64_t elements, std::uint64_t elementSize) {
   return kMatrixOverhead + elements * elementSize;
 }
 
-// A real double matrix, rows-by-columns, from column-major data.
+// A real double matrix, rows-by-columns, over column-major data that
+// outlives the write: the data is not copied, so the results are never
+// held twice.
 Matvar doubleMatrix(const char* name, std::size_t rows, std::size_t columns,
                     const double* data) {
   std::size_t dims[2] = {rows, columns};
   return Matvar(Mat_VarCreate(name, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims,
-                              const_cast<double*>(data), 0));
-}
-
-// The sampler's row-major rows-by-NT matrix in MATLAB's column-major order.
-std::vector<double> columnMajor(const std::vector<double>& rowMajor,
-                                std::size_t rows, std::size_t NT) {
-  std::vector<double> data(rowMajor.size());
-  for (std::size_t t = 0; t < NT; ++t)
-    for (std::size_t r = 0; r < rows; ++r) data[t * rows + r] = rowMajor[r * NT + t];
-  return data;
+                              const_cast<double*>(data), MAT_F_DONT_COPY_DATA));
 }
 
 std::vector<std::uint16_t> utf16(const std::string& text) {
@@ -95,15 +88,14 @@ class MatFile {
   mat_t* file_ = nullptr;
 };
 
-// An NS-by-1 cell of rows-by-NT matrices.
+// An NS-by-1 cell of rows-by-NT matrices; the samples are column-major.
 Matvar sampleCell(const char* name, const std::vector<std::vector<double>>& samples,
                   std::size_t rows, std::size_t NT) {
   std::size_t dims[2] = {samples.size(), 1};
   Matvar cell(Mat_VarCreate(name, MAT_C_CELL, MAT_T_CELL, 2, dims, nullptr, 0));
   for (std::size_t s = 0; s < samples.size(); ++s) {
-    const std::vector<double> data = columnMajor(samples[s], rows, NT);
     Mat_VarSetCell(cell.get(), static_cast<int>(s),
-                   doubleMatrix(nullptr, rows, NT, data.data()).release());
+                   doubleMatrix(nullptr, rows, NT, samples[s].data()).release());
   }
   return cell;
 }

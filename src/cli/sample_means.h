@@ -1,5 +1,5 @@
-// Posterior means: the average of the stored samples of PHI or THETA, the
-// matrices row-major as the sampler stores them.
+// Posterior means: the average of the stored samples of PHI or THETA, in
+// the layout of the samples (the tool asks for column-major ones).
 #pragma once
 
 #include <vector>

@@ -5,11 +5,11 @@
 
 namespace velmora::cli {
 
-std::vector<int> topWords(const std::vector<double>& meanPhi, int NW, int NT,
-                          int t, int count) {
+std::vector<int> topWords(const std::vector<double>& meanPhi, int NW, int t,
+                          int count) {
   auto probability = [&](int w) {
-    return meanPhi[static_cast<std::size_t>(w) * static_cast<std::size_t>(NT) +
-                   static_cast<std::size_t>(t)];
+    return meanPhi[static_cast<std::size_t>(t) * static_cast<std::size_t>(NW) +
+                   static_cast<std::size_t>(w)];
   };
   std::vector<int> words(static_cast<std::size_t>(NW));
   std::iota(words.begin(), words.end(), 0);

@@ -10,7 +10,6 @@ void printTopicsByClass(std::FILE* output, const std::vector<double>& meanPhi,
                         const LabelledCorpus& corpus, const ModelSetup& setup,
                         int wordsPerTopic) {
   const int NW = static_cast<int>(corpus.vocabulary.size());
-  const int NT = static_cast<int>(blockOfTopics(setup.classTopics).size());
   std::fprintf(output, "\nTop words of each topic, by class:\n");
   int t = 0;
   for (std::size_t c = 0; c < setup.classTopics.size(); ++c) {
@@ -19,7 +18,7 @@ void printTopicsByClass(std::FILE* output, const std::vector<double>& meanPhi,
                  setup.classNames[c].c_str());
     for (int k = 0; k < setup.classTopics[c]; ++k, ++t) {
       std::string words;
-      for (int w : topWords(meanPhi, NW, NT, t, wordsPerTopic))
+      for (int w : topWords(meanPhi, NW, t, wordsPerTopic))
         words += " " + corpus.vocabulary[static_cast<std::size_t>(w)];
       std::fprintf(output, "  topic %2d:%s\n", t + 1, words.c_str());
     }

@@ -33,10 +33,10 @@ void writeTopicsFile(const std::string& path, const std::vector<double>& meanPhi
     if (t > 0) text += "\n";
     const int b = block[static_cast<std::size_t>(t)];
     text += topicHeading(t, b, setup.classNames[static_cast<std::size_t>(b)]);
-    for (int w : topWords(meanPhi, NW, NT, t, kWordsPerTopic))
+    for (int w : topWords(meanPhi, NW, t, kWordsPerTopic))
       text += wordLine(corpus.vocabulary[static_cast<std::size_t>(w)],
-                       meanPhi[static_cast<std::size_t>(w) * static_cast<std::size_t>(NT) +
-                               static_cast<std::size_t>(t)]);
+                       meanPhi[static_cast<std::size_t>(t) * static_cast<std::size_t>(NW) +
+                               static_cast<std::size_t>(w)]);
   }
   writeTextFile(path, text);
 }
