@@ -28,6 +28,16 @@ demo:
 	  --shared-topics 8 --class-topics 4 --alpha 0.1 --beta 0.01 \
 	  --burnin 400 --samples 10 --lag 10 --seed 1 --print-topics 10
 
+# The benchmarks of docs/performance.md: the reference and the fast kernels
+# side by side, and the floor, on the synthetic corpora and the demo corpus.
+.PHONY: bench
+bench:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target velmora_bench
+	VELMORA_DEMO_CORPUS=examples/kjv $(BUILD)/bench/velmora_bench \
+	  --benchmark_min_time=2 --benchmark_repetitions=3 \
+	  --benchmark_report_aggregates_only=true
+
 .PHONY: build-m32
 build-m32:
 	cmake -S . -B $(BUILD_M32) -DCMAKE_BUILD_TYPE=Release \

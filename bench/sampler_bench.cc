@@ -3,11 +3,14 @@
 // Items are tokens, so items_per_second compares directly across rows.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
 
 #include "bench_run.h"
+#include "demo_corpus.h"
 #include "synthetic_corpus.h"
 
 namespace velmora {
@@ -27,12 +30,25 @@ struct Prepared {
   FitConfig config;
 };
 
+// The demo corpus stands as NT = 0: 8 shared topics and 4 a class, as
+// `make demo` fits it, read from VELMORA_DEMO_CORPUS (examples/kjv).
+constexpr int kDemo = 0;
+
 const Prepared& preparedCorpus(int NT) {
   static std::map<int, std::unique_ptr<Prepared>> cache;
   auto& slot = cache[NT];
   if (!slot) {
     slot = std::make_unique<Prepared>();
-    makeSyntheticCorpus(shapeFor(NT), slot->corpus, slot->config);
+    if (NT == kDemo) {
+      const char* directory = std::getenv("VELMORA_DEMO_CORPUS");
+      if (!readDemoCorpus(directory ? directory : "examples/kjv", 8, 4,
+                          slot->corpus, slot->config)) {
+        std::fprintf(stderr, "cannot read the demo corpus; set VELMORA_DEMO_CORPUS\n");
+        std::exit(1);
+      }
+    } else {
+      makeSyntheticCorpus(shapeFor(NT), slot->corpus, slot->config);
+    }
   }
   return *slot;
 }
@@ -77,11 +93,16 @@ void BM_Floor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * tokens);
 }
 
-BENCHMARK(BM_Floor)->Arg(100)->Arg(20);
-BENCHMARK_CAPTURE(BM_Sweep, reference, Kernel::reference)->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Sweep, fast, Kernel::fast)->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninIteration, reference, Kernel::reference)->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninIteration, fast, Kernel::fast)->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
+// Arguments: NT of the synthetic corpus, or 0 for the demo corpus (NT = 32).
+BENCHMARK(BM_Floor)->Arg(100)->Arg(32)->Arg(20);
+BENCHMARK_CAPTURE(BM_Sweep, reference, Kernel::reference)
+    ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Sweep, fast, Kernel::fast)
+    ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BurninIteration, reference, Kernel::reference)
+    ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BurninIteration, fast, Kernel::fast)
+    ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora

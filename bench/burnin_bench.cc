@@ -1,0 +1,64 @@
+// The burn-in steps one at a time, reference and fast side by side, on the
+// synthetic corpus after a few iterations: updateAlpha, updateBeta and
+// wordLoglik, and the three together, which must cost under about 5% of a
+// sampling sweep. Items are tokens, as in sampler_bench.cc, so the rows
+// compare directly with the sweep's.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench_run.h"
+#include "synthetic_corpus.h"
+
+namespace velmora {
+namespace {
+
+enum class Step { alpha, beta, loglik, all };
+
+std::unique_ptr<BenchRun> warmRun(int NT, Kernel kernel) {
+  SyntheticCorpusShape shape;
+  if (NT == 20) {
+    shape.sharedTopics = 6;
+    shape.classes = 7;
+  }
+  static Corpus corpus[2];
+  static FitConfig config[2];
+  const int slot = NT == 20 ? 1 : 0;
+  if (corpus[slot].tokenWord.empty()) makeSyntheticCorpus(shape, corpus[slot], config[slot]);
+  auto run = std::make_unique<BenchRun>(corpus[slot], config[slot], kernel);
+  for (int k = 0; k < 3; ++k) run->burninIteration();
+  return run;
+}
+
+void runStep(SamplerState& s, Step step) {
+  if (step == Step::alpha || step == Step::all) updateAlpha(s);
+  // The state keeps its beta, so that every round sees the same tables.
+  if (step == Step::beta || step == Step::all) benchmark::DoNotOptimize(updateBeta(s));
+  if (step == Step::loglik || step == Step::all) benchmark::DoNotOptimize(wordLoglik(s));
+}
+
+void BM_BurninStep(benchmark::State& state, Step step, Kernel kernel) {
+  auto run = warmRun(static_cast<int>(state.range(0)), kernel);
+  for (auto _ : state) runStep(run->s, step);
+  state.SetItemsProcessed(state.iterations() * run->s.ntokens);
+}
+
+BENCHMARK_CAPTURE(BM_BurninStep, alpha_reference, Step::alpha, Kernel::reference)
+    ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BurninStep, alpha_fast, Step::alpha, Kernel::fast)
+    ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BurninStep, beta_reference, Step::beta, Kernel::reference)
+    ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BurninStep, beta_fast, Step::beta, Kernel::fast)
+    ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BurninStep, loglik_reference, Step::loglik, Kernel::reference)
+    ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BurninStep, loglik_fast, Step::loglik, Kernel::fast)
+    ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BurninStep, all_reference, Step::all, Kernel::reference)
+    ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BurninStep, all_fast, Step::all, Kernel::fast)
+    ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmora
