@@ -3,6 +3,8 @@
 #include <climits>
 #include <map>
 
+#include "sampler/fit.h"
+
 namespace velmora::cli {
 namespace {
 
@@ -78,6 +80,22 @@ void checkEveryClassCanDraw(const LabelledCorpus& corpus, const ModelSetup& setu
   }
 }
 
+// The sampler's count arrays hold NW*NT and ND*NT ints; a model beyond
+// that is refused here, as the sampler would refuse it, before the NT-long
+// alpha vectors are made.
+void checkCountArraySizes(const LabelledCorpus& corpus, const ModelSetup& setup) {
+  long long NT = 0;
+  for (int topics : setup.classTopics) NT += topics;
+  const long long NW = static_cast<long long>(corpus.vocabulary.size());
+  const long long ND = static_cast<long long>(corpus.documents.size());
+  if (NW * NT > INT_MAX)
+    throw InputError("NW*NT = " + std::to_string(NW) + "*" + std::to_string(NT) +
+                     " exceeds 2^31-1");
+  if (ND * NT > INT_MAX)
+    throw InputError("ND*NT = " + std::to_string(ND) + "*" + std::to_string(NT) +
+                     " exceeds 2^31-1");
+}
+
 void assignAlpha(double alpha, ModelSetup& setup) {
   const std::size_t NC = setup.classTopics.size();
   int NT = 0;
@@ -109,6 +127,7 @@ ModelSetup setUpModel(const LabelledCorpus& corpus, const ModelOptions& options)
   ModelSetup setup;
   assignClasses(corpus, options, setup);
   assignTopics(options, setup);
+  checkCountArraySizes(corpus, setup);
   checkEveryClassCanDraw(corpus, setup);
   assignAlpha(options.alpha, setup);
   return setup;

@@ -39,7 +39,8 @@ struct ModelSetup {
 
 // Throws CliError for a label that has tokens but no open topic, for a
 // --class-topics label that no document has, and for a model without
-// topics.
+// topics; throws InputError (sampler/fit.h), as the sampler would, for a
+// model whose NW*NT or ND*NT exceeds 2^31-1.
 ModelSetup setUpModel(const LabelledCorpus& corpus, const ModelOptions& options);
 
 // The block of each topic, that is the class whose topics it is among.

@@ -82,7 +82,9 @@ void VelmoraWithOptions(const SamplerOptions& options, double** classAlpha,
   s.topicWeight = topicWeight;
 
   setUpSampler(s);
-  s.totalIterations = N + NS * LAG;
+  // The caller keeps N + NS*LAG in the int range; the product alone need
+  // not be (a negative LAG), so it is formed in 64 bits.
+  s.totalIterations = static_cast<int>(N + static_cast<long long>(NS) * LAG);
   s.beta = beta;
   if (s.totalIterations > 0) runIterations(s);
   releaseScratch(s);

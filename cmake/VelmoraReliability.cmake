@@ -1,0 +1,37 @@
+# Libraries that let the tests of tests/reliability and the fuzz targets of
+# fuzz/ drive the gateway and the tool's readers in-process:
+#   velmora_add_gateway_for_testing(name core [flags...])
+#     the gateway's own sources, built against the MEX stand-in of
+#     tests/reliability/mex_for_testing instead of MATLAB's or Octave's;
+#   velmora_add_cli_library(name core [flags...])
+#     every source of the `velmora` tool but its main().
+# The flags are added to the compile options (the fuzz build passes its
+# instrumentation there).
+include_guard(GLOBAL)
+
+set(VELMORA_MEX_FOR_TESTING_DIR "${PROJECT_SOURCE_DIR}/tests/reliability/mex_for_testing")
+
+function(velmora_add_gateway_for_testing name core)
+  list(TRANSFORM VELMORA_GATEWAY_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/"
+       OUTPUT_VARIABLE sources)
+  add_library(${name} STATIC ${sources}
+              "${VELMORA_MEX_FOR_TESTING_DIR}/mex_for_testing.cc")
+  target_include_directories(${name} PUBLIC "${VELMORA_MEX_FOR_TESTING_DIR}"
+                                            "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${core})
+  velmora_apply_flags(${name})
+  target_compile_options(${name} PRIVATE ${ARGN})
+endfunction()
+
+function(velmora_add_cli_library name core)
+  set(sources ${VELMORA_CLI_SOURCES})
+  list(FILTER sources EXCLUDE REGEX "/src/cli/main\\.cc$")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${core} CLI11::CLI11
+                                       nlohmann_json::nlohmann_json
+                                       PkgConfig::MATIO)
+  target_compile_definitions(${name} PRIVATE VELMORA_VERSION="${PROJECT_VERSION}")
+  velmora_apply_flags(${name})
+  target_compile_options(${name} PRIVATE ${ARGN})
+endfunction()

@@ -1,0 +1,32 @@
+// Fuzz target: the text format's reader, with a stopword file. Input: four
+// option bytes, then the corpus file, a NUL, and the stopword file. A bad
+// file must end in a CliError naming it; an accepted corpus must be
+// consistent and lead to a call the sampler accepts.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "cli/stopwords.h"
+#include "cli/text_corpus_reader.h"
+#include "corpus_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace velmora;
+  const std::size_t optionBytes = size < 4 ? size : 4;
+  fuzz::FuzzBytes options(data, optionBytes);
+  const std::string_view input(reinterpret_cast<const char*>(data) + optionBytes,
+                               size - optionBytes);
+  const std::vector<std::string_view> parts = fuzz::splitParts(input, 2);
+  const bool useBuiltIn = options.flag();
+  std::vector<std::string> stopwordFiles;
+  if (!parts[1].empty()) stopwordFiles.push_back(fuzz::writeInputFile("stopwords.txt", parts[1]));
+  const std::string corpusPath = fuzz::writeInputFile("corpus.txt", parts[0]);
+  try {
+    const cli::StopwordSet stopwords = cli::buildStopwords(useBuiltIn, stopwordFiles);
+    const cli::LabelledCorpus corpus = cli::readTextCorpus(corpusPath, stopwords);
+    fuzz::checkCorpus(corpus);
+    fuzz::checkModelFromCorpus(corpus, options);
+  } catch (const cli::CliError&) {
+  }
+  return 0;
+}

@@ -1,0 +1,32 @@
+// Fuzz target: the token-list reader. Input: four option bytes, then the
+// token file, a NUL, the vocabulary and a NUL and the labels file; the
+// first option byte says which of the last two are given. Word and
+// document numbers that ask for a huge but legal corpus are left out (see
+// asksForHugeCorpus).
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "cli/token_list_reader.h"
+#include "corpus_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace velmora;
+  const std::size_t optionBytes = size < 4 ? size : 4;
+  fuzz::FuzzBytes options(data, optionBytes);
+  const std::string_view input(reinterpret_cast<const char*>(data) + optionBytes,
+                               size - optionBytes);
+  const std::vector<std::string_view> parts = fuzz::splitParts(input, 3);
+  if (fuzz::asksForHugeCorpus(parts[0], 5000)) return -1;
+  const std::uint8_t given = options.byte();
+  const std::string tokens = fuzz::writeInputFile("tokens.txt", parts[0]);
+  const std::string vocab = (given & 1) != 0 ? fuzz::writeInputFile("vocab.txt", parts[1]) : "";
+  const std::string labels = (given & 2) != 0 ? fuzz::writeInputFile("labels.txt", parts[2]) : "";
+  try {
+    const cli::LabelledCorpus corpus = cli::readTokenList(tokens, vocab, labels);
+    fuzz::checkCorpus(corpus);
+    fuzz::checkModelFromCorpus(corpus, options);
+  } catch (const cli::CliError&) {
+  }
+  return 0;
+}

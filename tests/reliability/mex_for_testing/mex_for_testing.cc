@@ -1,0 +1,275 @@
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "mex_arrays_for_testing.h"
+
+using velmora::mex_for_testing::ArrayClass;
+
+struct mxArray {
+  ArrayClass arrayClass = ArrayClass::realDouble;
+  std::size_t m = 0;
+  std::size_t n = 0;
+  // Exactly `stored` doubles: m*n, or fewer for a claimed array.
+  std::unique_ptr<double[]> data;
+  std::size_t stored = 0;
+  std::vector<mxArray*> cells;  // a cell array's m*n cells
+};
+
+namespace velmora::mex_for_testing {
+namespace {
+
+std::vector<std::unique_ptr<mxArray>>& allArrays() {
+  static std::vector<std::unique_ptr<mxArray>> arrays;
+  return arrays;
+}
+
+struct Frame {
+  std::string printed;
+  long callocCount = 0;
+  long arraysCreated = 0;
+  std::unordered_set<void*> held;
+};
+
+Frame& frame() {
+  static Frame current;
+  return current;
+}
+
+[[noreturn]] void misuse(const char* what) {
+  std::fprintf(stderr, "MEX stand-in: the gateway %s\n", what);
+  std::abort();
+}
+
+mxArray* keep(std::unique_ptr<mxArray> array) {
+  allArrays().push_back(std::move(array));
+  return allArrays().back().get();
+}
+
+mxArray* makeArray(ArrayClass arrayClass, std::size_t m, std::size_t n,
+                   const std::vector<double>& values) {
+  auto array = std::make_unique<mxArray>();
+  array->arrayClass = arrayClass;
+  array->m = m;
+  array->n = n;
+  array->stored = values.size();
+  array->data.reset(new double[values.size()]);
+  for (std::size_t i = 0; i < values.size(); ++i) array->data[i] = values[i];
+  return keep(std::move(array));
+}
+
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 0)))
+#endif
+std::string format(const char* text, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  const int length = std::vsnprintf(nullptr, 0, text, copy);
+  va_end(copy);
+  std::string formatted(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+  std::vsnprintf(formatted.data(), formatted.size() + 1, text, args);
+  return formatted;
+}
+
+bool isNumericClass(ArrayClass arrayClass) {
+  switch (arrayClass) {
+    case ArrayClass::realDouble:
+    case ArrayClass::complexDouble:
+    case ArrayClass::sparseDouble:
+    case ArrayClass::single:
+    case ArrayClass::int32:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+mxArray* newArray(ArrayClass arrayClass, std::size_t m, std::size_t n,
+                  const std::vector<double>& values) {
+  if (values.size() != m * n) misuse("test made an array of the wrong size");
+  return makeArray(arrayClass, m, n, values);
+}
+
+mxArray* newDoubleArray(std::size_t m, std::size_t n, const std::vector<double>& values) {
+  return newArray(ArrayClass::realDouble, m, n, values);
+}
+
+mxArray* newScalar(double value) { return newDoubleArray(1, 1, {value}); }
+
+mxArray* newRow(const std::vector<double>& values) {
+  return newDoubleArray(1, values.size(), values);
+}
+
+mxArray* newClaimedDoubleArray(std::size_t m, std::size_t n,
+                               const std::vector<double>& values) {
+  return makeArray(ArrayClass::realDouble, m, n, values);
+}
+
+mxArray* newCellArray(std::size_t m, std::size_t n) {
+  mxArray* array = makeArray(ArrayClass::cell, m, n, {});
+  array->cells.assign(m * n, nullptr);
+  return array;
+}
+
+mxArray* newOpaqueArray(ArrayClass arrayClass, std::size_t m, std::size_t n) {
+  if (arrayClass == ArrayClass::cell) return newCellArray(m, n);
+  return makeArray(arrayClass, m, n, {});
+}
+
+void destroyAllArrays() { allArrays().clear(); }
+
+ArrayClass classOf(const mxArray* array) { return array->arrayClass; }
+
+std::vector<double> valuesOf(const mxArray* array) {
+  return std::vector<double>(array->data.get(), array->data.get() + array->stored);
+}
+
+void beginFrame() {
+  frame().printed.clear();
+  frame().callocCount = 0;
+  frame().arraysCreated = 0;
+  frame().held.clear();
+}
+
+CallOutcome endFrame() {
+  CallOutcome outcome;
+  outcome.printed = frame().printed;
+  outcome.callocCount = frame().callocCount;
+  outcome.arraysCreated = frame().arraysCreated;
+  for (void* block : frame().held) std::free(block);
+  frame().held.clear();
+  return outcome;
+}
+
+CallOutcome callMexFunction(int nlhs, const std::vector<const mxArray*>& inputs) {
+  const int nrhs = static_cast<int>(inputs.size());
+  std::unique_ptr<const mxArray*[]> prhs(new const mxArray*[inputs.size()]);
+  for (std::size_t i = 0; i < inputs.size(); ++i) prhs[i] = inputs[i];
+  const std::size_t slots = nlhs > 1 ? static_cast<std::size_t>(nlhs) : 1;
+  std::unique_ptr<mxArray*[]> plhs(new mxArray*[slots]());
+  CallOutcome outcome =
+      inMexFrame([&] { mexFunction(nlhs, plhs.get(), nrhs, prhs.get()); });
+  outcome.results.assign(plhs.get(), plhs.get() + slots);
+  return outcome;
+}
+
+}  // namespace velmora::mex_for_testing
+
+using namespace velmora::mex_for_testing;
+
+extern "C" {
+
+std::size_t mxGetM(const mxArray* array) { return array->m; }
+std::size_t mxGetN(const mxArray* array) { return array->n; }
+bool mxIsDouble(const mxArray* array) {
+  return array->arrayClass == ArrayClass::realDouble ||
+         array->arrayClass == ArrayClass::complexDouble ||
+         array->arrayClass == ArrayClass::sparseDouble;
+}
+bool mxIsComplex(const mxArray* array) {
+  return array->arrayClass == ArrayClass::complexDouble;
+}
+bool mxIsSparse(const mxArray* array) {
+  return array->arrayClass == ArrayClass::sparseDouble;
+}
+bool mxIsNumeric(const mxArray* array) { return isNumericClass(array->arrayClass); }
+bool mxIsLogical(const mxArray* array) {
+  return array->arrayClass == ArrayClass::logical;
+}
+bool mxIsCell(const mxArray* array) { return array->arrayClass == ArrayClass::cell; }
+
+const char* mxGetClassName(const mxArray* array) {
+  switch (array->arrayClass) {
+    case ArrayClass::realDouble:
+    case ArrayClass::complexDouble:
+    case ArrayClass::sparseDouble: return "double";
+    case ArrayClass::single: return "single";
+    case ArrayClass::int32: return "int32";
+    case ArrayClass::logical: return "logical";
+    case ArrayClass::character: return "char";
+    case ArrayClass::cell: return "cell";
+    case ArrayClass::structure: return "struct";
+    case ArrayClass::functionHandle: return "function_handle";
+  }
+  return "unknown";
+}
+
+double mxGetScalar(const mxArray* array) {
+  if (!isNumericClass(array->arrayClass) && array->arrayClass != ArrayClass::logical)
+    misuse("took the scalar of an array that holds no numbers");
+  if (array->m * array->n == 0) misuse("took the scalar of an empty array");
+  return array->data[0];
+}
+
+double* mxGetPr(const mxArray* array) {
+  if (array->arrayClass != ArrayClass::realDouble &&
+      array->arrayClass != ArrayClass::complexDouble)
+    misuse("read the data of an array that is not a full double array");
+  return array->data.get();
+}
+
+mxArray* mxGetCell(const mxArray* array, mwIndex index) {
+  if (array->arrayClass != ArrayClass::cell) misuse("read a cell of a non-cell array");
+  if (index >= array->cells.size()) misuse("read a cell beyond the end of a cell array");
+  return array->cells[index];
+}
+
+void mxSetCell(mxArray* array, mwIndex index, mxArray* value) {
+  if (array->arrayClass != ArrayClass::cell) misuse("set a cell of a non-cell array");
+  if (index >= array->cells.size()) misuse("set a cell beyond the end of a cell array");
+  array->cells[index] = value;
+}
+
+mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity) {
+  ++frame().arraysCreated;
+  return newArray(complexity == mxREAL ? ArrayClass::realDouble : ArrayClass::complexDouble,
+                  m, n, std::vector<double>(m * n, 0.0));
+}
+
+mxArray* mxCreateCellMatrix(mwSize m, mwSize n) {
+  ++frame().arraysCreated;
+  return newCellArray(m, n);
+}
+
+void* mxCalloc(std::size_t count, std::size_t size) {
+  void* block = std::calloc(count, size);
+  if (block == nullptr) misuse("asked mxCalloc for more memory than there is");
+  ++frame().callocCount;
+  frame().held.insert(block);
+  return block;
+}
+
+void mxFree(void* block) {
+  if (block == nullptr) return;
+  if (frame().held.erase(block) == 0) misuse("freed a block that mxCalloc did not give");
+  std::free(block);
+}
+
+int mexPrintf(const char* text, ...) {
+  va_list args;
+  va_start(args, text);
+  const std::string formatted = format(text, args);
+  va_end(args);
+  frame().printed += formatted;
+  return static_cast<int>(formatted.size());
+}
+
+int mexEvalString(const char*) { return 0; }
+
+void mexErrMsgTxt(const char* message) { throw MexErrorForTesting{"", message}; }
+
+void mexErrMsgIdAndTxt(const char* identifier, const char* text, ...) {
+  va_list args;
+  va_start(args, text);
+  MexErrorForTesting error{identifier, format(text, args)};
+  va_end(args);
+  throw error;
+}
+
+}  // extern "C"

@@ -1,0 +1,100 @@
+"""Sizes at the edge of the int range given to the `velmora` tool.
+
+Each call below asks for a model or a corpus beyond what the sampler's int
+sizes allow. The tool must refuse it with its clear message, exit 1 and
+leave nothing in the output's folder, and it must do so before it allocates anything
+of that size: the tool runs with its memory capped (an address-space limit,
+or under AddressSanitizer a cap on any single allocation), so a refusal
+that comes only after a large allocation fails here as out of memory.
+
+CTest passes the binary in VELMORA_BIN and VELMORA_SANITIZE=ON for the
+sanitizer build.
+"""
+
+import os
+import resource
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+VELMORA = os.environ["VELMORA_BIN"]
+UNDER_ASAN = os.environ.get("VELMORA_SANITIZE") == "ON"
+MEMORY_CAP = 512 * 1024 * 1024
+
+TEXT_CORPUS = ("d1\t-\tgold silver river\n"
+               "d2\tnews\tgold market\n"
+               "d3\tsport\tgoal river\n")  # NW = 5, ND = 3, labels news and sport
+TOKENS_ONE_WORD = "1 1\n1 2\n1 3\n"        # NW = 1, ND = 3
+
+
+def cap_memory():
+    resource.setrlimit(resource.RLIMIT_AS, (MEMORY_CAP, MEMORY_CAP))
+
+
+def run_capped(arguments):
+    environment = dict(os.environ)
+    if UNDER_ASAN:
+        environment["ASAN_OPTIONS"] = ":".join(
+            filter(None, [environment.get("ASAN_OPTIONS"),
+                          "max_allocation_size_mb=%d" % (MEMORY_CAP >> 20)]))
+    return subprocess.run([VELMORA, *arguments], capture_output=True, text=True,
+                          stdin=subprocess.DEVNULL, env=environment, timeout=120,
+                          preexec_fn=None if UNDER_ASAN else cap_memory)
+
+
+class IntRangeLimits(unittest.TestCase):
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="velmora-limits-")
+        self.addCleanup(shutil.rmtree, self.work, True)
+
+    def write(self, name, text):
+        path = os.path.join(self.work, name)
+        with open(path, "w", encoding="utf-8") as file:
+            file.write(text)
+        return path
+
+    def test_each_limit_is_refused_before_allocating(self):
+        text = self.write("corpus.txt", TEXT_CORPUS)
+        tokens = self.write("tokens.txt", TOKENS_ONE_WORD)
+        far_document = self.write("far.txt", "1 2147483648\n")
+        docword = self.write("docword.txt", "1\n1\n1\n1 1 2147483648\n")
+        self.write("vocab.txt", "gold\n")
+        outside = "the model is outside the sampler's limits: "
+        cases = [
+            ("NW*NT beyond 2^31-1",
+             [text, "--shared-topics", "1000000000", "--class-topics", "0"],
+             outside + "NW*NT = 5*1000000000 exceeds 2^31-1"),
+            ("ND*NT beyond 2^31-1",
+             [tokens, "--format", "tokens", "--shared-topics", "1000000000"],
+             outside + "ND*NT = 3*1000000000 exceeds 2^31-1"),
+            ("NT beyond 2^31-1",
+             [text, "--shared-topics", "2147483647", "--class-topics", "1"],
+             "the model has 2147483649 topics, more than 2^31-1"),
+            ("N + NS*LAG beyond 2^31-1",
+             [text, "--burnin", "2147483647", "--samples", "1", "--lag", "1"],
+             outside + "N + NS*LAG = 2147483647 + 1*1 is outside the int range"),
+            ("NS*LAG beyond 2^31-1",
+             [text, "--burnin", "1", "--samples", "2147483647", "--lag", "2"],
+             outside + "N + NS*LAG = 1 + 2147483647*2 is outside the int range"),
+            ("a document number beyond 2^31-1",
+             [far_document, "--format", "tokens"],
+             far_document + ":1: document 2147483648 is outside 1..2^31-1"),
+            ("more tokens than 2^31-1",
+             [docword, "--format", "uci"],
+             docword + ":4: the corpus grows beyond 2^31-1 tokens"),
+        ]
+        inputs = sorted(os.listdir(self.work))
+        for what, arguments, message in cases:
+            with self.subTest(what):
+                output = os.path.join(self.work, "out")
+                result = run_capped(["fit", *arguments, "-o", output, "--quiet"])
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stderr, "velmora: " + message + "\n")
+                # Neither the output directory nor a staging folder is left.
+                self.assertEqual(sorted(os.listdir(self.work)), inputs)
+
+
+if __name__ == "__main__":
+    unittest.main()
