@@ -38,6 +38,35 @@ bench:
 	  --benchmark_min_time=2 --benchmark_repetitions=3 \
 	  --benchmark_report_aggregates_only=true
 
+# The reliability checks of docs/reliability.md, run by CI after `make
+# test`: every test under AddressSanitizer and UndefinedBehaviorSanitizer
+# (the Octave-hosted ones with the runtime preloaded into octave-cli, whose
+# own leaks are not ours), valgrind memcheck of the tool, and each fuzz
+# target for FUZZ_SECONDS.
+BUILD_ASAN ?= build-asan
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 60
+OCTAVE_HOSTED_TESTS = ^octave\.|^cli\.mex_identity$$
+.PHONY: check-reliability check-sanitize check-valgrind check-fuzz
+check-reliability: check-sanitize check-valgrind check-fuzz
+
+check-sanitize:
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Release -DVELMORA_SANITIZE=ON \
+	  -DVELMORA_BUILD_BENCH=OFF
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
+	ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) -E '$(OCTAVE_HOSTED_TESTS)'
+	LD_PRELOAD=$$(g++ -print-file-name=libasan.so) ASAN_OPTIONS=detect_leaks=0 \
+	  ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) -R '$(OCTAVE_HOSTED_TESTS)'
+
+check-valgrind: build
+	tests/reliability/valgrind_cli.sh $(BUILD)/velmora
+
+check-fuzz:
+	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DVELMORA_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target velmora_fuzzers
+	fuzz/run_fuzzers.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(JOBS)
+
 .PHONY: build-m32
 build-m32:
 	cmake -S . -B $(BUILD_M32) -DCMAKE_BUILD_TYPE=Release \
@@ -45,4 +74,4 @@ build-m32:
 	cmake --build $(BUILD_M32) -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_M32)
+	rm -rf $(BUILD) $(BUILD_M32) $(BUILD_ASAN) $(BUILD_FUZZ)

@@ -2,7 +2,9 @@
 // sampler. Every call findInputError refuses must be refused by fit before
 // anything is printed, allocated or drawn; every call it accepts (kept
 // tiny) must run, leave counts that agree with the topics, and give the
-// same bits with the reference and the fast kernels.
+// same bits with the reference and the fast kernels (up to the signs of
+// NaNs, see sameValue).
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -120,9 +122,28 @@ void checkCounts(const Corpus& corpus, const FitResults& r) {
     fail("the counts disagree with the tokens' topics");
 }
 
+// The same bits, except that any NaN equals any NaN: which operand's NaN
+// a product or sum of two NaNs passes on (and so its sign, printed as
+// "nan" or "-nan") follows the operand order the compiler picks, which the
+// source does not fix and which differs between optimisation levels, so
+// the kernels cannot be held to it.
+bool sameValue(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
-  return a.size() == b.size() &&
-         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!sameValue(a[i], b[i])) return false;
+  return true;
+}
+
+// The printed reports, with "-nan" read as "nan" for the same reason.
+std::string withoutNaNSigns(std::string text) {
+  for (std::size_t at = text.find("-nan"); at != std::string::npos; at = text.find("-nan", at))
+    text.erase(at, 1);
+  return text;
 }
 
 bool sameBits(const std::vector<std::vector<double>>& a,
@@ -138,7 +159,7 @@ void checkSameRun(const FitResults& a, const FitResults& b) {
                     sameBits(a.docTopicSamples, b.docTopicSamples) &&
                     sameBits(a.loglikTrace, b.loglikTrace) &&
                     sameBits(a.classAlpha, b.classAlpha) &&
-                    sameBits(std::vector<double>{a.beta}, std::vector<double>{b.beta}) &&
+                    sameValue(a.beta, b.beta) &&
                     a.tokenTopic == b.tokenTopic && a.tokenOrder == b.tokenOrder;
   if (!same) fail("the reference and the fast kernels gave different results");
 }
@@ -155,7 +176,7 @@ void runAccepted(const Corpus& corpus, FitConfig config) {
   velmora::StandaloneHost fastHost(nullptr);
   const FitResults fast = velmora::fit(corpus, config, fastHost.host());
   checkSameRun(reference, fast);
-  if (referenceHost.captured() != fastHost.captured())
+  if (withoutNaNSigns(referenceHost.captured()) != withoutNaNSigns(fastHost.captured()))
     fail("the two kernels printed different reports");
 }
 

@@ -1,7 +1,8 @@
-// Fuzz target: the text format's reader, with a stopword file. Input: four
-// option bytes, then the corpus file, a NUL, and the stopword file. A bad
-// file must end in a CliError naming it; an accepted corpus must be
-// consistent and lead to a call the sampler accepts.
+// Fuzz target: the text format's reader, with a stopword file. Input: the
+// option bytes (see kOptionBytes), then the corpus file, a NUL and the
+// stopword file (none when empty). A bad file must end in a CliError
+// naming it; an accepted corpus must be consistent and lead to a call the
+// sampler accepts.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -10,9 +11,13 @@
 #include "cli/text_corpus_reader.h"
 #include "corpus_checks.h"
 
+// The first says whether the built-in stopwords are used (odd: yes);
+// the other four pick the filters and the topics of checkModelFromCorpus.
+constexpr std::size_t kOptionBytes = 5;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velmora;
-  const std::size_t optionBytes = size < 4 ? size : 4;
+  const std::size_t optionBytes = size < kOptionBytes ? size : kOptionBytes;
   fuzz::FuzzBytes options(data, optionBytes);
   const std::string_view input(reinterpret_cast<const char*>(data) + optionBytes,
                                size - optionBytes);

@@ -1,8 +1,7 @@
-// Fuzz target: the token-list reader. Input: four option bytes, then the
-// token file, a NUL, the vocabulary and a NUL and the labels file; the
-// first option byte says which of the last two are given. Word and
-// document numbers that ask for a huge but legal corpus are left out (see
-// asksForHugeCorpus).
+// Fuzz target: the token-list reader. Input: the option bytes (see
+// kOptionBytes), then the token file, a NUL, the vocabulary, a NUL and
+// the labels file. Word and document numbers that ask for a huge but legal
+// corpus are left out (see asksForHugeCorpus).
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -10,9 +9,14 @@
 #include "cli/token_list_reader.h"
 #include "corpus_checks.h"
 
+// The first says which files are given (bit 0: the vocabulary, bit 1: the
+// labels); the other four pick the filters and the topics of
+// checkModelFromCorpus.
+constexpr std::size_t kOptionBytes = 5;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velmora;
-  const std::size_t optionBytes = size < 4 ? size : 4;
+  const std::size_t optionBytes = size < kOptionBytes ? size : kOptionBytes;
   fuzz::FuzzBytes options(data, optionBytes);
   const std::string_view input(reinterpret_cast<const char*>(data) + optionBytes,
                                size - optionBytes);

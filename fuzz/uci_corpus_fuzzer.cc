@@ -1,7 +1,7 @@
-// Fuzz target: the UCI bag-of-words reader. Input: four option bytes, then
-// docword.txt, a NUL, vocab.txt, a NUL and the labels file (used when the
-// first option byte is odd). Counts that ask for a huge but legal corpus
-// are left out (see asksForHugeCorpus).
+// Fuzz target: the UCI bag-of-words reader. Input: the option bytes (see
+// kOptionBytes), then docword.txt, a NUL, vocab.txt, a NUL and the labels
+// file. Counts that ask for a huge but legal corpus are left out (see
+// asksForHugeCorpus).
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -9,9 +9,13 @@
 #include "cli/uci_corpus_reader.h"
 #include "corpus_checks.h"
 
+// The first says whether the labels file is given (odd: yes);
+// the other four pick the filters and the topics of checkModelFromCorpus.
+constexpr std::size_t kOptionBytes = 5;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velmora;
-  const std::size_t optionBytes = size < 4 ? size : 4;
+  const std::size_t optionBytes = size < kOptionBytes ? size : kOptionBytes;
   fuzz::FuzzBytes options(data, optionBytes);
   const std::string_view input(reinterpret_cast<const char*>(data) + optionBytes,
                                size - optionBytes);
