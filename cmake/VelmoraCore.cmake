@@ -2,6 +2,7 @@ set(VELMORA_CORE_SOURCES
   src/numeric/mersenne_twister.cc
   src/numeric/lgamma.cc
   src/numeric/psi.cc
+  src/numeric/count_tables.cc
   src/numeric/truncate.cc
   src/host/host.cc
   src/host/standalone_host.cc
@@ -10,7 +11,9 @@ set(VELMORA_CORE_SOURCES
   src/sampler/sweep.cc
   src/sampler/sweep_fast.cc
   src/sampler/topic_weights.cc
-  src/sampler/burnin_fast.cc
+  src/sampler/update_alpha_fast.cc
+  src/sampler/update_beta_fast.cc
+  src/sampler/word_loglik_fast.cc
   src/sampler/update_alpha.cc
   src/sampler/update_alpha_per_class.cc
   src/sampler/update_beta.cc

@@ -2,9 +2,16 @@
 // topic blocks, the sampler's scratch and the loop's own variables.
 #pragma once
 
+#include <cstdint>
+
 #include "sampler/velmora.h"
 
 namespace velmora {
+
+inline constexpr int kStoredTopicBits = 64;
+inline constexpr int kCachedAlphaCounts = 64;
+inline constexpr int kAlphaCacheSlots = 8192;
+inline int storedTopicWords(int NT) { return (NT + kStoredTopicBits - 1) / kStoredTopicBits; }
 
 struct SamplerState {
   AlphaRule alphaRule;
@@ -53,6 +60,18 @@ struct SamplerState {
   int* visitWord;            // ntokens
   int* visitDoc;             // ntokens
   int* visitTopic;           // ntokens
+
+  // Scratch of the fast burn-in steps; null under the reference kernel.
+  double* topicSums;         // NT: one running sum per topic
+  // Under the joint rule only: the topics of each document whose
+  // docTopicAlpha entry has ever been written (storedTopicWords(NT) words
+  // of kStoredTopicBits a document), and a cache of psi(n + prevAlpha[t])
+  // for counts n below kCachedAlphaCounts, slot (n*NT + t) mod
+  // kAlphaCacheSlots holding key n*NT + t + 1 (0: empty), emptied at every
+  // call.
+  std::uint64_t* storedTopics;   // ND*storedTopicWords(NT)
+  std::uint64_t* alphaCacheKey;  // kAlphaCacheSlots
+  double* alphaCachePsi;         // kAlphaCacheSlots
 
   // The loop.
   int totalIterations;

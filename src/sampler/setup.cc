@@ -41,6 +41,16 @@ void allocateJointScratch(SamplerState& s) {
   s.blockDenominator = allocateArray<double>(s.NC);
 }
 
+// The fast burn-in steps' scratch: per-topic sums, and under the joint
+// rule the written-entry masks and the digamma cache.
+void allocateFastBurninScratch(SamplerState& s) {
+  s.topicSums = allocateArray<double>(s.NT);
+  if (s.alphaRule != AlphaRule::jointBlocks) return;
+  s.storedTopics = allocateArray<std::uint64_t>(s.ND * storedTopicWords(s.NT));
+  s.alphaCacheKey = allocateArray<std::uint64_t>(kAlphaCacheSlots);
+  s.alphaCachePsi = allocateArray<double>(kAlphaCacheSlots);
+}
+
 void drawFirstTopics(SamplerState& s) {
   const int NT = s.NT;
   for (int j = 0; j < s.ntokens; ++j) {
@@ -106,6 +116,7 @@ void setUpSampler(SamplerState& s) {
     s.visitWord = allocateArray<int>(s.ntokens);
     s.visitDoc = allocateArray<int>(s.ntokens);
     s.visitTopic = allocateArray<int>(s.ntokens);
+    allocateFastBurninScratch(s);
   }
   drawFirstTopics(s);
   clearSamples(s);
