@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "numeric/psi_cases.h"
-#include "numeric/special_functions.h"
+#include "numeric/digamma_lgamma.h"
 
 namespace velmora {
 namespace {

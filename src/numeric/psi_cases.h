@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "numeric/special_functions.h"
+#include "numeric/digamma_lgamma.h"
 
 namespace velmora {
 namespace psi_cases {

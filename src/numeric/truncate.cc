@@ -1,6 +1,6 @@
 #include <climits>
 
-#include "numeric/special_functions.h"
+#include "numeric/digamma_lgamma.h"
 
 namespace velmora {
 

@@ -14,7 +14,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "numeric/special_functions.h"
+#include "numeric/digamma_lgamma.h"
 #include "sampler/burnin_fast.h"
 
 namespace velmora {

@@ -1,4 +1,4 @@
-#include "numeric/special_functions.h"
+#include "numeric/digamma_lgamma.h"
 #include "sampler/sampler_state.h"
 
 namespace velmora {

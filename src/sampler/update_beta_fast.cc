@@ -1,7 +1,7 @@
 // Minka's step for beta with the reference's sums, each psi(n + beta) of a
 // cell taken from a table of the small counts.
 #include "numeric/count_tables.h"
-#include "numeric/special_functions.h"
+#include "numeric/digamma_lgamma.h"
 #include "sampler/burnin_fast.h"
 
 namespace velmora {

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "numeric/count_tables.h"
-#include "numeric/special_functions.h"
+#include "numeric/digamma_lgamma.h"
 #include "sampler/burnin_fast.h"
 
 namespace velmora {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "exactness.h"
-#include "numeric/special_functions.h"
+#include "numeric/digamma_lgamma.h"
 
 namespace velmora {
 namespace {

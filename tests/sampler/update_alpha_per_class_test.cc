@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "exactness.h"
-#include "numeric/special_functions.h"
+#include "numeric/digamma_lgamma.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "exactness.h"
-#include "numeric/special_functions.h"
+#include "numeric/digamma_lgamma.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "exactness.h"
-#include "numeric/special_functions.h"
+#include "numeric/digamma_lgamma.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "numeric/special_functions.h"
+#include "numeric/digamma_lgamma.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {

@@ -1,9 +1,9 @@
-#include "numeric/special_functions.h"
+#include "numeric/digamma_lgamma.h"
 
 #include <gtest/gtest.h>
 
-#include <boost/math/special_functions/digamma.hpp>
-#include <boost/math/special_functions/gamma.hpp>
+#include <boost/math/digamma_lgamma/digamma.hpp>
+#include <boost/math/digamma_lgamma/gamma.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
 #include <cmath>
 #include <limits>
