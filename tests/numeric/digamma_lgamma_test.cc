@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/math/digamma_lgamma/digamma.hpp>
-#include <boost/math/digamma_lgamma/gamma.hpp>
+#include <boost/math/special_functions/digamma.hpp>
+#include <boost/math/special_functions/gamma.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
 #include <cmath>
 #include <limits>
