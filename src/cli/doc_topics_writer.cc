@@ -4,6 +4,7 @@
 
 #include "cli/text_file.h"
 
+
 namespace velmora::cli {
 namespace {
 
@@ -19,26 +20,31 @@ std::string csvField(const std::string& text) {
 
 }  // namespace
 
-void writeDocTopicsFile(const std::string& path, const std::vector<double>& meanTheta,
+void writeDocTopicsFile(const std::string& path,
+                        const std::vector<std::vector<double>>& thetaSamples,
                         const LabelledCorpus& corpus, const ModelSetup& setup) {
   std::size_t NT = 0;
   for (int topics : setup.classTopics) NT += static_cast<std::size_t>(topics);
-  std::string text = "document,class";
-  for (std::size_t t = 0; t < NT; ++t) text += ",topic" + std::to_string(t + 1);
-  text += "\n";
+  const std::size_t ND = corpus.documents.size();
+  const double count = static_cast<double>(thetaSamples.size());
+  TextFileStream file(path);
+  std::string row = "document,class";
+  for (std::size_t t = 0; t < NT; ++t) row += ",topic" + std::to_string(t + 1);
+  file.write(row + "\n");
   char number[32];
-  for (std::size_t d = 0; d < corpus.documents.size(); ++d) {
-    text += csvField(corpus.documents[d].name) + "," +
-            csvField(setup.classNames[static_cast<std::size_t>(setup.docClass[d])]);
+  for (std::size_t d = 0; d < ND; ++d) {
+    row = csvField(corpus.documents[d].name) + "," +
+          csvField(setup.classNames[static_cast<std::size_t>(setup.docClass[d])]);
     for (std::size_t t = 0; t < NT; ++t) {
-      // meanTheta is column-major: document d, topic t at t*ND + d.
-      std::snprintf(number, sizeof number, ",%.6f",
-                    meanTheta[t * corpus.documents.size() + d]);
-      text += number;
+      double mean = 0.0;
+      for (const std::vector<double>& sample : thetaSamples) mean += sample[t * ND + d];
+      mean /= count;
+      std::snprintf(number, sizeof number, ",%.6f", mean);
+      row += number;
     }
-    text += "\n";
+    file.write(row + "\n");
   }
-  writeTextFile(path, text);
+  file.close();
 }
 
 }  // namespace velmora::cli

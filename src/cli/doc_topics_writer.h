@@ -12,7 +12,12 @@
 
 namespace velmora::cli {
 
-void writeDocTopicsFile(const std::string& path, const std::vector<double>& meanTheta,
+// The samples are THETA's, column-major (document d, topic t at t*ND + d);
+// each row's means are formed as it is written, entry by entry summed in
+// sample order and divided by the number of samples, so neither the means
+// nor the file's text are ever held whole.
+void writeDocTopicsFile(const std::string& path,
+                        const std::vector<std::vector<double>>& thetaSamples,
                         const LabelledCorpus& corpus, const ModelSetup& setup);
 
 }  // namespace velmora::cli

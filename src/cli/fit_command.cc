@@ -106,8 +106,8 @@ void writeResults(StagedOutput& output, const FitOptions& options,
   output.beginWriting();
   writeModelFile(output.pathOf("model.mat"), results, corpus, setup);
   writeTopicsFile(output.pathOf("topics.txt"), meanPhi, corpus, setup);
-  writeDocTopicsFile(output.pathOf("doc-topics.csv"),
-                     meanOfSamples(results.docTopicSamples), corpus, setup);
+  writeDocTopicsFile(output.pathOf("doc-topics.csv"), results.docTopicSamples, corpus,
+                     setup);
   writeLoglikCsv(output.pathOf("loglik.csv"), results.loglikTrace);
   writeLoglikSvg(output.pathOf("loglik.svg"), results.loglikTrace);
   timings.writeSeconds = secondsSince(start);

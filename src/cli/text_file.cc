@@ -21,4 +21,29 @@ void writeTextFile(const std::string& path, const std::string& content) {
                    std::strerror(written ? errno : writeErrno));
 }
 
+TextFileStream::TextFileStream(const std::string& path)
+    : path_(path), file_(std::fopen(path.c_str(), "wb")) {
+  if (file_ == nullptr)
+    throw CliError(path + ": cannot create: " + std::strerror(errno));
+}
+
+TextFileStream::~TextFileStream() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void TextFileStream::write(const std::string& text) {
+  if (failed_) return;
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+    failed_ = true;
+    failure_ = errno;
+  }
+}
+
+void TextFileStream::close() {
+  const int closed = std::fclose(file_);
+  file_ = nullptr;
+  if (failed_ || closed != 0)
+    throw CliError(path_ + ": cannot write: " + std::strerror(failed_ ? failure_ : errno));
+}
+
 }  // namespace velmora::cli
