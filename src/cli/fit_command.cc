@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "cli/doc_topics_writer.h"
 #include "cli/input_error.h"
@@ -69,14 +70,21 @@ LabelledCorpus readCorpus(const FitOptions& options) {
   return corpus;
 }
 
-Corpus samplerCorpus(const LabelledCorpus& corpus, const ModelSetup& setup) {
+// The sampler's inputs. The token arrays move into them for the fit and
+// back afterwards (returnTokens), so they are held once.
+Corpus samplerCorpus(LabelledCorpus& corpus, const ModelSetup& setup) {
   Corpus input;
   input.NW = static_cast<int>(corpus.vocabulary.size());
   input.ND = static_cast<int>(corpus.documents.size());
-  input.tokenWord = corpus.tokenWord;
-  input.tokenDoc = corpus.tokenDoc;
+  input.tokenWord = std::move(corpus.tokenWord);
+  input.tokenDoc = std::move(corpus.tokenDoc);
   input.docClass = setup.docClass;
   return input;
+}
+
+void returnTokens(Corpus& input, LabelledCorpus& corpus) {
+  corpus.tokenWord = std::move(input.tokenWord);
+  corpus.tokenDoc = std::move(input.tokenDoc);
 }
 
 FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
@@ -122,10 +130,10 @@ void runFit(const FitOptions& options) {
   RunTimings timings;
 
   Clock::time_point start = Clock::now();
-  const LabelledCorpus corpus = readCorpus(options);
+  LabelledCorpus corpus = readCorpus(options);
   const ModelSetup setup = setUpModel(corpus, options.model);
   const FitConfig config = samplerConfig(options, setup);
-  const Corpus input = samplerCorpus(corpus, setup);
+  Corpus input = samplerCorpus(corpus, setup);
   timings.readSeconds = secondsSince(start);
   note(options, "read " + std::to_string(input.ND) + " documents, " +
                     std::to_string(input.NW) + " words and " +
@@ -137,6 +145,7 @@ void runFit(const FitOptions& options) {
                     ::isatty(STDERR_FILENO) == 1);
   const FitResults results = fit(input, config, host.host());
   host.finish();
+  returnTokens(input, corpus);
   timings.fitSeconds = secondsSince(start);
 
   const std::vector<double> meanPhi = meanOfSamples(results.wordTopicSamples);
