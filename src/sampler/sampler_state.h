@@ -108,6 +108,12 @@ void updateAlpha(SamplerState& s);
 void updateAlphaReference(SamplerState& s);
 void updateAlphaFast(SamplerState& s);
 void updateAlphaPerClass(SamplerState& s);
+// The pieces both forms of the joint block step share: prevAlpha and
+// psiPrevAlpha from jointAlpha, and the write-back of jointAlpha into the
+// class vectors (the shared block into every vector, block c into class
+// c's).
+void snapshotAlpha(SamplerState& s);
+void writeBackJointAlpha(SamplerState& s);
 double updateBeta(const SamplerState& s);
 double updateBetaReference(const SamplerState& s);
 double updateBetaFast(const SamplerState& s);

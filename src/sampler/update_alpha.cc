@@ -4,13 +4,6 @@
 namespace velmora {
 namespace {
 
-void snapshotAlpha(SamplerState& s) {
-  for (int t = 0; t < s.NT; ++t) {
-    s.prevAlpha[t] = s.jointAlpha[t];
-    s.psiPrevAlpha[t] = psi(s.jointAlpha[t]);
-  }
-}
-
 // Where a count is positive the cache takes the count plus the old alpha
 // and its digamma; elsewhere it keeps what it held (possibly stale, or the
 // initial 0.0).
@@ -64,6 +57,15 @@ void updateBlock(SamplerState& s, int c, int firstTopic, int endTopic) {
   }
 }
 
+}  // namespace
+
+void snapshotAlpha(SamplerState& s) {
+  for (int t = 0; t < s.NT; ++t) {
+    s.prevAlpha[t] = s.jointAlpha[t];
+    s.psiPrevAlpha[t] = psi(s.jointAlpha[t]);
+  }
+}
+
 // The shared block goes into every class vector, block c into class c's.
 void writeBackJointAlpha(SamplerState& s) {
   for (int c = 0; c < s.NC; ++c)
@@ -73,8 +75,6 @@ void writeBackJointAlpha(SamplerState& s) {
     for (int t = s.classTopicEnd[c - 1]; t < s.classTopicEnd[c]; ++t)
       s.classAlpha[c][t] = s.jointAlpha[t];
 }
-
-}  // namespace
 
 void updateAlphaReference(SamplerState& s) {
   snapshotAlpha(s);

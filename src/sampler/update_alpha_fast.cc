@@ -20,13 +20,6 @@
 namespace velmora {
 namespace {
 
-void snapshotAlpha(SamplerState& s) {
-  for (int t = 0; t < s.NT; ++t) {
-    s.prevAlpha[t] = s.jointAlpha[t];
-    s.psiPrevAlpha[t] = psi(s.jointAlpha[t]);
-  }
-}
-
 // psi(n + prevAlpha[t]) for small counts n, each evaluated once a call.
 // The key n*NT + t keeps the few small counts that most entries hold in a
 // few adjacent lines.
@@ -183,15 +176,6 @@ void addDocumentToNumerators(SamplerState& s, int d) {
 void updateBlock(SamplerState& s, int c, int firstTopic, int endTopic) {
   for (int t = firstTopic; t < endTopic; ++t)
     s.jointAlpha[t] = (s.topicSums[t] / s.blockDenominator[c]) * s.prevAlpha[t];
-}
-
-void writeBackJointAlpha(SamplerState& s) {
-  for (int c = 0; c < s.NC; ++c)
-    for (int t = 0; t < s.classTopicEnd[0]; ++t)
-      s.classAlpha[c][t] = s.jointAlpha[t];
-  for (int c = 1; c < s.NC; ++c)
-    for (int t = s.classTopicEnd[c - 1]; t < s.classTopicEnd[c]; ++t)
-      s.classAlpha[c][t] = s.jointAlpha[t];
 }
 
 }  // namespace
