@@ -17,7 +17,9 @@ namespace {
 
 constexpr double kTwoToMinus32 = 2.3283064365386963e-10;
 
-void sweepWith(SamplerState& s, const TopicKernels& kernels) {
+template <typename DocCount>
+void sweepWith(SamplerState& s, const TopicKernels& kernels, DocCount* docCounts) {
+  const WeighFunction<DocCount> weigh = weighFor<DocCount>(kernels);
   const int NT = s.NT;
   const double beta = s.beta;
   const double NWbeta = s.NWbeta;
@@ -26,20 +28,20 @@ void sweepWith(SamplerState& s, const TopicKernels& kernels) {
   for (int l = 0; l < s.ntokens; ++l) s.visitTopic[l] = s.tokenTopic[s.tokenOrder[l]];
 
   for (int l = 0; l < s.ntokens; ++l) {
-    if (l + kRowLookahead < s.ntokens) prefetchRows(s, l + kRowLookahead);
+    if (l + kRowLookahead < s.ntokens) prefetchRows(s, docCounts, l + kRowLookahead);
     const int d = s.visitDoc[l];
     const int oldTopic = s.visitTopic[l];
     int* wordRow = s.wordTopicCount + s.visitWord[l] * NT;
-    int* docRow = s.docTopicCount + d * NT;
+    DocCount* docRow = docCounts + d * NT;
 
     s.topicCount[oldTopic] -= 1;
     wordRow[oldTopic] -= 1;
     docRow[oldTopic] -= 1;
     denominator[oldTopic] = s.topicCount[oldTopic] + NWbeta;
 
-    const double totalWeight = kernels.weighAndAccumulate(wordRow, docRow, denominator,
-                                           s.classAlpha[s.docClass[d]], beta,
-                                           NT, s.cumulativeWeight);
+    const double totalWeight = weigh(wordRow, docRow, denominator,
+                                     s.classAlpha[s.docClass[d]], beta, NT,
+                                     s.cumulativeWeight);
     const double r = static_cast<double>(randomMT());
     const double target = (r * totalWeight) * kTwoToMinus32;
     const int newTopic = kernels.scan(s.cumulativeWeight, NT, target);
@@ -53,9 +55,28 @@ void sweepWith(SamplerState& s, const TopicKernels& kernels) {
   for (int l = 0; l < s.ntokens; ++l) s.tokenTopic[s.tokenOrder[l]] = s.visitTopic[l];
 }
 
+// The sweep on the narrow copy of the document counts: no count exceeds
+// its document's length, which the copy's type holds.
+template <typename DocCount>
+void sweepNarrow(SamplerState& s, const TopicKernels& kernels, DocCount* docCounts) {
+  const int cells = s.ND * s.NT;
+  for (int i = 0; i < cells; ++i) docCounts[i] = static_cast<DocCount>(s.docTopicCount[i]);
+  sweepWith(s, kernels, docCounts);
+  for (int i = 0; i < cells; ++i) s.docTopicCount[i] = docCounts[i];
+}
+
+void sweepOn(SamplerState& s, const TopicKernels& kernels) {
+  if (s.byteDocTopicCount != nullptr)
+    sweepNarrow(s, kernels, s.byteDocTopicCount);
+  else if (s.shortDocTopicCount != nullptr)
+    sweepNarrow(s, kernels, s.shortDocTopicCount);
+  else
+    sweepWith(s, kernels, s.docTopicCount);
+}
+
 }  // namespace
 
-void sweepFastPortable(SamplerState& s) { sweepWith(s, portableTopicKernels()); }
+void sweepFastPortable(SamplerState& s) { sweepOn(s, portableTopicKernels()); }
 
 void sweepFast(SamplerState& s) {
 #if FLT_EVAL_METHOD != 0
@@ -63,7 +84,7 @@ void sweepFast(SamplerState& s) {
   // on where the compiler rounds; there the reference is the fast path too.
   sweepReference(s);
 #else
-  sweepWith(s, topicKernels());
+  sweepOn(s, topicKernels());
 #endif
 }
 

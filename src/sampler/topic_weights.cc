@@ -3,6 +3,7 @@
 // ordered compares) and no fused multiply-add.
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -14,7 +15,8 @@
 namespace velmora {
 namespace {
 
-double weighTopicsPortable(const int* wordRow, const int* docRow,
+template <typename DocCount>
+double weighTopicsPortable(const int* wordRow, const DocCount* docRow,
                            const double* topicDenominator, const double* alpha,
                            double beta, int NT, double* cumulativeWeight) {
   double runningSum = 0.0;
@@ -32,19 +34,32 @@ int scanTopicsPortable(const double* cumulativeWeight, int NT, double target) {
 }
 
 #if VELMORA_HAVE_X86_DISPATCH
+// Four counts from t on, converted to double.
+__attribute__((target("avx2"))) inline __m256d fourCounts(const int* row) {
+  return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)));
+}
+__attribute__((target("avx2"))) inline __m256d fourCounts(const std::uint16_t* row) {
+  return _mm256_cvtepi32_pd(
+      _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row))));
+}
+__attribute__((target("avx2"))) inline __m256d fourCounts(const std::uint8_t* row) {
+  std::uint32_t bits;
+  std::memcpy(&bits, row, sizeof bits);
+  return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(bits))));
+}
+
 // Four weights at a time, each lane added into the running sum in topic
 // order as soon as its vector is ready, so the chain starts early.
-[[maybe_unused]] __attribute__((target("avx2"))) double weighTopicsAvx2(
-    const int* wordRow, const int* docRow, const double* topicDenominator,
+template <typename DocCount>
+__attribute__((target("avx2"))) double weighTopicsAvx2(
+    const int* wordRow, const DocCount* docRow, const double* topicDenominator,
     const double* alpha, double beta, int NT, double* cumulativeWeight) {
   const __m256d betas = _mm256_set1_pd(beta);
   double runningSum = 0.0;
   int t = 0;
   for (; t + 4 <= NT; t += 4) {
-    const __m256d words = _mm256_cvtepi32_pd(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(wordRow + t)));
-    const __m256d docs = _mm256_cvtepi32_pd(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(docRow + t)));
+    const __m256d words = fourCounts(wordRow + t);
+    const __m256d docs = fourCounts(docRow + t);
     const __m256d quotient = _mm256_div_pd(_mm256_add_pd(words, betas),
                                            _mm256_loadu_pd(topicDenominator + t));
     const __m256d prior = _mm256_add_pd(docs, _mm256_loadu_pd(alpha + t));
@@ -106,13 +121,17 @@ int scanTopicsPortable(const double* cumulativeWeight, int NT, double target) {
 }  // namespace
 
 const TopicKernels& portableTopicKernels() {
-  static const TopicKernels portable = {weighTopicsPortable, scanTopicsPortable};
+  static const TopicKernels portable = {
+      weighTopicsPortable<int>, weighTopicsPortable<std::uint16_t>,
+      weighTopicsPortable<std::uint8_t>, scanTopicsPortable};
   return portable;
 }
 
 const TopicKernels& topicKernels() {
 #if VELMORA_HAVE_X86_DISPATCH && FLT_EVAL_METHOD == 0
-  static const TopicKernels avx2 = {weighTopicsAvx2, scanTopicsAvx2};
+  static const TopicKernels avx2 = {
+      weighTopicsAvx2<int>, weighTopicsAvx2<std::uint16_t>,
+      weighTopicsAvx2<std::uint8_t>, scanTopicsAvx2};
   static const bool hasAvx2 = processorHasAvx2();
   if (hasAvx2) return avx2;
 #endif

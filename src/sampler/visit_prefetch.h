@@ -9,17 +9,21 @@ namespace velmora {
 constexpr int kRowLookahead = 2;
 constexpr int kCacheLine = 64;
 
-inline void prefetchRows(const SamplerState& s, int l) {
+inline void prefetchRow(const void* row, int bytes) {
+  const char* start = static_cast<const char*>(row);
+  const int lastByte = bytes - 1;
+  for (int offset = 0; offset < lastByte; offset += kCacheLine)
+    __builtin_prefetch(start + offset, 1);
+  __builtin_prefetch(start + lastByte, 1);
+}
+
+// The word row and the document row of visit l, the latter in the counts
+// the sweep works on.
+template <typename DocCount>
+inline void prefetchRows(const SamplerState& s, const DocCount* docCounts, int l) {
   const int NT = s.NT;
-  const char* wordRow = reinterpret_cast<const char*>(s.wordTopicCount + s.visitWord[l] * NT);
-  const char* docRow = reinterpret_cast<const char*>(s.docTopicCount + s.visitDoc[l] * NT);
-  const int lastByte = NT * static_cast<int>(sizeof(int)) - 1;
-  for (int offset = 0; offset < lastByte; offset += kCacheLine) {
-    __builtin_prefetch(wordRow + offset, 1);
-    __builtin_prefetch(docRow + offset, 1);
-  }
-  __builtin_prefetch(wordRow + lastByte, 1);
-  __builtin_prefetch(docRow + lastByte, 1);
+  prefetchRow(s.wordTopicCount + s.visitWord[l] * NT, NT * static_cast<int>(sizeof(int)));
+  prefetchRow(docCounts + s.visitDoc[l] * NT, NT * static_cast<int>(sizeof(DocCount)));
 }
 
 }  // namespace velmora
