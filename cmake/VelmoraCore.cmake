@@ -11,6 +11,7 @@ set(VELMORA_CORE_SOURCES
   src/sampler/sweep.cc
   src/sampler/sweep_fast.cc
   src/sampler/topic_weights.cc
+  src/sampler/packed_counts.cc
   src/sampler/update_alpha_fast.cc
   src/sampler/update_beta_fast.cc
   src/sampler/word_loglik_fast.cc

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "sampler/packed_counts.h"
 #include "sampler/velmora.h"
 
 namespace velmora {
@@ -60,14 +61,10 @@ struct SamplerState {
   int* visitWord;            // ntokens
   int* visitDoc;             // ntokens
   int* visitTopic;           // ntokens
-  // The document-topic counts as the fast sweep reads them: no count
-  // exceeds its document's length, so where the longest document has fewer
-  // than 2^8 or 2^16 tokens the sweep works on a copy in bytes or in 16-bit
-  // words (a visit then reads a quarter or half of the cache lines),
-  // copied from docTopicCount as it starts and back as it ends. Both null:
-  // the sweep works on docTopicCount itself.
-  std::uint8_t* byteDocTopicCount;    // ND*NT
-  std::uint16_t* shortDocTopicCount;  // ND*NT
+  // The word-topic and document-topic counts as the fast sweep works on
+  // them, each row in the narrowest width its number of tokens allows.
+  PackedCounts wordCounts;   // NW rows over wordTopicCount
+  PackedCounts docCounts;    // ND rows over docTopicCount
 
   // Scratch of the fast burn-in steps; null under the reference kernel.
   double* topicSums;         // NT: one running sum per topic

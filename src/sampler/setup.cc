@@ -1,4 +1,3 @@
-#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 
@@ -51,28 +50,6 @@ void allocateFastBurninScratch(SamplerState& s) {
   s.storedTopics = allocateArray<std::uint64_t>(s.ND * storedTopicWords(s.NT));
   s.alphaCacheKey = allocateArray<std::uint64_t>(kAlphaCacheSlots);
   s.alphaCachePsi = allocateArray<double>(kAlphaCacheSlots);
-}
-
-int longestDocument(const SamplerState& s) {
-  int longest = 0;
-  for (int d = 0; d < s.ND; ++d) {
-    long long length = 0;
-    for (int t = 0; t < s.NT; ++t) length += s.docTopicCount[d * s.NT + t];
-    if (length > longest) longest = static_cast<int>(length);
-  }
-  return longest;
-}
-
-// The fast sweep's narrow copy of the document-topic counts, where one
-// fits. Where doubles are evaluated in wider registers the fast sweep runs
-// the reference, which needs none.
-void allocateNarrowDocCounts(SamplerState& s) {
-  if (FLT_EVAL_METHOD != 0) return;
-  const int longest = longestDocument(s);
-  if (longest <= UINT8_MAX)
-    s.byteDocTopicCount = allocateArray<std::uint8_t>(s.ND * s.NT);
-  else if (longest <= UINT16_MAX)
-    s.shortDocTopicCount = allocateArray<std::uint16_t>(s.ND * s.NT);
 }
 
 void drawFirstTopics(SamplerState& s) {
@@ -146,7 +123,8 @@ void setUpSampler(SamplerState& s) {
   clearSamples(s);
   shuffleVisitingOrder(s);
   if (s.kernel != Kernel::reference) {
-    allocateNarrowDocCounts(s);
+    s.wordCounts = packCounts(s.wordTopicCount, s.NW, s.NT);
+    s.docCounts = packCounts(s.docTopicCount, s.ND, s.NT);
     for (int l = 0; l < s.ntokens; ++l) {
       s.visitWord[l] = s.tokenWord[s.tokenOrder[l]];
       s.visitDoc[l] = s.tokenDoc[s.tokenOrder[l]];

@@ -2,10 +2,12 @@
 // arranged so that only the running sum stays a serial chain: the weights
 // of a visit are formed four at a time where the processor has AVX2, the
 // search scans the stored running sums instead of forming them a second
-// time, the tokens are read in visiting order and the count rows of later
-// visits are prefetched. topicWeight is left untouched (its content after a
-// sweep has no meaning).
+// time, the tokens are read in visiting order, the counts are kept in the
+// narrowest width each row allows and the rows of later visits are
+// prefetched. topicWeight is left untouched (its content after a sweep has
+// no meaning).
 #include <cfloat>
+#include <cstdint>
 
 #include "numeric/mersenne_twister.h"
 #include "sampler/sampler_state.h"
@@ -17,22 +19,23 @@ namespace {
 
 constexpr double kTwoToMinus32 = 2.3283064365386963e-10;
 
-template <typename DocCount>
-void sweepWith(SamplerState& s, const TopicKernels& kernels, DocCount* docCounts) {
-  const WeighFunction<DocCount> weigh = weighFor<DocCount>(kernels);
+template <typename WordCount, typename DocCount>
+void sweepWith(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFunction scan) {
   const int NT = s.NT;
   const double beta = s.beta;
   const double NWbeta = s.NWbeta;
   double* denominator = s.topicDenominator;
   for (int t = 0; t < NT; ++t) denominator[t] = s.topicCount[t] + NWbeta;
-  for (int l = 0; l < s.ntokens; ++l) s.visitTopic[l] = s.tokenTopic[s.tokenOrder[l]];
 
   for (int l = 0; l < s.ntokens; ++l) {
-    if (l + kRowLookahead < s.ntokens) prefetchRows(s, docCounts, l + kRowLookahead);
+    if (l + kRowLookahead < s.ntokens) {
+      prefetchRow<WordCount>(s.wordCounts, s.visitWord[l + kRowLookahead]);
+      prefetchRow<DocCount>(s.docCounts, s.visitDoc[l + kRowLookahead]);
+    }
     const int d = s.visitDoc[l];
     const int oldTopic = s.visitTopic[l];
-    int* wordRow = s.wordTopicCount + s.visitWord[l] * NT;
-    DocCount* docRow = docCounts + d * NT;
+    WordCount* wordRow = packedRow<WordCount>(s.wordCounts, s.visitWord[l]);
+    DocCount* docRow = packedRow<DocCount>(s.docCounts, d);
 
     s.topicCount[oldTopic] -= 1;
     wordRow[oldTopic] -= 1;
@@ -44,7 +47,7 @@ void sweepWith(SamplerState& s, const TopicKernels& kernels, DocCount* docCounts
                                      s.cumulativeWeight);
     const double r = static_cast<double>(randomMT());
     const double target = (r * totalWeight) * kTwoToMinus32;
-    const int newTopic = kernels.scan(s.cumulativeWeight, NT, target);
+    const int newTopic = scan(s.cumulativeWeight, NT, target);
 
     s.visitTopic[l] = newTopic;
     wordRow[newTopic] += 1;
@@ -52,31 +55,36 @@ void sweepWith(SamplerState& s, const TopicKernels& kernels, DocCount* docCounts
     s.topicCount[newTopic] += 1;
     denominator[newTopic] = s.topicCount[newTopic] + NWbeta;
   }
+}
+
+template <typename WordCount>
+void sweepForDocLayout(SamplerState& s, bool avx2) {
+  const ScanFunction scan = scanningFor(avx2);
+  switch (s.docCounts.layout) {
+    case kBytes: return sweepWith(s, weighingFor<WordCount, std::uint8_t>(avx2), scan);
+    case kShorts: return sweepWith(s, weighingFor<WordCount, std::uint16_t>(avx2), scan);
+    case kInts: return sweepWith(s, weighingFor<WordCount, int>(avx2), scan);
+  }
+}
+
+// The visits in the form for this sweep's layouts of word and document rows.
+void sweepOn(SamplerState& s, bool avx2) {
+  for (int l = 0; l < s.ntokens; ++l) s.visitTopic[l] = s.tokenTopic[s.tokenOrder[l]];
+  copyIntoPackedRows(s.wordCounts);
+  copyIntoPackedRows(s.docCounts);
+  switch (s.wordCounts.layout) {
+    case kBytes: sweepForDocLayout<std::uint8_t>(s, avx2); break;
+    case kShorts: sweepForDocLayout<std::uint16_t>(s, avx2); break;
+    case kInts: sweepForDocLayout<int>(s, avx2); break;
+  }
+  copyOutOfPackedRows(s.wordCounts);
+  copyOutOfPackedRows(s.docCounts);
   for (int l = 0; l < s.ntokens; ++l) s.tokenTopic[s.tokenOrder[l]] = s.visitTopic[l];
-}
-
-// The sweep on the narrow copy of the document counts: no count exceeds
-// its document's length, which the copy's type holds.
-template <typename DocCount>
-void sweepNarrow(SamplerState& s, const TopicKernels& kernels, DocCount* docCounts) {
-  const int cells = s.ND * s.NT;
-  for (int i = 0; i < cells; ++i) docCounts[i] = static_cast<DocCount>(s.docTopicCount[i]);
-  sweepWith(s, kernels, docCounts);
-  for (int i = 0; i < cells; ++i) s.docTopicCount[i] = docCounts[i];
-}
-
-void sweepOn(SamplerState& s, const TopicKernels& kernels) {
-  if (s.byteDocTopicCount != nullptr)
-    sweepNarrow(s, kernels, s.byteDocTopicCount);
-  else if (s.shortDocTopicCount != nullptr)
-    sweepNarrow(s, kernels, s.shortDocTopicCount);
-  else
-    sweepWith(s, kernels, s.docTopicCount);
 }
 
 }  // namespace
 
-void sweepFastPortable(SamplerState& s) { sweepOn(s, portableTopicKernels()); }
+void sweepFastPortable(SamplerState& s) { sweepOn(s, false); }
 
 void sweepFast(SamplerState& s) {
 #if FLT_EVAL_METHOD != 0
@@ -84,7 +92,7 @@ void sweepFast(SamplerState& s) {
   // on where the compiler rounds; there the reference is the fast path too.
   sweepReference(s);
 #else
-  sweepOn(s, topicKernels());
+  sweepOn(s, avx2FormsRun());
 #endif
 }
 

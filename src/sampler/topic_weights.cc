@@ -15,8 +15,8 @@
 namespace velmora {
 namespace {
 
-template <typename DocCount>
-double weighTopicsPortable(const int* wordRow, const DocCount* docRow,
+template <typename WordCount, typename DocCount>
+double weighTopicsPortable(const WordCount* wordRow, const DocCount* docRow,
                            const double* topicDenominator, const double* alpha,
                            double beta, int NT, double* cumulativeWeight) {
   double runningSum = 0.0;
@@ -34,32 +34,30 @@ int scanTopicsPortable(const double* cumulativeWeight, int NT, double target) {
 }
 
 #if VELMORA_HAVE_X86_DISPATCH
-// Four counts from t on, converted to double.
-__attribute__((target("avx2"))) inline __m256d fourCounts(const int* row) {
-  return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)));
+// Four counts, widened to int.
+__attribute__((target("avx2"))) inline __m128i fourInts(const int* row) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
 }
-__attribute__((target("avx2"))) inline __m256d fourCounts(const std::uint16_t* row) {
-  return _mm256_cvtepi32_pd(
-      _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row))));
+__attribute__((target("avx2"))) inline __m128i fourInts(const std::uint16_t* row) {
+  return _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)));
 }
-__attribute__((target("avx2"))) inline __m256d fourCounts(const std::uint8_t* row) {
+__attribute__((target("avx2"))) inline __m128i fourInts(const std::uint8_t* row) {
   std::uint32_t bits;
   std::memcpy(&bits, row, sizeof bits);
-  return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(bits))));
+  return _mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(bits)));
 }
-
 // Four weights at a time, each lane added into the running sum in topic
 // order as soon as its vector is ready, so the chain starts early.
-template <typename DocCount>
+template <typename WordCount, typename DocCount>
 __attribute__((target("avx2"))) double weighTopicsAvx2(
-    const int* wordRow, const DocCount* docRow, const double* topicDenominator,
+    const WordCount* wordRow, const DocCount* docRow, const double* topicDenominator,
     const double* alpha, double beta, int NT, double* cumulativeWeight) {
   const __m256d betas = _mm256_set1_pd(beta);
   double runningSum = 0.0;
   int t = 0;
   for (; t + 4 <= NT; t += 4) {
-    const __m256d words = fourCounts(wordRow + t);
-    const __m256d docs = fourCounts(docRow + t);
+    const __m256d words = _mm256_cvtepi32_pd(fourInts(wordRow + t));
+    const __m256d docs = _mm256_cvtepi32_pd(fourInts(docRow + t));
     const __m256d quotient = _mm256_div_pd(_mm256_add_pd(words, betas),
                                            _mm256_loadu_pd(topicDenominator + t));
     const __m256d prior = _mm256_add_pd(docs, _mm256_loadu_pd(alpha + t));
@@ -117,25 +115,43 @@ __attribute__((target("avx2"))) double weighTopicsAvx2(
 #endif
 }
 
-
 }  // namespace
 
-const TopicKernels& portableTopicKernels() {
-  static const TopicKernels portable = {
-      weighTopicsPortable<int>, weighTopicsPortable<std::uint16_t>,
-      weighTopicsPortable<std::uint8_t>, scanTopicsPortable};
-  return portable;
+bool avx2FormsRun() {
+#if VELMORA_HAVE_X86_DISPATCH && FLT_EVAL_METHOD == 0
+  static const bool hasAvx2 = processorHasAvx2();
+  return hasAvx2;
+#else
+  return false;
+#endif
 }
 
-const TopicKernels& topicKernels() {
+template <typename WordCount, typename DocCount>
+WeighFunction<WordCount, DocCount> weighingFor(bool avx2) {
 #if VELMORA_HAVE_X86_DISPATCH && FLT_EVAL_METHOD == 0
-  static const TopicKernels avx2 = {
-      weighTopicsAvx2<int>, weighTopicsAvx2<std::uint16_t>,
-      weighTopicsAvx2<std::uint8_t>, scanTopicsAvx2};
-  static const bool hasAvx2 = processorHasAvx2();
-  if (hasAvx2) return avx2;
+  if (avx2) return weighTopicsAvx2<WordCount, DocCount>;
+#else
+  (void)avx2;
 #endif
-  return portableTopicKernels();
+  return weighTopicsPortable<WordCount, DocCount>;
 }
+
+ScanFunction scanningFor(bool avx2) {
+#if VELMORA_HAVE_X86_DISPATCH && FLT_EVAL_METHOD == 0
+  if (avx2) return scanTopicsAvx2;
+#else
+  (void)avx2;
+#endif
+  return scanTopicsPortable;
+}
+
+#define VELMORA_WEIGHING_FOR(W, D) template WeighFunction<W, D> weighingFor<W, D>(bool);
+#define VELMORA_WEIGHING_FOR_WORDS(W)     \
+  VELMORA_WEIGHING_FOR(W, std::uint8_t)   \
+  VELMORA_WEIGHING_FOR(W, std::uint16_t)  \
+  VELMORA_WEIGHING_FOR(W, int)
+VELMORA_WEIGHING_FOR_WORDS(std::uint8_t)
+VELMORA_WEIGHING_FOR_WORDS(std::uint16_t)
+VELMORA_WEIGHING_FOR_WORDS(int)
 
 }  // namespace velmora

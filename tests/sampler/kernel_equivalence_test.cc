@@ -2,7 +2,6 @@
 // and the generator's position after the run must agree.
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -180,47 +179,44 @@ TEST(KernelEquivalence, PortableFastSweepGivesTheReferenceTopics) {
   EXPECT_EQ(fast.docTopicCount, reference.docTopicCount);
 }
 
-// The fast sweep keeps the document counts in bytes, 16-bit words or ints
-// by the longest document. A class-0 document of the shared block's one
-// topic puts all its tokens in one cell, so a width one too narrow would
-// wrap that count.
-TEST(KernelEquivalence, EveryWidthOfTheDocumentCountsGivesTheReferenceRun) {
-  enum Width { bytes, shorts, ints };
-  const struct {
-    int longest;
-    Width width;
-  } cases[] = {{255, bytes}, {256, shorts}, {65535, shorts}, {65536, ints}};
-  for (const auto& c : cases) {
-    SamplerFixture reference, fast;
-    for (SamplerFixture* f : {&reference, &fast}) {
-      f->classTopics = {1, 1};
-      f->alpha = {{0.4, 0.0}, {0.4, 0.6}};
-      fillSmallCorpus(*f, 6, 9, 5);
-      f->docClass.push_back(0);
-      for (int k = 0; k < c.longest; ++k) {
-        f->tokenDoc.push_back(f->ND);
-        f->tokenWord.push_back(k % f->NW);
+// The fast sweep in each width of packed counts: a class-0 document of the
+// shared block's one topic keeps all its tokens in one cell, so its count
+// crosses the low parts' limit at every visit (255/256, 65535/65536).
+TEST(KernelEquivalence, EveryWidthOfPackedCountsGivesTheReferenceRun) {
+  for (const int longest : {255, 256, 65536}) {
+    for (const CountLayout layout : {kBytes, kShorts, kInts}) {
+      if (longest > (layout == kBytes ? 255 : layout == kShorts ? 65535 : longest)) continue;
+      SamplerFixture reference, fast;
+      for (SamplerFixture* f : {&reference, &fast}) {
+        f->classTopics = {1, 1};
+        f->alpha = {{0.4, 0.0}, {0.4, 0.6}};
+        fillSmallCorpus(*f, 6, 9, 5);
+        f->docClass.push_back(0);
+        for (int k = 0; k < longest; ++k) {
+          f->tokenDoc.push_back(f->ND);
+          f->tokenWord.push_back(k % 2);
+        }
+        f->ND += 1;
       }
-      f->ND += 1;
+      SamplerState& a = reference.setUp(0.3, 5);
+      for (int k = 0; k < 3; ++k) sweepReference(a);
+      const std::uint32_t referenceNext = randomMT();
+      fast.wire(0.3);
+      fast.s.kernel = Kernel::fast;
+      seedMT(5);
+      SamplerState& b = fast.s;
+      setUpSampler(b);
+      b.wordCounts = packCountsAs(layout, b.wordTopicCount, b.NW, b.NT);
+      b.docCounts = packCountsAs(layout, b.docTopicCount, b.ND, b.NT);
+      for (int k = 0; k < 2; ++k) sweepFast(b);
+      sweepFastPortable(b);
+      const std::string name = std::to_string(longest) + " layout " + std::to_string(layout);
+      EXPECT_EQ(fast.docTopicCount[(fast.ND - 1) * 2], longest) << name;
+      EXPECT_EQ(fast.docTopicCount, reference.docTopicCount) << name;
+      EXPECT_EQ(fast.tokenTopic, reference.tokenTopic) << name;
+      EXPECT_EQ(fast.wordTopicCount, reference.wordTopicCount) << name;
+      EXPECT_EQ(randomMT(), referenceNext) << name;
     }
-    SamplerState& a = reference.setUp(0.3, 5);
-    for (int k = 0; k < 3; ++k) sweepReference(a);
-    const std::uint32_t referenceNext = randomMT();
-    fast.wire(0.3);
-    fast.s.kernel = Kernel::fast;
-    seedMT(5);
-    SamplerState& b = fast.s;
-    setUpSampler(b);
-    if (FLT_EVAL_METHOD == 0) {  // under x87 the fast sweep is the reference
-      EXPECT_EQ(b.byteDocTopicCount != nullptr, c.width == bytes) << c.longest;
-      EXPECT_EQ(b.shortDocTopicCount != nullptr, c.width == shorts) << c.longest;
-    }
-    for (int k = 0; k < 3; ++k) sweepFast(b);
-    EXPECT_EQ(fast.docTopicCount[(fast.ND - 1) * 2], c.longest);
-    EXPECT_EQ(fast.docTopicCount, reference.docTopicCount) << c.longest;
-    EXPECT_EQ(fast.tokenTopic, reference.tokenTopic) << c.longest;
-    EXPECT_EQ(fast.wordTopicCount, reference.wordTopicCount) << c.longest;
-    EXPECT_EQ(randomMT(), referenceNext) << c.longest;
   }
 }
 

@@ -1,0 +1,44 @@
+// The layout of the fast sweep's counts follows the longest row, and the
+// packed rows carry the counts there and back unchanged.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/standalone_host.h"
+#include "sampler/packed_counts.h"
+
+namespace velmora {
+namespace {
+
+TEST(PackedCounts, LayoutFollowsTheLongestRow) {
+  const struct {
+    int longest;
+    CountLayout layout;
+  } cases[] = {{0, kBytes}, {255, kBytes}, {256, kShorts}, {65535, kShorts}, {65536, kInts}};
+  StandaloneHost standalone(nullptr);
+  ScopedHost scoped(standalone.host());
+  for (const auto& c : cases) {
+    // Three rows of three topics; the longest spreads over two cells.
+    std::vector<int> counts = {1, 0, 2, c.longest / 2, 0, c.longest - c.longest / 2, 0, 0, 0};
+    const PackedCounts packed = packCounts(counts.data(), 3, 3);
+    EXPECT_EQ(packed.layout, c.layout) << c.longest;
+  }
+}
+
+TEST(PackedCounts, CopiesCarryEveryCountThereAndBack) {
+  StandaloneHost standalone(nullptr);
+  ScopedHost scoped(standalone.host());
+  for (const CountLayout layout : {kBytes, kShorts}) {
+    const int top = layout == kBytes ? 255 : 65535;
+    const std::vector<int> original = {top, 0, 1, 7, top - 1, 3};
+    std::vector<int> counts = original;
+    const PackedCounts packed = packCountsAs(layout, counts.data(), 2, 3);
+    copyIntoPackedRows(packed);
+    counts.assign(counts.size(), -1);
+    copyOutOfPackedRows(packed);
+    EXPECT_EQ(counts, original) << layout;
+  }
+}
+
+}  // namespace
+}  // namespace velmora
