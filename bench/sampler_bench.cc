@@ -16,8 +16,17 @@
 namespace velmora {
 namespace {
 
+// The synthetic corpus at NT = 100 with few words and documents, so that
+// its counts stay in the processor's caches: the sweep without waiting for
+// memory.
+constexpr int kInCache = 1;
+
 SyntheticCorpusShape shapeFor(int NT) {
   SyntheticCorpusShape shape;
+  if (NT == kInCache) {
+    shape.NW = 500;
+    shape.ND = 2000;
+  }
   if (NT == 20) {
     shape.sharedTopics = 6;
     shape.classes = 7;
@@ -93,12 +102,13 @@ void BM_Floor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * tokens);
 }
 
-// Arguments: NT of the synthetic corpus, or 0 for the demo corpus (NT = 32).
 BENCHMARK(BM_Floor)->Arg(100)->Arg(32)->Arg(20);
+// Arguments: NT of the synthetic corpus, 0 for the demo corpus (NT = 32),
+// or 1 for the small synthetic corpus at NT = 100 whose counts stay in cache.
 BENCHMARK_CAPTURE(BM_Sweep, reference, Kernel::reference)
-    ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
+    ->Arg(100)->Arg(20)->Arg(kDemo)->Arg(kInCache)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Sweep, fast, Kernel::fast)
-    ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
+    ->Arg(100)->Arg(20)->Arg(kDemo)->Arg(kInCache)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BurninIteration, reference, Kernel::reference)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BurninIteration, fast, Kernel::fast)
