@@ -16,12 +16,43 @@ mxArray* newMatrix(int rows, int columns) {
 
 int resultSlots(int nlhs) { return nlhs > 1 ? nlhs : 1; }
 
+#if defined(HAVE_OCTAVE)
+// Whether an array Octave made is exactly the real double matrix asked for.
+bool isRealDoubleMatrix(const mxArray* array, int rows, int columns) {
+  return array != nullptr && mxIsDouble(array) && !mxIsComplex(array) &&
+         !mxIsSparse(array) && mxGetNumberOfDimensions(array) == 2 &&
+         mxGetM(array) == static_cast<std::size_t>(rows) &&
+         mxGetN(array) == static_cast<std::size_t>(columns) &&
+         (mxGetPr(array) != nullptr || static_cast<long long>(rows) * columns == 0);
+}
+#endif
+
+// A sample matrix. Octave copies the data of the arrays a MEX function
+// creates into values of its own when the call returns, so that for a
+// moment every sample exists twice; an array Octave made itself is handed
+// back as it is. There the matrix is made by Octave's builtin zeros and
+// used only if it is exactly the real double matrix asked for (a function
+// shadowing the builtin could return anything); otherwise, and in MATLAB,
+// which hands a MEX function's arrays over, it is created here.
+mxArray* newSampleMatrix(int rows, int columns) {
+#if defined(HAVE_OCTAVE)
+  mxArray* arguments[3] = {mxCreateString("zeros"), mxCreateDoubleScalar(rows),
+                           mxCreateDoubleScalar(columns)};
+  mxArray* made = nullptr;
+  const int failed = mexCallMATLAB(1, &made, 3, arguments, "builtin");
+  for (mxArray* argument : arguments) mxDestroyArray(argument);
+  if (failed == 0 && isRealDoubleMatrix(made, rows, columns)) return made;
+  if (made != nullptr) mxDestroyArray(made);
+#endif
+  return newMatrix(rows, columns);
+}
+
 // An NS-by-1 cell array of rows-by-NT matrices, whose data the sampler's
 // sample arrays point at; 0-by-1 when NS is 0.
 mxArray* sampleCells(double** samples, int NS, int rows, int NT) {
   mxArray* cells = mxCreateCellMatrix(static_cast<mwSize>(NS), 1);
   for (int s = 0; s < NS; ++s) {
-    mxArray* matrix = newMatrix(rows, NT);
+    mxArray* matrix = newSampleMatrix(rows, NT);
     samples[s] = mxGetPr(matrix);
     mxSetCell(cells, static_cast<mwIndex>(s), matrix);
   }

@@ -30,3 +30,31 @@ for build = {'joint', 'perClass'}
     assert(strcmp(againText, text), '%s: the second call printed other text', what);
   end
 end
+
+% The sample matrices the call hands back are the caller's own: changing
+% one changes nothing of a later call's.
+use_velmora('joint');
+[results, text] = call_velmora(c);
+results{1}{1}(:) = -1;
+results{2}{end}(1) = NaN;
+[again, againText] = call_velmora(c);
+[api, apiText] = api_results(c, 'joint');
+assert_same_bits(results_hex(again), api, 'after changing a returned sample');
+
+% Functions named builtin and zeros on the path that return something else
+% do not change the results.
+shadow = tempname();
+mkdir(shadow);
+for name = {'builtin', 'zeros'}
+  file = fopen(fullfile(shadow, [name{1} '.m']), 'w');
+  fprintf(file, 'function out = %s(varargin)\n  out = 7;\nend\n', name{1});
+  fclose(file);
+end
+warning('off', 'Octave:shadowed-function');
+addpath(shadow);
+[shadowed, shadowedText] = call_velmora(c);
+rmpath(shadow);
+confirm_recursive_rmdir(false, 'local');
+rmdir(shadow, 's');
+assert_same_bits(results_hex(shadowed), api, 'with builtin and zeros shadowed');
+assert(strcmp(shadowedText, apiText), 'with builtin and zeros shadowed the printed text differs');

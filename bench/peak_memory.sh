@@ -1,0 +1,76 @@
+#!/bin/sh
+# Peak resident memory of whole runs on the synthetic corpus at NT = 100
+# (34 shared topics, 2 a class), NS = 10, N = 2, LAG = 1: of the command-line
+# tool, and of one MEX call in octave-cli over what Octave held before the
+# call. Each is reported as a ratio to the five results plus the count
+# arrays. Usage: bench/peak_memory.sh [BUILD_DIR]   (default build)
+set -eu
+build=${1:-build}
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT INT TERM
+"$build/bench/write_synthetic_corpus" 100 "$corpus"
+
+python3 - "$build" "$corpus" <<'PY'
+import re, subprocess, sys
+build, corpus = sys.argv[1], sys.argv[2]
+NW, ND, NT, NS, N, NC = 20000, 50000, 100, 10, 2, 34
+results = 8 * (NS * (NW + ND) * NT + N + NC * NT + 1)
+counts = 4 * ((NW + ND) * NT + NT)
+print("results %.1f MiB, counts %.1f MiB, together %.1f MiB"
+      % (results / 2**20, counts / 2**20, (results + counts) / 2**20))
+
+def peak_kib(command):
+    run = subprocess.run(["/usr/bin/time", "-v"] + command, capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit("failed: %s\n%s%s" % (" ".join(command), run.stdout, run.stderr))
+    return int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", run.stderr).group(1)), run.stdout
+
+tool, _ = peak_kib([build + "/velmora", "fit", "--format", "tokens", corpus + "/tokens.txt",
+                    "--labels", corpus + "/labels.txt", "--shared-topics", "34",
+                    "--class-topics", "2", "--burnin", str(N), "--samples", str(NS),
+                    "--lag", "1", "--quiet", "-o", corpus + "/out"])
+print("velmora fit        peak %7.1f MiB  %.2f times the results plus the counts"
+      % (tool / 1024, tool * 1024 / (results + counts)))
+
+script = r"""
+function kib = status_kib(field)
+  text = fileread('/proc/self/status');
+  kib = str2double(regexp(text, [field ':\s*(\d+)'], 'tokens', 'once'){1});
+end
+tokens = dlmread('%(corpus)s/tokens.txt');
+labels = strtrim(strsplit(fileread('%(corpus)s/labels.txt'), "\n"));
+labels = labels(1:%(ND)d);
+[~, ~, DC] = unique(labels);
+DC = DC(:)';
+WS = tokens(:, 1)'; DS = tokens(:, 2)';
+clear tokens labels
+ALPHA = cell(1, %(NC)d);
+for c = 1:%(NC)d
+  ALPHA{c} = [0.1 * ones(1, 34), zeros(1, 66)];
+  if c > 1, ALPHA{c}(33 + 2 * c : 34 + 2 * c) = 0.1; end
+end
+TC = [34, 2 * ones(1, %(NC)d - 1)];
+before = status_kib('VmRSS');
+[PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT] = evalc_quiet_call(WS, DS, DC, TC, ALPHA);
+printf('%%d %%d\n', before, status_kib('VmHWM'));
+""" % {"corpus": corpus, "ND": ND, "NC": NC}
+# The shared class sorts first ("-" before "class..."), so it is class 1.
+helper = r"""
+function [PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT] = evalc_quiet_call(WS, DS, DC, TC, ALPHA)
+  [PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT] = Velmora(WS, DS, DC, TC, 20000, 50000, 34, ALPHA, 0.01, 2, 10, 1, 0);
+end
+"""
+with open(corpus + "/evalc_quiet_call.m", "w") as f:
+    f.write(helper)
+with open(corpus + "/measure.m", "w") as f:
+    f.write("1;\n" + script)
+run = subprocess.run(["octave-cli", "--no-history", "--no-init-file", "--quiet",
+                      "--path", build + "/octave", "--path", corpus, corpus + "/measure.m"],
+                     capture_output=True, text=True)
+if run.returncode != 0:
+    sys.exit("octave failed:\n" + run.stdout + run.stderr)
+before, peak = map(int, run.stdout.strip().splitlines()[-1].split())
+call = (peak - before) * 1024
+print("MEX call in Octave peak %7.1f MiB over Octave's %.1f MiB before the call: %.2f times"
+      % (call / 2**20, before / 1024, call / (results + counts)))
+PY
