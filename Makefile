@@ -29,14 +29,21 @@ demo:
 	  --burnin 400 --samples 10 --lag 10 --seed 1 --print-topics 10
 
 # The benchmarks of docs/performance.md: the reference and the fast kernels
-# side by side, and the floor, on the synthetic corpora and the demo corpus.
-.PHONY: bench
+# side by side, and the floor, on the synthetic corpora and the demo corpus;
+# then the peak memory of whole runs of the tool and of the MEX function.
+.PHONY: bench bench-memory
 bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target velmora_bench
 	VELMORA_DEMO_CORPUS=examples/kjv $(BUILD)/bench/velmora_bench \
 	  --benchmark_min_time=2 --benchmark_repetitions=3 \
 	  --benchmark_report_aggregates_only=true
+	$(MAKE) bench-memory
+
+bench-memory:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target velmora velmora_mex_octave write_synthetic_corpus
+	bench/peak_memory.sh $(BUILD)
 
 # The reliability checks of docs/reliability.md, run by CI after `make
 # test`: every test under AddressSanitizer and UndefinedBehaviorSanitizer

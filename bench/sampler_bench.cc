@@ -3,11 +3,14 @@
 // Items are tokens, so items_per_second compares directly across rows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "bench_run.h"
 #include "demo_corpus.h"
@@ -84,22 +87,82 @@ void BM_BurninIteration(benchmark::State& state, Kernel kernel) {
 
 // The floor: per token a chain of NT dependent double additions whose start
 // depends on the previous token's result, so no two tokens overlap.
-void BM_Floor(benchmark::State& state) {
-  const int NT = static_cast<int>(state.range(0));
-  const int tokens = 1 << 16;
-  std::vector<double> weight(NT);
-  std::mt19937 engine(1);
-  for (double& w : weight) w = (engine() % 1000 + 1) * 1e-3;
-  double carry = 0.0;
-  for (auto _ : state) {
-    for (int k = 0; k < tokens; ++k) {
-      double runningSum = carry;
-      for (int t = 0; t < NT; ++t) runningSum += weight[t];
-      carry = runningSum * 1e-300;
-    }
-    benchmark::DoNotOptimize(carry);
+class FloorChain {
+ public:
+  explicit FloorChain(int NT) : weight_(NT) {
+    std::mt19937 engine(1);
+    for (double& w : weight_) w = (engine() % 1000 + 1) * 1e-3;
   }
-  state.SetItemsProcessed(state.iterations() * tokens);
+  void run(int tokens) {
+    const int NT = static_cast<int>(weight_.size());
+    for (int k = 0; k < tokens; ++k) {
+      double runningSum = carry_;
+      for (int t = 0; t < NT; ++t) runningSum += weight_[t];
+      carry_ = runningSum * 1e-300;
+    }
+    benchmark::DoNotOptimize(carry_);
+  }
+
+ private:
+  std::vector<double> weight_;
+  double carry_ = 0.0;
+};
+
+constexpr int kFloorTokens = 1 << 16;
+
+void BM_Floor(benchmark::State& state) {
+  FloorChain chain(static_cast<int>(state.range(0)));
+  for (auto _ : state) chain.run(kFloorTokens);
+  state.SetItemsProcessed(state.iterations() * kFloorTokens);
+}
+
+template <typename Step>
+double secondsOf(Step step) {
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// The ratios, side by side: each iteration times one reference sweep, one
+// fast sweep and the floor for as many tokens right after each other, so
+// that the machine's slower moments fall on all three; the counters are
+// the medians of the iterations' ratios.
+void BM_SweepSideBySide(benchmark::State& state) {
+  const int NT = static_cast<int>(state.range(0));
+  auto reference = warmRun(NT, Kernel::reference);
+  auto fast = warmRun(NT, Kernel::fast);
+  FloorChain chain(NT == kDemo ? 32 : NT == kInCache ? 100 : NT);
+  const int tokens = fast->s.ntokens;
+  std::vector<double> speedup, overFloor;
+  for (auto _ : state) {
+    const double referenceSeconds = secondsOf([&] { reference->sweepOnce(); });
+    const double fastSeconds = secondsOf([&] { fast->sweepOnce(); });
+    const double floorSeconds =
+        secondsOf([&] { chain.run(kFloorTokens); }) * tokens / kFloorTokens;
+    speedup.push_back(referenceSeconds / fastSeconds);
+    overFloor.push_back(fastSeconds / floorSeconds);
+  }
+  state.counters["fast_speedup"] = median(speedup);
+  state.counters["fast_over_floor"] = median(overFloor);
+}
+
+// A burn-in iteration against a sampling iteration of the same kernel, by
+// turns in each iteration.
+void BM_BurninOverSampling(benchmark::State& state, Kernel kernel) {
+  auto run = warmRun(static_cast<int>(state.range(0)), kernel);
+  std::vector<double> ratio;
+  for (auto _ : state) {
+    const double burnin = secondsOf([&] { run->burninIteration(); });
+    const double sampling = secondsOf([&] { run->sweepOnce(); });
+    ratio.push_back(burnin / sampling);
+  }
+  state.counters["burnin_over_sampling"] = median(ratio);
 }
 
 BENCHMARK(BM_Floor)->Arg(100)->Arg(32)->Arg(20);
@@ -112,6 +175,12 @@ BENCHMARK_CAPTURE(BM_Sweep, fast, Kernel::fast)
 BENCHMARK_CAPTURE(BM_BurninIteration, reference, Kernel::reference)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BurninIteration, fast, Kernel::fast)
+    ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SweepSideBySide)
+    ->Arg(100)->Arg(20)->Arg(kDemo)->Arg(kInCache)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BurninOverSampling, reference, Kernel::reference)
+    ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BurninOverSampling, fast, Kernel::fast)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
 
 }  // namespace
