@@ -32,44 +32,51 @@ tool, _ = peak_kib([build + "/velmora", "fit", "--format", "tokens", corpus + "/
 print("velmora fit        peak %7.1f MiB  %.2f times the results plus the counts"
       % (tool / 1024, tool * 1024 / (results + counts)))
 
-script = r"""
-function kib = status_kib(field)
-  text = fileread('/proc/self/status');
-  kib = str2double(regexp(text, [field ':\s*(\d+)'], 'tokens', 'once'){1});
-end
+# The inputs are prepared by one Octave process and loaded by another, so
+# that no memory the preparation freed is still held by the measuring one
+# and then reused by the call.
+prepare = r"""
 tokens = dlmread('%(corpus)s/tokens.txt');
 labels = strtrim(strsplit(fileread('%(corpus)s/labels.txt'), "\n"));
 labels = labels(1:%(ND)d);
+%% The shared class's label "-" sorts first, so the shared class is class 1.
 [~, ~, DC] = unique(labels);
 DC = DC(:)';
-WS = tokens(:, 1)'; DS = tokens(:, 2)';
-clear tokens labels
+WS = tokens(:, 1)';
+DS = tokens(:, 2)';
 ALPHA = cell(1, %(NC)d);
 for c = 1:%(NC)d
   ALPHA{c} = [0.1 * ones(1, 34), zeros(1, 66)];
   if c > 1, ALPHA{c}(33 + 2 * c : 34 + 2 * c) = 0.1; end
 end
 TC = [34, 2 * ones(1, %(NC)d - 1)];
-before = status_kib('VmRSS');
-[PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT] = evalc_quiet_call(WS, DS, DC, TC, ALPHA);
-printf('%%d %%d\n', before, status_kib('VmHWM'));
+save('-binary', '%(corpus)s/inputs.bin', 'WS', 'DS', 'DC', 'TC', 'ALPHA');
 """ % {"corpus": corpus, "ND": ND, "NC": NC}
-# The shared class sorts first ("-" before "class..."), so it is class 1.
-helper = r"""
-function [PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT] = evalc_quiet_call(WS, DS, DC, TC, ALPHA)
-  [PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT] = Velmora(WS, DS, DC, TC, 20000, 50000, 34, ALPHA, 0.01, 2, 10, 1, 0);
+measure = r"""
+1;
+function kib = status_kib(field)
+  text = fileread('/proc/self/status');
+  kib = str2double(regexp(text, [field ':\s*(\d+)'], 'tokens', 'once'){1});
 end
-"""
-with open(corpus + "/evalc_quiet_call.m", "w") as f:
-    f.write(helper)
-with open(corpus + "/measure.m", "w") as f:
-    f.write("1;\n" + script)
-run = subprocess.run(["octave-cli", "--no-history", "--no-init-file", "--quiet",
-                      "--path", build + "/octave", "--path", corpus, corpus + "/measure.m"],
-                     capture_output=True, text=True)
-if run.returncode != 0:
-    sys.exit("octave failed:\n" + run.stdout + run.stderr)
-before, peak = map(int, run.stdout.strip().splitlines()[-1].split())
+load('%(corpus)s/inputs.bin');
+before = status_kib('VmRSS');
+[PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT] = ...
+    Velmora(WS, DS, DC, TC, %(NW)d, %(ND)d, %(NC)d, ALPHA, 0.01, %(N)d, %(NS)d, 1, 0);
+printf('%%d %%d\n', before, status_kib('VmHWM'));
+""" % {"corpus": corpus, "NW": NW, "ND": ND, "NC": NC, "N": N, "NS": NS}
+
+def octave(code, name):
+    with open(corpus + "/" + name, "w") as f:
+        f.write(code)
+    run = subprocess.run(["octave-cli", "--no-history", "--no-init-file", "--quiet",
+                          "--path", build + "/octave", corpus + "/" + name],
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit("octave failed:\n" + run.stdout + run.stderr)
+    return run.stdout
+
+octave(prepare, "prepare.m")
+before, peak = map(int, octave(measure, "measure.m").strip().splitlines()[-1].split())
 call = (peak - before) * 1024
 print("MEX call in Octave peak %7.1f MiB over Octave's %.1f MiB before the call: %.2f times"
       % (call / 2**20, before / 1024, call / (results + counts)))
