@@ -52,6 +52,16 @@ void allocateFastBurninScratch(SamplerState& s) {
   s.alphaCachePsi = allocateArray<double>(kAlphaCacheSlots);
 }
 
+// The packed rows are copied in and out at both ends of every sweep, which
+// pays where the sweep's visits outnumber the rows several times over; a
+// vocabulary or a set of documents larger than that stays in ints.
+constexpr long long kTokensPerPackedRow = 4;
+
+PackedCounts countsForFastSweep(int* counts, int rows, int NT, int ntokens) {
+  if (ntokens < kTokensPerPackedRow * rows) return packCountsAs(kInts, counts, rows, NT);
+  return packCounts(counts, rows, NT);
+}
+
 void drawFirstTopics(SamplerState& s) {
   const int NT = s.NT;
   for (int j = 0; j < s.ntokens; ++j) {
@@ -123,8 +133,8 @@ void setUpSampler(SamplerState& s) {
   clearSamples(s);
   shuffleVisitingOrder(s);
   if (s.kernel != Kernel::reference) {
-    s.wordCounts = packCounts(s.wordTopicCount, s.NW, s.NT);
-    s.docCounts = packCounts(s.docTopicCount, s.ND, s.NT);
+    s.wordCounts = countsForFastSweep(s.wordTopicCount, s.NW, s.NT, s.ntokens);
+    s.docCounts = countsForFastSweep(s.docTopicCount, s.ND, s.NT, s.ntokens);
     for (int l = 0; l < s.ntokens; ++l) {
       s.visitWord[l] = s.tokenWord[s.tokenOrder[l]];
       s.visitDoc[l] = s.tokenDoc[s.tokenOrder[l]];

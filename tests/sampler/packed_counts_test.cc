@@ -6,6 +6,7 @@
 
 #include "host/standalone_host.h"
 #include "sampler/packed_counts.h"
+#include "sampler/sampler_fixture.h"
 
 namespace velmora {
 namespace {
@@ -38,6 +39,21 @@ TEST(PackedCounts, CopiesCarryEveryCountThereAndBack) {
     copyOutOfPackedRows(packed);
     EXPECT_EQ(counts, original) << layout;
   }
+}
+
+// The sampler packs an array only where the tokens outnumber its rows four
+// times over: here the 20 words stay ints and the 2 documents are bytes.
+TEST(PackedCounts, FewTokensARowKeepTheIntCounts) {
+  SamplerFixture f;
+  f.classTopics = {2};
+  f.alpha = {{0.5, 0.5}};
+  fillSmallCorpus(f, 2, 9, 20);
+  f.wire(0.1);
+  f.s.kernel = Kernel::fast;
+  seedMT(3);
+  setUpSampler(f.s);
+  EXPECT_EQ(f.s.wordCounts.layout, kInts);
+  EXPECT_EQ(f.s.docCounts.layout, kBytes);
 }
 
 }  // namespace
