@@ -62,7 +62,8 @@ struct SamplerState {
   int* visitDoc;             // ntokens
   int* visitTopic;           // ntokens
   // The word-topic and document-topic counts as the fast sweep works on
-  // them, each row in the narrowest width its number of tokens allows.
+  // them: each array in the narrowest width its longest row allows, or the
+  // int counts themselves.
   PackedCounts wordCounts;   // NW rows over wordTopicCount
   PackedCounts docCounts;    // ND rows over docTopicCount
 

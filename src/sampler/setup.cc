@@ -1,5 +1,4 @@
 #include <cstddef>
-#include <cstdint>
 
 #include "host/host.h"
 #include "numeric/mersenne_twister.h"

@@ -5,8 +5,6 @@
 // bits.
 #pragma once
 
-#include <cstdint>
-
 namespace velmora {
 
 // weight[t] = ((n_wt + beta) / (n_t + NW*beta)) * (n_dt + alpha_t), the
