@@ -179,11 +179,12 @@ TEST(KernelEquivalence, PortableFastSweepGivesTheReferenceTopics) {
   EXPECT_EQ(fast.docTopicCount, reference.docTopicCount);
 }
 
-// The fast sweep in each width of packed counts: a class-0 document of the
-// shared block's one topic keeps all its tokens in one cell, so its count
-// crosses the low parts' limit at every visit (255/256, 65535/65536).
+// The fast sweep in each layout of packed counts that holds the corpus: a
+// class-0 document of the shared block's one topic keeps all its tokens in
+// one cell, so that cell holds the largest value a layout takes (255,
+// 65535) or one beyond it.
 TEST(KernelEquivalence, EveryWidthOfPackedCountsGivesTheReferenceRun) {
-  for (const int longest : {255, 256, 65536}) {
+  for (const int longest : {255, 256, 65535, 65536}) {
     for (const CountLayout layout : {kBytes, kShorts, kInts}) {
       if (longest > (layout == kBytes ? 255 : layout == kShorts ? 65535 : longest)) continue;
       SamplerFixture reference, fast;
