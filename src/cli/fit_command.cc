@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +15,7 @@
 #include "cli/mat_writer.h"
 #include "cli/output_directory.h"
 #include "cli/progress_line.h"
-#include "cli/sample_means.h"
+#include "cli/top_words.h"
 #include "cli/stopwords.h"
 #include "cli/summary_writer.h"
 #include "cli/text_corpus_reader.h"
@@ -67,6 +68,11 @@ LabelledCorpus readCorpus(const FitOptions& options) {
                ? "the corpus has no tokens once the stopwords and the words "
                  "outside the document-frequency limits are dropped"
                : "the corpus has no tokens");
+  // The readers grow these as they go; they are held through the fit.
+  corpus.tokenWord.shrink_to_fit();
+  corpus.tokenDoc.shrink_to_fit();
+  corpus.documents.shrink_to_fit();
+  corpus.vocabulary.shrink_to_fit();
   return corpus;
 }
 
@@ -102,6 +108,17 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   return config;
 }
 
+// The host, and whatever scratch of the run it still holds, goes as soon
+// as the fit returns, before the results are written.
+FitResults fitWithProgress(const Corpus& input, const FitConfig& config,
+                           const FitOptions& options) {
+  ProgressHost host({config.N, config.NS, config.LAG}, options.quiet,
+                    ::isatty(STDERR_FILENO) == 1);
+  FitResults results = fit(input, config, host.host());
+  host.finish();
+  return results;
+}
+
 void note(const FitOptions& options, const std::string& text) {
   if (!options.quiet) std::fprintf(stderr, "velmora: %s\n", text.c_str());
 }
@@ -109,11 +126,11 @@ void note(const FitOptions& options, const std::string& text) {
 void writeResults(StagedOutput& output, const FitOptions& options,
                   const LabelledCorpus& corpus, const ModelSetup& setup,
                   const FitResults& results, RunTimings& timings,
-                  const std::vector<double>& meanPhi) {
+                  const std::vector<std::vector<WordProbability>>& topWords) {
   const Clock::time_point start = Clock::now();
   output.beginWriting();
   writeModelFile(output.pathOf("model.mat"), results, corpus, setup);
-  writeTopicsFile(output.pathOf("topics.txt"), meanPhi, corpus, setup);
+  writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup);
   writeDocTopicsFile(output.pathOf("doc-topics.csv"), results.docTopicSamples, corpus,
                      setup);
   writeLoglikCsv(output.pathOf("loglik.csv"), results.loglikTrace);
@@ -141,18 +158,17 @@ void runFit(const FitOptions& options) {
                     std::to_string(setup.classNames.size()) + " classes");
 
   start = Clock::now();
-  ProgressHost host({config.N, config.NS, config.LAG}, options.quiet,
-                    ::isatty(STDERR_FILENO) == 1);
-  const FitResults results = fit(input, config, host.host());
-  host.finish();
+  const FitResults results = fitWithProgress(input, config, options);
   returnTokens(input, corpus);
   timings.fitSeconds = secondsSince(start);
 
-  const std::vector<double> meanPhi = meanOfSamples(results.wordTopicSamples);
-  writeResults(output, options, corpus, setup, results, timings, meanPhi);
+  const auto topWords =
+      topWordsOfTopics(results.wordTopicSamples, static_cast<int>(corpus.vocabulary.size()),
+                       results.NT, std::max(kWordsPerTopic, options.printTopics));
+  writeResults(output, options, corpus, setup, results, timings, topWords);
   note(options, "wrote " + output.target());
   if (options.printTopics > 0)
-    printTopicsByClass(stdout, meanPhi, corpus, setup, options.printTopics);
+    printTopicsByClass(stdout, topWords, corpus, setup, options.printTopics);
 }
 
 }  // namespace velmora::cli

@@ -2,10 +2,11 @@
 
 namespace velmora::cli {
 
-std::vector<double> meanOfSamples(const std::vector<std::vector<double>>& samples) {
-  std::vector<double> mean(samples.front().size(), 0.0);
+std::vector<double> meanOfSamples(const std::vector<std::vector<double>>& samples,
+                                  std::size_t first, std::size_t length) {
+  std::vector<double> mean(length, 0.0);
   for (const std::vector<double>& sample : samples)
-    for (std::size_t i = 0; i < mean.size(); ++i) mean[i] += sample[i];
+    for (std::size_t i = 0; i < length; ++i) mean[i] += sample[first + i];
   const double count = static_cast<double>(samples.size());
   for (double& entry : mean) entry /= count;
   return mean;

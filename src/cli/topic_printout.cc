@@ -2,14 +2,12 @@
 
 #include <string>
 
-#include "cli/top_words.h"
 
 namespace velmora::cli {
 
-void printTopicsByClass(std::FILE* output, const std::vector<double>& meanPhi,
+void printTopicsByClass(std::FILE* output, const std::vector<std::vector<WordProbability>>& topWords,
                         const LabelledCorpus& corpus, const ModelSetup& setup,
                         int wordsPerTopic) {
-  const int NW = static_cast<int>(corpus.vocabulary.size());
   std::fprintf(output, "\nTop words of each topic, by class:\n");
   int t = 0;
   for (std::size_t c = 0; c < setup.classTopics.size(); ++c) {
@@ -18,8 +16,9 @@ void printTopicsByClass(std::FILE* output, const std::vector<double>& meanPhi,
                  setup.classNames[c].c_str());
     for (int k = 0; k < setup.classTopics[c]; ++k, ++t) {
       std::string words;
-      for (int w : topWords(meanPhi, NW, t, wordsPerTopic))
-        words += " " + corpus.vocabulary[static_cast<std::size_t>(w)];
+      const auto& list = topWords[static_cast<std::size_t>(t)];
+      for (std::size_t i = 0; i < list.size() && i < static_cast<std::size_t>(wordsPerTopic); ++i)
+        words += " " + corpus.vocabulary[static_cast<std::size_t>(list[i].word)];
       std::fprintf(output, "  topic %2d:%s\n", t + 1, words.c_str());
     }
   }

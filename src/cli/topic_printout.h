@@ -7,10 +7,11 @@
 
 #include "cli/labelled_corpus.h"
 #include "cli/model_setup.h"
+#include "cli/top_words.h"
 
 namespace velmora::cli {
 
-void printTopicsByClass(std::FILE* output, const std::vector<double>& meanPhi,
+void printTopicsByClass(std::FILE* output, const std::vector<std::vector<WordProbability>>& topWords,
                         const LabelledCorpus& corpus, const ModelSetup& setup,
                         int wordsPerTopic);
 

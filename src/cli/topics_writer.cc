@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "cli/text_file.h"
-#include "cli/top_words.h"
 
 namespace velmora::cli {
 namespace {
@@ -23,9 +22,8 @@ std::string wordLine(const std::string& word, double probability) {
 
 }  // namespace
 
-void writeTopicsFile(const std::string& path, const std::vector<double>& meanPhi,
+void writeTopicsFile(const std::string& path, const std::vector<std::vector<WordProbability>>& topWords,
                      const LabelledCorpus& corpus, const ModelSetup& setup) {
-  const int NW = static_cast<int>(corpus.vocabulary.size());
   const std::vector<int> block = blockOfTopics(setup.classTopics);
   const int NT = static_cast<int>(block.size());
   std::string text;
@@ -33,10 +31,10 @@ void writeTopicsFile(const std::string& path, const std::vector<double>& meanPhi
     if (t > 0) text += "\n";
     const int b = block[static_cast<std::size_t>(t)];
     text += topicHeading(t, b, setup.classNames[static_cast<std::size_t>(b)]);
-    for (int w : topWords(meanPhi, NW, t, kWordsPerTopic))
-      text += wordLine(corpus.vocabulary[static_cast<std::size_t>(w)],
-                       meanPhi[static_cast<std::size_t>(t) * static_cast<std::size_t>(NW) +
-                               static_cast<std::size_t>(w)]);
+    const auto& list = topWords[static_cast<std::size_t>(t)];
+    for (std::size_t i = 0; i < list.size() && i < static_cast<std::size_t>(kWordsPerTopic); ++i)
+      text += wordLine(corpus.vocabulary[static_cast<std::size_t>(list[i].word)],
+                       list[i].probability);
   }
   writeTextFile(path, text);
 }

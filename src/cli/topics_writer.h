@@ -8,12 +8,13 @@
 
 #include "cli/labelled_corpus.h"
 #include "cli/model_setup.h"
+#include "cli/top_words.h"
 
 namespace velmora::cli {
 
 constexpr int kWordsPerTopic = 20;
 
-void writeTopicsFile(const std::string& path, const std::vector<double>& meanPhi,
+void writeTopicsFile(const std::string& path, const std::vector<std::vector<WordProbability>>& topWords,
                      const LabelledCorpus& corpus, const ModelSetup& setup);
 
 }  // namespace velmora::cli

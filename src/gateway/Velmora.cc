@@ -17,9 +17,11 @@
 
 namespace {
 
-// The fast kernels, samples written in MATLAB's column-major order.
-velmora::SamplerOptions samplerOptions() {
+// The fast kernels, samples written in MATLAB's column-major order into
+// matrices made as each sample is stored.
+velmora::SamplerOptions samplerOptions(velmora::gateway::SampleResults& samples) {
   velmora::SamplerOptions options;
+  options.sampleBlocks = velmora::gateway::sampleBlockSource(samples);
 #if defined(VELMORA_PER_CLASS_ALPHA)
   options.alphaRule = velmora::AlphaRule::perClass;
 #endif
@@ -41,10 +43,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   SamplerArguments a = readInputs(prhs);
   seedMT(generatorSeedFor(a.SEED));
   prepareWorkingStorage(prhs, a);
-  const SampleResults samples = prepareSampleResults(nlhs, a);
+  SampleResults samples = prepareSampleResults(nlhs, a);
   printArgumentBanner(a.NW, a.ND, a.NT, a.NC, a.classTopics, a.N, a.NS, a.LAG,
                       a.SEED, a.ntokens);
-  VelmoraWithOptions(samplerOptions(), a.classAlpha, a.beta, a.NW,
+  VelmoraWithOptions(samplerOptions(samples), a.classAlpha, a.beta, a.NW,
                      a.classTopics, a.ND, a.NC, a.N, a.NS, a.LAG, a.ntokens,
                      a.tokenWord, a.tokenDoc, a.tokenTopic, a.docClass,
                      a.wordTopicCount, a.docTopicCount, a.topicCount,

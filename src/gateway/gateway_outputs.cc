@@ -47,23 +47,40 @@ mxArray* newSampleMatrix(int rows, int columns) {
   return newMatrix(rows, columns);
 }
 
-// An NS-by-1 cell array of rows-by-NT matrices, whose data the sampler's
-// sample arrays point at; 0-by-1 when NS is 0.
-mxArray* sampleCells(double** samples, int NS, int rows, int NT) {
-  mxArray* cells = mxCreateCellMatrix(static_cast<mwSize>(NS), 1);
-  for (int s = 0; s < NS; ++s) {
-    mxArray* matrix = newSampleMatrix(rows, NT);
-    samples[s] = mxGetPr(matrix);
-    mxSetCell(cells, static_cast<mwIndex>(s), matrix);
-  }
-  return cells;
+// An NS-by-1 cell array whose matrices are made as the samples are
+// stored; 0-by-1 when NS is 0.
+mxArray* emptySampleCells(int NS) {
+  return mxCreateCellMatrix(static_cast<mwSize>(NS), 1);
 }
 
-// Samples nobody will see still need somewhere to go.
-void sampleScratch(double** samples, int NS, int length) {
-  for (int s = 0; s < NS; ++s)
-    samples[s] = static_cast<double*>(
-        hostCalloc(static_cast<std::size_t>(length), sizeof(double)));
+// The block sample k of one result is written into: a new rows-by-NT
+// matrix in the result's cell k, or, for a result nobody will see, one
+// block of the host's that every sample overwrites.
+double* sampleBlock(mxArray* cells, double*& scratch, int k, int rows, int NT) {
+  if (cells == nullptr) {
+    if (scratch == nullptr)
+      scratch = static_cast<double*>(hostCalloc(
+          static_cast<std::size_t>(rows) * static_cast<std::size_t>(NT), sizeof(double)));
+    return scratch;
+  }
+  mxArray* matrix = newSampleMatrix(rows, NT);
+  mxSetCell(cells, static_cast<mwIndex>(k), matrix);
+  return mxGetPr(matrix);
+}
+
+void prepareSample(void* context, int k) {
+  SampleResults& results = *static_cast<SampleResults*>(context);
+  SamplerArguments& a = *results.arguments;
+  a.wordTopicSamples[k] = sampleBlock(results.PHI, results.wordScratch, k, a.NW, a.NT);
+  a.docTopicSamples[k] = sampleBlock(results.THETA, results.docScratch, k, a.ND, a.NT);
+}
+
+// The samples the schedule never stored are all zeros.
+void fillUnstoredSamples(mxArray* cells, int NS, int rows, int NT) {
+  if (cells == nullptr) return;
+  for (int k = 0; k < NS; ++k)
+    if (mxGetCell(cells, static_cast<mwIndex>(k)) == nullptr)
+      mxSetCell(cells, static_cast<mwIndex>(k), newSampleMatrix(rows, NT));
 }
 
 // An N-by-1 column of the burn-in log-likelihoods.
@@ -95,26 +112,29 @@ mxArray* betaScalar(double beta) {
 }  // namespace
 
 SampleResults prepareSampleResults(int nlhs, SamplerArguments& a) {
-  SampleResults results{nullptr, nullptr};
+  SampleResults results{nullptr, nullptr, &a, nullptr, nullptr};
   a.wordTopicSamples = static_cast<double**>(
       hostCalloc(static_cast<std::size_t>(a.NS), sizeof(double*)));
   a.docTopicSamples = static_cast<double**>(
       hostCalloc(static_cast<std::size_t>(a.NS), sizeof(double*)));
   const int slots = resultSlots(nlhs);
-  if (OUT_PHI < slots)
-    results.PHI = sampleCells(a.wordTopicSamples, a.NS, a.NW, a.NT);
-  else
-    sampleScratch(a.wordTopicSamples, a.NS, a.NW * a.NT);
-  if (OUT_THETA < slots)
-    results.THETA = sampleCells(a.docTopicSamples, a.NS, a.ND, a.NT);
-  else
-    sampleScratch(a.docTopicSamples, a.NS, a.ND * a.NT);
+  if (OUT_PHI < slots) results.PHI = emptySampleCells(a.NS);
+  if (OUT_THETA < slots) results.THETA = emptySampleCells(a.NS);
   return results;
+}
+
+SampleBlockSource sampleBlockSource(SampleResults& results) {
+  SampleBlockSource source;
+  source.context = &results;
+  source.prepare = prepareSample;
+  return source;
 }
 
 void writeResults(int nlhs, mxArray* plhs[], const SampleResults& samples,
                   const SamplerArguments& a) {
   const int slots = resultSlots(nlhs);
+  fillUnstoredSamples(samples.PHI, a.NS, a.NW, a.NT);
+  fillUnstoredSamples(samples.THETA, a.NS, a.ND, a.NT);
   if (OUT_PHI < slots) plhs[OUT_PHI] = samples.PHI;
   if (OUT_THETA < slots) plhs[OUT_THETA] = samples.THETA;
   if (OUT_LOGLIK < slots) plhs[OUT_LOGLIK] = loglikColumn(a.loglikTrace, a.N);

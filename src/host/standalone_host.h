@@ -25,10 +25,11 @@ class StandaloneHost {
 
   const std::string& captured() const { return captured_; }
   int refreshCount() const { return refreshCount_; }
-  // Blocks handed out so far, blocks held now, and the most bytes held at
-  // any one time.
+  // Blocks handed out so far, blocks and bytes held now, and the most
+  // bytes held at any one time.
   long allocationCount() const { return allocationCount_; }
   std::size_t blocksHeld() const { return blocks_.size(); }
+  std::size_t bytesHeld() const { return bytesHeld_; }
   std::size_t peakBytesHeld() const { return peakBytes_; }
 
  private:

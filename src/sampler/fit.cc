@@ -1,6 +1,7 @@
 #include "sampler/fit.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <sstream>
 
@@ -94,6 +95,33 @@ std::string findCorpusError(const Corpus& corpus, const FitConfig& config) {
   return "";
 }
 
+// Each sample's two blocks are made as the run is about to store that
+// sample, so that none is held through the burn-in beside its scratch.
+struct LazySamples {
+  FitResults* results;
+  double** wordSamples;
+  double** docSamples;
+  std::size_t wordLength;
+  std::size_t docLength;
+};
+
+void prepareSample(void* context, int k) {
+  LazySamples& lazy = *static_cast<LazySamples*>(context);
+  const std::size_t sample = static_cast<std::size_t>(k);
+  std::vector<double>& word = lazy.results->wordTopicSamples[sample];
+  std::vector<double>& doc = lazy.results->docTopicSamples[sample];
+  word.resize(lazy.wordLength);
+  doc.resize(lazy.docLength);
+  lazy.wordSamples[sample] = word.data();
+  lazy.docSamples[sample] = doc.data();
+}
+
+// The samples the schedule never stored are all zeros.
+void fillUnstoredSamples(const LazySamples& lazy) {
+  for (auto& sample : lazy.results->wordTopicSamples) sample.resize(lazy.wordLength);
+  for (auto& sample : lazy.results->docTopicSamples) sample.resize(lazy.docLength);
+}
+
 }  // namespace
 
 std::string findInputError(const Corpus& corpus, const FitConfig& config) {
@@ -116,10 +144,8 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   FitResults results;
   results.NT = NT;
   results.classAlpha = config.classAlpha;
-  results.wordTopicSamples.assign(static_cast<std::size_t>(config.NS),
-                                  std::vector<double>(static_cast<std::size_t>(NW) * NT));
-  results.docTopicSamples.assign(static_cast<std::size_t>(config.NS),
-                                 std::vector<double>(static_cast<std::size_t>(ND) * NT));
+  results.wordTopicSamples.resize(static_cast<std::size_t>(config.NS));
+  results.docTopicSamples.resize(static_cast<std::size_t>(config.NS));
   results.loglikTrace.assign(static_cast<std::size_t>(config.N), 0.0);
   results.tokenTopic.assign(static_cast<std::size_t>(ntokens), 0);
   results.tokenOrder.assign(static_cast<std::size_t>(ntokens), 0);
@@ -129,10 +155,11 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
 
   std::vector<double*> classAlpha;
   for (auto& vector : results.classAlpha) classAlpha.push_back(vector.data());
-  std::vector<double*> wordSamples;
-  for (auto& sample : results.wordTopicSamples) wordSamples.push_back(sample.data());
-  std::vector<double*> docSamples;
-  for (auto& sample : results.docTopicSamples) docSamples.push_back(sample.data());
+  std::vector<double*> wordSamples(static_cast<std::size_t>(config.NS), nullptr);
+  std::vector<double*> docSamples(static_cast<std::size_t>(config.NS), nullptr);
+  LazySamples lazy{&results, wordSamples.data(), docSamples.data(),
+                   static_cast<std::size_t>(NW) * static_cast<std::size_t>(NT),
+                   static_cast<std::size_t>(ND) * static_cast<std::size_t>(NT)};
   std::vector<double> topicWeight(static_cast<std::size_t>(NT));
 
   ScopedHost scopedHost(host);
@@ -143,6 +170,8 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   options.alphaRule = config.alphaRule;
   options.kernel = config.kernel;
   options.sampleLayout = config.sampleLayout;
+  options.sampleBlocks.context = &lazy;
+  options.sampleBlocks.prepare = prepareSample;
   VelmoraWithOptions(
       options, classAlpha.data(), config.beta, NW,
       config.classTopics.data(), ND, NC, config.N, config.NS, config.LAG,
@@ -152,6 +181,7 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
       results.topicCount.data(), results.tokenOrder.data(), wordSamples.data(),
       docSamples.data(), results.loglikTrace.data(), topicWeight.data(),
       &results.beta);
+  fillUnstoredSamples(lazy);
   return results;
 }
 

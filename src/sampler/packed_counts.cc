@@ -65,4 +65,9 @@ void copyOutOfPackedRows(const PackedCounts& packed) {
   if (packed.layout == kShorts) copyOut<std::uint16_t>(packed);
 }
 
+void releasePackedRows(PackedCounts& packed) {
+  if (packed.layout != kInts && packed.row0 != nullptr) hostFree(packed.row0);
+  packed.row0 = nullptr;
+}
+
 }  // namespace velmora

@@ -29,6 +29,8 @@ PackedCounts packCountsAs(CountLayout layout, int* counts, int rows, int NT);
 // The packed rows from the int counts, and back.
 void copyIntoPackedRows(const PackedCounts& packed);
 void copyOutOfPackedRows(const PackedCounts& packed);
+// Gives a packed copy back to the host; the int counts stay.
+void releasePackedRows(PackedCounts& packed);
 
 // Row r as Count* (std::uint8_t, std::uint16_t or int, as the layout says).
 template <typename Count>

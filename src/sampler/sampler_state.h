@@ -18,6 +18,7 @@ struct SamplerState {
   AlphaRule alphaRule;
   Kernel kernel;
   SampleLayout sampleLayout;
+  SampleBlockSource sampleBlocks;
 
   // Sizes.
   int NW, ND, NC, NT, ntokens, N, NS, LAG;

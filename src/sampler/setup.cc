@@ -77,7 +77,9 @@ void drawFirstTopics(SamplerState& s) {
   }
 }
 
+// Blocks that a source makes as each sample is stored do not exist yet.
 void clearSamples(SamplerState& s) {
+  if (s.sampleBlocks.prepare != nullptr) return;
   for (int k = 0; k < s.NS; ++k) {
     for (int i = 0; i < s.NW * s.NT; ++i) s.wordTopicSamples[k][i] = 0.0;
     for (int i = 0; i < s.ND * s.NT; ++i) s.docTopicSamples[k][i] = 0.0;

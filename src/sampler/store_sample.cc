@@ -38,6 +38,8 @@ void storeDocEstimates(const SamplerState& s, double* sample) {
 }  // namespace
 
 void storeSample(SamplerState& s) {
+  if (s.sampleBlocks.prepare != nullptr)
+    s.sampleBlocks.prepare(s.sampleBlocks.context, s.samplesTaken);
   storeWordEstimates(s, s.wordTopicSamples[s.samplesTaken]);
   storeDocEstimates(s, s.docTopicSamples[s.samplesTaken]);
   s.samplesTaken += 1;

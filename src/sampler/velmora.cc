@@ -6,12 +6,43 @@
 namespace velmora {
 namespace {
 
+template <typename T>
+void releaseBlock(T*& block) {
+  if (block == nullptr) return;
+  hostFree(block);
+  block = nullptr;
+}
+
+// The document-topic cache of the joint block rule, and the fast form's
+// masks and digamma cache over it, serve only the burn-in's re-estimation:
+// they go before the first sample is stored, so that they and the samples
+// are never held at once.
+void releaseBurninScratch(SamplerState& s) {
+  releaseBlock(s.docTopicAlpha);
+  releaseBlock(s.psiDocTopicAlpha);
+  releaseBlock(s.storedTopics);
+  releaseBlock(s.alphaCacheKey);
+  releaseBlock(s.alphaCachePsi);
+}
+
+// The fast sweep's copies of the tokens and the counts serve only the
+// sweeps: they go once the last sweep is done, before the last sample's
+// blocks are made.
+void releaseSweepScratch(SamplerState& s) {
+  releaseBlock(s.visitWord);
+  releaseBlock(s.visitDoc);
+  releaseBlock(s.visitTopic);
+  releasePackedRows(s.wordCounts);
+  releasePackedRows(s.docCounts);
+}
+
 // Burn-in iterations re-estimate before their sweep and record the
 // log-likelihood after it; later iterations store a sample at every
 // multiple of LAG. Both tests use the absolute iteration number.
 void runIterations(SamplerState& s) {
   for (s.iteration = 0; s.iteration < s.totalIterations; ++s.iteration) {
     const bool burnin = s.iteration < s.N;
+    if (s.iteration == s.N) releaseBurninScratch(s);
     s.NWbeta = static_cast<double>(s.NW) * s.beta;
     if (burnin) {
       if (s.alphaRule == AlphaRule::jointBlocks)
@@ -22,6 +53,7 @@ void runIterations(SamplerState& s) {
       s.NWbeta = static_cast<double>(s.NW) * s.beta;
     }
     sweep(s);
+    if (s.iteration == s.totalIterations - 1) releaseSweepScratch(s);
     if (burnin) {
       const double loglik = wordLoglik(s);
       s.loglikTrace[s.iteration] = loglik;
@@ -36,11 +68,10 @@ void runIterations(SamplerState& s) {
 // to reclaim when the call ends.
 void releaseScratch(SamplerState& s) {
   if (s.alphaRule != AlphaRule::jointBlocks) return;
-  hostFree(s.jointAlpha);
-  hostFree(s.prevAlpha);
-  hostFree(s.docTopicAlpha);
-  hostFree(s.psiDocTopicAlpha);
-  hostFree(s.psiPrevAlpha);
+  releaseBurninScratch(s);
+  releaseBlock(s.jointAlpha);
+  releaseBlock(s.prevAlpha);
+  releaseBlock(s.psiPrevAlpha);
 }
 
 }  // namespace
@@ -59,6 +90,7 @@ void VelmoraWithOptions(const SamplerOptions& options, double** classAlpha,
   s.alphaRule = options.alphaRule;
   s.kernel = options.kernel;
   s.sampleLayout = options.sampleLayout;
+  s.sampleBlocks = options.sampleBlocks;
   s.NW = NW;
   s.ND = ND;
   s.NC = NC;

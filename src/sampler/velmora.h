@@ -25,10 +25,24 @@ enum class Kernel { reference, fast };
 // matrix), so that a host can hand the samples over without a copy.
 enum class SampleLayout { rowMajor, columnMajor };
 
+// Where the blocks of a sample come from. By default the caller's sample
+// arrays point at every block before the run, and the run clears them. A
+// host may instead make each sample's two blocks only when the run is
+// about to store that sample, so that none is held through the burn-in:
+// before storing sample k the run calls prepare(context, k), which must
+// point wordTopicSamples[k] and docTopicSamples[k] at blocks of NW*NT and
+// ND*NT doubles; the run then writes every entry of both. The blocks of
+// samples the run never stores are the host's to make, all zeros.
+struct SampleBlockSource {
+  void* context = nullptr;
+  void (*prepare)(void* context, int sample) = nullptr;
+};
+
 struct SamplerOptions {
   AlphaRule alphaRule = AlphaRule::jointBlocks;
   Kernel kernel = Kernel::fast;
   SampleLayout sampleLayout = SampleLayout::rowMajor;
+  SampleBlockSource sampleBlocks;
 };
 
 // The defined entry, with the joint block rule.

@@ -55,6 +55,18 @@ assert(isequal(size(ALPHAOUT), [3 1]) && isequal(ALPHAOUT{2}, c.ALPHA{2}), ...
        'ALPHAOUT without a burn-in is not the given alpha');
 assert(BETAOUT == c.BETA, 'BETAOUT without a burn-in is not the given beta');
 
+% LAG = 0 stores no sample: every matrix of PHI and THETA is there, all
+% zeros, as the set-up leaves the samples.
+c.NS = 2;
+c.N = 3;
+c.LAG = 0;
+results = call_velmora(c);
+[PHI, THETA] = results{1:2};
+for s = 1:2
+  assert(isequal(PHI{s}, zeros(5, 7)), 'PHI{%d} is not zeros for LAG = 0', s);
+  assert(isequal(THETA{s}, zeros(4, 7)), 'THETA{%d} is not zeros for LAG = 0', s);
+end
+
 % NW = 2, NT = 3: a sample whose flat, row-major values are a..f is the
 % 2-by-3 matrix [a b c; d e f], stored as a, d, b, e, c, f.
 small = velmora_case();

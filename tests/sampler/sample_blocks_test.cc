@@ -1,0 +1,123 @@
+// A run whose sample blocks come from a source: each block is asked for
+// once, in order, just before its sample is stored, and by then the
+// burn-in's document-topic cache is no longer held; nor, where the last
+// iteration stores the last sample, are the sweep's copies of the tokens
+// and the counts.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "sampler/sampler_fixture.h"
+
+namespace velmora {
+namespace {
+
+// Hands out the fixture's own blocks and notes what the host held then.
+struct RecordingSource {
+  SamplerFixture* fixture;
+  std::vector<int> samplesAsked;
+  std::vector<std::size_t> bytesHeldWhenAsked;
+
+  static void prepare(void* context, int k) {
+    auto& source = *static_cast<RecordingSource*>(context);
+    source.samplesAsked.push_back(k);
+    source.bytesHeldWhenAsked.push_back(source.fixture->standalone.bytesHeld());
+    source.fixture->wordSamples[static_cast<std::size_t>(k)] =
+        source.fixture->wordSampleStore[static_cast<std::size_t>(k)].data();
+    source.fixture->docSamples[static_cast<std::size_t>(k)] =
+        source.fixture->docSampleStore[static_cast<std::size_t>(k)].data();
+  }
+};
+
+void runWithSource(SamplerFixture& f, Kernel kernel, RecordingSource& source) {
+  f.wire(0.1);
+  for (double*& block : f.wordSamples) block = nullptr;
+  for (double*& block : f.docSamples) block = nullptr;
+  SamplerOptions options;
+  options.alphaRule = f.alphaRule;
+  options.kernel = kernel;
+  options.sampleBlocks.context = &source;
+  options.sampleBlocks.prepare = RecordingSource::prepare;
+  seedMT(7);
+  double betaOut = 0.0;
+  VelmoraWithOptions(options, f.classAlpha.data(), 0.1, f.NW, f.classTopics.data(), f.ND,
+                     f.s.NC, f.N, f.NS, f.LAG, f.s.ntokens, f.tokenWord.data(),
+                     f.tokenDoc.data(), f.tokenTopic.data(), f.docClass.data(),
+                     f.wordTopicCount.data(), f.docTopicCount.data(), f.topicCount.data(),
+                     f.tokenOrder.data(), f.wordSamples.data(), f.docSamples.data(),
+                     f.loglikTrace.data(), f.topicWeight.data(), &betaOut);
+}
+
+void runWithBlocksUpFront(SamplerFixture& f, Kernel kernel) {
+  f.wire(0.1);
+  SamplerOptions options;
+  options.alphaRule = f.alphaRule;
+  options.kernel = kernel;
+  seedMT(7);
+  double betaOut = 0.0;
+  VelmoraWithOptions(options, f.classAlpha.data(), 0.1, f.NW, f.classTopics.data(), f.ND,
+                     f.s.NC, f.N, f.NS, f.LAG, f.s.ntokens, f.tokenWord.data(),
+                     f.tokenDoc.data(), f.tokenTopic.data(), f.docClass.data(),
+                     f.wordTopicCount.data(), f.docTopicCount.data(), f.topicCount.data(),
+                     f.tokenOrder.data(), f.wordSamples.data(), f.docSamples.data(),
+                     f.loglikTrace.data(), f.topicWeight.data(), &betaOut);
+}
+
+// 60 documents of 20 tokens over 30 words, NT = 10: enough tokens per row
+// for the fast sweep to pack both count arrays. With N = 6 and LAG = 2
+// one sweep follows the last sample; with N = 5 none does.
+void corpusOf(SamplerFixture& f, AlphaRule rule, int N = 6) {
+  f.classTopics = {4, 3, 3};
+  f.alpha = {{0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0, 0},
+             {0.5, 0.5, 0.5, 0.5, 0.2, 0.2, 0.2, 0, 0, 0},
+             {0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0.3, 0.3, 0.3}};
+  fillSmallCorpus(f, 60, 20, 30);
+  f.N = N;
+  f.NS = 3;
+  f.LAG = 2;
+  f.alphaRule = rule;
+}
+
+TEST(SampleBlocks, AskedForInOrderAndWrittenAsUpFront) {
+  for (AlphaRule rule : {AlphaRule::jointBlocks, AlphaRule::perClass})
+    for (Kernel kernel : {Kernel::reference, Kernel::fast})
+    for (int N : {5, 6}) {
+      SamplerFixture upFront;
+      corpusOf(upFront, rule, N);
+      runWithBlocksUpFront(upFront, kernel);
+
+      SamplerFixture f;
+      corpusOf(f, rule, N);
+      RecordingSource source{&f, {}, {}};
+      runWithSource(f, kernel, source);
+      EXPECT_EQ(source.samplesAsked, (std::vector<int>{0, 1, 2}));
+      EXPECT_EQ(f.wordSampleStore, upFront.wordSampleStore);
+      EXPECT_EQ(f.docSampleStore, upFront.docSampleStore);
+      EXPECT_EQ(f.alpha, upFront.alpha);
+      EXPECT_EQ(f.standalone.captured(), upFront.standalone.captured());
+      EXPECT_EQ(f.tokenTopic, upFront.tokenTopic);
+      const std::uint32_t next = randomMT();
+      EXPECT_EQ(next, drawsAfterSeeding(7, 2 * 1200 - 1 + 1200 * (N + 6), 1)[0]);
+    }
+}
+
+TEST(SampleBlocks, BurninAndSweepScratchGoBeforeTheSamples) {
+  SamplerFixture f;
+  corpusOf(f, AlphaRule::jointBlocks, 5);
+  RecordingSource source{&f, {}, {}};
+  runWithSource(f, Kernel::fast, source);
+  ASSERT_EQ(source.bytesHeldWhenAsked.size(), 3u);
+
+  const std::size_t NT = 10, ND = 60, ntokens = 1200;
+  const std::size_t cacheBytes = 2 * ND * NT * sizeof(double);
+  const std::size_t visitBytes = 3 * ntokens * sizeof(int);
+  const std::size_t peak = f.standalone.peakBytesHeld();
+  EXPECT_GE(peak - source.bytesHeldWhenAsked.front(), cacheBytes);
+  EXPECT_EQ(source.bytesHeldWhenAsked[1], source.bytesHeldWhenAsked[0]);
+  EXPECT_GE(source.bytesHeldWhenAsked[1] - source.bytesHeldWhenAsked.back(), visitBytes);
+}
+
+}  // namespace
+}  // namespace velmora
