@@ -5,7 +5,7 @@
 
 namespace velmora {
 
-BenchRun::BenchRun(const Corpus& c, const FitConfig& f, Kernel kernel)
+BenchRun::BenchRun(const Corpus& c, const FitConfig& f, Kernel kernel, int burninParts)
     : corpus(c), config(f), alpha(f.classAlpha) {
   int NT = 0;
   for (int topics : config.classTopics) NT += topics;
@@ -20,6 +20,7 @@ BenchRun::BenchRun(const Corpus& c, const FitConfig& f, Kernel kernel)
 
   s.alphaRule = config.alphaRule;
   s.kernel = kernel;
+  s.burninParts = burninParts;
   s.sampleLayout = SampleLayout::rowMajor;
   s.NW = corpus.NW;
   s.ND = corpus.ND;

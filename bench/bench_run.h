@@ -2,6 +2,8 @@
 // it, so that benchmarks can time one step at a time.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "host/standalone_host.h"
@@ -21,10 +23,25 @@ struct BenchRun {
   std::vector<double> topicWeight;
   SamplerState s{};
 
-  BenchRun(const Corpus& c, const FitConfig& f, Kernel kernel);
+  // burninParts: the fast joint alpha step's parts; 0 lets the run choose.
+  BenchRun(const Corpus& c, const FitConfig& f, Kernel kernel, int burninParts = 0);
   // One burn-in iteration without its report; one sampling iteration's sweep.
   void burninIteration();
   void sweepOnce() { sweep(s); }
 };
+
+// The seconds one call of step takes.
+template <typename Step>
+double secondsOf(Step step) {
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "bench_run.h"
 #include "synthetic_corpus.h"
@@ -15,7 +16,7 @@ namespace {
 
 enum class Step { alpha, beta, loglik, all };
 
-std::unique_ptr<BenchRun> warmRun(int NT, Kernel kernel) {
+std::unique_ptr<BenchRun> warmRun(int NT, Kernel kernel, int burninParts = 0) {
   SyntheticCorpusShape shape;
   if (NT == 20) {
     shape.sharedTopics = 6;
@@ -25,7 +26,7 @@ std::unique_ptr<BenchRun> warmRun(int NT, Kernel kernel) {
   static FitConfig config[2];
   const int slot = NT == 20 ? 1 : 0;
   if (corpus[slot].tokenWord.empty()) makeSyntheticCorpus(shape, corpus[slot], config[slot]);
-  auto run = std::make_unique<BenchRun>(corpus[slot], config[slot], kernel);
+  auto run = std::make_unique<BenchRun>(corpus[slot], config[slot], kernel, burninParts);
   for (int k = 0; k < 3; ++k) run->burninIteration();
   return run;
 }
@@ -43,6 +44,23 @@ void BM_BurninStep(benchmark::State& state, Step step, Kernel kernel) {
   state.SetItemsProcessed(state.iterations() * run->s.ntokens);
 }
 
+// The fast alpha step in one pass and split into parts on threads (as
+// many as the run chooses; one where it chooses one), by turns on two
+// runs in the same state: the median ratio of one pass to the parts.
+void BM_AlphaPartsSideBySide(benchmark::State& state) {
+  auto onePass = warmRun(static_cast<int>(state.range(0)), Kernel::fast, 1);
+  auto inParts = warmRun(static_cast<int>(state.range(0)), Kernel::fast);
+  std::vector<double> ratio;
+  for (auto _ : state) {
+    const double one = secondsOf([&] { updateAlpha(onePass->s); });
+    const double split = secondsOf([&] { updateAlpha(inParts->s); });
+    ratio.push_back(one / split);
+  }
+  state.counters["parts"] = inParts->s.burninParts;
+  state.counters["one_pass_over_parts"] = median(ratio);
+}
+
+BENCHMARK(BM_AlphaPartsSideBySide)->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BurninStep, alpha_reference, Step::alpha, Kernel::reference)
     ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BurninStep, alpha_fast, Step::alpha, Kernel::fast)

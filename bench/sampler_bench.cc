@@ -116,19 +116,6 @@ void BM_Floor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFloorTokens);
 }
 
-template <typename Step>
-double secondsOf(Step step) {
-  const auto start = std::chrono::steady_clock::now();
-  step();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
 // The ratios, side by side: each iteration times one reference sweep, one
 // fast sweep and the floor for as many tokens right after each other, so
 // that the machine's slower moments fall on all three; the counters are

@@ -27,11 +27,15 @@ set(VELMORA_CORE_SOURCES
 
 # Adds a static library of the core; extra_flags (for example "-O0") are
 # appended after the build type's flags so that they win.
+# The fast joint alpha step runs its parts on threads.
+find_package(Threads REQUIRED)
+
 function(velmora_add_core name extra_flags)
   list(TRANSFORM VELMORA_CORE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/"
        OUTPUT_VARIABLE sources)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC Threads::Threads)
   velmora_apply_flags(${name})
   if(extra_flags)
     separate_arguments(flags UNIX_COMMAND "${extra_flags}")

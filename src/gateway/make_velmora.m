@@ -31,7 +31,8 @@ function make_velmora(outputFolder)
   if strcmp(mexext(), 'mexglx')
     options{end + 1} = '-DVELMORA_PER_CLASS_ALPHA';
   end
-  exactFlags = '-O2 -std=c++17 -ffp-contract=off -fno-fast-math';
+  % -pthread: the burn-in's alpha step runs on several threads.
+  exactFlags = '-O2 -std=c++17 -ffp-contract=off -fno-fast-math -pthread';
 
   if exist('OCTAVE_VERSION', 'builtin')
     % Octave's mex passes everything to mkoctfile, which takes its compiler

@@ -170,6 +170,7 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   options.alphaRule = config.alphaRule;
   options.kernel = config.kernel;
   options.sampleLayout = config.sampleLayout;
+  options.burninThreads = config.burninThreads;
   options.sampleBlocks.context = &lazy;
   options.sampleBlocks.prepare = prepareSample;
   VelmoraWithOptions(

@@ -34,6 +34,9 @@ struct FitConfig {
   Kernel kernel = Kernel::fast;
   // The layout of the samples in FitResults.
   SampleLayout sampleLayout = SampleLayout::rowMajor;
+  // Threads of the fast joint alpha step (SamplerOptions::burninThreads);
+  // 0: the run chooses. The bits do not depend on it.
+  int burninThreads = 0;
 };
 
 // The call's results, matrices flat (row-major unless the configuration

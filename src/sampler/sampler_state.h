@@ -70,15 +70,28 @@ struct SamplerState {
 
   // Scratch of the fast burn-in steps; null under the reference kernel.
   double* topicSums;         // NT: one running sum per topic
+  // The parts the fast joint alpha step runs in at once (1: one pass on
+  // the calling thread), and where there are several: each document's
+  // delta(d); each class's number of documents and each document's place
+  // among its class's; and the digamma entries of the documents' open
+  // topics by topic, topic t's column from columnStart[t] to
+  // columnStart[t + 1] (every document for a shared topic, class c's for a
+  // topic of block c, in ascending d).
+  int burninParts;
+  double* documentDelta;     // ND
+  int* documentsOfClass;     // NC
+  int* documentRank;         // ND
+  int* columnStart;          // NT + 1
+  double* numeratorColumns;  // columnStart[NT]
   // Under the joint rule only: the topics of each document whose
   // docTopicAlpha entry has ever been written (storedTopicWords(NT) words
   // of kStoredTopicBits a document), and a cache of psi(n + prevAlpha[t])
   // for counts n below kCachedAlphaCounts, slot (n*NT + t) mod
   // kAlphaCacheSlots holding key n*NT + t + 1 (0: empty), emptied at every
-  // call.
+  // call; one cache for each part.
   std::uint64_t* storedTopics;   // ND*storedTopicWords(NT)
-  std::uint64_t* alphaCacheKey;  // kAlphaCacheSlots
-  double* alphaCachePsi;         // kAlphaCacheSlots
+  std::uint64_t* alphaCacheKey;  // burninParts * kAlphaCacheSlots
+  double* alphaCachePsi;         // burninParts * kAlphaCacheSlots
 
   // The loop.
   int totalIterations;

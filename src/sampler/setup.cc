@@ -1,7 +1,14 @@
+#include <algorithm>
 #include <cstddef>
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "host/host.h"
 #include "numeric/mersenne_twister.h"
+#include "sampler/parallel_parts.h"
 #include "sampler/sampler_state.h"
 
 namespace velmora {
@@ -41,14 +48,55 @@ void allocateJointScratch(SamplerState& s) {
   s.blockDenominator = allocateArray<double>(s.NC);
 }
 
+// Below this many documents a part, or fewer than this many parts, the
+// second pass over the columns costs more than the split saves.
+constexpr int kDocumentsPerPart = 4096;
+constexpr int kFewestParts = 4;
+
+// The processors this process may run on.
+int availableProcessors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+int automaticBurninParts(int ND) {
+  const int parts = std::min({availableProcessors(), kMaxParts, ND / kDocumentsPerPart});
+  return parts >= kFewestParts ? parts : 1;
+}
+
+// The parallel joint alpha step's scratch, for more than one part.
+void allocateBurninParts(SamplerState& s) {
+  if (s.burninParts < 2) return;
+  s.documentDelta = allocateArray<double>(s.ND);
+  s.documentsOfClass = allocateArray<int>(s.NC);
+  s.documentRank = allocateArray<int>(s.ND);
+  for (int d = 0; d < s.ND; ++d) s.documentRank[d] = s.documentsOfClass[s.docClass[d]]++;
+  // No column is longer than ND and there are NT of them: the total fits
+  // in an int as ND*NT does.
+  s.columnStart = allocateArray<int>(s.NT + 1);
+  int c = 0;
+  for (int t = 0; t < s.NT; ++t) {
+    while (t >= s.classTopicEnd[c]) ++c;
+    s.columnStart[t + 1] = s.columnStart[t] + (c == 0 ? s.ND : s.documentsOfClass[c]);
+  }
+  s.numeratorColumns = allocateArray<double>(s.columnStart[s.NT]);
+}
+
 // The fast burn-in steps' scratch: per-topic sums, and under the joint
-// rule the written-entry masks and the digamma cache.
+// rule the written-entry masks, a digamma cache for each part and the
+// parts' own scratch.
 void allocateFastBurninScratch(SamplerState& s) {
   s.topicSums = allocateArray<double>(s.NT);
   if (s.alphaRule != AlphaRule::jointBlocks) return;
+  if (s.burninParts <= 0) s.burninParts = automaticBurninParts(s.ND);
+  s.burninParts = std::min(s.burninParts, kMaxParts);
   s.storedTopics = allocateArray<std::uint64_t>(s.ND * storedTopicWords(s.NT));
-  s.alphaCacheKey = allocateArray<std::uint64_t>(kAlphaCacheSlots);
-  s.alphaCachePsi = allocateArray<double>(kAlphaCacheSlots);
+  s.alphaCacheKey = allocateArray<std::uint64_t>(s.burninParts * kAlphaCacheSlots);
+  s.alphaCachePsi = allocateArray<double>(s.burninParts * kAlphaCacheSlots);
+  allocateBurninParts(s);
 }
 
 // The packed rows are copied in and out at both ends of every sweep, which

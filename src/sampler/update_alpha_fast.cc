@@ -6,7 +6,11 @@
 //   (a mask per document): an entry never written still holds 0.0 and does
 //   not take part;
 // - one walk over the documents keeps every m(t) as its own running sum,
-//   each in ascending d, while the document's row is at hand.
+//   each in ascending d, while the document's row is at hand;
+// - or, with several parts, the documents' refreshes and deltas are split
+//   among threads by ranges of documents, and the m(t) by ranges of
+//   topics, each still summed over every document in ascending d; only the
+//   block denominators' sums over the documents stay on one thread.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +20,7 @@
 
 #include "numeric/digamma_lgamma.h"
 #include "sampler/burnin_fast.h"
+#include "sampler/parallel_parts.h"
 
 namespace velmora {
 namespace {
@@ -25,8 +30,11 @@ namespace {
 // few adjacent lines.
 class CountPsiCache {
  public:
-  explicit CountPsiCache(const SamplerState& s)
-      : key_(s.alphaCacheKey), value_(s.alphaCachePsi), alpha_(s.prevAlpha),
+  // Part p's cache.
+  CountPsiCache(const SamplerState& s, int part)
+      : key_(s.alphaCacheKey + static_cast<std::size_t>(part) * kAlphaCacheSlots),
+        value_(s.alphaCachePsi + static_cast<std::size_t>(part) * kAlphaCacheSlots),
+        alpha_(s.prevAlpha),
         NT_(static_cast<std::uint64_t>(s.NT)) {
     for (int i = 0; i < kAlphaCacheSlots; ++i) key_[i] = 0;
   }
@@ -173,6 +181,92 @@ void addDocumentToNumerators(SamplerState& s, int d) {
                     s.classTopicEnd[c] - first);
 }
 
+void addToBlockDenominators(SamplerState& s, int d, double delta) {
+  s.blockDenominator[0] = delta + s.blockDenominator[0];
+  const int c = s.docClass[d];
+  if (c > 0) s.blockDenominator[c] = delta + s.blockDenominator[c];
+}
+
+constexpr int kDocumentLookahead = 4;
+
+// Everything in one walk over the documents, on the calling thread.
+void refreshAndSumInOnePass(SamplerState& s) {
+  CountPsiCache cache(s, 0);
+  for (int d = 0; d < s.ND; ++d) {
+    if (d + kDocumentLookahead < s.ND) prefetchDocument(s, d + kDocumentLookahead);
+    const double delta = refreshDocument(s, d, cache);
+    addDocumentToNumerators(s, d);
+    addToBlockDenominators(s, d, delta);
+  }
+}
+
+// Bounds of parts ranges over count items of equal weight.
+void equalBounds(int parts, int count, int* bounds) {
+  for (int part = 0; part <= parts; ++part)
+    bounds[part] = static_cast<int>(static_cast<long long>(count) * part / parts);
+}
+
+// Bounds of parts ranges of topics whose columns hold about as many
+// entries each.
+void topicBounds(const SamplerState& s, int parts, int* bounds) {
+  const long long total = s.columnStart[s.NT];
+  bounds[0] = 0;
+  int part = 1;
+  for (int t = 0; t < s.NT && part < parts; ++t)
+    while (part < parts && static_cast<long long>(s.columnStart[t + 1]) * parts >= total * part)
+      bounds[part++] = t + 1;
+  while (part <= parts) bounds[part++] = s.NT;
+}
+
+// Document d's digamma entries of its open topics, each into its topic's
+// column at the document's place in the column.
+void copyIntoNumeratorColumns(SamplerState& s, int d) {
+  const double* storedPsi = s.psiDocTopicAlpha + static_cast<std::size_t>(d) * s.NT;
+  double* columns = s.numeratorColumns;
+  for (int t = 0; t < s.classTopicEnd[0]; ++t)
+    columns[static_cast<std::size_t>(s.columnStart[t]) + d] = storedPsi[t];
+  const int c = s.docClass[d];
+  if (c == 0) return;
+  const int rank = s.documentRank[d];
+  for (int t = s.classTopicEnd[c - 1]; t < s.classTopicEnd[c]; ++t)
+    columns[static_cast<std::size_t>(s.columnStart[t]) + rank] = storedPsi[t];
+}
+
+// m(t) over topic t's column, in ascending d.
+double numeratorOfColumn(const SamplerState& s, int t) {
+  const double* column = s.numeratorColumns + s.columnStart[t];
+  const int length = s.columnStart[t + 1] - s.columnStart[t];
+  const double psiAlpha = s.psiPrevAlpha[t];
+  double sum = 0.0;
+  for (int i = 0; i < length; ++i) sum = sum + (column[i] - psiAlpha);
+  return sum;
+}
+
+// The same values in three steps: the documents' refreshes and deltas by
+// ranges of documents at once, each document's digamma entries also
+// copied into one column a topic (a shared topic's holds every document,
+// a topic of block c class c's documents, in ascending d); the block
+// denominators on this thread; the m(t), each over its column, by ranges
+// of topics at once.
+void refreshAndSumInParts(SamplerState& s) {
+  const int parts = s.burninParts;
+  int bounds[kMaxParts + 1];
+  equalBounds(parts, s.ND, bounds);
+  runParts(parts, bounds, [&s](int part, int begin, int end) {
+    CountPsiCache cache(s, part);
+    for (int d = begin; d < end; ++d) {
+      if (d + kDocumentLookahead < end) prefetchDocument(s, d + kDocumentLookahead);
+      s.documentDelta[d] = refreshDocument(s, d, cache);
+      copyIntoNumeratorColumns(s, d);
+    }
+  });
+  for (int d = 0; d < s.ND; ++d) addToBlockDenominators(s, d, s.documentDelta[d]);
+  topicBounds(s, parts, bounds);
+  runParts(parts, bounds, [&s](int, int first, int end) {
+    for (int t = first; t < end; ++t) s.topicSums[t] = numeratorOfColumn(s, t);
+  });
+}
+
 void updateBlock(SamplerState& s, int c, int firstTopic, int endTopic) {
   for (int t = firstTopic; t < endTopic; ++t)
     s.jointAlpha[t] = (s.topicSums[t] / s.blockDenominator[c]) * s.prevAlpha[t];
@@ -186,18 +280,12 @@ void updateAlphaFast(SamplerState& s) {
     return;
   }
   snapshotAlpha(s);
-  CountPsiCache cache(s);
   for (int t = 0; t < s.NT; ++t) s.topicSums[t] = 0.0;
   for (int c = 0; c < s.NC; ++c) s.blockDenominator[c] = 0.0;
-  constexpr int kDocumentLookahead = 4;
-  for (int d = 0; d < s.ND; ++d) {
-    if (d + kDocumentLookahead < s.ND) prefetchDocument(s, d + kDocumentLookahead);
-    const double delta = refreshDocument(s, d, cache);
-    addDocumentToNumerators(s, d);
-    s.blockDenominator[0] = delta + s.blockDenominator[0];
-    const int c = s.docClass[d];
-    if (c > 0) s.blockDenominator[c] = delta + s.blockDenominator[c];
-  }
+  if (s.burninParts > 1)
+    refreshAndSumInParts(s);
+  else
+    refreshAndSumInOnePass(s);
   updateBlock(s, 0, 0, s.classTopics[0]);
   for (int c = 1; c < s.NC; ++c)
     updateBlock(s, c, s.classTopicEnd[c - 1], s.classTopicEnd[c]);

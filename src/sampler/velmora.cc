@@ -23,6 +23,11 @@ void releaseBurninScratch(SamplerState& s) {
   releaseBlock(s.storedTopics);
   releaseBlock(s.alphaCacheKey);
   releaseBlock(s.alphaCachePsi);
+  releaseBlock(s.documentDelta);
+  releaseBlock(s.documentsOfClass);
+  releaseBlock(s.documentRank);
+  releaseBlock(s.columnStart);
+  releaseBlock(s.numeratorColumns);
 }
 
 // The fast sweep's copies of the tokens and the counts serve only the
@@ -91,6 +96,7 @@ void VelmoraWithOptions(const SamplerOptions& options, double** classAlpha,
   s.kernel = options.kernel;
   s.sampleLayout = options.sampleLayout;
   s.sampleBlocks = options.sampleBlocks;
+  s.burninParts = options.burninThreads;
   s.NW = NW;
   s.ND = ND;
   s.NC = NC;

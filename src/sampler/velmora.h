@@ -43,6 +43,10 @@ struct SamplerOptions {
   Kernel kernel = Kernel::fast;
   SampleLayout sampleLayout = SampleLayout::rowMajor;
   SampleBlockSource sampleBlocks;
+  // Threads the fast joint alpha step may use, 1 to 8; 0 lets the run
+  // choose from the processor's threads and the number of documents. The
+  // bits are the same for any number.
+  int burninThreads = 0;
 };
 
 // The defined entry, with the joint block rule.

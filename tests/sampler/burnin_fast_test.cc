@@ -37,9 +37,10 @@ long firstDifference(const double* a, const double* b, std::size_t size) {
   return -1;
 }
 
-SamplerState& setUpWith(SamplerFixture& f, Kernel kernel) {
+SamplerState& setUpWith(SamplerFixture& f, Kernel kernel, int burninParts = 1) {
   f.wire(0.1);
   f.s.kernel = kernel;
+  f.s.burninParts = burninParts;
   seedMT(1);
   setUpSampler(f.s);
   return f.s;
@@ -92,10 +93,14 @@ TEST(BurninFast, BetaAndLoglikMatchTheReference) {
 
 // Several calls in a row with counts that come and go, so that stale cache
 // entries take part: the fast form must keep the same cached values and
-// give the same alpha after every call. 75 topics take two words of the
+// give the same alpha after every call, in one pass or split into parts
+// (each on a thread; with 5 parts some hold no document of a class, with
+// 8 some a single document). 75 topics take two words of the
 // written-entry mask; some positive counts lie outside their document's
 // blocks; class 3 has no documents.
 TEST(BurninFast, AlphaMatchesTheReferenceAcrossCalls) {
+  for (int parts : {1, 2, 5, 8}) {
+  SCOPED_TRACE(::testing::Message() << parts << " parts");
   const std::vector<int> classTopics = {40, 20, 10, 5};
   const int blockEnd[] = {40, 60, 70, 75};
   const int NT = 75, ND = 13;
@@ -116,7 +121,8 @@ TEST(BurninFast, AlphaMatchesTheReferenceAcrossCalls) {
       fixture[k].docClass = docClass;
       fixture[k].NW = 1;
       fixture[k].ND = ND;
-      state[k] = &setUpWith(fixture[k], k == 0 ? Kernel::reference : Kernel::fast);
+      state[k] = &setUpWith(fixture[k], k == 0 ? Kernel::reference : Kernel::fast,
+                            k == 0 ? 1 : parts);
     }
     Counts counts{static_cast<std::uint32_t>(pattern + 1)};
     for (int call = 0; call < 4; ++call) {
@@ -139,6 +145,7 @@ TEST(BurninFast, AlphaMatchesTheReferenceAcrossCalls) {
       for (int c = 0; c < 4; ++c)
         EXPECT_EQ(firstDifference(b.classAlpha[c], a.classAlpha[c], NT), -1) << where << ", class " << c;
     }
+  }
   }
 }
 

@@ -109,8 +109,12 @@ TEST(KernelEquivalence, FastRunsGiveTheReferenceBits) {
     makeCase(index, corpus, config);
     ASSERT_EQ(findInputError(corpus, config), "") << "case " << index;
     const KernelRun reference = runWith(corpus, config, Kernel::reference);
+    // The joint alpha step as the run chooses (one pass for so few
+    // documents), in one pass, or split among two to five threads.
+    config.burninThreads = index % 6;
     const KernelRun fast = runWith(corpus, config, Kernel::fast);
-    const std::string name = "case " + std::to_string(index);
+    const std::string name = "case " + std::to_string(index) + ", " +
+                             std::to_string(config.burninThreads) + " threads";
     for (std::size_t s = 0; s < reference.results.wordTopicSamples.size(); ++s) {
       expectSameBits(fast.results.wordTopicSamples[s], reference.results.wordTopicSamples[s], name + " PHI");
       expectSameBits(fast.results.docTopicSamples[s], reference.results.docTopicSamples[s], name + " THETA");
