@@ -52,10 +52,11 @@ bench-memory:
 # target for FUZZ_SECONDS.
 BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
+BUILD_TSAN ?= build-tsan
 FUZZ_SECONDS ?= 60
 OCTAVE_HOSTED_TESTS = ^octave\.|^cli\.mex_identity$$
-.PHONY: check-reliability check-sanitize check-valgrind check-fuzz
-check-reliability: check-sanitize check-valgrind check-fuzz
+.PHONY: check-reliability check-sanitize check-threads check-valgrind check-fuzz
+check-reliability: check-sanitize check-threads check-valgrind check-fuzz
 
 check-sanitize:
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Release -DVELMORA_SANITIZE=ON \
@@ -64,6 +65,14 @@ check-sanitize:
 	ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) -E '$(OCTAVE_HOSTED_TESTS)'
 	LD_PRELOAD=$$(g++ -print-file-name=libasan.so) ASAN_OPTIONS=detect_leaks=0 \
 	  ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) -R '$(OCTAVE_HOSTED_TESTS)'
+
+# The burn-in's alpha step on several threads, under ThreadSanitizer: the
+# sampler's unit tests, which run it in every number of parts.
+check-threads:
+	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=thread -g" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target sampler_tests
+	TSAN_OPTIONS=halt_on_error=1 $(BUILD_TSAN)/tests/sampler_tests
 
 check-valgrind: build
 	tests/reliability/valgrind_cli.sh $(BUILD)/velmora
@@ -81,4 +90,4 @@ build-m32:
 	cmake --build $(BUILD_M32) -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_M32) $(BUILD_ASAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_M32) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_TSAN)
