@@ -166,6 +166,12 @@ void addRunOptions(CLI::App& fit, FitOptions& options) {
                  "(the 32-bit Linux build's rule)")
       ->transform(unlisted(CLI::CheckedTransformer(rules)))
       ->type_name("RULE")->default_str("joint")->group(group);
+  fit.add_option("--threads", options.threads,
+                 "Threads of the burn-in's alpha step, 1 to 8; by\n"
+                 "default up to 8 where there are 4 processors\n"
+                 "and 4096 documents a thread (the results are\n"
+                 "the same for any number)")
+      ->check(unlisted(CLI::Range(1, 8)))->type_name("T")->default_str("auto")->group(group);
 }
 
 void addOutputOptions(CLI::App& fit, FitOptions& options) {

@@ -103,6 +103,7 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   config.LAG = options.lag;
   config.SEED = options.seed;
   config.alphaRule = options.alphaRule;
+  config.burninThreads = options.threads;
   // Samples column-major, as model.mat stores them, so they are held once.
   config.sampleLayout = SampleLayout::columnMajor;
   return config;

@@ -30,6 +30,7 @@ struct FitOptions {
   int lag = 0;
   int seed = 0;
   AlphaRule alphaRule = AlphaRule::jointBlocks;
+  int threads = 0;  // of the burn-in's alpha step; 0: the run chooses
 
   // The output.
   std::string outputDir;

@@ -110,6 +110,7 @@ class BadInput(WorkDirTest):
             (["--samples", "0"], "--samples"),
             (["--class-topics", "news=many"], '"news=many" needs a topic count of 0 or more'),
             (["--alpha-rule", "fast"], "--alpha-rule"),
+            (["--threads", "9"], "--threads: Value 9 not in range 1 to 8"),
             (["--no-such-option"], "--no-such-option"),
         ]
         for extra, message in cases:

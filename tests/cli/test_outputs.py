@@ -134,6 +134,13 @@ class Printing(WorkDirTest):
         self.assertEqual(read_bytes(self.path("quiet", "model.mat")),
                          read_bytes(self.path("loud", "model.mat")))
 
+    def test_threads_change_no_result(self):
+        self.fit(*TEXT, *MODEL, "--quiet", output="auto")
+        for threads in ["1", "3"]:
+            self.fit(*TEXT, *MODEL, "--quiet", "--threads", threads, output="t" + threads)
+            self.assertEqual(read_bytes(self.path("t" + threads, "model.mat")),
+                             read_bytes(self.path("auto", "model.mat")), threads)
+
     def test_per_class_rule_prints_the_one_line_report(self):
         result = self.fit(*TEXT, *MODEL, "--alpha-rule", "per-class")
         self.assertIn("Burnin iteration: 20/31", result.stdout)
