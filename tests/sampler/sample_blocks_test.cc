@@ -31,15 +31,8 @@ struct RecordingSource {
   }
 };
 
-void runWithSource(SamplerFixture& f, Kernel kernel, RecordingSource& source) {
-  f.wire(0.1);
-  for (double*& block : f.wordSamples) block = nullptr;
-  for (double*& block : f.docSamples) block = nullptr;
-  SamplerOptions options;
-  options.alphaRule = f.alphaRule;
-  options.kernel = kernel;
-  options.sampleBlocks.context = &source;
-  options.sampleBlocks.prepare = RecordingSource::prepare;
+// The whole run on the fixture's wired arrays, as the entry runs it.
+void runWith(SamplerFixture& f, const SamplerOptions& options) {
   seedMT(7);
   double betaOut = 0.0;
   VelmoraWithOptions(options, f.classAlpha.data(), 0.1, f.NW, f.classTopics.data(), f.ND,
@@ -50,19 +43,26 @@ void runWithSource(SamplerFixture& f, Kernel kernel, RecordingSource& source) {
                      f.loglikTrace.data(), f.topicWeight.data(), &betaOut);
 }
 
-void runWithBlocksUpFront(SamplerFixture& f, Kernel kernel) {
-  f.wire(0.1);
+SamplerOptions optionsFor(const SamplerFixture& f, Kernel kernel) {
   SamplerOptions options;
   options.alphaRule = f.alphaRule;
   options.kernel = kernel;
-  seedMT(7);
-  double betaOut = 0.0;
-  VelmoraWithOptions(options, f.classAlpha.data(), 0.1, f.NW, f.classTopics.data(), f.ND,
-                     f.s.NC, f.N, f.NS, f.LAG, f.s.ntokens, f.tokenWord.data(),
-                     f.tokenDoc.data(), f.tokenTopic.data(), f.docClass.data(),
-                     f.wordTopicCount.data(), f.docTopicCount.data(), f.topicCount.data(),
-                     f.tokenOrder.data(), f.wordSamples.data(), f.docSamples.data(),
-                     f.loglikTrace.data(), f.topicWeight.data(), &betaOut);
+  return options;
+}
+
+void runWithSource(SamplerFixture& f, Kernel kernel, RecordingSource& source) {
+  f.wire(0.1);
+  for (double*& block : f.wordSamples) block = nullptr;
+  for (double*& block : f.docSamples) block = nullptr;
+  SamplerOptions options = optionsFor(f, kernel);
+  options.sampleBlocks.context = &source;
+  options.sampleBlocks.prepare = RecordingSource::prepare;
+  runWith(f, options);
+}
+
+void runWithBlocksUpFront(SamplerFixture& f, Kernel kernel) {
+  f.wire(0.1);
+  runWith(f, optionsFor(f, kernel));
 }
 
 // 60 documents of 20 tokens over 30 words, NT = 10: enough tokens per row
