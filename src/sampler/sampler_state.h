@@ -67,6 +67,9 @@ struct SamplerState {
   // int counts themselves.
   PackedCounts wordCounts;   // NW rows over wordTopicCount
   PackedCounts docCounts;    // ND rows over docTopicCount
+  // Each document's tokens outside its open topics, kept by a sweep whose
+  // weights there are all +0.0 (open_topics.h).
+  int* tokensOutside;        // ND
 
   // Scratch of the fast burn-in steps; null under the reference kernel.
   double* topicSums;         // NT: one running sum per topic

@@ -176,6 +176,7 @@ void setUpSampler(SamplerState& s) {
     s.visitWord = allocateArray<int>(s.ntokens);
     s.visitDoc = allocateArray<int>(s.ntokens);
     s.visitTopic = allocateArray<int>(s.ntokens);
+    s.tokensOutside = allocateArray<int>(s.ND);
     allocateFastBurninScratch(s);
   }
   drawFirstTopics(s);

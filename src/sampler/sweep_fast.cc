@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "numeric/mersenne_twister.h"
+#include "sampler/open_topics.h"
 #include "sampler/sampler_state.h"
 #include "sampler/topic_weights.h"
 #include "sampler/visit_prefetch.h"
@@ -19,13 +20,44 @@ namespace {
 
 constexpr double kTwoToMinus32 = 2.3283064365386963e-10;
 
+// One visit's weights, running sums and draw over every topic.
+template <typename WordCount, typename DocCount>
+int drawAmongAll(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFunction scan,
+                 const WordCount* wordRow, const DocCount* docRow, const double* alpha) {
+  const double totalWeight = weigh(wordRow, docRow, s.topicDenominator, alpha, s.beta, s.NT,
+                                   s.cumulativeWeight, 0.0);
+  const double r = static_cast<double>(randomMT());
+  const double target = (r * totalWeight) * kTwoToMinus32;
+  return scan(s.cumulativeWeight, s.NT, target);
+}
+
+// The same draw where every weight outside the open topics is +0.0: the
+// running sums pass through the shared block and then the class's block.
+template <typename WordCount, typename DocCount>
+int drawAmongOpen(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFunction scan,
+                  const WordCount* wordRow, const DocCount* docRow, const double* alpha,
+                  const OpenTopics& open) {
+  double* cumulative = s.cumulativeWeight;
+  const double* denominator = s.topicDenominator;
+  const double sharedSum = weigh(wordRow, docRow, denominator, alpha, s.beta, open.sharedEnd,
+                                 cumulative, 0.0);
+  const int first = open.blockBegin;
+  const double totalWeight =
+      weigh(wordRow + first, docRow + first, denominator + first, alpha + first, s.beta,
+            open.blockEnd - first, cumulative + first, sharedSum);
+  const double r = static_cast<double>(randomMT());
+  const double target = (r * totalWeight) * kTwoToMinus32;
+  return scanOpenTopics(scan, cumulative, s.NT, open, sharedSum, totalWeight, target);
+}
+
 template <typename WordCount, typename DocCount>
 void sweepWith(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFunction scan) {
   const int NT = s.NT;
-  const double beta = s.beta;
   const double NWbeta = s.NWbeta;
   double* denominator = s.topicDenominator;
   for (int t = 0; t < NT; ++t) denominator[t] = s.topicCount[t] + NWbeta;
+  const bool zeroOutside = outsideWeightsAreZero(s);
+  if (zeroOutside) countTokensOutside<DocCount>(s);
 
   for (int l = 0; l < s.ntokens; ++l) {
     if (l + kRowLookahead < s.ntokens) {
@@ -33,6 +65,7 @@ void sweepWith(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFu
       prefetchRow<DocCount>(s.docCounts, s.visitDoc[l + kRowLookahead]);
     }
     const int d = s.visitDoc[l];
+    const int c = s.docClass[d];
     const int oldTopic = s.visitTopic[l];
     WordCount* wordRow = packedRow<WordCount>(s.wordCounts, s.visitWord[l]);
     DocCount* docRow = packedRow<DocCount>(s.docCounts, d);
@@ -42,12 +75,17 @@ void sweepWith(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFu
     docRow[oldTopic] -= 1;
     denominator[oldTopic] = s.topicCount[oldTopic] + NWbeta;
 
-    const double totalWeight = weigh(wordRow, docRow, denominator,
-                                     s.classAlpha[s.docClass[d]], beta, NT,
-                                     s.cumulativeWeight);
-    const double r = static_cast<double>(randomMT());
-    const double target = (r * totalWeight) * kTwoToMinus32;
-    const int newTopic = scan(s.cumulativeWeight, NT, target);
+    int newTopic;
+    if (zeroOutside) {
+      const OpenTopics open = openTopicsOf(s, c);
+      if (isOutside(open, oldTopic)) s.tokensOutside[d] -= 1;
+      newTopic = s.tokensOutside[d] == 0
+                     ? drawAmongOpen(s, weigh, scan, wordRow, docRow, s.classAlpha[c], open)
+                     : drawAmongAll(s, weigh, scan, wordRow, docRow, s.classAlpha[c]);
+      if (isOutside(open, newTopic)) s.tokensOutside[d] += 1;
+    } else {
+      newTopic = drawAmongAll(s, weigh, scan, wordRow, docRow, s.classAlpha[c]);
+    }
 
     s.visitTopic[l] = newTopic;
     wordRow[newTopic] += 1;

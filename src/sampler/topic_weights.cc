@@ -18,8 +18,8 @@ namespace {
 template <typename WordCount, typename DocCount>
 double weighTopicsPortable(const WordCount* wordRow, const DocCount* docRow,
                            const double* topicDenominator, const double* alpha,
-                           double beta, int NT, double* cumulativeWeight) {
-  double runningSum = 0.0;
+                           double beta, int NT, double* cumulativeWeight, double start) {
+  double runningSum = start;
   for (int t = 0; t < NT; ++t) {
     runningSum += ((wordRow[t] + beta) / topicDenominator[t]) * (docRow[t] + alpha[t]);
     cumulativeWeight[t] = runningSum;
@@ -51,9 +51,9 @@ __attribute__((target("avx2"))) inline __m128i fourInts(const std::uint8_t* row)
 template <typename WordCount, typename DocCount>
 __attribute__((target("avx2"))) double weighTopicsAvx2(
     const WordCount* wordRow, const DocCount* docRow, const double* topicDenominator,
-    const double* alpha, double beta, int NT, double* cumulativeWeight) {
+    const double* alpha, double beta, int NT, double* cumulativeWeight, double start) {
   const __m256d betas = _mm256_set1_pd(beta);
-  double runningSum = 0.0;
+  double runningSum = start;
   int t = 0;
   for (; t + 4 <= NT; t += 4) {
     const __m256d words = _mm256_cvtepi32_pd(fourInts(wordRow + t));

@@ -9,14 +9,15 @@ namespace velmora {
 
 // weight[t] = ((n_wt + beta) / (n_t + NW*beta)) * (n_dt + alpha_t), the
 // quotient first, each count converted to double; and the running sums of
-// the weights in topic order from 0.0 into cumulativeWeight. Returns the
-// total weight. The counts come in bytes, 16-bit words or ints: a count
-// converts to the same double from any type that holds it.
+// the weights in topic order from start into cumulativeWeight. Returns the
+// last running sum (start for NT = 0). The counts come in bytes, 16-bit
+// words or ints: a count converts to the same double from any type that
+// holds it.
 template <typename WordCount, typename DocCount>
 using WeighFunction = double (*)(const WordCount* wordRow, const DocCount* docRow,
                                  const double* topicDenominator,
                                  const double* alpha, double beta, int NT,
-                                 double* cumulativeWeight);
+                                 double* cumulativeWeight, double start);
 
 // The first topic whose running sum is not below the target (an ordered
 // comparison: a NaN stops the scan), capped at the last topic.

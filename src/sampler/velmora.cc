@@ -37,6 +37,7 @@ void releaseSweepScratch(SamplerState& s) {
   releaseBlock(s.visitWord);
   releaseBlock(s.visitDoc);
   releaseBlock(s.visitTopic);
+  releaseBlock(s.tokensOutside);
   releasePackedRows(s.wordCounts);
   releasePackedRows(s.docCounts);
 }

@@ -38,13 +38,15 @@ void expectWeighingAsReference(int NT, std::mt19937& engine) {
     alpha[t] = (engine() % 100) * 0.0173;
   }
   const double beta = 0.37;
-  for (const bool avx2 : formsHere()) {
+  for (const bool avx2 : formsHere())
+  for (const double start : {0.0, 2.8125}) {
     const double total = weighingFor<WordCount, DocCount>(avx2)(
-        words.data(), docs.data(), denominator.data(), alpha.data(), beta, NT, cumulative.data());
+        words.data(), docs.data(), denominator.data(), alpha.data(), beta, NT, cumulative.data(),
+        start);
     // Exact where doubles are evaluated as doubles; under x87 the running
     // sum keeps extra bits wherever the compiler leaves it in a register.
     const std::int64_t x87Ulps = 4 * NT;
-    double runningSum = 0.0;
+    double runningSum = start;
     for (int t = 0; t < NT; ++t) {
       const int n = words[t];
       const int m = docs[t];
