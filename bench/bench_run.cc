@@ -48,14 +48,18 @@ BenchRun::BenchRun(const Corpus& c, const FitConfig& f, Kernel kernel, int burni
   s.NWbeta = s.NW * s.beta;
 }
 
+// As the run makes a burn-in iteration that reports nothing: with the fast
+// kernel its sweep, then its log-likelihood beside the next iteration's
+// re-estimation; with the reference one step after another.
 void BenchRun::burninIteration() {
   s.NWbeta = static_cast<double>(s.NW) * s.beta;
-  if (s.alphaRule == AlphaRule::jointBlocks)
-    updateAlpha(s);
-  else
-    updateAlphaPerClass(s);
-  s.beta = updateBeta(s);
-  s.NWbeta = static_cast<double>(s.NW) * s.beta;
+  if (s.kernel == Kernel::fast) {
+    sweep(s);
+    volatile double loglik = loglikBesideNextReestimation(s);
+    (void)loglik;
+    return;
+  }
+  reestimateAlphaAndBeta(s);
   sweep(s);
   volatile double loglik = wordLoglik(s);
   (void)loglik;

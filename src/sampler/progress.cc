@@ -3,10 +3,12 @@
 
 namespace velmora {
 
+bool burninProgressDue(int iteration) { return iteration % 10 == 0; }
+
 // Every tenth burn-in iteration: the iteration line, then, under the joint
 // rule, the alpha line (each value followed by a blank) and an empty line.
 void printBurninProgress(const SamplerState& s, int iteration, double loglik) {
-  if (iteration % 10 != 0) return;
+  if (!burninProgressDue(iteration)) return;
   hostPrintf("Burnin iteration: %d/%d, beta=%f, loglik=%f\n", iteration,
              s.totalIterations, s.beta, loglik);
   if (s.alphaRule == AlphaRule::jointBlocks) {

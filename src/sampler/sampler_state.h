@@ -72,7 +72,9 @@ struct SamplerState {
   int* tokensOutside;        // ND
 
   // Scratch of the fast burn-in steps; null under the reference kernel.
-  double* topicSums;         // NT: one running sum per topic
+  double* topicSums;         // NT: one running sum per topic (alpha step)
+  double* loglikTopicSums;   // NT: the same for wordLoglik, which may run
+                             // beside the alpha step
   // The parts the fast joint alpha step runs in at once (1: one pass on
   // the calling thread), and where there are several: each document's
   // delta(d); each class's number of documents and each document's place
@@ -143,6 +145,16 @@ double updateBetaFast(const SamplerState& s);
 double wordLoglik(const SamplerState& s);
 double wordLoglikReference(const SamplerState& s);
 double wordLoglikFast(const SamplerState& s);
+// A burn-in iteration's re-estimation before its sweep: alpha by the run's
+// rule, then beta and NW*beta.
+void reestimateAlphaAndBeta(SamplerState& s);
+// The word log-likelihood after a burn-in sweep together with the next
+// burn-in iteration's re-estimation, which reads nothing the other
+// writes: they run at once. Returns the log-likelihood.
+double loglikBesideNextReestimation(SamplerState& s);
+// Whether a burn-in iteration reports its progress (its beta and alpha as
+// they are after its sweep).
+bool burninProgressDue(int iteration);
 void printBurninProgress(const SamplerState& s, int iteration, double loglik);
 
 // Sampling step.

@@ -90,6 +90,7 @@ void allocateBurninParts(SamplerState& s) {
 // parts' own scratch.
 void allocateFastBurninScratch(SamplerState& s) {
   s.topicSums = allocateArray<double>(s.NT);
+  s.loglikTopicSums = allocateArray<double>(s.NT);
   if (s.alphaRule != AlphaRule::jointBlocks) return;
   if (s.burninParts <= 0) s.burninParts = automaticBurninParts(s.ND);
   s.burninParts = std::min(s.burninParts, kMaxParts);

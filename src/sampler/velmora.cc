@@ -1,6 +1,10 @@
 #include "sampler/velmora.h"
 
+#include <system_error>
+#include <thread>
+
 #include "host/host.h"
+#include "sampler/burnin_fast.h"
 #include "sampler/sampler_state.h"
 
 namespace velmora {
@@ -42,26 +46,74 @@ void releaseSweepScratch(SamplerState& s) {
   releasePackedRows(s.docCounts);
 }
 
+}  // namespace
+
+void reestimateAlphaAndBeta(SamplerState& s) {
+  if (s.alphaRule == AlphaRule::jointBlocks)
+    updateAlpha(s);
+  else
+    updateAlphaPerClass(s);
+  s.beta = updateBeta(s);
+  s.NWbeta = static_cast<double>(s.NW) * s.beta;
+}
+
+// wordLoglik and updateBeta each on a thread of its own beside the alpha
+// step: the same functions on the same values, so the same bits.
+double loglikBesideNextReestimation(SamplerState& s) {
+  double loglik = 0.0;
+  double nextBeta = 0.0;
+  auto loglikStep = [&s, &loglik] { loglik = wordLoglik(s); };
+  auto betaStep = [&s, &nextBeta] { nextBeta = updateBeta(s); };
+  std::thread loglikThread, betaThread;
+  try {
+    loglikThread = std::thread(loglikStep);
+    betaThread = std::thread(betaStep);
+  } catch (const std::system_error&) {
+  }
+  if (s.alphaRule == AlphaRule::jointBlocks)
+    updateAlpha(s);
+  else
+    updateAlphaPerClass(s);
+  if (loglikThread.joinable()) loglikThread.join(); else loglikStep();
+  if (betaThread.joinable()) betaThread.join(); else betaStep();
+  s.beta = nextBeta;
+  s.NWbeta = static_cast<double>(s.NW) * s.beta;
+  return loglik;
+}
+
+namespace {
+
 // Burn-in iterations re-estimate before their sweep and record the
 // log-likelihood after it; later iterations store a sample at every
-// multiple of LAG. Both tests use the absolute iteration number.
+// multiple of LAG. Both tests use the absolute iteration number. With the
+// fast kernel a burn-in iteration that reports nothing and is followed by
+// another makes the next one's re-estimation beside its own
+// log-likelihood.
 void runIterations(SamplerState& s) {
+  bool reestimated = false;
   for (s.iteration = 0; s.iteration < s.totalIterations; ++s.iteration) {
     const bool burnin = s.iteration < s.N;
     if (s.iteration == s.N) releaseBurninScratch(s);
     s.NWbeta = static_cast<double>(s.NW) * s.beta;
-    if (burnin) {
-      if (s.alphaRule == AlphaRule::jointBlocks)
-        updateAlpha(s);
-      else
-        updateAlphaPerClass(s);
-      s.beta = updateBeta(s);
-      s.NWbeta = static_cast<double>(s.NW) * s.beta;
-    }
+    if (burnin && !reestimated) reestimateAlphaAndBeta(s);
+    reestimated = false;
     sweep(s);
     if (s.iteration == s.totalIterations - 1) releaseSweepScratch(s);
     if (burnin) {
-      const double loglik = wordLoglik(s);
+      // A report shows this iteration's alpha and beta, so an iteration
+      // that reports takes its steps one after the other; so does every
+      // iteration where doubles are evaluated wider (x87), where the bits
+      // of NW*beta depend on whether beta went through memory first.
+      const bool nextIsBurnin = s.iteration + 1 < s.N && s.iteration + 1 < s.totalIterations;
+      const bool overlap = nextIsBurnin && s.kernel == Kernel::fast && !kWiderEvaluation &&
+                           !burninProgressDue(s.iteration);
+      double loglik;
+      if (overlap) {
+        loglik = loglikBesideNextReestimation(s);
+        reestimated = true;
+      } else {
+        loglik = wordLoglik(s);
+      }
       s.loglikTrace[s.iteration] = loglik;
       printBurninProgress(s, s.iteration, loglik);
     } else if (s.iteration % s.LAG == 0) {

@@ -20,7 +20,7 @@ double wordLoglikFast(const SamplerState& s) {
   double lgammaOfCount[kCountTableBound];
   fillLgammaTable(b, tableSize, lgammaOfCount);
   // The state's scratch, not the state, changes here.
-  double* topicSum = s.topicSums;
+  double* topicSum = s.loglikTopicSums;
   for (int t = 0; t < NT; ++t) topicSum[t] = 0.0;
   for (int w = 0; w < s.NW; ++w) {
     const int* row = s.wordTopicCount + static_cast<std::size_t>(w) * NT;
