@@ -46,13 +46,18 @@ void releaseSweepScratch(SamplerState& s) {
   releasePackedRows(s.docCounts);
 }
 
-}  // namespace
-
-void reestimateAlphaAndBeta(SamplerState& s) {
+// Alpha re-estimated by the run's rule.
+void reestimateAlpha(SamplerState& s) {
   if (s.alphaRule == AlphaRule::jointBlocks)
     updateAlpha(s);
   else
     updateAlphaPerClass(s);
+}
+
+}  // namespace
+
+void reestimateAlphaAndBeta(SamplerState& s) {
+  reestimateAlpha(s);
   s.beta = updateBeta(s);
   s.NWbeta = static_cast<double>(s.NW) * s.beta;
 }
@@ -69,11 +74,9 @@ double loglikBesideNextReestimation(SamplerState& s) {
     loglikThread = std::thread(loglikStep);
     betaThread = std::thread(betaStep);
   } catch (const std::system_error&) {
+    // A step whose thread did not start runs below on this one.
   }
-  if (s.alphaRule == AlphaRule::jointBlocks)
-    updateAlpha(s);
-  else
-    updateAlphaPerClass(s);
+  reestimateAlpha(s);
   if (loglikThread.joinable()) loglikThread.join(); else loglikStep();
   if (betaThread.joinable()) betaThread.join(); else betaStep();
   s.beta = nextBeta;
