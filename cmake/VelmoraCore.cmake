@@ -10,6 +10,8 @@ set(VELMORA_CORE_SOURCES
   src/sampler/setup.cc
   src/sampler/sweep.cc
   src/sampler/sweep_fast.cc
+  src/sampler/sweep_open_rows.cc
+  src/sampler/open_rows.cc
   src/sampler/open_topics.cc
   src/sampler/topic_weights.cc
   src/sampler/packed_counts.cc

@@ -4,14 +4,7 @@
 
 namespace velmora {
 
-bool outsideWeightsAreZero(const SamplerState& s) {
-  if (!(s.beta > 0.0 && s.beta <= DBL_MAX && s.NWbeta > 0.0 && s.NWbeta <= DBL_MAX))
-    return false;
-  // No word holds more than every token, and no denominator is below
-  // NW*beta, so no quotient exceeds this bound (division rounds
-  // monotonically).
-  const double largestQuotient = (static_cast<double>(s.ntokens) + s.beta) / s.NWbeta;
-  if (!(largestQuotient <= DBL_MAX)) return false;
+bool alphaIsZeroOutside(const SamplerState& s) {
   for (int c = 0; c < s.NC; ++c) {
     const OpenTopics open = openTopicsOf(s, c);
     const double* alpha = s.classAlpha[c];
@@ -19,6 +12,16 @@ bool outsideWeightsAreZero(const SamplerState& s) {
       if (isOutside(open, t) && alpha[t] != 0.0) return false;
   }
   return true;
+}
+
+bool outsideWeightsAreZero(const SamplerState& s) {
+  if (!(s.beta > 0.0 && s.beta <= DBL_MAX && s.NWbeta > 0.0 && s.NWbeta <= DBL_MAX))
+    return false;
+  // No word holds more than every token, and no denominator is below
+  // NW*beta, so no quotient exceeds this bound (division rounds
+  // monotonically).
+  const double largestQuotient = (static_cast<double>(s.ntokens) + s.beta) / s.NWbeta;
+  return largestQuotient <= DBL_MAX && alphaIsZeroOutside(s);
 }
 
 namespace {

@@ -32,17 +32,21 @@ inline bool isOutside(const OpenTopics& open, int t) {
   return t >= open.sharedEnd && (t < open.blockBegin || t >= open.blockEnd);
 }
 
+// Whether every class's alpha is 0 (of either sign) outside its open
+// topics.
+bool alphaIsZeroOutside(const SamplerState& s);
 // Whether, for this sweep, every weight outside a document's open topics
 // is +0.0 wherever the document holds no token there.
 bool outsideWeightsAreZero(const SamplerState& s);
 
-// tokensOutside[d]: document d's tokens outside its open topics, from the
-// document rows as the sweep holds them.
+// tokensOutside[d]: document d's tokens outside its open topics, from
+// document rows of NT counts each from row0 on (the packed rows or the int
+// counts).
 template <typename DocCount>
-void countTokensOutside(SamplerState& s) {
+void countTokensOutside(SamplerState& s, const DocCount* row0) {
   const int NT = s.NT;
   for (int d = 0; d < s.ND; ++d) {
-    const DocCount* row = packedRow<DocCount>(s.docCounts, d);
+    const DocCount* row = row0 + static_cast<long long>(d) * NT;
     const OpenTopics open = openTopicsOf(s, s.docClass[d]);
     int outside = 0;
     for (int t = open.sharedEnd; t < open.blockBegin; ++t) outside += row[t];

@@ -33,10 +33,13 @@ void copyOut(const PackedCounts& packed) {
 
 }  // namespace
 
-PackedCounts packCounts(int* counts, int rows, int NT) {
+CountLayout narrowestLayout(const int* counts, int rows, int NT) {
   const long long longest = longestRow(counts, rows, NT);
-  const CountLayout layout = longest <= UINT8_MAX ? kBytes : longest <= UINT16_MAX ? kShorts : kInts;
-  return packCountsAs(layout, counts, rows, NT);
+  return longest <= UINT8_MAX ? kBytes : longest <= UINT16_MAX ? kShorts : kInts;
+}
+
+PackedCounts packCounts(int* counts, int rows, int NT) {
+  return packCountsAs(narrowestLayout(counts, rows, NT), counts, rows, NT);
 }
 
 PackedCounts packCountsAs(CountLayout layout, int* counts, int rows, int NT) {

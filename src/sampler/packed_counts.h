@@ -21,6 +21,9 @@ struct PackedCounts {
   void* row0 = nullptr;           // rows*NT counts of the layout; kInts: counts
 };
 
+// The narrowest layout that holds every row's total of counts (rows*NT
+// ints).
+CountLayout narrowestLayout(const int* counts, int rows, int NT);
 // Lays out the rows of counts (rows*NT ints) whose totals, the rows'
 // numbers of tokens, are already counted; allocates through the host.
 PackedCounts packCounts(int* counts, int rows, int NT);

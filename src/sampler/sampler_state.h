@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "sampler/open_rows.h"
 #include "sampler/packed_counts.h"
 #include "sampler/velmora.h"
 
@@ -67,6 +68,11 @@ struct SamplerState {
   // int counts themselves.
   PackedCounts wordCounts;   // NW rows over wordTopicCount
   PackedCounts docCounts;    // ND rows over docTopicCount
+  // Where every class's alpha is 0 outside its open topics and the
+  // document rows are packed, each document's counts of its open topics
+  // alone, and docCounts is the int counts themselves (open_rows.h);
+  // otherwise not in use (row0 null).
+  OpenRows openRows;
   // Each document's tokens outside its open topics, kept by a sweep whose
   // weights there are all +0.0 (open_topics.h).
   int* tokensOutside;        // ND

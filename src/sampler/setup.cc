@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "numeric/mersenne_twister.h"
+#include "sampler/open_topics.h"
 #include "sampler/parallel_parts.h"
 #include "sampler/sampler_state.h"
 
@@ -110,6 +111,22 @@ PackedCounts countsForFastSweep(int* counts, int rows, int NT, int ntokens) {
   return packCounts(counts, rows, NT);
 }
 
+// The document counts as the fast sweep keeps them: open rows where every
+// class's alpha is 0 outside its open topics (so that the sweeps take the
+// open topics alone) and the rows would be packed; packed whole rows or
+// the int counts otherwise.
+void keepDocumentCountsForFastSweep(SamplerState& s) {
+  const bool packed = s.ntokens >= kTokensPerPackedRow * s.ND;
+  if (packed && alphaIsZeroOutside(s)) {
+    const CountLayout layout = narrowestLayout(s.docTopicCount, s.ND, s.NT);
+    s.docCounts = packCountsAs(kInts, s.docTopicCount, s.ND, s.NT);
+    s.openRows = openRowsAs(layout, s.docTopicCount, s.ND, s.NT, s.docClass, s.NC,
+                            s.classTopicEnd);
+  } else {
+    s.docCounts = countsForFastSweep(s.docTopicCount, s.ND, s.NT, s.ntokens);
+  }
+}
+
 void drawFirstTopics(SamplerState& s) {
   const int NT = s.NT;
   for (int j = 0; j < s.ntokens; ++j) {
@@ -185,7 +202,7 @@ void setUpSampler(SamplerState& s) {
   shuffleVisitingOrder(s);
   if (s.kernel != Kernel::reference) {
     s.wordCounts = countsForFastSweep(s.wordTopicCount, s.NW, s.NT, s.ntokens);
-    s.docCounts = countsForFastSweep(s.docTopicCount, s.ND, s.NT, s.ntokens);
+    keepDocumentCountsForFastSweep(s);
     for (int l = 0; l < s.ntokens; ++l) {
       s.visitWord[l] = s.tokenWord[s.tokenOrder[l]];
       s.visitDoc[l] = s.tokenDoc[s.tokenOrder[l]];

@@ -9,46 +9,16 @@
 #include <cfloat>
 #include <cstdint>
 
-#include "numeric/mersenne_twister.h"
+#include "sampler/open_rows.h"
 #include "sampler/open_topics.h"
 #include "sampler/sampler_state.h"
+#include "sampler/sweep_open_rows.h"
 #include "sampler/topic_weights.h"
+#include "sampler/visit_draws.h"
 #include "sampler/visit_prefetch.h"
 
 namespace velmora {
 namespace {
-
-constexpr double kTwoToMinus32 = 2.3283064365386963e-10;
-
-// One visit's weights, running sums and draw over every topic.
-template <typename WordCount, typename DocCount>
-int drawAmongAll(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFunction scan,
-                 const WordCount* wordRow, const DocCount* docRow, const double* alpha) {
-  const double totalWeight = weigh(wordRow, docRow, s.topicDenominator, alpha, s.beta, s.NT,
-                                   s.cumulativeWeight, 0.0);
-  const double r = static_cast<double>(randomMT());
-  const double target = (r * totalWeight) * kTwoToMinus32;
-  return scan(s.cumulativeWeight, s.NT, target);
-}
-
-// The same draw where every weight outside the open topics is +0.0: the
-// running sums pass through the shared block and then the class's block.
-template <typename WordCount, typename DocCount>
-int drawAmongOpen(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFunction scan,
-                  const WordCount* wordRow, const DocCount* docRow, const double* alpha,
-                  const OpenTopics& open) {
-  double* cumulative = s.cumulativeWeight;
-  const double* denominator = s.topicDenominator;
-  const double sharedSum = weigh(wordRow, docRow, denominator, alpha, s.beta, open.sharedEnd,
-                                 cumulative, 0.0);
-  const int first = open.blockBegin;
-  const double totalWeight =
-      weigh(wordRow + first, docRow + first, denominator + first, alpha + first, s.beta,
-            open.blockEnd - first, cumulative + first, sharedSum);
-  const double r = static_cast<double>(randomMT());
-  const double target = (r * totalWeight) * kTwoToMinus32;
-  return scanOpenTopics(scan, cumulative, s.NT, open, sharedSum, totalWeight, target);
-}
 
 template <typename WordCount, typename DocCount>
 void sweepWith(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFunction scan) {
@@ -57,7 +27,7 @@ void sweepWith(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFu
   double* denominator = s.topicDenominator;
   for (int t = 0; t < NT; ++t) denominator[t] = s.topicCount[t] + NWbeta;
   const bool zeroOutside = outsideWeightsAreZero(s);
-  if (zeroOutside) countTokensOutside<DocCount>(s);
+  if (zeroOutside) countTokensOutside(s, packedRow<DocCount>(s.docCounts, 0));
 
   for (int l = 0; l < s.ntokens; ++l) {
     if (l + kRowLookahead < s.ntokens) {
@@ -80,7 +50,8 @@ void sweepWith(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFu
       const OpenTopics open = openTopicsOf(s, c);
       if (isOutside(open, oldTopic)) s.tokensOutside[d] -= 1;
       newTopic = s.tokensOutside[d] == 0
-                     ? drawAmongOpen(s, weigh, scan, wordRow, docRow, s.classAlpha[c], open)
+                     ? drawAmongOpen(s, weigh, scan, wordRow, docRow, docRow + open.blockBegin,
+                                     s.classAlpha[c], open)
                      : drawAmongAll(s, weigh, scan, wordRow, docRow, s.classAlpha[c]);
       if (isOutside(open, newTopic)) s.tokensOutside[d] += 1;
     } else {
@@ -105,18 +76,29 @@ void sweepForDocLayout(SamplerState& s, bool avx2) {
   }
 }
 
-// The visits in the form for this sweep's layouts of word and document rows.
-void sweepOn(SamplerState& s, bool avx2) {
-  for (int l = 0; l < s.ntokens; ++l) s.visitTopic[l] = s.tokenTopic[s.tokenOrder[l]];
-  copyIntoPackedRows(s.wordCounts);
+// The visits on whole document rows, in the form for this sweep's layouts
+// of word and document rows.
+void visitOnWholeRows(SamplerState& s, bool avx2) {
   copyIntoPackedRows(s.docCounts);
   switch (s.wordCounts.layout) {
     case kBytes: sweepForDocLayout<std::uint8_t>(s, avx2); break;
     case kShorts: sweepForDocLayout<std::uint16_t>(s, avx2); break;
     case kInts: sweepForDocLayout<int>(s, avx2); break;
   }
-  copyOutOfPackedRows(s.wordCounts);
   copyOutOfPackedRows(s.docCounts);
+}
+
+// The visits on the open rows where the run keeps them and this sweep's
+// weights outside the open topics are all +0.0; otherwise on whole rows
+// (the int counts themselves where the run keeps open rows).
+void sweepOn(SamplerState& s, bool avx2) {
+  for (int l = 0; l < s.ntokens; ++l) s.visitTopic[l] = s.tokenTopic[s.tokenOrder[l]];
+  copyIntoPackedRows(s.wordCounts);
+  if (s.openRows.row0 != nullptr && outsideWeightsAreZero(s))
+    visitOnOpenRows(s, avx2);
+  else
+    visitOnWholeRows(s, avx2);
+  copyOutOfPackedRows(s.wordCounts);
   for (int l = 0; l < s.ntokens; ++l) s.tokenTopic[s.tokenOrder[l]] = s.visitTopic[l];
 }
 

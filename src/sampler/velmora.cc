@@ -44,6 +44,7 @@ void releaseSweepScratch(SamplerState& s) {
   releaseBlock(s.tokensOutside);
   releasePackedRows(s.wordCounts);
   releasePackedRows(s.docCounts);
+  releaseOpenRows(s.openRows);
 }
 
 // Alpha re-estimated by the run's rule.

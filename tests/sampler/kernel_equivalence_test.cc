@@ -10,6 +10,7 @@
 #include "host/standalone_host.h"
 #include "numeric/mersenne_twister.h"
 #include "sampler/fit.h"
+#include "sampler/open_rows.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {
@@ -183,44 +184,54 @@ TEST(KernelEquivalence, PortableFastSweepGivesTheReferenceTopics) {
   EXPECT_EQ(fast.docTopicCount, reference.docTopicCount);
 }
 
-// The fast sweep in each layout of packed counts that holds the corpus: a
-// class-0 document of the shared block's one topic keeps all its tokens in
-// one cell, so that cell holds the largest value a layout takes (255,
-// 65535) or one beyond it.
+// The fast sweep in each layout of packed counts that holds the corpus, on
+// open rows and on whole rows: a class-0 document of the shared block's one
+// topic keeps all its tokens in one cell, so that cell holds the largest
+// value a layout takes (255, 65535) or one beyond it.
 TEST(KernelEquivalence, EveryWidthOfPackedCountsGivesTheReferenceRun) {
   for (const int longest : {255, 256, 65535, 65536}) {
     for (const CountLayout layout : {kBytes, kShorts, kInts}) {
       if (longest > (layout == kBytes ? 255 : layout == kShorts ? 65535 : longest)) continue;
-      SamplerFixture reference, fast;
-      for (SamplerFixture* f : {&reference, &fast}) {
-        f->classTopics = {1, 1};
-        f->alpha = {{0.4, 0.0}, {0.4, 0.6}};
-        fillSmallCorpus(*f, 6, 9, 5);
-        f->docClass.push_back(0);
-        for (int k = 0; k < longest; ++k) {
-          f->tokenDoc.push_back(f->ND);
-          f->tokenWord.push_back(k % 2);
+      for (const bool onOpenRows : {true, false}) {
+        SamplerFixture reference, fast;
+        for (SamplerFixture* f : {&reference, &fast}) {
+          f->classTopics = {1, 1};
+          f->alpha = {{0.4, 0.0}, {0.4, 0.6}};
+          fillSmallCorpus(*f, 6, 9, 5);
+          f->docClass.push_back(0);
+          for (int k = 0; k < longest; ++k) {
+            f->tokenDoc.push_back(f->ND);
+            f->tokenWord.push_back(k % 2);
+          }
+          f->ND += 1;
         }
-        f->ND += 1;
+        SamplerState& a = reference.setUp(0.3, 5);
+        for (int k = 0; k < 3; ++k) sweepReference(a);
+        const std::uint32_t referenceNext = randomMT();
+        fast.wire(0.3);
+        fast.s.kernel = Kernel::fast;
+        seedMT(5);
+        SamplerState& b = fast.s;
+        setUpSampler(b);
+        b.wordCounts = packCountsAs(layout, b.wordTopicCount, b.NW, b.NT);
+        releaseOpenRows(b.openRows);
+        if (onOpenRows) {
+          b.docCounts = packCountsAs(kInts, b.docTopicCount, b.ND, b.NT);
+          b.openRows = openRowsAs(layout, b.docTopicCount, b.ND, b.NT, b.docClass, b.NC,
+                                  b.classTopicEnd);
+        } else {
+          b.docCounts = packCountsAs(layout, b.docTopicCount, b.ND, b.NT);
+        }
+        for (int k = 0; k < 2; ++k) sweepFast(b);
+        sweepFastPortable(b);
+        const std::string name = std::to_string(longest) + " layout " + std::to_string(layout) +
+                                 (onOpenRows ? " open rows" : " whole rows");
+        EXPECT_EQ(fast.docTopicCount[(fast.ND - 1) * 2], longest) << name;
+        EXPECT_EQ(fast.docTopicCount, reference.docTopicCount) << name;
+        EXPECT_EQ(fast.tokenTopic, reference.tokenTopic) << name;
+        EXPECT_EQ(fast.wordTopicCount, reference.wordTopicCount) << name;
+        EXPECT_EQ(randomMT(), referenceNext) << name;
       }
-      SamplerState& a = reference.setUp(0.3, 5);
-      for (int k = 0; k < 3; ++k) sweepReference(a);
-      const std::uint32_t referenceNext = randomMT();
-      fast.wire(0.3);
-      fast.s.kernel = Kernel::fast;
-      seedMT(5);
-      SamplerState& b = fast.s;
-      setUpSampler(b);
-      b.wordCounts = packCountsAs(layout, b.wordTopicCount, b.NW, b.NT);
-      b.docCounts = packCountsAs(layout, b.docTopicCount, b.ND, b.NT);
-      for (int k = 0; k < 2; ++k) sweepFast(b);
-      sweepFastPortable(b);
-      const std::string name = std::to_string(longest) + " layout " + std::to_string(layout);
-      EXPECT_EQ(fast.docTopicCount[(fast.ND - 1) * 2], longest) << name;
-      EXPECT_EQ(fast.docTopicCount, reference.docTopicCount) << name;
-      EXPECT_EQ(fast.tokenTopic, reference.tokenTopic) << name;
-      EXPECT_EQ(fast.wordTopicCount, reference.wordTopicCount) << name;
-      EXPECT_EQ(randomMT(), referenceNext) << name;
     }
   }
 }

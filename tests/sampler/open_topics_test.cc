@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "sampler/open_rows.h"
+#include "sampler/packed_counts.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {
@@ -114,14 +116,15 @@ TEST(OpenTopics, OutsideWeightsAreZeroOnlyWhereEveryFactorAllows) {
   }
 }
 
-// Every fifth token of a class-1 or class-2 document moved to topic 6 or 2,
-// outside its open topics (where the defined sweep can put one: a draw of 0
-// before any open topic's weight, or a NaN weight).
+// Every fifth token of a class-1 or class-2 document moved to topic 5 or 2,
+// just after or just before its class's block, outside its open topics
+// (where the defined sweep can put one: a draw of 0 before any open
+// topic's weight, or a NaN weight).
 void moveTokensOutside(SamplerState& s) {
   for (int j = 0; j < s.ntokens; j += 5) {
     const int d = s.tokenDoc[j], c = s.docClass[d];
     if (c == 0) continue;
-    const int outside = c == 1 ? 6 : 2;
+    const int outside = c == 1 ? 5 : 2;
     const int w = s.tokenWord[j], t = s.tokenTopic[j];
     s.wordTopicCount[w * s.NT + t] -= 1;
     s.docTopicCount[d * s.NT + t] -= 1;
@@ -141,10 +144,17 @@ void smallThreeClassCorpus(SamplerFixture& f) {
   fillSmallCorpus(f, 30, 40, 17);
 }
 
+// The documents' counts as the fast sweep keeps them: on open rows (the
+// run's choice here, alpha being 0 outside) or on packed whole rows.
+void keepWholeRows(SamplerState& s) {
+  releaseOpenRows(s.openRows);
+  s.docCounts = packCounts(s.docTopicCount, s.ND, s.NT);
+}
+
 // With tokens outside, those documents' visits take every topic until
 // their outside counts are back to 0, the others the open topics alone;
 // the sweeps still give the reference's topics and counts, in both fast
-// forms.
+// forms and on open rows as on whole rows.
 TEST(OpenTopics, SweepsWithTokensOutsideGiveTheReferenceRun) {
   constexpr int kSweeps = 6;
   SamplerFixture reference;
@@ -159,26 +169,66 @@ TEST(OpenTopics, SweepsWithTokensOutsideGiveTheReferenceRun) {
   }
   const std::uint32_t referenceNext = randomMT();
 
-  for (const bool portable : {false, true}) {
-    SamplerFixture fast;
-    smallThreeClassCorpus(fast);
-    fast.wire(0.05);
-    fast.s.kernel = Kernel::fast;
-    seedMT(42);
-    SamplerState& b = fast.s;
-    setUpSampler(b);
-    moveTokensOutside(b);
-    for (int k = 0; k < kSweeps; ++k) {
-      if (portable)
-        sweepFastPortable(b);
-      else
-        sweepFast(b);
-      EXPECT_EQ(fast.tokenTopic, topics[k]) << "sweep " << k << " portable " << portable;
-      EXPECT_EQ(fast.docTopicCount, docCounts[k]) << "sweep " << k << " portable " << portable;
+  for (const bool onOpenRows : {true, false})
+    for (const bool portable : {false, true}) {
+      SamplerFixture fast;
+      smallThreeClassCorpus(fast);
+      fast.wire(0.05);
+      fast.s.kernel = Kernel::fast;
+      seedMT(42);
+      SamplerState& b = fast.s;
+      setUpSampler(b);
+      ASSERT_NE(b.openRows.row0, nullptr);
+      if (!onOpenRows) keepWholeRows(b);
+      moveTokensOutside(b);
+      const std::string name = std::string(onOpenRows ? "open rows" : "whole rows") +
+                               (portable ? ", portable" : "");
+      for (int k = 0; k < kSweeps; ++k) {
+        if (portable)
+          sweepFastPortable(b);
+        else
+          sweepFast(b);
+        EXPECT_EQ(fast.tokenTopic, topics[k]) << "sweep " << k << ", " << name;
+        EXPECT_EQ(fast.docTopicCount, docCounts[k]) << "sweep " << k << ", " << name;
+      }
+      EXPECT_EQ(fast.wordTopicCount, reference.wordTopicCount) << name;
+      EXPECT_EQ(randomMT(), referenceNext) << name;
     }
-    EXPECT_EQ(fast.wordTopicCount, reference.wordTopicCount);
-    EXPECT_EQ(randomMT(), referenceNext);
+}
+
+// A sweep whose alpha is no longer 0 outside the open topics takes every
+// topic on the int counts, though the run keeps open rows; the sweeps
+// after it take the open rows again.
+TEST(OpenTopics, SweepWithAlphaOutsideTakesTheIntCounts) {
+  constexpr int kSweeps = 3;
+  auto alphaOutsideFor = [](SamplerState& s, int k) { s.classAlpha[1][6] = k == 1 ? 0.75 : 0.0; };
+  SamplerFixture reference;
+  smallThreeClassCorpus(reference);
+  SamplerState& a = reference.setUp(0.05, 8);
+  std::vector<std::vector<int>> topics, docCounts;
+  for (int k = 0; k < kSweeps; ++k) {
+    alphaOutsideFor(a, k);
+    sweepReference(a);
+    topics.push_back(reference.tokenTopic);
+    docCounts.push_back(reference.docTopicCount);
   }
+  const std::uint32_t referenceNext = randomMT();
+
+  SamplerFixture fast;
+  smallThreeClassCorpus(fast);
+  fast.wire(0.05);
+  fast.s.kernel = Kernel::fast;
+  seedMT(8);
+  SamplerState& b = fast.s;
+  setUpSampler(b);
+  ASSERT_NE(b.openRows.row0, nullptr);
+  for (int k = 0; k < kSweeps; ++k) {
+    alphaOutsideFor(b, k);
+    sweepFast(b);
+    EXPECT_EQ(fast.tokenTopic, topics[k]) << "sweep " << k;
+    EXPECT_EQ(fast.docTopicCount, docCounts[k]) << "sweep " << k;
+  }
+  EXPECT_EQ(randomMT(), referenceNext);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // packed rows carry the counts there and back unchanged.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "host/standalone_host.h"
@@ -42,18 +43,40 @@ TEST(PackedCounts, CopiesCarryEveryCountThereAndBack) {
 }
 
 // The sampler packs an array only where the tokens outnumber its rows four
-// times over: here the 20 words stay ints and the 2 documents are bytes.
-TEST(PackedCounts, FewTokensARowKeepTheIntCounts) {
-  SamplerFixture f;
-  f.classTopics = {2};
-  f.alpha = {{0.5, 0.5}};
-  fillSmallCorpus(f, 2, 9, 20);
-  f.wire(0.1);
-  f.s.kernel = Kernel::fast;
-  seedMT(3);
-  setUpSampler(f.s);
-  EXPECT_EQ(f.s.wordCounts.layout, kInts);
-  EXPECT_EQ(f.s.docCounts.layout, kBytes);
+// times over, and keeps the documents' counts as open rows where, besides,
+// every class's alpha is 0 outside its open topics: here the 20 words stay
+// ints, and the 2 documents are open rows of bytes, packed whole rows with
+// alpha outside, or ints with fewer tokens.
+TEST(PackedCounts, SetUpKeepsEachArrayInTheFormItsShapeAllows) {
+  struct Case {
+    std::string what;
+    int wordsPerDoc;
+    double alphaOutside;
+    CountLayout docLayout;
+    bool openRows;
+  };
+  const Case cases[] = {
+      {"alpha 0 outside", 9, 0.0, kInts, true},
+      {"alpha outside", 9, 0.25, kBytes, false},
+      {"fewer than four tokens a document", 3, 0.0, kInts, false},
+  };
+  for (const Case& c : cases) {
+    SamplerFixture f;
+    f.classTopics = {2, 1};
+    f.alpha = {{0.5, 0.5, c.alphaOutside}, {0.5, 0.5, 0.5}};
+    fillSmallCorpus(f, 2, c.wordsPerDoc, 20);
+    f.wire(0.1);
+    f.s.kernel = Kernel::fast;
+    seedMT(3);
+    setUpSampler(f.s);
+    EXPECT_EQ(f.s.wordCounts.layout, kInts) << c.what;
+    EXPECT_EQ(f.s.docCounts.layout, c.docLayout) << c.what;
+    EXPECT_EQ(f.s.openRows.row0 != nullptr, c.openRows) << c.what;
+    if (c.openRows) {
+      EXPECT_EQ(f.s.openRows.layout, kBytes) << c.what;
+      EXPECT_EQ(f.s.openRows.width, 3) << c.what;
+    }
+  }
 }
 
 }  // namespace
