@@ -171,6 +171,7 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   options.kernel = config.kernel;
   options.sampleLayout = config.sampleLayout;
   options.burninThreads = config.burninThreads;
+  options.documentRows = config.documentRows;
   options.sampleBlocks.context = &lazy;
   options.sampleBlocks.prepare = prepareSample;
   VelmoraWithOptions(

@@ -37,6 +37,9 @@ struct FitConfig {
   // Threads of the fast joint alpha step (SamplerOptions::burninThreads);
   // 0: the run chooses. The bits do not depend on it.
   int burninThreads = 0;
+  // The fast sweep's document rows (SamplerOptions::documentRows); the
+  // bits do not depend on it.
+  DocumentRows documentRows = DocumentRows::automatic;
 };
 
 // The call's results, matrices flat (row-major unless the configuration

@@ -20,6 +20,7 @@ struct SamplerState {
   Kernel kernel;
   SampleLayout sampleLayout;
   SampleBlockSource sampleBlocks;
+  DocumentRows documentRows;
 
   // Sizes.
   int NW, ND, NC, NT, ntokens, N, NS, LAG;

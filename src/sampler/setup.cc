@@ -111,14 +111,25 @@ PackedCounts countsForFastSweep(int* counts, int rows, int NT, int ntokens) {
   return packCounts(counts, rows, NT);
 }
 
+// Open rows pay where the whole document rows are too large to stay near
+// the processor: their shorter rows then save waiting for memory on most
+// visits. Smaller whole rows stay in the caches anyway, and there the open
+// rows' bookkeeping costs a little more than it saves.
+constexpr long long kOpenRowsFromBytes = 2LL << 20;
+
+bool openRowsPay(const SamplerState& s, CountLayout layout) {
+  if (s.documentRows != DocumentRows::automatic) return s.documentRows == DocumentRows::open;
+  const long long countBytes = layout == kBytes ? 1 : layout == kShorts ? 2 : 4;
+  return static_cast<long long>(s.ND) * s.NT * countBytes > kOpenRowsFromBytes;
+}
+
 // The document counts as the fast sweep keeps them: open rows where every
 // class's alpha is 0 outside its open topics (so that the sweeps take the
-// open topics alone) and the rows would be packed; packed whole rows or
-// the int counts otherwise.
+// open topics alone) and open rows pay; otherwise the whole rows, packed
+// where the tokens outnumber the documents four times over.
 void keepDocumentCountsForFastSweep(SamplerState& s) {
-  const bool packed = s.ntokens >= kTokensPerPackedRow * s.ND;
-  if (packed && alphaIsZeroOutside(s)) {
-    const CountLayout layout = narrowestLayout(s.docTopicCount, s.ND, s.NT);
+  const CountLayout layout = narrowestLayout(s.docTopicCount, s.ND, s.NT);
+  if (alphaIsZeroOutside(s) && openRowsPay(s, layout)) {
     s.docCounts = packCountsAs(kInts, s.docTopicCount, s.ND, s.NT);
     s.openRows = openRowsAs(layout, s.docTopicCount, s.ND, s.NT, s.docClass, s.NC,
                             s.classTopicEnd);

@@ -154,6 +154,7 @@ void VelmoraWithOptions(const SamplerOptions& options, double** classAlpha,
   s.sampleLayout = options.sampleLayout;
   s.sampleBlocks = options.sampleBlocks;
   s.burninParts = options.burninThreads;
+  s.documentRows = options.documentRows;
   s.NW = NW;
   s.ND = ND;
   s.NC = NC;

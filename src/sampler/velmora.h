@@ -38,6 +38,14 @@ struct SampleBlockSource {
   void (*prepare)(void* context, int sample) = nullptr;
 };
 
+// How the fast sweep keeps each document's counts. Open rows hold a
+// document's counts of its open topics alone (the shared block and its
+// class's block); the sweep takes them where every class's alpha is 0
+// outside its blocks. automatic: open rows where, besides, the whole rows
+// would be too large to stay in the processor's caches; whole: never; open:
+// wherever alpha allows. The bits are the same for any.
+enum class DocumentRows { automatic, whole, open };
+
 struct SamplerOptions {
   AlphaRule alphaRule = AlphaRule::jointBlocks;
   Kernel kernel = Kernel::fast;
@@ -47,6 +55,7 @@ struct SamplerOptions {
   // choose from the processor's threads and the number of documents. The
   // bits are the same for any number.
   int burninThreads = 0;
+  DocumentRows documentRows = DocumentRows::automatic;
 };
 
 // The defined entry, with the joint block rule.

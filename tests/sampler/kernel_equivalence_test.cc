@@ -111,11 +111,15 @@ TEST(KernelEquivalence, FastRunsGiveTheReferenceBits) {
     ASSERT_EQ(findInputError(corpus, config), "") << "case " << index;
     const KernelRun reference = runWith(corpus, config, Kernel::reference);
     // The joint alpha step as the run chooses (one pass for so few
-    // documents), in one pass, or split among two to five threads.
+    // documents), in one pass, or split among two to five threads; the
+    // document rows as the run chooses (whole rows for so few) or open rows
+    // wherever alpha allows.
     config.burninThreads = index % 6;
+    config.documentRows = index / 2 % 2 == 0 ? DocumentRows::automatic : DocumentRows::open;
     const KernelRun fast = runWith(corpus, config, Kernel::fast);
     const std::string name = "case " + std::to_string(index) + ", " +
-                             std::to_string(config.burninThreads) + " threads";
+                             std::to_string(config.burninThreads) + " threads" +
+                             (index / 2 % 2 == 0 ? "" : ", open rows");
     for (std::size_t s = 0; s < reference.results.wordTopicSamples.size(); ++s) {
       expectSameBits(fast.results.wordTopicSamples[s], reference.results.wordTopicSamples[s], name + " PHI");
       expectSameBits(fast.results.docTopicSamples[s], reference.results.docTopicSamples[s], name + " THETA");
@@ -210,13 +214,14 @@ TEST(KernelEquivalence, EveryWidthOfPackedCountsGivesTheReferenceRun) {
         const std::uint32_t referenceNext = randomMT();
         fast.wire(0.3);
         fast.s.kernel = Kernel::fast;
+        fast.s.documentRows = onOpenRows ? DocumentRows::open : DocumentRows::whole;
         seedMT(5);
         SamplerState& b = fast.s;
         setUpSampler(b);
+        ASSERT_EQ(b.openRows.row0 != nullptr, onOpenRows);
         b.wordCounts = packCountsAs(layout, b.wordTopicCount, b.NW, b.NT);
-        releaseOpenRows(b.openRows);
         if (onOpenRows) {
-          b.docCounts = packCountsAs(kInts, b.docTopicCount, b.ND, b.NT);
+          releaseOpenRows(b.openRows);
           b.openRows = openRowsAs(layout, b.docTopicCount, b.ND, b.NT, b.docClass, b.NC,
                                   b.classTopicEnd);
         } else {

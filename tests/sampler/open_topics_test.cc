@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "sampler/open_rows.h"
-#include "sampler/packed_counts.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {
@@ -144,13 +142,6 @@ void smallThreeClassCorpus(SamplerFixture& f) {
   fillSmallCorpus(f, 30, 40, 17);
 }
 
-// The documents' counts as the fast sweep keeps them: on open rows (the
-// run's choice here, alpha being 0 outside) or on packed whole rows.
-void keepWholeRows(SamplerState& s) {
-  releaseOpenRows(s.openRows);
-  s.docCounts = packCounts(s.docTopicCount, s.ND, s.NT);
-}
-
 // With tokens outside, those documents' visits take every topic until
 // their outside counts are back to 0, the others the open topics alone;
 // the sweeps still give the reference's topics and counts, in both fast
@@ -175,11 +166,11 @@ TEST(OpenTopics, SweepsWithTokensOutsideGiveTheReferenceRun) {
       smallThreeClassCorpus(fast);
       fast.wire(0.05);
       fast.s.kernel = Kernel::fast;
+      fast.s.documentRows = onOpenRows ? DocumentRows::open : DocumentRows::whole;
       seedMT(42);
       SamplerState& b = fast.s;
       setUpSampler(b);
-      ASSERT_NE(b.openRows.row0, nullptr);
-      if (!onOpenRows) keepWholeRows(b);
+      ASSERT_EQ(b.openRows.row0 != nullptr, onOpenRows);
       moveTokensOutside(b);
       const std::string name = std::string(onOpenRows ? "open rows" : "whole rows") +
                                (portable ? ", portable" : "");
@@ -218,6 +209,7 @@ TEST(OpenTopics, SweepWithAlphaOutsideTakesTheIntCounts) {
   smallThreeClassCorpus(fast);
   fast.wire(0.05);
   fast.s.kernel = Kernel::fast;
+  fast.s.documentRows = DocumentRows::open;
   seedMT(8);
   SamplerState& b = fast.s;
   setUpSampler(b);

@@ -43,30 +43,40 @@ TEST(PackedCounts, CopiesCarryEveryCountThereAndBack) {
 }
 
 // The sampler packs an array only where the tokens outnumber its rows four
-// times over, and keeps the documents' counts as open rows where, besides,
-// every class's alpha is 0 outside its open topics: here the 20 words stay
-// ints, and the 2 documents are open rows of bytes, packed whole rows with
-// alpha outside, or ints with fewer tokens.
+// times over, and keeps the documents' counts as open rows where every
+// class's alpha is 0 outside its open topics and the run asks for them or,
+// by default, the whole rows would take more than 2 MiB. The 5,000 words
+// here always stay ints.
 TEST(PackedCounts, SetUpKeepsEachArrayInTheFormItsShapeAllows) {
   struct Case {
     std::string what;
-    int wordsPerDoc;
+    int documents, wordsPerDoc, sharedTopics;
     double alphaOutside;
+    DocumentRows asked;
     CountLayout docLayout;
     bool openRows;
   };
   const Case cases[] = {
-      {"alpha 0 outside", 9, 0.0, kInts, true},
-      {"alpha outside", 9, 0.25, kBytes, false},
-      {"fewer than four tokens a document", 3, 0.0, kInts, false},
+      {"small rows", 2, 9, 2, 0.0, DocumentRows::automatic, kBytes, false},
+      {"rows of 2.1 MiB", 2200, 9, 1000, 0.0, DocumentRows::automatic, kInts, true},
+      {"rows of 2.1 MiB, alpha outside", 2200, 9, 1000, 0.25, DocumentRows::automatic, kBytes,
+       false},
+      {"open rows asked for", 2, 9, 2, 0.0, DocumentRows::open, kInts, true},
+      {"open rows asked for, alpha outside", 2, 9, 2, 0.25, DocumentRows::open, kBytes, false},
+      {"whole rows asked for", 2200, 9, 1000, 0.0, DocumentRows::whole, kBytes, false},
+      {"fewer than four tokens a document", 2, 3, 2, 0.0, DocumentRows::automatic, kInts, false},
   };
   for (const Case& c : cases) {
     SamplerFixture f;
-    f.classTopics = {2, 1};
-    f.alpha = {{0.5, 0.5, c.alphaOutside}, {0.5, 0.5, 0.5}};
-    fillSmallCorpus(f, 2, c.wordsPerDoc, 20);
+    f.classTopics = {c.sharedTopics, 24};
+    const int NT = c.sharedTopics + 24;
+    f.alpha = {std::vector<double>(NT, 0.0), std::vector<double>(NT, 0.5)};
+    for (int t = 0; t < c.sharedTopics; ++t) f.alpha[0][t] = 0.5;
+    f.alpha[0][NT - 1] = c.alphaOutside;
+    fillSmallCorpus(f, c.documents, c.wordsPerDoc, 5000);
     f.wire(0.1);
     f.s.kernel = Kernel::fast;
+    f.s.documentRows = c.asked;
     seedMT(3);
     setUpSampler(f.s);
     EXPECT_EQ(f.s.wordCounts.layout, kInts) << c.what;
@@ -74,7 +84,7 @@ TEST(PackedCounts, SetUpKeepsEachArrayInTheFormItsShapeAllows) {
     EXPECT_EQ(f.s.openRows.row0 != nullptr, c.openRows) << c.what;
     if (c.openRows) {
       EXPECT_EQ(f.s.openRows.layout, kBytes) << c.what;
-      EXPECT_EQ(f.s.openRows.width, 3) << c.what;
+      EXPECT_EQ(f.s.openRows.width, c.sharedTopics + 24) << c.what;
     }
   }
 }
