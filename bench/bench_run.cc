@@ -21,6 +21,7 @@ BenchRun::BenchRun(const Corpus& c, const FitConfig& f, Kernel kernel, int burni
   s.alphaRule = config.alphaRule;
   s.kernel = kernel;
   s.burninParts = burninParts;
+  s.documentRows = config.documentRows;
   s.sampleLayout = SampleLayout::rowMajor;
   s.NW = corpus.NW;
   s.ND = corpus.ND;

@@ -66,9 +66,12 @@ const Prepared& preparedCorpus(int NT) {
 }
 
 // A few iterations first, so that the counts are past the random start.
-std::unique_ptr<BenchRun> warmRun(int NT, Kernel kernel) {
+std::unique_ptr<BenchRun> warmRun(int NT, Kernel kernel,
+                                  DocumentRows rows = DocumentRows::automatic) {
   const Prepared& prepared = preparedCorpus(NT);
-  auto run = std::make_unique<BenchRun>(prepared.corpus, prepared.config, kernel);
+  FitConfig config = prepared.config;
+  config.documentRows = rows;
+  auto run = std::make_unique<BenchRun>(prepared.corpus, config, kernel);
   for (int k = 0; k < 3; ++k) run->burninIteration();
   return run;
 }
@@ -139,6 +142,22 @@ void BM_SweepSideBySide(benchmark::State& state) {
   state.counters["fast_over_floor"] = median(overFloor);
 }
 
+// The fast sweep on whole document rows against the same sweep on open
+// rows (which every corpus here allows), by turns in each iteration: what
+// the run's choice of rows is made from.
+void BM_OpenRowsSideBySide(benchmark::State& state) {
+  const int NT = static_cast<int>(state.range(0));
+  auto whole = warmRun(NT, Kernel::fast, DocumentRows::whole);
+  auto open = warmRun(NT, Kernel::fast, DocumentRows::open);
+  std::vector<double> ratio;
+  for (auto _ : state) {
+    const double wholeSeconds = secondsOf([&] { whole->sweepOnce(); });
+    const double openSeconds = secondsOf([&] { open->sweepOnce(); });
+    ratio.push_back(wholeSeconds / openSeconds);
+  }
+  state.counters["whole_over_open"] = median(ratio);
+}
+
 // A burn-in iteration against a sampling iteration of the same kernel, by
 // turns in each iteration.
 void BM_BurninOverSampling(benchmark::State& state, Kernel kernel) {
@@ -164,6 +183,8 @@ BENCHMARK_CAPTURE(BM_BurninIteration, reference, Kernel::reference)
 BENCHMARK_CAPTURE(BM_BurninIteration, fast, Kernel::fast)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweepSideBySide)
+    ->Arg(100)->Arg(20)->Arg(kDemo)->Arg(kInCache)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenRowsSideBySide)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Arg(kInCache)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BurninOverSampling, reference, Kernel::reference)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
