@@ -69,10 +69,10 @@ struct SamplerState {
   // int counts themselves.
   PackedCounts wordCounts;   // NW rows over wordTopicCount
   PackedCounts docCounts;    // ND rows over docTopicCount
-  // Where every class's alpha is 0 outside its open topics and the
-  // document rows are packed, each document's counts of its open topics
-  // alone, and docCounts is the int counts themselves (open_rows.h);
-  // otherwise not in use (row0 null).
+  // Where every class's alpha is 0 outside its open topics and open rows
+  // pay or are asked for (documentRows), each document's counts of its
+  // open topics alone, and docCounts is the int counts themselves
+  // (open_rows.h); otherwise not in use (row0 null).
   OpenRows openRows;
   // Each document's tokens outside its open topics, kept by a sweep whose
   // weights there are all +0.0 (open_topics.h).

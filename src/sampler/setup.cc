@@ -106,8 +106,10 @@ void allocateFastBurninScratch(SamplerState& s) {
 // vocabulary or a set of documents larger than that stays in ints.
 constexpr long long kTokensPerPackedRow = 4;
 
+bool packingPays(int ntokens, int rows) { return ntokens >= kTokensPerPackedRow * rows; }
+
 PackedCounts countsForFastSweep(int* counts, int rows, int NT, int ntokens) {
-  if (ntokens < kTokensPerPackedRow * rows) return packCountsAs(kInts, counts, rows, NT);
+  if (!packingPays(ntokens, rows)) return packCountsAs(kInts, counts, rows, NT);
   return packCounts(counts, rows, NT);
 }
 
@@ -128,13 +130,18 @@ bool openRowsPay(const SamplerState& s, CountLayout layout) {
 // open topics alone) and open rows pay; otherwise the whole rows, packed
 // where the tokens outnumber the documents four times over.
 void keepDocumentCountsForFastSweep(SamplerState& s) {
+  if (s.documentRows == DocumentRows::whole || !alphaIsZeroOutside(s)) {
+    s.docCounts = countsForFastSweep(s.docTopicCount, s.ND, s.NT, s.ntokens);
+    return;
+  }
   const CountLayout layout = narrowestLayout(s.docTopicCount, s.ND, s.NT);
-  if (alphaIsZeroOutside(s) && openRowsPay(s, layout)) {
+  if (openRowsPay(s, layout)) {
     s.docCounts = packCountsAs(kInts, s.docTopicCount, s.ND, s.NT);
     s.openRows = openRowsAs(layout, s.docTopicCount, s.ND, s.NT, s.docClass, s.NC,
                             s.classTopicEnd);
   } else {
-    s.docCounts = countsForFastSweep(s.docTopicCount, s.ND, s.NT, s.ntokens);
+    const bool packed = packingPays(s.ntokens, s.ND);
+    s.docCounts = packCountsAs(packed ? layout : kInts, s.docTopicCount, s.ND, s.NT);
   }
 }
 
