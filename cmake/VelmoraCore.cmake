@@ -20,6 +20,8 @@ set(VELMORA_CORE_SOURCES
   src/sampler/word_loglik_fast.cc
   src/sampler/update_alpha.cc
   src/sampler/update_alpha_per_class.cc
+  src/sampler/update_alpha_minka.cc
+  src/sampler/count_histograms.cc
   src/sampler/update_beta.cc
   src/sampler/word_loglik.cc
   src/sampler/progress.cc

@@ -1,6 +1,7 @@
 #include "sampler/fit.h"
 
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -19,6 +20,21 @@ std::string message(const Parts&... parts) {
   std::ostringstream text;
   (text << ... << parts);
   return text.str();
+}
+
+// A Dirichlet needs positive parameters: a prior entry may be 0 (a topic
+// switched off) but not negative, and neither may be NaN or infinite.
+std::string findPriorError(const FitConfig& config) {
+  if (!(config.beta > 0.0) || !std::isfinite(config.beta))
+    return message("beta = ", config.beta, " must be a positive, finite number");
+  for (std::size_t c = 0; c < config.classAlpha.size(); ++c)
+    for (std::size_t t = 0; t < config.classAlpha[c].size(); ++t) {
+      const double a = config.classAlpha[c][t];
+      if (!(a >= 0.0) || !std::isfinite(a))
+        return message("classAlpha[", c, "][", t, "] = ", a,
+                       " must be a non-negative, finite number");
+    }
+  return "";
 }
 
 std::string findSizeError(const Corpus& corpus, const FitConfig& config) {
@@ -54,7 +70,7 @@ std::string findSizeError(const Corpus& corpus, const FitConfig& config) {
     if (static_cast<std::int64_t>(config.classAlpha[c].size()) != NT)
       return message("classAlpha[", c, "] has ", config.classAlpha[c].size(),
                      " entries but NT = ", NT);
-  return "";
+  return findPriorError(config);
 }
 
 std::string findCorpusError(const Corpus& corpus, const FitConfig& config) {
@@ -168,13 +184,17 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
                       config.NS, config.LAG, config.SEED, ntokens);
   SamplerOptions options;
   options.alphaRule = config.alphaRule;
+  options.alphaStep = config.alphaStep;
+  options.reestimateAlpha = config.reestimateAlpha;
+  options.reestimateBeta = config.reestimateBeta;
+  options.guardAlphaStep = config.guardAlphaStep;
   options.kernel = config.kernel;
   options.sampleLayout = config.sampleLayout;
   options.burninThreads = config.burninThreads;
   options.documentRows = config.documentRows;
   options.sampleBlocks.context = &lazy;
   options.sampleBlocks.prepare = prepareSample;
-  VelmoraWithOptions(
+  results.report = VelmoraWithOptions(
       options, classAlpha.data(), config.beta, NW,
       config.classTopics.data(), ND, NC, config.N, config.NS, config.LAG,
       ntokens, corpus.tokenWord.data(), corpus.tokenDoc.data(),

@@ -31,6 +31,12 @@ struct FitConfig {
   int LAG = 1;    // iterations between samples
   int SEED = 0;   // the generator is seeded with 2*SEED + 1
   AlphaRule alphaRule = AlphaRule::jointBlocks;
+  // The MATLAB function's alpha step by default; minka is the sound one.
+  AlphaStep alphaStep = AlphaStep::defined;
+  bool reestimateAlpha = true;
+  bool reestimateBeta = true;
+  // false only to show what the defined alpha step does unguarded.
+  bool guardAlphaStep = true;
   Kernel kernel = Kernel::fast;
   // The layout of the samples in FitResults.
   SampleLayout sampleLayout = SampleLayout::rowMajor;
@@ -51,6 +57,7 @@ struct FitResults {
   std::vector<double> loglikTrace;                    // LOGLIK: N
   std::vector<std::vector<double>> classAlpha;        // ALPHAOUT: NC of NT
   double beta = 0.0;                                  // BETAOUT
+  RunReport report;  // what the alpha step's guard did
 
   std::vector<int> tokenTopic;
   std::vector<int> tokenOrder;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "sampler/count_histograms.h"
 #include "sampler/open_rows.h"
 #include "sampler/packed_counts.h"
 #include "sampler/velmora.h"
@@ -17,6 +18,12 @@ inline int storedTopicWords(int NT) { return (NT + kStoredTopicBits - 1) / kStor
 
 struct SamplerState {
   AlphaRule alphaRule;
+  AlphaStep alphaStep = AlphaStep::defined;
+  bool reestimateAlpha = true;
+  bool reestimateBeta = true;
+  // Whether the defined alpha step keeps an entry that it would take out
+  // of the positive, finite range at its previous value.
+  bool guardAlphaStep = true;
   Kernel kernel;
   SampleLayout sampleLayout;
   SampleBlockSource sampleBlocks;
@@ -54,6 +61,22 @@ struct SamplerState {
 
   // Scratch of the per-class re-estimation; null under the joint rule.
   double* classNumerator;    // NT
+
+  // Scratch of the minka alpha step (update_alpha_minka.cc); unused under
+  // the defined one. Under the joint rule topicHistograms holds the counts
+  // of every document's open topics; under the per-class rule, those of
+  // class 0's documents, and poolHistograms those of one other class's.
+  // lengthHistograms holds the documents' lengths, one row a class, fixed
+  // at set-up.
+  CountHistograms topicHistograms;   // NT rows
+  CountHistograms poolHistograms;    // NT rows, per-class rule only
+  CountHistograms lengthHistograms;  // NC rows
+
+  // What the alpha step's guard did: entries kept at their previous value,
+  // and the first burn-in iteration where one was (-1: none).
+  int alphaEntriesKept;
+  int firstKeptIteration = -1;
+  int alphaStepIteration;  // the burn-in iteration the running alpha step belongs to
 
   // Scratch of the fast kernels; null under the reference kernel.
   double* topicDenominator;  // NT: topicCount[t] + NWbeta, kept current
@@ -113,6 +136,12 @@ struct SamplerState {
   double NWbeta;  // NW * beta, recomputed where the loop says
 };
 
+// Whether the run keeps the defined alpha step's scratch: the document-topic
+// cache and, for the fast form, its masks and parts.
+inline bool usesDefinedAlphaScratch(const SamplerState& s) {
+  return s.reestimateAlpha && s.alphaStep == AlphaStep::defined;
+}
+
 // Set-up: topic blocks, working alpha, scratch, first topics, cleared
 // samples and the visiting order. Draws 2*ntokens - 1 outputs.
 void setUpSampler(SamplerState& s);
@@ -140,6 +169,16 @@ void updateAlpha(SamplerState& s);
 void updateAlphaReference(SamplerState& s);
 void updateAlphaFast(SamplerState& s);
 void updateAlphaPerClass(SamplerState& s);
+// The minka step under either rule (update_alpha_minka.cc), and the
+// histogram of the documents' lengths it needs, filled once at set-up
+// (lengthScratch: ND ints).
+void updateAlphaMinka(SamplerState& s);
+void tallyDocumentLengths(SamplerState& s, int* lengthScratch);
+// The defined step's guard: the joint vector's entries that left the
+// positive, finite range go back to prevAlpha; kept entries that were
+// positive are noted in alphaEntriesKept.
+void keepJointAlphaInRange(SamplerState& s);
+void noteAlphaEntryKept(SamplerState& s);
 // The pieces both forms of the joint block step share: prevAlpha and
 // psiPrevAlpha from jointAlpha, and the write-back of jointAlpha into the
 // class vectors (the shared block into every vector, block c into class

@@ -43,10 +43,26 @@ void assembleJointAlpha(SamplerState& s) {
 }
 
 void allocateJointScratch(SamplerState& s) {
-  s.docTopicAlpha = allocateArray<double>(s.ND * s.NT);
-  s.psiDocTopicAlpha = allocateArray<double>(s.ND * s.NT);
+  if (usesDefinedAlphaScratch(s)) {
+    s.docTopicAlpha = allocateArray<double>(s.ND * s.NT);
+    s.psiDocTopicAlpha = allocateArray<double>(s.ND * s.NT);
+  }
   s.psiPrevAlpha = allocateArray<double>(s.NT);
   s.blockDenominator = allocateArray<double>(s.NC);
+}
+
+// The minka step's histograms. A large count stands for kDenseCounts
+// tokens or more, so there are no more of them than that divides into the
+// tokens; and no more lengths than documents.
+void allocateMinkaScratch(SamplerState& s) {
+  const int largeCounts = s.ntokens / kDenseCounts + 1;
+  s.topicHistograms = allocateCountHistograms(s.NT, largeCounts);
+  if (s.alphaRule == AlphaRule::perClass)
+    s.poolHistograms = allocateCountHistograms(s.NT, largeCounts);
+  s.lengthHistograms = allocateCountHistograms(s.NC, std::min(largeCounts, s.ND));
+  int* lengthScratch = allocateArray<int>(s.ND);
+  tallyDocumentLengths(s, lengthScratch);
+  hostFree(lengthScratch);
 }
 
 // Below this many documents a part, or fewer than this many parts, the
@@ -92,7 +108,7 @@ void allocateBurninParts(SamplerState& s) {
 void allocateFastBurninScratch(SamplerState& s) {
   s.topicSums = allocateArray<double>(s.NT);
   s.loglikTopicSums = allocateArray<double>(s.NT);
-  if (s.alphaRule != AlphaRule::jointBlocks) return;
+  if (s.alphaRule != AlphaRule::jointBlocks || !usesDefinedAlphaScratch(s)) return;
   if (s.burninParts <= 0) s.burninParts = automaticBurninParts(s.ND);
   s.burninParts = std::min(s.burninParts, kMaxParts);
   s.storedTopics = allocateArray<std::uint64_t>(s.ND * storedTopicWords(s.NT));
@@ -205,7 +221,9 @@ void setUpSampler(SamplerState& s) {
     allocateJointScratch(s);
   } else {
     s.classNumerator = allocateArray<double>(s.NT);
+    s.prevAlpha = allocateArray<double>(s.NT);
   }
+  if (s.reestimateAlpha && s.alphaStep == AlphaStep::minka) allocateMinkaScratch(s);
   if (s.kernel != Kernel::reference) {
     s.topicDenominator = allocateArray<double>(s.NT);
     s.cumulativeWeight = allocateArray<double>(s.NT);

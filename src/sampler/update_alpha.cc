@@ -1,3 +1,5 @@
+#include <cfloat>
+
 #include "numeric/digamma_lgamma.h"
 #include "sampler/sampler_state.h"
 
@@ -66,6 +68,24 @@ void snapshotAlpha(SamplerState& s) {
   }
 }
 
+void noteAlphaEntryKept(SamplerState& s) {
+  if (s.alphaEntriesKept == 0) s.firstKeptIteration = s.alphaStepIteration;
+  s.alphaEntriesKept += 1;
+}
+
+// A separate pass over the stored values, so that the step's own
+// arithmetic is exactly as it would be without the guard. A zero entry,
+// which the step makes NaN or -0.0, stays 0 without a note.
+void keepJointAlphaInRange(SamplerState& s) {
+  if (!s.guardAlphaStep) return;
+  for (int t = 0; t < s.NT; ++t) {
+    const double updated = s.jointAlpha[t];
+    if (updated > 0.0 && updated <= DBL_MAX) continue;
+    if (s.prevAlpha[t] > 0.0) noteAlphaEntryKept(s);
+    s.jointAlpha[t] = s.prevAlpha[t];
+  }
+}
+
 // The shared block goes into every class vector, block c into class c's.
 void writeBackJointAlpha(SamplerState& s) {
   for (int c = 0; c < s.NC; ++c)
@@ -83,6 +103,7 @@ void updateAlphaReference(SamplerState& s) {
   updateBlock(s, 0, 0, s.classTopics[0]);
   for (int c = 1; c < s.NC; ++c)
     updateBlock(s, c, s.classTopicEnd[c - 1], s.classTopicEnd[c]);
+  keepJointAlphaInRange(s);
   writeBackJointAlpha(s);
 }
 

@@ -289,6 +289,7 @@ void updateAlphaFast(SamplerState& s) {
   updateBlock(s, 0, 0, s.classTopics[0]);
   for (int c = 1; c < s.NC; ++c)
     updateBlock(s, c, s.classTopicEnd[c - 1], s.classTopicEnd[c]);
+  keepJointAlphaInRange(s);
   writeBackJointAlpha(s);
 }
 

@@ -1,3 +1,5 @@
+#include <cfloat>
+
 #include "numeric/digamma_lgamma.h"
 #include "sampler/sampler_state.h"
 
@@ -13,9 +15,22 @@ int documentLength(const int* docRow, int NT) {
   return n;
 }
 
+// As for the joint vector: a separate pass over the stored values, against
+// the copy taken before the update.
+void keepClassAlphaInRange(SamplerState& s, double* alpha) {
+  if (!s.guardAlphaStep) return;
+  for (int t = 0; t < s.NT; ++t) {
+    const double updated = alpha[t];
+    if (updated > 0.0 && updated <= DBL_MAX) continue;
+    if (s.prevAlpha[t] > 0.0) noteAlphaEntryKept(s);
+    alpha[t] = s.prevAlpha[t];
+  }
+}
+
 void updateClassVector(SamplerState& s, int c) {
   const int NT = s.NT;
   double* alpha = s.classAlpha[c];
+  for (int t = 0; t < NT; ++t) s.prevAlpha[t] = alpha[t];
 
   double classAlphaSum = 0.0;
   for (int t = 0; t < NT; ++t) classAlphaSum += alpha[t];
@@ -58,6 +73,7 @@ void updateClassVector(SamplerState& s, int c) {
       alpha[t] = ((numerator[t] - psi(a) * pooledDocCount) * a) /
                  (classDenominatorSum - pooledPsi);
   }
+  keepClassAlphaInRange(s, alpha);
 }
 
 }  // namespace

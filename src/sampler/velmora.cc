@@ -22,6 +22,9 @@ void releaseBlock(T*& block) {
 // they go before the first sample is stored, so that they and the samples
 // are never held at once.
 void releaseBurninScratch(SamplerState& s) {
+  releaseCountHistograms(s.topicHistograms);
+  releaseCountHistograms(s.poolHistograms);
+  releaseCountHistograms(s.lengthHistograms);
   releaseBlock(s.docTopicAlpha);
   releaseBlock(s.psiDocTopicAlpha);
   releaseBlock(s.storedTopics);
@@ -47,19 +50,27 @@ void releaseSweepScratch(SamplerState& s) {
   releaseOpenRows(s.openRows);
 }
 
-// Alpha re-estimated by the run's rule.
+// Alpha re-estimated by the run's step and rule, where the run asks.
 void reestimateAlpha(SamplerState& s) {
-  if (s.alphaRule == AlphaRule::jointBlocks)
+  if (!s.reestimateAlpha) return;
+  if (s.alphaStep == AlphaStep::minka)
+    updateAlphaMinka(s);
+  else if (s.alphaRule == AlphaRule::jointBlocks)
     updateAlpha(s);
   else
     updateAlphaPerClass(s);
 }
 
+double reestimatedBeta(const SamplerState& s) {
+  return s.reestimateBeta ? updateBeta(s) : s.beta;
+}
+
 }  // namespace
 
 void reestimateAlphaAndBeta(SamplerState& s) {
+  s.alphaStepIteration = s.iteration;
   reestimateAlpha(s);
-  s.beta = updateBeta(s);
+  s.beta = reestimatedBeta(s);
   s.NWbeta = static_cast<double>(s.NW) * s.beta;
 }
 
@@ -69,8 +80,9 @@ double loglikBesideNextReestimation(SamplerState& s) {
   double loglik = 0.0;
   double nextBeta = 0.0;
   auto loglikStep = [&s, &loglik] { loglik = wordLoglik(s); };
-  auto betaStep = [&s, &nextBeta] { nextBeta = updateBeta(s); };
+  auto betaStep = [&s, &nextBeta] { nextBeta = reestimatedBeta(s); };
   std::thread loglikThread, betaThread;
+  s.alphaStepIteration = s.iteration + 1;
   try {
     loglikThread = std::thread(loglikStep);
     betaThread = std::thread(betaStep);
@@ -129,7 +141,6 @@ void runIterations(SamplerState& s) {
 // classTopicEnd, blockDenominator and classNumerator are left for the host
 // to reclaim when the call ends.
 void releaseScratch(SamplerState& s) {
-  if (s.alphaRule != AlphaRule::jointBlocks) return;
   releaseBurninScratch(s);
   releaseBlock(s.jointAlpha);
   releaseBlock(s.prevAlpha);
@@ -138,7 +149,7 @@ void releaseScratch(SamplerState& s) {
 
 }  // namespace
 
-void VelmoraWithOptions(const SamplerOptions& options, double** classAlpha,
+RunReport VelmoraWithOptions(const SamplerOptions& options, double** classAlpha,
                         double beta, int NW, const int* classTopics, int ND,
                         int NC, int N, int NS, int LAG, int ntokens,
                         const int* tokenWord, const int* tokenDoc,
@@ -150,6 +161,10 @@ void VelmoraWithOptions(const SamplerOptions& options, double** classAlpha,
                         double* betaOut) {
   SamplerState s{};
   s.alphaRule = options.alphaRule;
+  s.alphaStep = options.alphaStep;
+  s.reestimateAlpha = options.reestimateAlpha;
+  s.reestimateBeta = options.reestimateBeta;
+  s.guardAlphaStep = options.guardAlphaStep;
   s.kernel = options.kernel;
   s.sampleLayout = options.sampleLayout;
   s.sampleBlocks = options.sampleBlocks;
@@ -185,6 +200,10 @@ void VelmoraWithOptions(const SamplerOptions& options, double** classAlpha,
   if (s.totalIterations > 0) runIterations(s);
   releaseScratch(s);
   *betaOut = s.beta;
+  RunReport report;
+  report.alphaEntriesKept = s.alphaEntriesKept;
+  report.firstKeptIteration = s.firstKeptIteration;
+  return report;
 }
 
 void VelmoraWithAlphaRule(AlphaRule alphaRule, double** classAlpha,

@@ -15,6 +15,18 @@ enum class AlphaRule {
   perClass,
 };
 
+// How the burn-in re-estimates alpha, under either rule.
+enum class AlphaStep {
+  // The MATLAB function's step, bit for bit wherever it keeps alpha
+  // positive and finite. An entry that it would make negative, zero or
+  // not finite keeps its previous value instead, and the run reports it.
+  defined,
+  // One step of Minka's fixed point for each Dirichlet, over the same pools
+  // of documents, from histograms of the non-zero counts: a zero count adds
+  // nothing and nothing is cached between iterations.
+  minka,
+};
+
 // Which implementation of the hot steps a run uses. Both give the same
 // bits; the reference is the plain transcription the fast one is tested
 // and measured against.
@@ -48,6 +60,15 @@ enum class DocumentRows { automatic, whole, open };
 
 struct SamplerOptions {
   AlphaRule alphaRule = AlphaRule::jointBlocks;
+  AlphaStep alphaStep = AlphaStep::defined;
+  // Whether the burn-in re-estimates alpha, and beta; the MATLAB function
+  // always re-estimates both.
+  bool reestimateAlpha = true;
+  bool reestimateBeta = true;
+  // false lets the defined alpha step leave the positive, finite range as
+  // the MATLAB function's own step does; for tests that show why the guard
+  // is there.
+  bool guardAlphaStep = true;
   Kernel kernel = Kernel::fast;
   SampleLayout sampleLayout = SampleLayout::rowMajor;
   SampleBlockSource sampleBlocks;
@@ -56,6 +77,15 @@ struct SamplerOptions {
   // bits are the same for any number.
   int burninThreads = 0;
   DocumentRows documentRows = DocumentRows::automatic;
+};
+
+// What a run reports besides its results.
+struct RunReport {
+  // Entries of alpha that the defined step would have taken out of the
+  // positive, finite range, kept at their previous values instead, and the
+  // first burn-in iteration (0-based) where that happened (-1: never).
+  int alphaEntriesKept = 0;
+  int firstKeptIteration = -1;
 };
 
 // The defined entry, with the joint block rule.
@@ -80,7 +110,7 @@ void VelmoraWithAlphaRule(AlphaRule alphaRule, double** classAlpha,
                           double* betaOut);
 
 // The same run with every option chosen by the caller.
-void VelmoraWithOptions(const SamplerOptions& options, double** classAlpha,
+RunReport VelmoraWithOptions(const SamplerOptions& options, double** classAlpha,
                         double beta, int NW, const int* classTopics, int ND,
                         int NC, int N, int NS, int LAG, int ntokens,
                         const int* tokenWord, const int* tokenDoc,

@@ -150,6 +150,16 @@ TEST(Fit, RefusesCallsOutsideTheDomain) {
        "N + NS*LAG"},
       {"schedule underflow", [](Corpus&, FitConfig& c) { c.NS = 3; c.LAG = INT_MIN / 2; },
        "N + NS*LAG"},
+      {"negative beta", [](Corpus&, FitConfig& c) { c.beta = -1.0; },
+       "beta = -1 must be a positive, finite number"},
+      {"zero beta", [](Corpus&, FitConfig& c) { c.beta = 0.0; },
+       "beta = 0 must be a positive, finite number"},
+      {"infinite beta", [](Corpus&, FitConfig& c) { c.beta = HUGE_VAL; },
+       "beta = inf must be"},
+      {"NaN alpha", [](Corpus&, FitConfig& c) { c.classAlpha[1][0] = std::nan(""); },
+       "classAlpha[1][0] = nan must be a non-negative, finite number"},
+      {"negative alpha", [](Corpus&, FitConfig& c) { c.classAlpha[2][4] = -3.0; },
+       "classAlpha[2][4] = -3 must be"},
       {"short alpha", [](Corpus&, FitConfig& c) { c.classAlpha[2].pop_back(); },
        "classAlpha[2] has 4 entries but NT = 5"},
       {"alpha count", [](Corpus&, FitConfig& c) { c.classAlpha.pop_back(); },
@@ -202,9 +212,7 @@ TEST(Fit, AcceptsEveryDefinedCall) {
   const std::function<void(Corpus&, FitConfig&)> defined[] = {
       [](Corpus&, FitConfig& c) { c.LAG = 0; },
       [](Corpus&, FitConfig& c) { c.LAG = -4; },
-      [](Corpus&, FitConfig& c) { c.beta = -1.0; },
-      [](Corpus&, FitConfig& c) { c.classAlpha[1][0] = std::nan(""); },
-      [](Corpus&, FitConfig& c) { c.classAlpha[2][4] = -3.0; },
+      [](Corpus&, FitConfig& c) { c.classAlpha[2][4] = 0.0; c.classAlpha[1][0] = 0.0; },
       [](Corpus& k, FitConfig&) { k.ND = 8; k.docClass.push_back(1); k.docClass.push_back(0); },
       [](Corpus& k, FitConfig& c) {
         k.docClass = {1, 2, 2, 1, 2, 1};

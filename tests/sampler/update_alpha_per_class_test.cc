@@ -112,7 +112,9 @@ TEST(UpdateAlphaPerClass, ClassOnePoolsEveryDocumentOfTwoClasses) {
 // 5 (pooledDocCount 4, ownDocCount 2); documents 2 and 4 add psi(A1) each
 // to the denominator and count nowhere. Topics 0, 1 and 2 (the topic at
 // classTopicEnd[1]) take the pooled branch, topic 3 the own branch. Class
-// 2 is the last class: all its topics take the pooled branch.
+// 2 is the last class: all its topics take the pooled branch. No document
+// of class 1's pool holds topic 2, so the step makes that entry exactly 0;
+// these cases show the step's own arithmetic, with the guard off.
 class UpdateAlphaPerClassThreeClasses : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -125,6 +127,7 @@ class UpdateAlphaPerClassThreeClasses : public ::testing::Test {
                           2, 1, 0, 1,    // class 1
                           1, 0, 3, 0,    // class 2
                           0, 0, 0, 2});  // class 0
+    s_->guardAlphaStep = false;
     updateAlphaPerClass(*s_);
   }
 
@@ -230,15 +233,36 @@ TEST(UpdateAlphaPerClass, SharedBlocksOfDifferentClassesDriftApartInOneIteration
   }
 }
 
-// The set-up takes one block of NT doubles for classNumerator and none of
-// the joint rule's scratch; the burn-in allocates nothing, so N = 0, 5 and
-// 50 hold the same blocks and bytes.
+// The guard keeps an entry the step would make zero or negative, against
+// the copy of the vector taken before the update; the other entries take
+// the step's values. Class 1's pool holds no token of topic 2.
+TEST(UpdateAlphaPerClass, TheGuardKeepsAnEntryTheStepWouldZero) {
+  SamplerFixture f;
+  SamplerState& s = perClassCounts(f, {2, 1}, {{0.5, 0.5, 0}, {0.5, 0.5, 0.3}}, {0, 1},
+                                   {2, 1, 0, 1, 3, 0});
+  s.alphaStepIteration = 4;
+  updateAlphaPerClass(s);
+  EXPECT_EQ(f.alpha[1][2], 0.3);
+  EXPECT_EQ(f.alpha[0][2], 0.0);
+  EXPECT_EQ(s.alphaEntriesKept, 1);
+  EXPECT_EQ(s.firstKeptIteration, 4);
+  for (int t = 0; t < 2; ++t) {
+    EXPECT_GT(f.alpha[1][t], 0.0);
+    EXPECT_NE(f.alpha[1][t], 0.5);
+  }
+}
+
+// The set-up takes two blocks of NT doubles (classNumerator, and the
+// guard's copy of a vector) and none of the joint rule's scratch; the
+// burn-in allocates nothing, so N = 0, 5 and 50 hold the same blocks and
+// bytes.
 TEST(UpdateAlphaPerClass, MemoryDoesNotGrowWithTheBurnin) {
   SamplerFixture probe;
   SamplerState& s = perClassCounts(probe, {2, 1}, {{0.5, 0.5, 0}, {0.5, 0.5, 0.5}},
                                    {0, 1}, {1, 0, 0, 0, 1, 1});
   EXPECT_NE(s.classNumerator, nullptr);
-  for (const double* joint : {s.jointAlpha, s.prevAlpha, s.psiPrevAlpha, s.docTopicAlpha,
+  EXPECT_NE(s.prevAlpha, nullptr);
+  for (const double* joint : {s.jointAlpha, s.psiPrevAlpha, s.docTopicAlpha,
                               s.psiDocTopicAlpha, s.blockDenominator})
     EXPECT_EQ(joint, nullptr);
 

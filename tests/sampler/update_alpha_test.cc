@@ -105,36 +105,81 @@ TEST(UpdateAlpha, SharedBlockPoolsEveryClassAndClassBlocksTheirOwn) {
   EXPECT_EQ(f.alpha[2], (std::vector<double>{s.jointAlpha[0], 7.0, s.jointAlpha[2]}));
 }
 
-TEST(UpdateAlpha, AClassWithoutDocumentsGetsNaNInItsBlock) {
-  SamplerFixture f;
-  SamplerState& s = countsOnly(f, {1, 1, 2},
-                               {{0.5, 0, 0, 0}, {0.5, 0.5, 0, 0}, {0.5, 0, 0.5, 0.5}},
-                               {0, 1});
-  setCounts(f, {2, 0, 0, 0, 1, 1, 0, 0});
-  updateAlpha(s);
-  EXPECT_EQ(s.blockDenominator[2], 0.0);
-  EXPECT_TRUE(std::isnan(s.jointAlpha[2]));
-  EXPECT_TRUE(std::isnan(s.jointAlpha[3]));
-  EXPECT_TRUE(std::isnan(f.alpha[2][2]));
-  EXPECT_TRUE(std::isfinite(s.jointAlpha[0]));
-  EXPECT_TRUE(std::isfinite(s.jointAlpha[1]));
+// A class without documents: its block's denominator stays 0.0 and the
+// step divides 0 by 0. Unguarded every entry of the block is NaN; the guard
+// keeps the previous values and notes each, while the other blocks take
+// the step's values either way.
+TEST(UpdateAlpha, AClassWithoutDocumentsKeepsItsBlock) {
+  for (const bool guarded : {false, true}) {
+    SamplerFixture f;
+    SamplerState& s = countsOnly(f, {1, 1, 2},
+                                 {{0.5, 0, 0, 0}, {0.5, 0.5, 0, 0}, {0.5, 0, 0.5, 0.25}},
+                                 {0, 1});
+    s.guardAlphaStep = guarded;
+    setCounts(f, {2, 0, 0, 0, 1, 1, 0, 0});
+    updateAlpha(s);
+    EXPECT_EQ(s.blockDenominator[2], 0.0);
+    if (guarded) {
+      EXPECT_EQ(s.jointAlpha[2], 0.5);
+      EXPECT_EQ(s.jointAlpha[3], 0.25);
+      EXPECT_EQ(f.alpha[2][3], 0.25);
+      EXPECT_EQ(s.alphaEntriesKept, 2);
+    } else {
+      EXPECT_TRUE(std::isnan(s.jointAlpha[2]));
+      EXPECT_TRUE(std::isnan(f.alpha[2][3]));
+      EXPECT_EQ(s.alphaEntriesKept, 0);
+    }
+    EXPECT_TRUE(std::isfinite(s.jointAlpha[0]) && s.jointAlpha[0] != 0.5);
+    EXPECT_TRUE(std::isfinite(s.jointAlpha[1]) && s.jointAlpha[1] != 0.5);
+  }
 }
 
 // psi(0) = 1e308: from the second document of the block on, the sum is
 // -infinity and the new entry -infinity * 0, a NaN. A document with no
 // stored entry adds delta = 1e308 - 1e308 = 0. Where the sum is carried
 // in the x87 unit's 80-bit registers it may keep the extended range, as in
-// the 32-bit Windows build, and the entry becomes 0 instead.
-TEST(UpdateAlpha, AZeroAlphaBecomesNaNAndEmptyDocumentsAddNothing) {
-  SamplerFixture f;
-  SamplerState& s = countsOnly(f, {2}, {{0.5, 0.0}}, {0, 0, 0});
-  setCounts(f, {2, 0, 1, 0, 0, 0});
-  updateAlpha(s);
-  if (kX87Evaluation)
-    EXPECT_TRUE(std::isnan(s.jointAlpha[1]) || s.jointAlpha[1] == 0.0) << s.jointAlpha[1];
-  else
-    EXPECT_TRUE(std::isnan(s.jointAlpha[1]));
-  EXPECT_SAME_DOUBLE(s.blockDenominator[0], (psi(2.5) - psi(0.5)) + (psi(1.5) - psi(0.5)));
+// the 32-bit Windows build, and the entry becomes 0 instead. The guard
+// keeps the zero in every build, without a note: the entry was not
+// positive to begin with.
+TEST(UpdateAlpha, AZeroAlphaStaysZeroAndEmptyDocumentsAddNothing) {
+  for (const bool guarded : {false, true}) {
+    SamplerFixture f;
+    SamplerState& s = countsOnly(f, {2}, {{0.5, 0.0}}, {0, 0, 0});
+    s.guardAlphaStep = guarded;
+    setCounts(f, {2, 0, 1, 0, 0, 0});
+    updateAlpha(s);
+    if (guarded)
+      EXPECT_SAME_DOUBLE(s.jointAlpha[1], 0.0);
+    else if (kX87Evaluation)
+      EXPECT_TRUE(std::isnan(s.jointAlpha[1]) || s.jointAlpha[1] == 0.0) << s.jointAlpha[1];
+    else
+      EXPECT_TRUE(std::isnan(s.jointAlpha[1]));
+    EXPECT_EQ(s.alphaEntriesKept, 0);
+    EXPECT_SAME_DOUBLE(s.blockDenominator[0], (psi(2.5) - psi(0.5)) + (psi(1.5) - psi(0.5)));
+  }
+}
+
+// A step that would turn a positive entry negative: one document of class
+// 0 with many tokens outside topic 1 and many documents without any,
+// whose -psi(a) terms push m(1) below zero once a passes psi's root.
+TEST(UpdateAlpha, AnEntryTheStepWouldMakeNegativeKeepsItsValue) {
+  for (const bool guarded : {false, true}) {
+    SamplerFixture f;
+    SamplerState& s = countsOnly(f, {2}, {{3.0, 3.0}}, {0, 0, 0, 0});
+    s.guardAlphaStep = guarded;
+    s.iteration = s.alphaStepIteration = 7;
+    setCounts(f, {40, 0, 0, 0, 0, 0, 0, 0});
+    updateAlpha(s);
+    EXPECT_GT(s.jointAlpha[0], 0.0);
+    if (guarded) {
+      EXPECT_EQ(s.jointAlpha[1], 3.0);
+      EXPECT_EQ(f.alpha[0][1], 3.0);
+      EXPECT_EQ(s.alphaEntriesKept, 1);
+      EXPECT_EQ(s.firstKeptIteration, 7);
+    } else {
+      EXPECT_LT(s.jointAlpha[1], 0.0);
+    }
+  }
 }
 
 }  // namespace
