@@ -147,8 +147,14 @@ DecodedCall decodeCall(FuzzBytes& in) {
       arrays.push_back(decodeArray(in, position, typical, position == gw::IN_BETA));
     }
   }
+  // The 14th input is an OPTIONS struct where the bytes say so, and any
+  // input after it a scalar the checks refuse.
   for (std::size_t extra = gw::INPUT_COUNT; extra < nrhs; ++extra)
-    arrays.push_back(mex::newScalar(1.0));
+    if (extra == gw::IN_OPTIONS && in.byte() % 2 == 0)
+      arrays.push_back(mex::newStruct(
+          {{"alphaStep", mex::newString(in.byte() % 2 == 0 ? "minka" : "defined")}}));
+    else
+      arrays.push_back(mex::newScalar(1.0));
   call.inputs.assign(arrays.begin(), arrays.begin() + static_cast<long>(nrhs));
   return call;
 }
@@ -218,6 +224,11 @@ ApiCall apiCallOf(const DecodedCall& call) {
   api.config.NS = truncated(scalar(gw::IN_NS));
   api.config.LAG = truncated(scalar(gw::IN_LAG));
   api.config.SEED = truncated(scalar(gw::IN_SEED));
+  if (call.inputs.size() > gw::IN_OPTIONS) {
+    char step[16] = "";
+    mxGetString(mxGetField(call.inputs[gw::IN_OPTIONS], 0, "alphaStep"), step, sizeof step);
+    if (std::string(step) == "minka") api.config.alphaStep = velmora::AlphaStep::minka;
+  }
   return api;
 }
 

@@ -19,8 +19,12 @@ const char* const kDescription =
 
 const char* const kFitFooter = R"(DESCRIPTION
   velmora fit reads a corpus whose documents carry class labels, runs the
-  sampler exactly as the MATLAB/Octave function Velmora does (the same
-  inputs and seed give the same bits) and writes the results to DIR. The
+  sampler and writes the results to DIR. The same inputs and seed give the
+  same bits. The burn-in re-estimates alpha by Minka's fixed point
+  (--alpha-step minka); with --alpha-step defined the run is exactly the
+  MATLAB/Octave function Velmora's, bit for bit (its step can diverge on
+  corpora of many short documents: the run then keeps the entries it would
+  take out of the positive range, and says so). The
   argument banner and the progress report go to standard output as the
   MEX function prints them; on a terminal, a live line on standard error
   shows the iteration, the phase and the time left.
@@ -166,6 +170,18 @@ void addRunOptions(CLI::App& fit, FitOptions& options) {
                  "(the 32-bit Linux build's rule)")
       ->transform(unlisted(CLI::CheckedTransformer(rules)))
       ->type_name("RULE")->default_str("joint")->group(group);
+  const std::map<std::string, AlphaStep> steps = {
+      {"minka", AlphaStep::minka}, {"defined", AlphaStep::defined}};
+  fit.add_option("--alpha-step", options.alphaStep,
+                 "minka: one step of Minka's fixed point a burn-in\n"
+                 "iteration, from the non-zero counts;\n"
+                 "defined: the MATLAB function's step, bit for bit")
+      ->transform(unlisted(CLI::CheckedTransformer(steps)))
+      ->type_name("STEP")->default_str("minka")->group(group);
+  fit.add_flag("--fixed-alpha", options.fixedAlpha,
+               "Keep alpha at --alpha: no re-estimation")->group(group);
+  fit.add_flag("--fixed-beta", options.fixedBeta,
+               "Keep beta at --beta: no re-estimation")->group(group);
   fit.add_option("--threads", options.threads,
                  "Threads of the burn-in's alpha step, 1 to 8; by\n"
                  "default up to 8 where there are 4 processors\n"

@@ -103,6 +103,9 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   config.LAG = options.lag;
   config.SEED = options.seed;
   config.alphaRule = options.alphaRule;
+  config.alphaStep = options.alphaStep;
+  config.reestimateAlpha = !options.fixedAlpha;
+  config.reestimateBeta = !options.fixedBeta;
   config.burninThreads = options.threads;
   // Samples column-major, as model.mat stores them, so they are held once.
   config.sampleLayout = SampleLayout::columnMajor;
@@ -122,6 +125,17 @@ FitResults fitWithProgress(const Corpus& input, const FitConfig& config,
 
 void note(const FitOptions& options, const std::string& text) {
   if (!options.quiet) std::fprintf(stderr, "velmora: %s\n", text.c_str());
+}
+
+// Said even with --quiet: the results are not what the defined step alone
+// would have given.
+void warnOfAlphaGuard(const RunReport& report) {
+  if (report.alphaEntriesKept == 0) return;
+  std::fprintf(stderr,
+               "velmora: warning: the defined alpha step would have made %d entries of "
+               "alpha negative, zero or not finite (first at burn-in iteration %d); "
+               "each kept its previous value. --alpha-step minka does not diverge.\n",
+               report.alphaEntriesKept, report.firstKeptIteration);
 }
 
 void writeResults(StagedOutput& output, const FitOptions& options,
@@ -160,6 +174,7 @@ void runFit(const FitOptions& options) {
 
   start = Clock::now();
   const FitResults results = fitWithProgress(input, config, options);
+  warnOfAlphaGuard(results.report);
   returnTokens(input, corpus);
   timings.fitSeconds = secondsSince(start);
 

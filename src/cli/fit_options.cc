@@ -15,4 +15,8 @@ const char* alphaRuleName(AlphaRule rule) {
   return rule == AlphaRule::perClass ? "per-class" : "joint";
 }
 
+const char* alphaStepName(AlphaStep step) {
+  return step == AlphaStep::minka ? "minka" : "defined";
+}
+
 }  // namespace velmora::cli

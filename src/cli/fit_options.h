@@ -30,6 +30,9 @@ struct FitOptions {
   int lag = 0;
   int seed = 0;
   AlphaRule alphaRule = AlphaRule::jointBlocks;
+  AlphaStep alphaStep = AlphaStep::minka;
+  bool fixedAlpha = false;
+  bool fixedBeta = false;
   int threads = 0;  // of the burn-in's alpha step; 0: the run chooses
 
   // The output.
@@ -41,5 +44,6 @@ struct FitOptions {
 
 const char* formatName(CorpusFormat format);
 const char* alphaRuleName(AlphaRule rule);
+const char* alphaStepName(AlphaStep step);
 
 }  // namespace velmora::cli

@@ -53,14 +53,27 @@ json run(const FitOptions& options) {
           {"lag", options.lag},
           {"seed", options.seed},
           {"generatorSeed", generatorSeedFor(options.seed)},
-          {"alphaRule", alphaRuleName(options.alphaRule)}};
+          {"alphaRule", alphaRuleName(options.alphaRule)},
+          {"alphaStep", alphaStepName(options.alphaStep)},
+          {"reestimateAlpha", !options.fixedAlpha},
+          {"reestimateBeta", !options.fixedBeta}};
+}
+
+// Where the defined alpha step would have left the positive, finite
+// range, and the run kept the entries it would have moved there.
+json alphaGuard(const RunReport& report) {
+  return {{"entriesKept", report.alphaEntriesKept},
+          {"firstIteration", report.firstKeptIteration < 0
+                                 ? json()
+                                 : json(report.firstKeptIteration)}};
 }
 
 json outcome(const FitResults& results) {
   return {{"alpha", results.classAlpha},
           {"beta", results.beta},
           {"lastLoglik",
-           results.loglikTrace.empty() ? json() : json(results.loglikTrace.back())}};
+           results.loglikTrace.empty() ? json() : json(results.loglikTrace.back())},
+          {"alphaGuard", alphaGuard(results.report)}};
 }
 
 }  // namespace

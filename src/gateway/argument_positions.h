@@ -1,6 +1,6 @@
 // Where each input and result of the call
 // [PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT] = Velmora(WS, DS, DC, TC, NW, ND,
-// NC, ALPHA, BETA, N, NS, LAG, SEED) sits in prhs and plhs.
+// NC, ALPHA, BETA, N, NS, LAG, SEED[, OPTIONS]) sits in prhs and plhs.
 #pragma once
 
 namespace velmora {
@@ -20,7 +20,9 @@ enum InputPosition {
   IN_NS,
   IN_LAG,
   IN_SEED,
-  INPUT_COUNT,
+  INPUT_COUNT,  // the inputs every call has
+  IN_OPTIONS = INPUT_COUNT,
+  MAX_INPUT_COUNT,
 };
 
 enum OutputPosition {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "gateway/argument_positions.h"
+#include "gateway/options_argument.h"
 
 namespace velmora {
 namespace gateway {
@@ -68,6 +69,11 @@ bool findCountProblem(int nlhs, int nrhs, Problem& problem) {
     return report(problem,
                   "Velmora needs 13 inputs (WS, DS, DC, TC, NW, ND, NC, "
                   "ALPHA, BETA, N, NS, LAG, SEED) but got %d",
+                  nrhs);
+  if (nrhs > MAX_INPUT_COUNT)
+    return report(problem,
+                  "Velmora takes at most 14 inputs (the 13 of the call and "
+                  "OPTIONS) but got %d",
                   nrhs);
   if (nlhs > OUTPUT_COUNT)
     return report(problem,
@@ -298,6 +304,8 @@ bool findClosedClassProblem(const mxArray* const prhs[], const CallSizes& sizes,
 bool findDomainProblem(int nlhs, int nrhs, const mxArray* const prhs[],
                        Problem& problem) {
   if (findCountProblem(nlhs, nrhs, problem) ||
+      (nrhs > IN_OPTIONS &&
+       findOptionsProblem(prhs[IN_OPTIONS], problem.text, sizeof problem.text)) ||
       findArrayTypeProblem(prhs, problem) ||
       findScalarTypeProblem(prhs, problem) ||
       findScalarValueProblem(prhs, problem))

@@ -47,7 +47,7 @@ DC = [1 2 3 2 3 1];
 TC = [2 2 1];
 a = 0.3;
 ALPHA = {[a a 0 0 0], [a a a a 0], [a a 0 0 a]};
-model = ['--shared-topics 2 --class-topics 1,news=2 --alpha 0.3 --beta 0.05 ' ...
+model = ['--alpha-step defined --shared-topics 2 --class-topics 1,news=2 --alpha 0.3 --beta 0.05 ' ...
          '--burnin 25 --samples 3 --lag 2 --seed 7'];
 
 builds = {getenv('VELMORA_MEX_DIR'), ''; getenv('VELMORA_MEXGLX_DIR'), '--alpha-rule per-class'};
@@ -61,8 +61,13 @@ for b = 1:rows(builds)
   assert(status == 0, 'velmora failed: %s', command);
 
   use_mex(builds{b, 1});
+  % The alpha step's guard warns here; the tool says so on standard error,
+  % so the warning is no part of the printed report.
+  backtrace = warning('off', 'backtrace');
   printedByMex = evalc(['[PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT] = ' ...
                         'Velmora(WS, DS, DC, TC, 7, 6, 3, ALPHA, 0.05, 25, 3, 2, 7);']);
+  warning(backtrace);
+  printedByMex = regexprep(printedByMex, '^warning: [^\n]*\n', '', 'lineanchors');
   assert(strcmp(printedByTool, printedByMex), 'the printed text differs (build %d)', b);
 
   saved = load(fullfile(out, 'model.mat'));

@@ -1,6 +1,7 @@
-function [api, text] = api_results(c, rule)
+function [api, text] = api_results(c, rule, step)
   % The C++ interface's results for case c under the alpha rule 'joint' or
-  % 'perClass', in results_hex's layout, with the text the run printed.
+  % 'perClass' and the alpha step 'defined' (unless given) or 'minka', in
+  % results_hex's layout, with the text the run printed.
   % The case is handed over as the interface takes it: truncated numbers,
   % the first NC entries of TC, the first ND of DC, the first NT of each of
   % the first NC alpha vectors.
@@ -11,6 +12,9 @@ function [api, text] = api_results(c, rule)
   textFile = [tempname() '.txt'];
   f = fopen(caseFile, 'w');
   fprintf(f, 'rule %s\n', rule);
+  if nargin > 2
+    fprintf(f, 'step %s\n', step);
+  end
   for name = {'NW', 'ND', 'NC', 'N', 'NS', 'LAG', 'SEED'}
     fprintf(f, '%s %d\n', name{1}, fix(c.(name{1})));
   end

@@ -5,6 +5,7 @@
 //   velmora_api_hex CASE_FILE TEXT_FILE
 //
 // CASE_FILE holds one keyword line each: "rule joint" or "rule perClass";
+// optionally "step minka" (the defined alpha step otherwise);
 // NW, ND, NC, N, NS, LAG and SEED with an int; BETA with a hex double; TC
 // with NC ints; WS, DS and DC with 1-based ints, as given to the MEX
 // function; ALPHA1 ... ALPHA<NC> with NT hex doubles each. The printed text
@@ -85,6 +86,9 @@ void readCase(const char* path, velmora::Corpus& corpus,
   const std::string rule = field(fields, "rule").at(0);
   config.alphaRule = rule == "perClass" ? velmora::AlphaRule::perClass
                                         : velmora::AlphaRule::jointBlocks;
+  const auto step = fields.find("step");
+  if (step != fields.end() && step->second.at(0) == "minka")
+    config.alphaStep = velmora::AlphaStep::minka;
   corpus.NW = intField(fields, "NW");
   corpus.ND = intField(fields, "ND");
   corpus.tokenWord = ints(fields, "WS", -1);

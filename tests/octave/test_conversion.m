@@ -1,5 +1,5 @@
 % How the inputs are read: element order, truncation, the entries and
-% cells beyond the counts, the seed, inputs after the thirteenth. Each
+% cells beyond the counts, the seed, an OPTIONS that changes nothing. Each
 % variant must give the same bits and the same text as the plain call.
 use_velmora('joint');
 
@@ -84,7 +84,10 @@ assert(strcmp(mexText, apiText), 'SEED = 3: the printed text differs');
 seeded.SEED = 7;
 assert(~isequal(results_hex(call_velmora(seeded)), api), 'SEED = 7 ran as SEED = 3');
 
-% Inputs after the thirteenth are ignored.
+% An empty OPTIONS struct, or one that names the defined step, is the
+% 13-argument call.
 extra = c;
-extra.extra = {struct('x', 1), 'text', {}, @sin, []};
-check_same_call(extra, c, 'inputs after the thirteenth');
+extra.extra = {struct()};
+check_same_call(extra, c, 'an empty OPTIONS');
+extra.extra = {struct('alphaStep', 'defined')};
+check_same_call(extra, c, 'OPTIONS naming the defined step');

@@ -233,22 +233,37 @@ TEST(UpdateAlphaPerClass, SharedBlocksOfDifferentClassesDriftApartInOneIteration
   }
 }
 
-// The guard keeps an entry the step would make zero or negative, against
-// the copy of the vector taken before the update; the other entries take
-// the step's values. Class 1's pool holds no token of topic 2.
-TEST(UpdateAlphaPerClass, TheGuardKeepsAnEntryTheStepWouldZero) {
-  SamplerFixture f;
-  SamplerState& s = perClassCounts(f, {2, 1}, {{0.5, 0.5, 0}, {0.5, 0.5, 0.3}}, {0, 1},
-                                   {2, 1, 0, 1, 3, 0});
-  s.alphaStepIteration = 4;
-  updateAlphaPerClass(s);
-  EXPECT_EQ(f.alpha[1][2], 0.3);
-  EXPECT_EQ(f.alpha[0][2], 0.0);
-  EXPECT_EQ(s.alphaEntriesKept, 1);
-  EXPECT_EQ(s.firstKeptIteration, 4);
-  for (int t = 0; t < 2; ++t) {
-    EXPECT_GT(f.alpha[1][t], 0.0);
-    EXPECT_NE(f.alpha[1][t], 0.5);
+// The guard keeps an entry the step would make negative, against the copy
+// of the vector taken before the update; the other entries take the
+// step's values. Class 1's vector has an entry on topic 3, past its own
+// block, which takes the own branch: its numerator sums over the pool of
+// two documents (both without topic 3) but subtracts psi(a) once, and
+// psi(0.5) < 0. Class 0's one entry goes negative too: the documents of
+// the other classes each add psi(0.5) to its denominator, which turns it
+// negative.
+TEST(UpdateAlphaPerClass, TheGuardKeepsAnEntryTheStepWouldMakeNegative) {
+  for (const bool guarded : {false, true}) {
+    SamplerFixture f;
+    SamplerState& s = perClassCounts(f, {1, 1, 2},
+                                     {{0.5, 0, 0, 0}, {0.5, 0.5, 0, 0.5}, {0.5, 0, 0.5, 0.5}},
+                                     {0, 1, 2}, {2, 0, 0, 0, 1, 3, 0, 0, 0, 0, 1, 1});
+    s.guardAlphaStep = guarded;
+    s.alphaStepIteration = 4;
+    updateAlphaPerClass(s);
+    if (guarded) {
+      EXPECT_EQ(f.alpha[1][3], 0.5);
+      EXPECT_EQ(f.alpha[0][0], 0.5);
+      EXPECT_EQ(s.alphaEntriesKept, 2);
+      EXPECT_EQ(s.firstKeptIteration, 4);
+    } else {
+      EXPECT_LT(f.alpha[1][3], 0.0);
+      EXPECT_LT(f.alpha[0][0], 0.0);
+    }
+    EXPECT_EQ(f.alpha[1][2], 0.0);
+    for (int t = 0; t < 2; ++t) {
+      EXPECT_GT(f.alpha[1][t], 0.0);
+      EXPECT_NE(f.alpha[1][t], 0.5);
+    }
   }
 }
 

@@ -30,6 +30,12 @@ bool mxIsSparse(const mxArray* array);
 bool mxIsNumeric(const mxArray* array);
 bool mxIsLogical(const mxArray* array);
 bool mxIsCell(const mxArray* array);
+bool mxIsStruct(const mxArray* array);
+bool mxIsChar(const mxArray* array);
+int mxGetNumberOfFields(const mxArray* array);
+const char* mxGetFieldNameByNumber(const mxArray* array, int number);
+mxArray* mxGetField(const mxArray* array, mwIndex index, const char* name);
+int mxGetString(const mxArray* array, char* text, mwSize size);
 const char* mxGetClassName(const mxArray* array);
 double mxGetScalar(const mxArray* array);
 double* mxGetPr(const mxArray* array);
@@ -47,6 +53,11 @@ int mexPrintf(const char* format, ...)
 #endif
     ;
 int mexEvalString(const char* command);
+void mexWarnMsgIdAndTxt(const char* identifier, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
 [[noreturn]] void mexErrMsgTxt(const char* message);
 [[noreturn]] void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...)
 #if defined(__GNUC__)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mex.h"
@@ -48,6 +49,10 @@ mxArray* newClaimedDoubleArray(std::size_t m, std::size_t n,
                                const std::vector<double>& values);
 // An m-by-n cell array whose cells hold no array until mxSetCell.
 mxArray* newCellArray(std::size_t m, std::size_t n);
+// A 1-by-n char array of the text (ASCII), and a 1-by-1 struct of the
+// given fields.
+mxArray* newString(const std::string& text);
+mxArray* newStruct(const std::vector<std::pair<std::string, mxArray*>>& fields);
 // An array of the cell, struct or function handle class with m*n elements.
 mxArray* newOpaqueArray(ArrayClass arrayClass, std::size_t m, std::size_t n);
 
@@ -67,6 +72,7 @@ struct CallOutcome {
   MexErrorForTesting error;
   std::vector<mxArray*> results;  // max(nlhs, 1) slots, null when not set
   std::string printed;            // everything mexPrintf was given
+  std::vector<MexErrorForTesting> warnings;  // mexWarnMsgIdAndTxt's, in order
   long callocCount = 0;           // mxCalloc requests during the call
   long arraysCreated = 0;         // mxCreate... calls during the call
 };

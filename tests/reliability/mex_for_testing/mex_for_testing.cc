@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,8 @@ struct mxArray {
   std::unique_ptr<double[]> data;
   std::size_t stored = 0;
   std::vector<mxArray*> cells;  // a cell array's m*n cells
+  std::string text;             // a char array's
+  std::vector<std::pair<std::string, mxArray*>> fields;  // a 1-by-1 struct's
 };
 
 namespace velmora::mex_for_testing {
@@ -30,6 +33,7 @@ std::vector<std::unique_ptr<mxArray>>& allArrays() {
 
 struct Frame {
   std::string printed;
+  std::vector<MexErrorForTesting> warnings;
   long callocCount = 0;
   long arraysCreated = 0;
   std::unordered_set<void*> held;
@@ -117,6 +121,18 @@ mxArray* newCellArray(std::size_t m, std::size_t n) {
   return array;
 }
 
+mxArray* newString(const std::string& text) {
+  mxArray* array = makeArray(ArrayClass::character, 1, text.size(), {});
+  array->text = text;
+  return array;
+}
+
+mxArray* newStruct(const std::vector<std::pair<std::string, mxArray*>>& fields) {
+  mxArray* array = makeArray(ArrayClass::structure, 1, 1, {});
+  array->fields = fields;
+  return array;
+}
+
 mxArray* newOpaqueArray(ArrayClass arrayClass, std::size_t m, std::size_t n) {
   if (arrayClass == ArrayClass::cell) return newCellArray(m, n);
   return makeArray(arrayClass, m, n, {});
@@ -132,6 +148,7 @@ std::vector<double> valuesOf(const mxArray* array) {
 
 void beginFrame() {
   frame().printed.clear();
+  frame().warnings.clear();
   frame().callocCount = 0;
   frame().arraysCreated = 0;
   frame().held.clear();
@@ -140,6 +157,7 @@ void beginFrame() {
 CallOutcome endFrame() {
   CallOutcome outcome;
   outcome.printed = frame().printed;
+  outcome.warnings = frame().warnings;
   outcome.callocCount = frame().callocCount;
   outcome.arraysCreated = frame().arraysCreated;
   for (void* block : frame().held) std::free(block);
@@ -183,6 +201,39 @@ bool mxIsLogical(const mxArray* array) {
   return array->arrayClass == ArrayClass::logical;
 }
 bool mxIsCell(const mxArray* array) { return array->arrayClass == ArrayClass::cell; }
+bool mxIsStruct(const mxArray* array) { return array->arrayClass == ArrayClass::structure; }
+bool mxIsChar(const mxArray* array) { return array->arrayClass == ArrayClass::character; }
+
+int mxGetNumberOfFields(const mxArray* array) {
+  if (array->arrayClass != ArrayClass::structure) misuse("counted the fields of a non-struct");
+  return static_cast<int>(array->fields.size());
+}
+
+const char* mxGetFieldNameByNumber(const mxArray* array, int number) {
+  if (array->arrayClass != ArrayClass::structure) misuse("named a field of a non-struct");
+  if (number < 0 || static_cast<std::size_t>(number) >= array->fields.size())
+    misuse("named a field beyond the last");
+  return array->fields[static_cast<std::size_t>(number)].first.c_str();
+}
+
+mxArray* mxGetField(const mxArray* array, mwIndex index, const char* name) {
+  if (array->arrayClass != ArrayClass::structure) misuse("read a field of a non-struct");
+  if (index >= array->m * array->n) misuse("read a field beyond the struct array's end");
+  for (const auto& field : array->fields)
+    if (field.first == name) return field.second;
+  return nullptr;
+}
+
+// As MATLAB: 0 when the whole text and its terminator fit, else 1 with as
+// much as fits.
+int mxGetString(const mxArray* array, char* text, mwSize size) {
+  if (array->arrayClass != ArrayClass::character) misuse("read the text of a non-char array");
+  if (size == 0) return 1;
+  const std::size_t copied = std::min(array->text.size(), size - 1);
+  array->text.copy(text, copied);
+  text[copied] = '\0';
+  return copied == array->text.size() ? 0 : 1;
+}
 
 const char* mxGetClassName(const mxArray* array) {
   switch (array->arrayClass) {
@@ -261,6 +312,13 @@ int mexPrintf(const char* text, ...) {
 }
 
 int mexEvalString(const char*) { return 0; }
+
+void mexWarnMsgIdAndTxt(const char* identifier, const char* text, ...) {
+  va_list args;
+  va_start(args, text);
+  frame().warnings.push_back({identifier, format(text, args)});
+  va_end(args);
+}
 
 void mexErrMsgTxt(const char* message) { throw MexErrorForTesting{"", message}; }
 
