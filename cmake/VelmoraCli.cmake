@@ -9,6 +9,7 @@ pkg_check_modules(MATIO REQUIRED IMPORTED_TARGET matio)
 set(VELMORA_CLI_SOURCES
   src/cli/main.cc
   src/cli/command_line.cc
+  src/cli/option_values.cc
   src/cli/fit_options.cc
   src/cli/class_topics_option.cc
   src/cli/fit_command.cc

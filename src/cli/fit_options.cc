@@ -15,4 +15,13 @@ const char* alphaRuleName(AlphaRule rule) {
   return rule == AlphaRule::perClass ? "per-class" : "joint";
 }
 
+const char* sampleStorageName(SampleStorage storage) {
+  switch (storage) {
+    case SampleStorage::all: return "all";
+    case SampleStorage::mean: return "mean";
+    case SampleStorage::none: return "none";
+  }
+  return "";
+}
+
 }  // namespace velmora::cli
