@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include "cli/text_file.h"
 #include "sampler/argument_banner.h"
 
@@ -53,14 +55,32 @@ json run(const FitOptions& options) {
           {"lag", options.lag},
           {"seed", options.seed},
           {"generatorSeed", generatorSeedFor(options.seed)},
-          {"alphaRule", alphaRuleName(options.alphaRule)}};
+          {"alphaRule", alphaRuleName(options.alphaRule)},
+          {"storeSamples", sampleStorageName(options.storeSamples)}};
 }
 
+// JSON has no NaN or infinity (nlohmann writes null for them): such a
+// value is written as the string "NaN", "Infinity" or "-Infinity", as R's
+// jsonlite writes and reads it back.
+json number(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  return value;
+}
+
+json numbers(const std::vector<double>& values) {
+  json list = json::array();
+  for (double value : values) list.push_back(number(value));
+  return list;
+}
+
+// The last log-likelihood is left out when there is no burn-in.
 json outcome(const FitResults& results) {
-  return {{"alpha", results.classAlpha},
-          {"beta", results.beta},
-          {"lastLoglik",
-           results.loglikTrace.empty() ? json() : json(results.loglikTrace.back())}};
+  json alpha = json::array();
+  for (const std::vector<double>& vector : results.classAlpha) alpha.push_back(numbers(vector));
+  json result = {{"alpha", alpha}, {"beta", number(results.beta)}};
+  if (!results.loglikTrace.empty()) result["lastLoglik"] = number(results.loglikTrace.back());
+  return result;
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ class BadInput(WorkDirTest):
                 output = self.path(parent, "out")
                 self.expectFailure([fixture("corpus.txt"), *MODEL],
                                    output + ": cannot create the output directory: cannot "
-                                   "make a directory in " + self.path(parent) + ": " + reason,
+                                   "write in " + self.path(parent) + ": " + reason,
                                    output=output)
 
     @unittest.skipIf(os.geteuid() == 0, "root writes into read-only directories")
@@ -181,10 +181,15 @@ class BadInput(WorkDirTest):
         self.expectFailure([fixture("corpus.txt"), *MODEL],
                            self.path("out") + ": the output directory exists already "
                            "(give --force to replace it)")
-        # With --force, a run that fails keeps the old results too.
-        self.expectFailure([self.path("none.txt"), "--force"], "cannot open")
         self.assertEqual(os.listdir(self.path("out")), ["keep.txt"])
         self.assertEqual(read_text(self.path("out", "keep.txt")), "mine")
+
+    def test_a_failed_run_with_force_keeps_the_old_results(self):
+        self.fit(fixture("corpus.txt"), *MODEL, "--quiet")
+        before = {name: read_text(self.path("out", name)) for name in os.listdir(self.path("out"))
+                  if name != "model.mat"}
+        self.expectFailure([self.path("none.txt"), "--force"], "cannot open")
+        self.assertEqual({name: read_text(self.path("out", name)) for name in before}, before)
 
     def test_an_existing_file_is_never_replaced(self):
         self.write("out", "not a directory")

@@ -173,12 +173,16 @@ class Printing(WorkDirTest):
         self.assertIn("\r\x1b[Kvelmora: wrote", text)
         self.assertNotIn("iteration 21/31", stdout)
 
-    def test_force_replaces_an_existing_directory_whole(self):
+    def test_force_replaces_a_previous_output_whole(self):
         self.fit(*TEXT, *MODEL)
-        self.write(os.path.join("out", "stale.txt"), "old")
+        fresh = read_text(self.path("out", "topics.txt"))
+        self.write(os.path.join("out", "topics.txt"), "old")
+        os.remove(self.path("out", "loglik.svg"))
         self.fit(*TEXT, *MODEL, "--force")
-        self.assertNotIn("stale.txt", os.listdir(self.path("out")))
-        self.assertIn("model.mat", os.listdir(self.path("out")))
+        self.assertEqual(sorted(os.listdir(self.path("out"))),
+                         ["doc-topics.csv", "loglik.csv", "loglik.svg", "model.mat",
+                          "summary.json", "topics.txt"])
+        self.assertEqual(read_text(self.path("out", "topics.txt")), fresh)
         self.assertNoStagingLeft()
 
 
