@@ -45,7 +45,10 @@ CORPUS FORMATS
   For uci and tokens, --labels FILE gives the documents: line d is document
   d, as "LABEL" or "NAME<TAB>LABEL" (an empty line: the empty label).
   Without it every document has the empty label and a number for a name.
-  Every input must be UTF-8; CR-LF line ends are accepted.
+  Every input must be UTF-8; CR-LF line ends and a byte-order mark at the
+  start of a file are accepted. A label with leading or trailing blanks,
+  a document name given twice and a class left without tokens are warned
+  about (the blanks belong to the label).
 
 CLASSES AND TOPICS
   Documents labelled "" or "-" (or the --shared-label) form class 0, the
@@ -61,17 +64,25 @@ OUTPUT (DIR)
   model.mat       PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT exactly as the MATLAB
                   call returns them, plus VOCABULARY, CLASSES and DOCUMENTS
                   (column cells of text). MAT version 5: load it in MATLAB or
-                  Octave. A version 5 variable holds at most 2 GB.
+                  Octave. A version 5 variable holds at most 2 GB; a run
+                  whose model.mat would not fit is refused before it starts.
+                  With --store-samples mean, PHI and THETA are 1-by-1 cells
+                  holding the samples' mean; with none, 0-by-1 cells.
   topics.txt      Per topic: number, block and class, then the 20 most
                   probable words with their probabilities averaged over the
                   samples.
-  doc-topics.csv  Per document: name, class and mean topic proportions.
+  doc-topics.csv  Per document: name, class and mean topic proportions (NA
+                  where there is none: a class without tokens).
   loglik.csv      The burn-in log-likelihood trace (LOGLIK).
   loglik.svg      A plot of that trace.
-  summary.json    Inputs, sizes, classes, seed, timings, final alpha and beta.
+  summary.json    Inputs, sizes, classes, seed, timings, final alpha and beta
+                  (a value that is no number as the string "NaN").
   The files are written to a hidden directory beside DIR, which is renamed
-  to DIR once all are complete; an existing DIR is replaced only with
-  --force, and only then.
+  to DIR once all are complete. An existing DIR is replaced only with
+  --force, only then, and only when velmora wrote it and nothing else is in
+  it; never the current directory, a directory holding it or an input. A
+  DIR that is a link to a directory stands for that directory. One run at a
+  time writes DIR; a second is refused at its start.
 
 EXIT STATUS
   0 on success, 1 on bad input or a failure to write (the message names the
@@ -169,10 +180,11 @@ void addOutputOptions(CLI::App& fit, FitOptions& options) {
   fit.add_option("-o,--output", options.outputDir, "The output directory (see OUTPUT)")
       ->required()->type_name("DIR")->group(group);
   fit.add_flag("--force", options.force,
-               "Replace an existing output directory, once the\n"
-               "new results are complete")->group(group);
+               "Replace an earlier output of velmora in DIR, once\n"
+               "the new results are complete (see OUTPUT)")->group(group);
   fit.add_flag("-q,--quiet", options.quiet,
-               "Print nothing: no banner, no report, no live line")->group(group);
+               "No banner, no report, no live line (warnings\n"
+               "and errors still go to standard error)")->group(group);
   fit.add_option("--store-samples", options.storeSamples,
                  "What model.mat keeps of the samples: all, their\n"
                  "mean (PHI and THETA then hold one matrix each)\n"
