@@ -125,6 +125,7 @@ void StagedOutput::resolveTarget() {
                                      : systemError(link + ", which cannot be followed"));
     if (!S_ISDIR(status.st_mode)) throw CliError(link + ", which is not a directory");
     target_ = resolvedPath(target_);
+    if (target_.empty()) throw CliError(systemError(link + ", which cannot be followed"));
   }
   const std::filesystem::path path(target_);
   parent_ = path.has_parent_path() ? path.parent_path().string() : ".";
@@ -145,7 +146,9 @@ void StagedOutput::checkReplaceable() const {
   struct stat status {};
   if (::lstat(target_.c_str(), &status) == 0 && !S_ISDIR(status.st_mode))
     throw CliError(shownTarget_ + ": exists and is not a directory");
-  const std::string protectedBecause = whyProtected(resolvedPath(target_), inputFiles_);
+  const std::string resolved = resolvedPath(target_);
+  if (resolved.empty()) throw CliError(systemError(shownTarget_ + ": cannot be resolved"));
+  const std::string protectedBecause = whyProtected(resolved, inputFiles_);
   if (!protectedBecause.empty())
     throw CliError(shownTarget_ + ": --force never replaces a directory that " +
                    protectedBecause);
