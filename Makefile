@@ -8,8 +8,21 @@ BUILD_M32 ?= build-m32
 
 all: build
 
-build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+# Each command first installs the packages it needs where they are
+# missing (tools/setup-deps.sh: demo, test or reliability);
+# VELMORA_SKIP_SETUP=1 skips that, for those who manage them themselves.
+SETUP = $(if $(filter 1,$(VELMORA_SKIP_SETUP)),@:,tools/setup-deps.sh)
+.PHONY: deps-demo deps-test deps-reliability
+deps-demo:
+	$(SETUP) demo
+deps-test:
+	$(SETUP) test
+deps-reliability:
+	$(SETUP) reliability
+
+build: deps-test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=ON \
+	  -DVELMORA_BUILD_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build build-m32
@@ -18,9 +31,10 @@ test: build build-m32
 
 # The demo: builds the tool and fits the King James Bible, chapter by
 # chapter, with one block of topics per kind of book (examples/README.md).
+# It needs the compiler, CMake and the tool's libraries only.
 DEMO_OUTPUT ?= $(BUILD)/demo-output
 .PHONY: demo
-demo:
+demo: deps-demo
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target velmora
 	$(BUILD)/velmora fit examples/kjv/docword.txt --format uci \
@@ -32,7 +46,7 @@ demo:
 # side by side, and the floor, on the synthetic corpora and the demo corpus;
 # then the peak memory of whole runs of the tool and of the MEX function.
 .PHONY: bench bench-memory
-bench:
+bench: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target velmora_bench
 	VELMORA_DEMO_CORPUS=examples/kjv $(BUILD)/bench/velmora_bench \
@@ -40,7 +54,7 @@ bench:
 	  --benchmark_report_aggregates_only=true
 	$(MAKE) bench-memory
 
-bench-memory:
+bench-memory: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target velmora velmora_mex_octave write_synthetic_corpus
 	bench/peak_memory.sh $(BUILD)
@@ -58,9 +72,9 @@ OCTAVE_HOSTED_TESTS = ^octave\.|^cli\.mex_identity$$
 .PHONY: check-reliability check-sanitize check-threads check-valgrind check-fuzz
 check-reliability: check-sanitize check-threads check-valgrind check-fuzz
 
-check-sanitize:
+check-sanitize: deps-reliability
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Release -DVELMORA_SANITIZE=ON \
-	  -DVELMORA_BUILD_BENCH=OFF
+	  -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=OFF
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) -E '$(OCTAVE_HOSTED_TESTS)'
 	LD_PRELOAD=$$(g++ -print-file-name=libasan.so) ASAN_OPTIONS=detect_leaks=0 \
@@ -68,23 +82,24 @@ check-sanitize:
 
 # The burn-in's alpha step on several threads, under ThreadSanitizer: the
 # sampler's unit tests, which run it in every number of parts.
-check-threads:
-	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCH=OFF \
+check-threads: deps-reliability
+	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=ON \
+	  -DVELMORA_BUILD_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=thread -g" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 	cmake --build $(BUILD_TSAN) -j $(JOBS) --target sampler_tests
 	TSAN_OPTIONS=halt_on_error=1 $(BUILD_TSAN)/tests/sampler_tests
 
-check-valgrind: build
+check-valgrind: deps-reliability build
 	tests/reliability/valgrind_cli.sh $(BUILD)/velmora
 
-check-fuzz:
+check-fuzz: deps-reliability
 	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DVELMORA_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target velmora_fuzzers
 	fuzz/run_fuzzers.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(JOBS)
 
 .PHONY: build-m32
-build-m32:
+build-m32: deps-test
 	cmake -S . -B $(BUILD_M32) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-i386.cmake
 	cmake --build $(BUILD_M32) -j $(JOBS)

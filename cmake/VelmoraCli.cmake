@@ -9,6 +9,7 @@ pkg_check_modules(MATIO REQUIRED IMPORTED_TARGET matio)
 set(VELMORA_CLI_SOURCES
   src/cli/main.cc
   src/cli/command_line.cc
+  src/cli/option_values.cc
   src/cli/fit_options.cc
   src/cli/class_topics_option.cc
   src/cli/fit_command.cc
@@ -27,6 +28,13 @@ set(VELMORA_CLI_SOURCES
   src/cli/model_setup.cc
   src/cli/sample_means.cc
   src/cli/output_directory.cc
+  src/cli/output_lock.cc
+  src/cli/previous_output.cc
+  src/cli/protected_paths.cc
+  src/cli/leftover_staging.cc
+  src/cli/warnings.cc
+  src/cli/corpus_warnings.cc
+  src/cli/schedule_warnings.cc
   src/cli/text_file.cc
   src/cli/mat_writer.cc
   src/cli/top_words.cc

@@ -11,6 +11,7 @@ set(VELMORA_GATEWAY_SOURCES
   src/gateway/Velmora.cc
   src/gateway/input_checks.cc
   src/gateway/options_argument.cc
+  src/gateway/index_arrays.cc
   src/gateway/gateway_inputs.cc
   src/gateway/gateway_outputs.cc
   src/gateway/mex_host.cc

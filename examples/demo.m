@@ -9,10 +9,17 @@
 % the top words of each topic by class. If the tool's build/demo-output/
 % model.mat is there, it checks that both give the same bits.
 %
-% Put the MEX file on the path first, e.g. addpath('build/octave') after
-% `make build` in Octave, or the folder of Velmora.mexa64 in MATLAB.
+% Without a Velmora on the path, it takes the Octave build's,
+% build/octave/Velmora.mex (after `make build`); in MATLAB, add the folder
+% of Velmora.mexa64 to the path first. Run it from any folder:
+%   octave-cli examples/demo.m
+% (run('examples/demo.m') changes to examples/ first, so a relative addpath
+% given before it no longer resolves.)
 
 here = fileparts(mfilename('fullpath'));
+if isempty(which('Velmora'))
+  addpath(fullfile(here, '..', 'build', 'octave'));
+end
 corpus = fullfile(here, 'kjv');
 sharedTopics = 8;
 classTopics = 4;

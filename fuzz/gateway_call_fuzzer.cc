@@ -1,6 +1,7 @@
 // Fuzz target: the MEX gateway, built against the MEX stand-in, on
 // arbitrary calls: any number of inputs and results, arrays of every class
-// and shape, NaN and infinite entries, sizes at the edges of the int
+// and shape (WS, DS, DC and TC of every class they may have: double,
+// single and the integer classes), NaN and infinite entries, sizes at the edges of the int
 // range, and WS and DS that claim more than 2^31-1 elements. The checks
 // must end every call outside the domain before anything is printed or
 // allocated and without reading past an input; a call they pass (kept
@@ -53,10 +54,13 @@ int smallRangeOf(int position) {
 mex::ArrayClass otherClass(std::uint8_t b) {
   static const mex::ArrayClass classes[] = {
       mex::ArrayClass::complexDouble, mex::ArrayClass::sparseDouble,
-      mex::ArrayClass::single,        mex::ArrayClass::int32,
-      mex::ArrayClass::logical,       mex::ArrayClass::character,
-      mex::ArrayClass::cell,          mex::ArrayClass::structure,
-      mex::ArrayClass::functionHandle,
+      mex::ArrayClass::single,        mex::ArrayClass::int8,
+      mex::ArrayClass::uint8,         mex::ArrayClass::int16,
+      mex::ArrayClass::uint16,        mex::ArrayClass::int32,
+      mex::ArrayClass::uint32,        mex::ArrayClass::int64,
+      mex::ArrayClass::uint64,        mex::ArrayClass::logical,
+      mex::ArrayClass::character,     mex::ArrayClass::cell,
+      mex::ArrayClass::structure,     mex::ArrayClass::functionHandle,
   };
   return classes[b % (sizeof classes / sizeof classes[0])];
 }
@@ -86,7 +90,9 @@ mxArray* decodeArray(FuzzBytes& in, int position, std::size_t typicalLength, boo
   std::size_t length = typicalLength;
   const std::uint8_t sizing = in.byte();
   if (sizing >= 192) length = sizing % 9;
-  mex::ArrayClass arrayClass = kind < 224 ? mex::ArrayClass::realDouble : otherClass(kind);
+  // Index vectors are often of another class; other inputs rarely.
+  const std::uint8_t otherFrom = position <= gw::IN_TC ? 160 : 224;
+  mex::ArrayClass arrayClass = kind < otherFrom ? mex::ArrayClass::realDouble : otherClass(kind);
   std::size_t m = 1;
   std::size_t n = 1;
   decodeShape(in, length, m, n);
@@ -186,6 +192,7 @@ void checkRefusal(const DecodedCall& call, const mex::CallOutcome& checked) {
 
 // The inputs as the gateway reads them: truncated scalars, the first ND
 // classes, the first NC topic counts, the first NT alphas of each class.
+// The index vectors' values are the doubles their elements equal.
 struct ApiCall {
   velmora::Corpus corpus;
   velmora::FitConfig config;
@@ -199,7 +206,7 @@ ApiCall apiCallOf(const DecodedCall& call) {
   api.corpus.NW = truncated(scalar(gw::IN_NW));
   api.corpus.ND = truncated(scalar(gw::IN_ND));
   const int NC = truncated(scalar(gw::IN_NC));
-  const double* TC = mxGetPr(call.inputs[gw::IN_TC]);
+  const std::vector<double> TC = mex::valuesOf(call.inputs[gw::IN_TC]);
   int NT = 0;
   for (int c = 0; c < NC; ++c) {
     api.config.classTopics.push_back(truncated(TC[c]));
@@ -209,12 +216,12 @@ ApiCall apiCallOf(const DecodedCall& call) {
     const double* alpha = mxGetPr(mxGetCell(call.inputs[gw::IN_ALPHA], static_cast<mwIndex>(c)));
     api.config.classAlpha.emplace_back(alpha, alpha + NT);
   }
-  const double* DC = mxGetPr(call.inputs[gw::IN_DC]);
+  const std::vector<double> DC = mex::valuesOf(call.inputs[gw::IN_DC]);
   for (int d = 0; d < api.corpus.ND; ++d) api.corpus.docClass.push_back(truncated(DC[d]) - 1);
   const std::size_t ntokens =
       mxGetM(call.inputs[gw::IN_WS]) * mxGetN(call.inputs[gw::IN_WS]);
-  const double* WS = mxGetPr(call.inputs[gw::IN_WS]);
-  const double* DS = mxGetPr(call.inputs[gw::IN_DS]);
+  const std::vector<double> WS = mex::valuesOf(call.inputs[gw::IN_WS]);
+  const std::vector<double> DS = mex::valuesOf(call.inputs[gw::IN_DS]);
   for (std::size_t j = 0; j < ntokens; ++j) {
     api.corpus.tokenWord.push_back(truncated(WS[j]) - 1);
     api.corpus.tokenDoc.push_back(truncated(DS[j]) - 1);

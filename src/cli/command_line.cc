@@ -4,9 +4,9 @@
 
 #include <climits>
 #include <cstdio>
-#include <map>
 
 #include "cli/class_topics_option.h"
+#include "cli/option_values.h"
 
 namespace velmora::cli {
 namespace {
@@ -49,7 +49,10 @@ CORPUS FORMATS
   For uci and tokens, --labels FILE gives the documents: line d is document
   d, as "LABEL" or "NAME<TAB>LABEL" (an empty line: the empty label).
   Without it every document has the empty label and a number for a name.
-  Every input must be UTF-8; CR-LF line ends are accepted.
+  Every input must be UTF-8; CR-LF line ends and a byte-order mark at the
+  start of a file are accepted. A label with leading or trailing blanks,
+  a document name given twice and a class left without tokens are warned
+  about (the blanks belong to the label).
 
 CLASSES AND TOPICS
   Documents labelled "" or "-" (or the --shared-label) form class 0, the
@@ -65,17 +68,25 @@ OUTPUT (DIR)
   model.mat       PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT exactly as the MATLAB
                   call returns them, plus VOCABULARY, CLASSES and DOCUMENTS
                   (column cells of text). MAT version 5: load it in MATLAB or
-                  Octave. A version 5 variable holds at most 2 GB.
+                  Octave. A version 5 variable holds at most 2 GB; a run
+                  whose model.mat would not fit is refused before it starts.
+                  With --store-samples mean, PHI and THETA are 1-by-1 cells
+                  holding the samples' mean; with none, 0-by-1 cells.
   topics.txt      Per topic: number, block and class, then the 20 most
                   probable words with their probabilities averaged over the
                   samples.
-  doc-topics.csv  Per document: name, class and mean topic proportions.
+  doc-topics.csv  Per document: name, class and mean topic proportions (NA
+                  where there is none: a class without tokens).
   loglik.csv      The burn-in log-likelihood trace (LOGLIK).
   loglik.svg      A plot of that trace.
-  summary.json    Inputs, sizes, classes, seed, timings, final alpha and beta.
+  summary.json    Inputs, sizes, classes, seed, timings, final alpha and beta
+                  (a value that is no number as the string "NaN").
   The files are written to a hidden directory beside DIR, which is renamed
-  to DIR once all are complete; an existing DIR is replaced only with
-  --force, and only then.
+  to DIR once all are complete. An existing DIR is replaced only with
+  --force, only then, and only when velmora wrote it and nothing else is in
+  it; never the current directory, a directory holding it or an input. A
+  DIR that is a link to a directory stands for that directory. One run at a
+  time writes DIR; a second is refused at its start.
 
 EXIT STATUS
   0 on success, 1 on bad input or a failure to write (the message names the
@@ -86,28 +97,20 @@ EXAMPLE
       --labels examples/kjv/labels.txt -o kjv-model \
       --shared-topics 6 --class-topics 3 --burnin 200 --print-topics 10)";
 
-// A check that the help text does not spell out: the option's own
-// description says what it accepts.
-CLI::Validator unlisted(CLI::Validator validator) {
-  validator.description("");
-  return validator;
+// The checks of the options that take counts: 0 or more, or 1 or more.
+CLI::Validator count(const std::string& option) { return integerOption(option, 0, INT_MAX); }
+CLI::Validator positiveCount(const std::string& option) {
+  return integerOption(option, 1, INT_MAX);
 }
-
-const CLI::Validator kCount = unlisted(CLI::Range(0, INT_MAX));
-const CLI::Validator kPositiveCount = unlisted(CLI::Range(1, INT_MAX));
-const CLI::Validator kPositive = unlisted(CLI::PositiveNumber);
 
 void addCorpusOptions(CLI::App& fit, FitOptions& options) {
   const std::string group = "Corpus";
   fit.add_option("CORPUS", options.corpusPath,
                  "The corpus file (for --format uci, the docword file)")
       ->required()->type_name("FILE")->group(group);
-  const std::map<std::string, CorpusFormat> formats = {
-      {"text", CorpusFormat::text}, {"uci", CorpusFormat::uci},
-      {"tokens", CorpusFormat::tokens}};
   fit.add_option("--format", options.format,
                  "The corpus format: text, uci or tokens (see CORPUS FORMATS)")
-      ->transform(unlisted(CLI::CheckedTransformer(formats)))
+      ->transform(choiceOption("--format", {"text", "uci", "tokens"}))
       ->type_name("FORMAT")->default_str("text")->group(group);
   fit.add_option("--vocab", options.vocabPath,
                  "The vocabulary, one word a line (uci, tokens)")
@@ -123,11 +126,11 @@ void addCorpusOptions(CLI::App& fit, FitOptions& options) {
                "Do not drop the built-in English stopwords (text)")->group(group);
   fit.add_option("--min-doc-freq", options.minDocFreq,
                  "Drop the words found in fewer than N documents")
-      ->check(kPositiveCount)->type_name("N")->group(group);
+      ->transform(positiveCount("--min-doc-freq"))->type_name("N")->group(group);
   fit.add_option("--max-doc-fraction", options.maxDocFraction,
                  "Drop the words found in more than this fraction\n"
                  "of the documents (0 to 1)")
-      ->check(unlisted(CLI::Range(0.0, 1.0)))->type_name("F")->group(group);
+      ->transform(fractionOption("--max-doc-fraction"))->type_name("F")->group(group);
 }
 
 void addModelOptions(CLI::App& fit, FitOptions& options, std::string& classTopics,
@@ -139,44 +142,40 @@ void addModelOptions(CLI::App& fit, FitOptions& options, std::string& classTopic
       ->type_name("LABEL")->default_str("")->group(group);
   fit.add_option("--shared-topics", options.model.sharedTopics,
                  "Topics of the shared block")
-      ->check(kCount)->type_name("K")->group(group);
+      ->transform(count("--shared-topics"))->type_name("K")->group(group);
   fit.add_option("--class-topics", classTopics,
                  "Topics of each class's block: K for every class,\n"
                  "LABEL=K,... per label, or both (\"5,news=10\")")
       ->type_name("LIST")->group(group);
   fit.add_option("--alpha", options.model.alpha, "Starting alpha of every open topic")
-      ->check(kPositive)->type_name("A")->group(group);
+      ->transform(positiveNumberOption("--alpha"))->type_name("A")->group(group);
   fit.add_option("--beta", options.beta, "Starting beta")
-      ->check(kPositive)->type_name("B")->group(group);
+      ->transform(positiveNumberOption("--beta"))->type_name("B")->group(group);
 }
 
 void addRunOptions(CLI::App& fit, FitOptions& options) {
   const std::string group = "Run";
   fit.add_option("--burnin", options.burnin, "Burn-in iterations (N)")
-      ->check(kCount)->type_name("N")->group(group);
+      ->transform(count("--burnin"))->type_name("N")->group(group);
   fit.add_option("--samples", options.samples, "Samples to take, at least 1 (NS)")
-      ->check(kPositiveCount)->type_name("NS")->group(group);
+      ->transform(positiveCount("--samples"))->type_name("NS")->group(group);
   fit.add_option("--lag", options.lag, "Iterations between samples, at least 1 (LAG)")
-      ->check(kPositiveCount)->type_name("LAG")->group(group);
+      ->transform(positiveCount("--lag"))->type_name("LAG")->group(group);
   fit.add_option("--seed", options.seed,
                  "The MATLAB call's SEED; the generator takes 2*SEED+1")
-      ->type_name("SEED")->group(group);
-  const std::map<std::string, AlphaRule> rules = {
-      {"joint", AlphaRule::jointBlocks}, {"per-class", AlphaRule::perClass}};
+      ->transform(integerOption("--seed", INT_MIN, INT_MAX))->type_name("SEED")->group(group);
   fit.add_option("--alpha-rule", options.alphaRule,
                  "joint: alpha re-estimated block by block;\n"
                  "per-class: each class's vector from its own\n"
                  "documents, with the one-line progress report\n"
                  "(the 32-bit Linux build's rule)")
-      ->transform(unlisted(CLI::CheckedTransformer(rules)))
+      ->transform(choiceOption("--alpha-rule", {"joint", "per-class"}))
       ->type_name("RULE")->default_str("joint")->group(group);
-  const std::map<std::string, AlphaStep> steps = {
-      {"minka", AlphaStep::minka}, {"defined", AlphaStep::defined}};
   fit.add_option("--alpha-step", options.alphaStep,
                  "minka: one step of Minka's fixed point a burn-in\n"
                  "iteration, from the non-zero counts;\n"
                  "defined: the MATLAB function's step, bit for bit")
-      ->transform(unlisted(CLI::CheckedTransformer(steps)))
+      ->transform(choiceOption("--alpha-step", {"defined", "minka"}))
       ->type_name("STEP")->default_str("minka")->group(group);
   fit.add_flag("--fixed-alpha", options.fixedAlpha,
                "Keep alpha at --alpha: no re-estimation")->group(group);
@@ -187,7 +186,7 @@ void addRunOptions(CLI::App& fit, FitOptions& options) {
                  "default up to 8 where there are 4 processors\n"
                  "and 4096 documents a thread (the results are\n"
                  "the same for any number)")
-      ->check(unlisted(CLI::Range(1, 8)))->type_name("T")->default_str("auto")->group(group);
+      ->transform(integerOption("--threads", 1, 8))->type_name("T")->default_str("auto")->group(group);
 }
 
 void addOutputOptions(CLI::App& fit, FitOptions& options) {
@@ -195,13 +194,20 @@ void addOutputOptions(CLI::App& fit, FitOptions& options) {
   fit.add_option("-o,--output", options.outputDir, "The output directory (see OUTPUT)")
       ->required()->type_name("DIR")->group(group);
   fit.add_flag("--force", options.force,
-               "Replace an existing output directory, once the\n"
-               "new results are complete")->group(group);
+               "Replace an earlier output of velmora in DIR, once\n"
+               "the new results are complete (see OUTPUT)")->group(group);
   fit.add_flag("-q,--quiet", options.quiet,
-               "Print nothing: no banner, no report, no live line")->group(group);
+               "No banner, no report, no live line (warnings\n"
+               "and errors still go to standard error)")->group(group);
+  fit.add_option("--store-samples", options.storeSamples,
+                 "What model.mat keeps of the samples: all, their\n"
+                 "mean (PHI and THETA then hold one matrix each)\n"
+                 "or none")
+      ->transform(choiceOption("--store-samples", {"all", "mean", "none"}))
+      ->type_name("WHAT")->default_str("all")->group(group);
   fit.add_option("--print-topics", options.printTopics,
                  "At the end, print the K top words of each topic,\n"
-                 "by class")->check(kCount)->type_name("K")->group(group);
+                 "by class")->transform(count("--print-topics"))->type_name("K")->group(group);
 }
 
 FitOptions defaultOptions() {

@@ -1,9 +1,9 @@
 #include "cli/doc_topics_writer.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "cli/text_file.h"
-
 
 namespace velmora::cli {
 namespace {
@@ -39,8 +39,14 @@ void writeDocTopicsFile(const std::string& path,
       double mean = 0.0;
       for (const std::vector<double>& sample : thetaSamples) mean += sample[t * ND + d];
       mean /= count;
-      std::snprintf(number, sizeof number, ",%.6f", mean);
-      row += number;
+      // A document whose proportions rest on a NaN alpha (a class
+      // without tokens) has none: NA, as R and pandas read a missing value.
+      if (std::isfinite(mean)) {
+        std::snprintf(number, sizeof number, ",%.6f", mean);
+        row += number;
+      } else {
+        row += ",NA";
+      }
     }
     file.write(row + "\n");
   }

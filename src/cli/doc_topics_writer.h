@@ -1,7 +1,9 @@
 // doc-topics.csv: one row per document with its name, its class and its
 // topic proportions averaged over the samples (THETA's row), under the
 // header "document,class,topic1,...,topicNT". Text fields are quoted as
-// CSV requires when they hold a comma, a quote or a line end.
+// CSV requires when they hold a comma, a quote or a line end. A proportion
+// that is not a number (a document of a class without tokens, whose alpha
+// is NaN) is written NA.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "cli/corpus_warnings.h"
 #include "cli/doc_topics_writer.h"
 #include "cli/input_error.h"
 #include "cli/loglik_csv_writer.h"
@@ -15,6 +16,7 @@
 #include "cli/mat_writer.h"
 #include "cli/output_directory.h"
 #include "cli/progress_line.h"
+#include "cli/schedule_warnings.h"
 #include "cli/top_words.h"
 #include "cli/stopwords.h"
 #include "cli/summary_writer.h"
@@ -24,6 +26,7 @@
 #include "cli/topics_writer.h"
 #include "cli/uci_corpus_reader.h"
 #include "cli/vocabulary_filter.h"
+#include "cli/warnings.h"
 
 namespace velmora::cli {
 namespace {
@@ -44,6 +47,21 @@ std::string uciVocabularyFor(const std::string& docwordPath) {
   return path.replace_filename(name).string();
 }
 
+std::string vocabularyPath(const FitOptions& options) {
+  if (options.format == CorpusFormat::uci && options.vocabPath.empty())
+    return uciVocabularyFor(options.corpusPath);
+  return options.vocabPath;
+}
+
+// Every file the run reads, for the directories --force must not replace.
+std::vector<std::string> inputFiles(const FitOptions& options) {
+  std::vector<std::string> files = {options.corpusPath};
+  for (const std::string& file : {vocabularyPath(options), options.labelsPath})
+    if (!file.empty()) files.push_back(file);
+  files.insert(files.end(), options.stopwordFiles.begin(), options.stopwordFiles.end());
+  return files;
+}
+
 LabelledCorpus readCorpus(const FitOptions& options) {
   LabelledCorpus corpus;
   switch (options.format) {
@@ -52,10 +70,7 @@ LabelledCorpus readCorpus(const FitOptions& options) {
                               buildStopwords(!options.keepStopwords, options.stopwordFiles));
       break;
     case CorpusFormat::uci:
-      corpus = readUciCorpus(options.corpusPath,
-                             options.vocabPath.empty() ? uciVocabularyFor(options.corpusPath)
-                                                       : options.vocabPath,
-                             options.labelsPath);
+      corpus = readUciCorpus(options.corpusPath, vocabularyPath(options), options.labelsPath);
       break;
     case CorpusFormat::tokens:
       corpus = readTokenList(options.corpusPath, options.vocabPath, options.labelsPath);
@@ -109,6 +124,9 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   config.burninThreads = options.threads;
   // Samples column-major, as model.mat stores them, so they are held once.
   config.sampleLayout = SampleLayout::columnMajor;
+  // Without every sample in model.mat, the mean is all the outputs need.
+  config.sampleKeeping = options.storeSamples == SampleStorage::all ? SampleKeeping::every
+                                                                    : SampleKeeping::mean;
   return config;
 }
 
@@ -138,13 +156,33 @@ void warnOfAlphaGuard(const RunReport& report) {
                report.alphaEntriesKept, report.firstKeptIteration);
 }
 
+long long storedSamples(const FitOptions& options) {
+  switch (options.storeSamples) {
+    case SampleStorage::all: return options.samples;
+    case SampleStorage::mean: return 1;
+    case SampleStorage::none: return 0;
+  }
+  return options.samples;
+}
+
+// What can be known to fail before the first sweep fails then: the
+// sampler's domain, then the size of model.mat.
+void checkBeforeTheFit(const Corpus& input, const FitConfig& config, const FitOptions& options,
+                       const LabelledCorpus& corpus, const ModelSetup& setup) {
+  const std::string error = findInputError(input, config);
+  if (!error.empty()) throw InputError(error);
+  checkModelFileSize((std::filesystem::path(options.outputDir) / "model.mat").string(), corpus,
+                     setup, storedSamples(options), options.burnin);
+}
+
 void writeResults(StagedOutput& output, const FitOptions& options,
                   const LabelledCorpus& corpus, const ModelSetup& setup,
                   const FitResults& results, RunTimings& timings,
                   const std::vector<std::vector<WordProbability>>& topWords) {
   const Clock::time_point start = Clock::now();
   output.beginWriting();
-  writeModelFile(output.pathOf("model.mat"), results, corpus, setup);
+  writeModelFile(output.pathOf("model.mat"), results, corpus, setup,
+                 options.storeSamples != SampleStorage::none);
   writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup);
   writeDocTopicsFile(output.pathOf("doc-topics.csv"), results.docTopicSamples, corpus,
                      setup);
@@ -158,14 +196,22 @@ void writeResults(StagedOutput& output, const FitOptions& options,
 }  // namespace
 
 void runFit(const FitOptions& options) {
-  StagedOutput output(options.outputDir, options.force);
+  Warnings warnings;
+  StagedOutput output(options.outputDir, options.force, inputFiles(options));
+  for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
+  warnings.flush(stderr);
   RunTimings timings;
 
   Clock::time_point start = Clock::now();
   LabelledCorpus corpus = readCorpus(options);
+  warnAboutDocuments(corpus, warnings);
   const ModelSetup setup = setUpModel(corpus, options.model);
+  warnAboutEmptyClasses(corpus, setup, warnings);
   const FitConfig config = samplerConfig(options, setup);
   Corpus input = samplerCorpus(corpus, setup);
+  checkBeforeTheFit(input, config, options, corpus, setup);
+  warnAboutSchedule(config.N, config.NS, config.LAG, warnings);
+  warnings.flush(stderr);
   timings.readSeconds = secondsSince(start);
   note(options, "read " + std::to_string(input.ND) + " documents, " +
                     std::to_string(input.NW) + " words and " +
@@ -182,6 +228,8 @@ void runFit(const FitOptions& options) {
       topWordsOfTopics(results.wordTopicSamples, static_cast<int>(corpus.vocabulary.size()),
                        results.NT, std::max(kWordsPerTopic, options.printTopics));
   writeResults(output, options, corpus, setup, results, timings, topWords);
+  for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
+  warnings.flush(stderr);
   note(options, "wrote " + output.target());
   if (options.printTopics > 0)
     printTopicsByClass(stdout, topWords, corpus, setup, options.printTopics);

@@ -19,4 +19,13 @@ const char* alphaStepName(AlphaStep step) {
   return step == AlphaStep::minka ? "minka" : "defined";
 }
 
+const char* sampleStorageName(SampleStorage storage) {
+  switch (storage) {
+    case SampleStorage::all: return "all";
+    case SampleStorage::mean: return "mean";
+    case SampleStorage::none: return "none";
+  }
+  return "";
+}
+
 }  // namespace velmora::cli

@@ -11,6 +11,10 @@ namespace velmora::cli {
 
 enum class CorpusFormat { text, uci, tokens };
 
+// What model.mat keeps of the samples: every one, their mean as one
+// sample, or none (topics.txt and doc-topics.csv show the mean in every case).
+enum class SampleStorage { all, mean, none };
+
 struct FitOptions {
   // The corpus.
   std::string corpusPath;
@@ -39,11 +43,13 @@ struct FitOptions {
   std::string outputDir;
   bool force = false;
   bool quiet = false;
+  SampleStorage storeSamples = SampleStorage::all;
   int printTopics = 0;  // words per topic printed at the end; 0: none
 };
 
 const char* formatName(CorpusFormat format);
 const char* alphaRuleName(AlphaRule rule);
 const char* alphaStepName(AlphaStep step);
+const char* sampleStorageName(SampleStorage storage);
 
 }  // namespace velmora::cli

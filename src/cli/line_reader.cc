@@ -18,6 +18,9 @@ void checkIsReadableFile(const std::string& path) {
   if (!S_ISREG(status.st_mode)) failAt({path, 0}, "not a regular file");
 }
 
+// The UTF-8 byte-order mark that Windows tools put at the start of a file.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 std::string hexByte(unsigned char byte) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02X", byte);
@@ -40,11 +43,17 @@ bool LineReader::next(std::string& line) {
   }
   ++lineNumber_;
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  // Columns count from the start of the line as it is in the file.
+  std::size_t skipped = 0;
+  if (lineNumber_ == 1 && line.compare(0, sizeof kByteOrderMark - 1, kByteOrderMark) == 0) {
+    skipped = sizeof kByteOrderMark - 1;
+    line.erase(0, skipped);
+  }
   const std::size_t bad = findInvalidUtf8(line);
   if (bad != std::string::npos)
     failAt(location(), "invalid UTF-8: byte " +
                            hexByte(static_cast<unsigned char>(line[bad])) +
-                           " at column " + std::to_string(bad + 1));
+                           " at column " + std::to_string(skipped + bad + 1));
   return true;
 }
 

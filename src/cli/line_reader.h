@@ -1,7 +1,7 @@
 // Reads an input file line by line, keeping count of the line number for
 // error messages. Every line is checked to be well-formed UTF-8; a CR
 // before the line end is dropped, so files with DOS line ends read the
-// same.
+// same, and so is a UTF-8 byte-order mark at the start of the file.
 #pragma once
 
 #include <fstream>

@@ -133,9 +133,10 @@ std::uint64_t textCellBytes(const std::vector<std::string>& texts) {
 
 void checkVariableSize(const std::string& path, const char* name, std::uint64_t bytes) {
   if (bytes <= kVariableLimit) return;
-  throw CliError(path + ": " + name + " needs " + std::to_string(bytes) +
-                 " bytes, more than the 2 GB that a MAT version 5 variable can "
-                 "hold; use fewer samples, topics or words");
+  throw CliError(path + ": " + name + " would need " + std::to_string(bytes) +
+                 " bytes, more than the 2 GB that a MAT version 5 variable can hold; "
+                 "use fewer samples, topics, words or documents, or --store-samples "
+                 "mean or none");
 }
 
 std::vector<std::string> documentNames(const LabelledCorpus& corpus) {
@@ -146,30 +147,40 @@ std::vector<std::string> documentNames(const LabelledCorpus& corpus) {
 
 }  // namespace
 
+void checkModelFileSize(const std::string& path, const LabelledCorpus& corpus,
+                        const ModelSetup& setup, long long storedSamples, int N) {
+  const std::uint64_t NW = corpus.vocabulary.size();
+  const std::uint64_t ND = corpus.documents.size();
+  std::uint64_t NT = 0;
+  for (int topics : setup.classTopics) NT += static_cast<std::uint64_t>(topics);
+  const auto samples = static_cast<std::uint64_t>(storedSamples);
+  checkVariableSize(path, "PHI", kMatrixOverhead + samples * matrixBytes(NW * NT, 8));
+  checkVariableSize(path, "THETA", kMatrixOverhead + samples * matrixBytes(ND * NT, 8));
+  checkVariableSize(path, "LOGLIK", matrixBytes(static_cast<std::uint64_t>(N), 8));
+  checkVariableSize(path, "ALPHAOUT",
+                    kMatrixOverhead + setup.classNames.size() * matrixBytes(NT, 8));
+  checkVariableSize(path, "VOCABULARY", textCellBytes(corpus.vocabulary));
+  checkVariableSize(path, "CLASSES", textCellBytes(setup.classNames));
+  checkVariableSize(path, "DOCUMENTS", textCellBytes(documentNames(corpus)));
+}
+
 void writeModelFile(const std::string& path, const FitResults& results,
-                    const LabelledCorpus& corpus, const ModelSetup& setup) {
+                    const LabelledCorpus& corpus, const ModelSetup& setup, bool withSamples) {
   const std::size_t NW = corpus.vocabulary.size();
   const std::size_t ND = corpus.documents.size();
   const std::size_t NT = static_cast<std::size_t>(results.NT);
-  const std::uint64_t NS = results.wordTopicSamples.size();
-  const std::vector<std::string> docNames = documentNames(corpus);
-
-  checkVariableSize(path, "PHI", kMatrixOverhead + NS * matrixBytes(NW * NT, 8));
-  checkVariableSize(path, "THETA", kMatrixOverhead + NS * matrixBytes(ND * NT, 8));
-  checkVariableSize(path, "LOGLIK", matrixBytes(results.loglikTrace.size(), 8));
-  checkVariableSize(path, "VOCABULARY", textCellBytes(corpus.vocabulary));
-  checkVariableSize(path, "DOCUMENTS", textCellBytes(docNames));
+  const std::vector<std::vector<double>> none;
 
   MatFile file(path);
-  file.write(sampleCell("PHI", results.wordTopicSamples, NW, NT));
-  file.write(sampleCell("THETA", results.docTopicSamples, ND, NT));
+  file.write(sampleCell("PHI", withSamples ? results.wordTopicSamples : none, NW, NT));
+  file.write(sampleCell("THETA", withSamples ? results.docTopicSamples : none, ND, NT));
   file.write(doubleMatrix("LOGLIK", results.loglikTrace.size(), 1,
                           results.loglikTrace.data()));
   file.write(alphaCell(results.classAlpha));
   file.write(doubleMatrix("BETAOUT", 1, 1, &results.beta));
   file.write(textCell("VOCABULARY", corpus.vocabulary));
   file.write(textCell("CLASSES", setup.classNames));
-  file.write(textCell("DOCUMENTS", docNames));
+  file.write(textCell("DOCUMENTS", documentNames(corpus)));
   file.close();
 }
 

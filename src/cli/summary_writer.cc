@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include "cli/text_file.h"
 #include "sampler/argument_banner.h"
 
@@ -56,24 +58,42 @@ json run(const FitOptions& options) {
           {"alphaRule", alphaRuleName(options.alphaRule)},
           {"alphaStep", alphaStepName(options.alphaStep)},
           {"reestimateAlpha", !options.fixedAlpha},
-          {"reestimateBeta", !options.fixedBeta}};
+          {"reestimateBeta", !options.fixedBeta},
+          {"storeSamples", sampleStorageName(options.storeSamples)}};
 }
 
 // Where the defined alpha step would have left the positive, finite
-// range, and the run kept the entries it would have moved there.
+// range, and the run kept the entries it would have moved there; the first
+// iteration is left out when there was none.
 json alphaGuard(const RunReport& report) {
-  return {{"entriesKept", report.alphaEntriesKept},
-          {"firstIteration", report.firstKeptIteration < 0
-                                 ? json()
-                                 : json(report.firstKeptIteration)}};
+  json guard = {{"entriesKept", report.alphaEntriesKept}};
+  if (report.firstKeptIteration >= 0) guard["firstIteration"] = report.firstKeptIteration;
+  return guard;
 }
 
+// JSON has no NaN or infinity (nlohmann writes null for them): such a
+// value is written as the string "NaN", "Infinity" or "-Infinity", as R's
+// jsonlite writes and reads it back.
+json number(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  return value;
+}
+
+json numbers(const std::vector<double>& values) {
+  json list = json::array();
+  for (double value : values) list.push_back(number(value));
+  return list;
+}
+
+// The last log-likelihood is left out when there is no burn-in.
 json outcome(const FitResults& results) {
-  return {{"alpha", results.classAlpha},
-          {"beta", results.beta},
-          {"lastLoglik",
-           results.loglikTrace.empty() ? json() : json(results.loglikTrace.back())},
-          {"alphaGuard", alphaGuard(results.report)}};
+  json alpha = json::array();
+  for (const std::vector<double>& vector : results.classAlpha) alpha.push_back(numbers(vector));
+  json result = {{"alpha", alpha}, {"beta", number(results.beta)}};
+  if (!results.loglikTrace.empty()) result["lastLoglik"] = number(results.loglikTrace.back());
+  result["alphaGuard"] = alphaGuard(results.report);
+  return result;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "gateway/gateway_inputs.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "gateway/argument_positions.h"
+#include "gateway/index_arrays.h"
 #include "host/host.h"
 
 namespace velmora {
@@ -43,11 +45,6 @@ double** copyClassAlpha(const mxArray* ALPHA, int NC, int NT) {
   return classAlpha;
 }
 
-// A 1-based number as a 0-based index.
-void convertNumbers(const double* given, int count, int* index) {
-  for (int i = 0; i < count; ++i) index[i] = truncated(given[i]) - 1;
-}
-
 }  // namespace
 
 SamplerArguments readInputs(const mxArray* const prhs[]) {
@@ -58,11 +55,11 @@ SamplerArguments readInputs(const mxArray* const prhs[]) {
   arguments.ND = scalarInput(prhs, IN_ND);
   arguments.NC = scalarInput(prhs, IN_NC);
 
-  const double* TC = mxGetPr(prhs[IN_TC]);
+  const IndexArray TC(prhs[IN_TC]);
   arguments.classTopics = obtainInts(arguments.NC);
   arguments.NT = 0;
   for (int c = 0; c < arguments.NC; ++c) {
-    arguments.classTopics[c] = truncated(TC[c]);
+    arguments.classTopics[c] = truncated(TC.at(static_cast<std::uint64_t>(c)));
     arguments.NT += arguments.classTopics[c];
   }
   arguments.classAlpha =
@@ -88,9 +85,9 @@ void prepareWorkingStorage(const mxArray* const prhs[], SamplerArguments& a) {
   a.loglikTrace = obtainDoubles(a.N);
   a.topicWeight = obtainDoubles(a.NT);
 
-  convertNumbers(mxGetPr(prhs[IN_WS]), a.ntokens, a.tokenWord);
-  convertNumbers(mxGetPr(prhs[IN_DS]), a.ntokens, a.tokenDoc);
-  convertNumbers(mxGetPr(prhs[IN_DC]), a.ND, a.docClass);
+  IndexArray(prhs[IN_WS]).toZeroBased(a.ntokens, a.tokenWord);
+  IndexArray(prhs[IN_DS]).toZeroBased(a.ntokens, a.tokenDoc);
+  IndexArray(prhs[IN_DC]).toZeroBased(a.ND, a.docClass);
 }
 
 }  // namespace gateway

@@ -1,5 +1,6 @@
 // The input step: the thirteen inputs of a checked call turned into the
-// sampler's 23 arguments. MATLAB's 1-based, double-valued numbers become
+// sampler's 23 arguments. MATLAB's 1-based numbers (doubles, or singles
+// and integers taken as the doubles they equal: index_arrays.h) become
 // 0-based ints (truncated toward zero, then 1 subtracted); every array the
 // sampler fills comes zero-filled from the host's allocator, which
 // reclaims it when the call returns.

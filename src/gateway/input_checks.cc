@@ -8,6 +8,7 @@
 
 #include "gateway/argument_positions.h"
 #include "gateway/options_argument.h"
+#include "gateway/index_arrays.h"
 
 namespace velmora {
 namespace gateway {
@@ -46,12 +47,6 @@ std::uint64_t elementCount(const mxArray* array) {
 // infinities).
 bool truncatesToInt(double value) {
   return value > -2147483649.0 && value < 2147483648.0;
-}
-
-// An entry that, after truncation, is a 1-based number in 1..count.
-bool isNumberIn(double value, int count) {
-  const double number = std::trunc(value);
-  return number >= 1.0 && number <= static_cast<double>(count);
 }
 
 // The checks with the call's own fixed messages; the only ones made
@@ -101,10 +96,24 @@ bool isRealDoubleArray(const mxArray* array) {
   return mxIsDouble(array) && !mxIsComplex(array) && !mxIsSparse(array);
 }
 
+// Why WS, DS, DC or TC is not an index array (index_arrays.h).
+bool reportNotIndexArray(Problem& problem, const char* name,
+                         const mxArray* array) {
+  const char* const kind =
+      "must be a real, full array of class double, single or an integer "
+      "class";
+  if (mxIsComplex(array))
+    return report(problem, "%s %s; it is complex", name, kind);
+  if (mxIsSparse(array))
+    return report(problem, "%s %s; it is sparse", name, kind);
+  return report(problem, "%s %s; it is of class %s", name, kind,
+                mxGetClassName(array));
+}
+
 bool findArrayTypeProblem(const mxArray* const prhs[], Problem& problem) {
   for (int position : {IN_WS, IN_DS, IN_DC, IN_TC})
-    if (!isRealDoubleArray(prhs[position]))
-      return reportNotRealDouble(problem, kInputNames[position],
+    if (!isIndexArray(prhs[position]))
+      return reportNotIndexArray(problem, kInputNames[position],
                                  prhs[position]);
   return false;
 }
@@ -166,17 +175,19 @@ bool findClassTopicsProblem(const mxArray* TC, int NC, std::int64_t& NT,
     return report(problem,
                   "TC has %llu entries but NC = %d classes need one each",
                   static_cast<unsigned long long>(elementCount(TC)), NC);
-  const double* topics = mxGetPr(TC);
+  const IndexArray topics(TC);
   NT = 0;
   for (int c = 0; c < NC; ++c) {
-    if (!truncatesToInt(topics[c]))
+    const double value = topics.at(static_cast<std::uint64_t>(c));
+    char shown[32];
+    topics.describe(static_cast<std::uint64_t>(c), shown, sizeof shown);
+    if (!truncatesToInt(value))
       return report(problem,
-                    "TC(%d) = %.15g is not finite or lies outside the int "
-                    "range",
-                    c + 1, topics[c]);
-    if (std::trunc(topics[c]) < 0.0)
-      return report(problem, "TC(%d) = %.15g is negative", c + 1, topics[c]);
-    NT += static_cast<int>(topics[c]);
+                    "TC(%d) = %s is not finite or lies outside the int range",
+                    c + 1, shown);
+    if (std::trunc(value) < 0.0)
+      return report(problem, "TC(%d) = %s is negative", c + 1, shown);
+    NT += static_cast<int>(value);
   }
   return false;
 }
@@ -245,30 +256,36 @@ bool findDocClassProblem(const mxArray* DC, const CallSizes& sizes,
     return report(problem,
                   "DC has %llu entries but ND = %d documents need one each",
                   static_cast<unsigned long long>(elementCount(DC)), sizes.ND);
-  const double* docClass = mxGetPr(DC);
-  for (int d = 0; d < sizes.ND; ++d)
-    if (!isNumberIn(docClass[d], sizes.NC))
-      return report(problem,
-                    "DC(%d) = %.15g is not a class number in 1..NC (NC = %d)",
-                    d + 1, docClass[d], sizes.NC);
-  return false;
+  const IndexArray docClass(DC);
+  const std::uint64_t d = docClass.findNumberOutside(
+      static_cast<std::uint64_t>(sizes.ND), sizes.NC);
+  if (d == static_cast<std::uint64_t>(sizes.ND)) return false;
+  char shown[32];
+  docClass.describe(d, shown, sizeof shown);
+  return report(problem,
+                "DC(%llu) = %s is not a class number in 1..NC (NC = %d)",
+                static_cast<unsigned long long>(d + 1), shown, sizes.NC);
 }
 
 bool findTokenProblem(const mxArray* WS, const mxArray* DS,
                       const CallSizes& sizes, Problem& problem) {
-  const double* words = mxGetPr(WS);
-  const double* docs = mxGetPr(DS);
-  for (std::uint64_t j = 0; j < sizes.ntokens; ++j)
-    if (!isNumberIn(words[j], sizes.NW))
-      return report(problem,
-                    "WS(%llu) = %.15g is not a word number in 1..NW (NW = %d)",
-                    static_cast<unsigned long long>(j + 1), words[j], sizes.NW);
-  for (std::uint64_t j = 0; j < sizes.ntokens; ++j)
-    if (!isNumberIn(docs[j], sizes.ND))
-      return report(problem,
-                    "DS(%llu) = %.15g is not a document number in 1..ND "
-                    "(ND = %d)",
-                    static_cast<unsigned long long>(j + 1), docs[j], sizes.ND);
+  const IndexArray words(WS);
+  const IndexArray docs(DS);
+  char shown[32];
+  const std::uint64_t word = words.findNumberOutside(sizes.ntokens, sizes.NW);
+  if (word < sizes.ntokens) {
+    words.describe(word, shown, sizeof shown);
+    return report(problem,
+                  "WS(%llu) = %s is not a word number in 1..NW (NW = %d)",
+                  static_cast<unsigned long long>(word + 1), shown, sizes.NW);
+  }
+  const std::uint64_t doc = docs.findNumberOutside(sizes.ntokens, sizes.ND);
+  if (doc < sizes.ntokens) {
+    docs.describe(doc, shown, sizeof shown);
+    return report(problem,
+                  "DS(%llu) = %s is not a document number in 1..ND (ND = %d)",
+                  static_cast<unsigned long long>(doc + 1), shown, sizes.ND);
+  }
   return false;
 }
 
@@ -276,27 +293,58 @@ bool findTokenProblem(const mxArray* WS, const mxArray* DS,
 // the shared block, plus the class's own block for classes after the first.
 bool findClosedClassProblem(const mxArray* const prhs[], const CallSizes& sizes,
                             Problem& problem) {
-  const double* topics = mxGetPr(prhs[IN_TC]);
-  const double* docs = mxGetPr(prhs[IN_DS]);
-  const double* docClass = mxGetPr(prhs[IN_DC]);
-  const int sharedTopics = static_cast<int>(topics[0]);
+  const IndexArray topics(prhs[IN_TC]);
+  const IndexArray docs(prhs[IN_DS]);
+  const IndexArray docClass(prhs[IN_DC]);
+  const int sharedTopics = static_cast<int>(topics.at(0));
   if (sharedTopics > 0) return false;
   for (std::uint64_t j = 0; j < sizes.ntokens; ++j) {
-    const int d = static_cast<int>(docs[j]) - 1;
-    const int c = static_cast<int>(docClass[d]) - 1;
+    const int d = static_cast<int>(docs.at(j)) - 1;
+    const int c =
+        static_cast<int>(docClass.at(static_cast<std::uint64_t>(d))) - 1;
     if (c == 0)
       return report(problem,
                     "documents of class 1 hold tokens (token %llu is in "
                     "document %d) but the shared block has no topic: "
                     "TC(1) = 0",
                     static_cast<unsigned long long>(j + 1), d + 1);
-    if (static_cast<int>(topics[c]) == 0)
+    if (static_cast<int>(topics.at(static_cast<std::uint64_t>(c))) == 0)
       return report(problem,
                     "documents of class %d hold tokens (token %llu is in "
                     "document %d) but the class has no open topic: "
                     "TC(1) + TC(%d) = 0",
                     c + 1, static_cast<unsigned long long>(j + 1), d + 1,
                     c + 1);
+  }
+  return false;
+}
+
+// The sampler's weights need beta > 0 and every alpha entry it reads >= 0,
+// all finite; outside that its draws have no defined result (a negative
+// beta gives a NaN log-likelihood). Only the first element of BETA and the
+// first NT entries of the first NC cells of ALPHA are read.
+bool findPriorProblem(const mxArray* const prhs[], const CallSizes& sizes,
+                      Problem& problem) {
+  const double beta = mxGetScalar(prhs[IN_BETA]);
+  if (!std::isfinite(beta))
+    return report(problem, "BETA = %.15g is not finite; beta must be a "
+                  "positive number", beta);
+  if (!(beta > 0.0))
+    return report(problem, "BETA = %.15g is not positive; beta must be a "
+                  "positive number", beta);
+  for (int c = 0; c < sizes.NC; ++c) {
+    const double* alpha =
+        mxGetPr(mxGetCell(prhs[IN_ALPHA], static_cast<mwIndex>(c)));
+    for (int t = 0; t < sizes.NT; ++t) {
+      if (!std::isfinite(alpha[t]))
+        return report(problem, "ALPHA{%d}(%d) = %.15g is not finite; alpha "
+                      "entries must be finite numbers of 0 or more",
+                      c + 1, t + 1, alpha[t]);
+      if (alpha[t] < 0.0)
+        return report(problem, "ALPHA{%d}(%d) = %.15g is negative; alpha "
+                      "entries must be finite numbers of 0 or more",
+                      c + 1, t + 1, alpha[t]);
+    }
   }
   return false;
 }
@@ -324,6 +372,7 @@ bool findDomainProblem(int nlhs, int nrhs, const mxArray* const prhs[],
     return true;
   sizes.NT = static_cast<int>(NT);
   return findClassAlphaProblem(prhs[IN_ALPHA], sizes, problem) ||
+         findPriorProblem(prhs, sizes, problem) ||
          findDocClassProblem(prhs[IN_DC], sizes, problem) ||
          findTokenProblem(prhs[IN_WS], prhs[IN_DS], sizes, problem) ||
          findClosedClassProblem(prhs, sizes, problem);

@@ -19,7 +19,8 @@ function make_velmora(outputFolder)
   gatewayFolder = fileparts(mfilename('fullpath'));
   sourceFolder = fileparts(gatewayFolder);
 
-  sources = {'Velmora.cc', 'input_checks.cc', 'options_argument.cc', 'gateway_inputs.cc', ...
+  sources = {'Velmora.cc', 'input_checks.cc', 'options_argument.cc', 'index_arrays.cc', ...
+             'gateway_inputs.cc', ...
              'gateway_outputs.cc', 'mex_host.cc'};
   sources = fullfile(gatewayFolder, sources);
   for folder = {'numeric', 'host', 'sampler'}

@@ -113,17 +113,49 @@ std::string findCorpusError(const Corpus& corpus, const FitConfig& config) {
 
 // Each sample's two blocks are made as the run is about to store that
 // sample, so that none is held through the burn-in beside its scratch.
+// Keeping the mean, every sample goes to the same two blocks, which are
+// added to the sums before the next sample overwrites them.
 struct LazySamples {
   FitResults* results;
   double** wordSamples;
   double** docSamples;
   std::size_t wordLength;
   std::size_t docLength;
+  bool meanOnly;
+  std::vector<double> word;  // the sample last stored, keeping the mean
+  std::vector<double> doc;
+  int stored;
 };
+
+void addTo(std::vector<double>& sum, const std::vector<double>& sample) {
+  for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += sample[i];
+}
+
+// The sample last stored joins the sums, which are results' one sample.
+void addLastSampleToMean(LazySamples& lazy) {
+  if (lazy.stored == 0) return;
+  std::vector<double>& wordSum = lazy.results->wordTopicSamples[0];
+  std::vector<double>& docSum = lazy.results->docTopicSamples[0];
+  if (wordSum.empty()) {
+    wordSum.assign(lazy.wordLength, 0.0);
+    docSum.assign(lazy.docLength, 0.0);
+  }
+  addTo(wordSum, lazy.word);
+  addTo(docSum, lazy.doc);
+}
 
 void prepareSample(void* context, int k) {
   LazySamples& lazy = *static_cast<LazySamples*>(context);
   const std::size_t sample = static_cast<std::size_t>(k);
+  if (lazy.meanOnly) {
+    addLastSampleToMean(lazy);
+    lazy.word.resize(lazy.wordLength);
+    lazy.doc.resize(lazy.docLength);
+    lazy.wordSamples[sample] = lazy.word.data();
+    lazy.docSamples[sample] = lazy.doc.data();
+    ++lazy.stored;
+    return;
+  }
   std::vector<double>& word = lazy.results->wordTopicSamples[sample];
   std::vector<double>& doc = lazy.results->docTopicSamples[sample];
   word.resize(lazy.wordLength);
@@ -136,6 +168,16 @@ void prepareSample(void* context, int k) {
 void fillUnstoredSamples(const LazySamples& lazy) {
   for (auto& sample : lazy.results->wordTopicSamples) sample.resize(lazy.wordLength);
   for (auto& sample : lazy.results->docTopicSamples) sample.resize(lazy.docLength);
+}
+
+void finishMean(LazySamples& lazy, int NS) {
+  addLastSampleToMean(lazy);
+  lazy.word = {};
+  lazy.doc = {};
+  fillUnstoredSamples(lazy);
+  const double count = static_cast<double>(NS);
+  for (double& entry : lazy.results->wordTopicSamples[0]) entry /= count;
+  for (double& entry : lazy.results->docTopicSamples[0]) entry /= count;
 }
 
 }  // namespace
@@ -160,8 +202,10 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   FitResults results;
   results.NT = NT;
   results.classAlpha = config.classAlpha;
-  results.wordTopicSamples.resize(static_cast<std::size_t>(config.NS));
-  results.docTopicSamples.resize(static_cast<std::size_t>(config.NS));
+  const bool meanOnly = config.sampleKeeping == SampleKeeping::mean && config.NS > 0;
+  const std::size_t kept = meanOnly ? 1 : static_cast<std::size_t>(config.NS);
+  results.wordTopicSamples.resize(kept);
+  results.docTopicSamples.resize(kept);
   results.loglikTrace.assign(static_cast<std::size_t>(config.N), 0.0);
   results.tokenTopic.assign(static_cast<std::size_t>(ntokens), 0);
   results.tokenOrder.assign(static_cast<std::size_t>(ntokens), 0);
@@ -175,7 +219,8 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   std::vector<double*> docSamples(static_cast<std::size_t>(config.NS), nullptr);
   LazySamples lazy{&results, wordSamples.data(), docSamples.data(),
                    static_cast<std::size_t>(NW) * static_cast<std::size_t>(NT),
-                   static_cast<std::size_t>(ND) * static_cast<std::size_t>(NT)};
+                   static_cast<std::size_t>(ND) * static_cast<std::size_t>(NT),
+                   meanOnly, {}, {}, 0};
   std::vector<double> topicWeight(static_cast<std::size_t>(NT));
 
   ScopedHost scopedHost(host);
@@ -203,7 +248,10 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
       results.topicCount.data(), results.tokenOrder.data(), wordSamples.data(),
       docSamples.data(), results.loglikTrace.data(), topicWeight.data(),
       &results.beta);
-  fillUnstoredSamples(lazy);
+  if (meanOnly)
+    finishMean(lazy, config.NS);
+  else
+    fillUnstoredSamples(lazy);
   return results;
 }
 

@@ -22,6 +22,12 @@ struct Corpus {
   std::vector<int> docClass;   // class of each document, 0..NC-1
 };
 
+// What a fit keeps of its samples: every one, or only their mean, held as
+// the one sample of FitResults: each entry the NS samples summed in sample
+// order and divided by NS (the samples a schedule never stores count as
+// zeros). The mean takes two samples' memory however many are taken.
+enum class SampleKeeping { every, mean };
+
 struct FitConfig {
   std::vector<int> classTopics;                 // NC entries; NT is their sum
   std::vector<std::vector<double>> classAlpha;  // NC vectors of NT
@@ -40,6 +46,8 @@ struct FitConfig {
   Kernel kernel = Kernel::fast;
   // The layout of the samples in FitResults.
   SampleLayout sampleLayout = SampleLayout::rowMajor;
+  // What FitResults keeps of the samples (see SampleKeeping).
+  SampleKeeping sampleKeeping = SampleKeeping::every;
   // Threads of the fast joint alpha step (SamplerOptions::burninThreads);
   // 0: the run chooses. The bits do not depend on it.
   int burninThreads = 0;
@@ -52,8 +60,8 @@ struct FitConfig {
 // asks for column-major samples), plus the final state.
 struct FitResults {
   int NT = 0;
-  std::vector<std::vector<double>> wordTopicSamples;  // PHI: NS of NW*NT
-  std::vector<std::vector<double>> docTopicSamples;   // THETA: NS of ND*NT
+  std::vector<std::vector<double>> wordTopicSamples;  // PHI: NS (or 1) of NW*NT
+  std::vector<std::vector<double>> docTopicSamples;   // THETA: NS (or 1) of ND*NT
   std::vector<double> loglikTrace;                    // LOGLIK: N
   std::vector<std::vector<double>> classAlpha;        // ALPHAOUT: NC of NT
   double beta = 0.0;                                  // BETAOUT

@@ -24,10 +24,11 @@ def fixture(name):
     return os.path.join(FIXTURES, name)
 
 
-def run_velmora(*arguments):
-    """Runs the tool; returns the CompletedProcess with text output."""
+def run_velmora(*arguments, cwd=None):
+    """Runs the tool (in cwd, if given); returns the CompletedProcess with
+    text output."""
     return subprocess.run([VELMORA, *arguments], capture_output=True,
-                          text=True, stdin=subprocess.DEVNULL, timeout=120)
+                          text=True, stdin=subprocess.DEVNULL, timeout=120, cwd=cwd)
 
 
 def read_bytes(path):

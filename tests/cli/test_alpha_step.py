@@ -50,7 +50,7 @@ class AlphaStep(WorkDirTest):
         minka = self.fit(*TEXT, *DIVERGING, output="minka")
         self.assertNotIn(WARNING, minka.stderr)
         self.assertEqual(self.summary("minka")["result"]["alphaGuard"],
-                         {"entriesKept": 0, "firstIteration": None})
+                         {"entriesKept": 0})
 
     def test_fixed_priors_are_kept_through_the_burnin(self):
         self.fit(*TEXT, *MODEL, "--quiet", "--fixed-alpha", output="alpha")

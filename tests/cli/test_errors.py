@@ -49,6 +49,9 @@ class BadInput(WorkDirTest):
              self.work + ": not a regular file"),
             ("bad UTF-8 in the text", lambda: self.text(b"a\tnews\tgold\nb\tnews\tgo\xffld\n"),
              p("corpus.txt") + ":2: invalid UTF-8: byte 0xFF at column 10"),
+            ("bad UTF-8 after a byte-order mark",
+             lambda: self.text(b"\xef\xbb\xbfa\tnews\tgo\xffld\n"),
+             p("corpus.txt") + ":1: invalid UTF-8: byte 0xFF at column 13"),
             ("overlong UTF-8", lambda: self.text(b"a\tnews\t\xc0\xafgold\n"),
              p("corpus.txt") + ":1: invalid UTF-8: byte 0xC0 at column 8"),
             ("a UTF-16 surrogate", lambda: self.text(b"a\tnews\tgo\xed\xa0\x80ld\n"),
@@ -107,15 +110,55 @@ class BadInput(WorkDirTest):
     def test_usage_errors_exit_with_status_2(self):
         cases = [
             (["--vocab", fixture("vocab.txt")], "--vocab: applies to --format uci and tokens only"),
-            (["--samples", "0"], "--samples"),
             (["--class-topics", "news=many"], '"news=many" needs a topic count of 0 or more'),
-            (["--alpha-rule", "fast"], "--alpha-rule"),
-            (["--threads", "9"], "--threads: Value 9 not in range 1 to 8"),
             (["--no-such-option"], "--no-such-option"),
         ]
         for extra, message in cases:
             with self.subTest(extra[0]):
                 self.expectFailure([fixture("corpus.txt"), *extra], message, status=2)
+
+    def test_each_bad_option_value_says_what_the_option_takes(self):
+        # The whole message: no range spelled out as a 309-digit number.
+        cases = [
+            ("--beta", "0", "--beta must be a positive number, not 0"),
+            ("--beta", "-0.5", "--beta must be a positive number, not -0.5"),
+            ("--beta", "inf", "--beta must be a positive number, not inf"),
+            ("--beta", "nan", "--beta must be a positive number, not nan"),
+            ("--beta", "1e999", "--beta must be a positive number, not 1e999"),
+            ("--beta", "0.1x", '--beta: "0.1x" is not a number'),
+            ("--alpha", "0", "--alpha must be a positive number, not 0"),
+            ("--max-doc-fraction", "1.5", "--max-doc-fraction must be a number from 0 to 1, not 1.5"),
+            ("--max-doc-fraction", "half", '--max-doc-fraction: "half" is not a number'),
+            ("--shared-topics", "abc", '--shared-topics: "abc" is not an integer'),
+            ("--shared-topics", "2.5", '--shared-topics: "2.5" is not an integer'),
+            ("--shared-topics", "-1", "--shared-topics must be 0 or more, not -1"),
+            ("--burnin", "1e3", '--burnin: "1e3" is not an integer'),
+            ("--samples", "0", "--samples must be at least 1, not 0"),
+            ("--lag", "3000000000", "--lag must be at most 2147483647, not 3000000000"),
+            ("--min-doc-freq", "0", "--min-doc-freq must be at least 1, not 0"),
+            ("--print-topics", "-2", "--print-topics must be 0 or more, not -2"),
+            ("--seed", "x", '--seed: "x" is not an integer'),
+            ("--seed", "-3000000000", "--seed must be at least -2147483648, not -3000000000"),
+            ("--threads", "9", "--threads must be from 1 to 8, not 9"),
+            ("--format", "1", '--format must be text, uci or tokens, not "1"'),
+            ("--alpha-rule", "fast", '--alpha-rule must be joint or per-class, not "fast"'),
+            ("--store-samples", "some", '--store-samples must be all, mean or none, not "some"'),
+        ]
+        for option, value, message in cases:
+            with self.subTest(f"{option} {value}"):
+                result = self.expectFailure([fixture("corpus.txt"), option, value], message,
+                                            status=2)
+                self.assertEqual(result.stderr.splitlines()[0], "velmora: " + message)
+
+    def test_integers_are_decimal(self):
+        # CLI11 alone reads 010 as octal 8 and 0x10 as 16.
+        for value, burnin in [("010", 10), ("+7", 7)]:
+            with self.subTest(value):
+                result = self.fit(fixture("corpus.txt"), "--burnin", value, "--samples", "1",
+                                  "--lag", "1", output="out" + value)
+                self.assertIn(f"Number of burnin iterations N = {burnin}\n", result.stdout)
+        self.expectFailure([fixture("corpus.txt"), "--burnin", "0x10"],
+                           '--burnin: "0x10" is not an integer', status=2)
 
     def test_an_unwritable_place_fails_before_any_work(self):
         self.write("plain-file", "")
@@ -125,7 +168,7 @@ class BadInput(WorkDirTest):
                 output = self.path(parent, "out")
                 self.expectFailure([fixture("corpus.txt"), *MODEL],
                                    output + ": cannot create the output directory: cannot "
-                                   "make a directory in " + self.path(parent) + ": " + reason,
+                                   "write in " + self.path(parent) + ": " + reason,
                                    output=output)
 
     @unittest.skipIf(os.geteuid() == 0, "root writes into read-only directories")
@@ -141,10 +184,15 @@ class BadInput(WorkDirTest):
         self.expectFailure([fixture("corpus.txt"), *MODEL],
                            self.path("out") + ": the output directory exists already "
                            "(give --force to replace it)")
-        # With --force, a run that fails keeps the old results too.
-        self.expectFailure([self.path("none.txt"), "--force"], "cannot open")
         self.assertEqual(os.listdir(self.path("out")), ["keep.txt"])
         self.assertEqual(read_text(self.path("out", "keep.txt")), "mine")
+
+    def test_a_failed_run_with_force_keeps_the_old_results(self):
+        self.fit(fixture("corpus.txt"), *MODEL, "--quiet")
+        before = {name: read_text(self.path("out", name)) for name in os.listdir(self.path("out"))
+                  if name != "model.mat"}
+        self.expectFailure([self.path("none.txt"), "--force"], "cannot open")
+        self.assertEqual({name: read_text(self.path("out", name)) for name in before}, before)
 
     def test_an_existing_file_is_never_replaced(self):
         self.write("out", "not a directory")

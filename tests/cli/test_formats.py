@@ -71,5 +71,40 @@ class SameInputsAsTokenList(WorkDirTest):
             self.assertIn(f"Number of tokens       = {tokens}\n", result.stdout, options)
 
 
+BOM = b"\xef\xbb\xbf"
+
+
+class ByteOrderMark(WorkDirTest):
+    def test_a_byte_order_mark_starting_any_input_is_skipped(self):
+        # Without the skip, the mark joins the first document's name, the
+        # first label (a class "\ufeff-"), the first word, or the comment
+        # sign of the first stopword line, or spoils the header's D. Each
+        # case: the arguments, with FILE where the file goes, and the file.
+        unnamed_labels = b"-\nnews\nsport\nnews\nsport\n\n"
+        stopwords = ["--keep-stopwords", "--stopwords", "FILE"]
+        cases = [
+            ("text corpus", ["FILE"], read_bytes(fixture("corpus.txt"))),
+            ("docword file", ["--format", "uci", "FILE", "--vocab", fixture("vocab.txt"),
+                              "--labels", fixture("labels.txt")],
+             read_bytes(fixture("docword.txt"))),
+            ("vocabulary", TOKENS[:4] + ["FILE"] + TOKENS[5:], read_bytes(fixture("vocab.txt"))),
+            ("labels file", TOKENS[:6] + ["FILE"], read_bytes(fixture("labels.txt"))),
+            ("labels without names", TOKENS[:6] + ["FILE"], unnamed_labels),
+            ("stopwords", TEXT + stopwords, read_bytes(fixture("extra_stopwords.txt"))),
+        ]
+        for k, (name, arguments, content) in enumerate(cases):
+            with self.subTest(name):
+                runs = []
+                for kind, prefix in [("plain", b""), ("marked", BOM)]:
+                    file = self.write(f"{kind}{k}.txt", prefix + content)
+                    runs.append(self.fitInto(f"{kind}{k}", [file if a == "FILE" else a
+                                                            for a in arguments]))
+                self.assertSameRun(runs[0], runs[1], name)
+                summary = read_text(os.path.join(runs[1][0], "summary.json"))
+                self.assertNotIn("\ufeff", summary)
+
+    assertSameRun = SameInputsAsTokenList.assertSameRun
+    fitInto = SameInputsAsTokenList.fitInto
+
 if __name__ == "__main__":
     unittest.main()

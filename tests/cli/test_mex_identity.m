@@ -82,4 +82,35 @@ for b = 1:rows(builds)
   assert(isequal(saved.CLASSES, {'-'; 'news'; 'sport'}));
   assert(isequal(saved.DOCUMENTS, {'d1'; 'd2'; 'd3'; 'd4'; 'd5'; 'd6'}));
 end
+
+% --store-samples mean keeps in PHI and THETA one matrix each, the samples
+% summed in order and divided by NS; none keeps no sample. Everything else
+% is the same as with every sample (PHI, THETA, ... are the per-class
+% build's here, the last run above).
+function m = mean_of(samples)
+  m = zeros(size(samples{1}));
+  for s = 1:numel(samples)
+    m = m + samples{s};
+  end
+  m = m / numel(samples);
+end
+for mode = {'mean', 'none'}
+  out = fullfile(work, ['out-' mode{1}]);
+  command = sprintf(['"%s" fit --format tokens "%s" --vocab "%s" --labels "%s" ' ...
+                     '%s --alpha-rule per-class --store-samples %s -o "%s" --quiet'], velmora, ...
+                    fullfile(fixtures, 'tokens.txt'), fullfile(fixtures, 'vocab.txt'), ...
+                    fullfile(fixtures, 'labels.txt'), model, mode{1}, out);
+  assert(system(command) == 0, 'velmora failed: %s', command);
+  saved = load(fullfile(out, 'model.mat'));
+  if strcmp(mode{1}, 'mean')
+    same_bits(saved.PHI, {mean_of(PHI)}, 'the mean of PHI');
+    same_bits(saved.THETA, {mean_of(THETA)}, 'the mean of THETA');
+  else
+    same_bits(saved.PHI, cell(0, 1), 'PHI without samples');
+    same_bits(saved.THETA, cell(0, 1), 'THETA without samples');
+  end
+  same_bits(saved.LOGLIK, LOGLIK, ['LOGLIK, ' mode{1}]);
+  same_bits(saved.ALPHAOUT, ALPHAOUT, ['ALPHAOUT, ' mode{1}]);
+  same_bits(saved.BETAOUT, BETAOUT, ['BETAOUT, ' mode{1}]);
+end
 printf('the tool and both MEX builds agree\n');

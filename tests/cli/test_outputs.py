@@ -173,12 +173,34 @@ class Printing(WorkDirTest):
         self.assertIn("\r\x1b[Kvelmora: wrote", text)
         self.assertNotIn("iteration 21/31", stdout)
 
-    def test_force_replaces_an_existing_directory_whole(self):
+    def test_store_samples_keeps_model_mat_small_and_the_other_outputs_the_same(self):
+        # The contents of model.mat are checked against the MEX function in
+        # test_mex_identity.m.
+        sizes = {}
+        for mode in ["all", "mean", "none"]:
+            self.fit(*TEXT, *MODEL, "--quiet", "--store-samples", mode, output=mode)
+            sizes[mode] = os.path.getsize(self.path(mode, "model.mat"))
+            summary = json.loads(read_text(self.path(mode, "summary.json")))
+            self.assertEqual(summary["run"]["storeSamples"], mode)
+            for name in ["topics.txt", "doc-topics.csv", "loglik.csv"]:
+                self.assertEqual(read_bytes(self.path(mode, name)),
+                                 read_bytes(self.path("all", name)), (mode, name))
+        # Matrices of PHI (7 by 5) and THETA (6 by 5), 8 bytes an entry and
+        # 56 for the MAT version 5 tags, flags and dimensions of each.
+        pair = (7 * 5 + 6 * 5) * 8 + 2 * 56
+        self.assertEqual(sizes["all"] - sizes["mean"], 2 * pair, sizes)
+        self.assertEqual(sizes["mean"] - sizes["none"], pair, sizes)
+
+    def test_force_replaces_a_previous_output_whole(self):
         self.fit(*TEXT, *MODEL)
-        self.write(os.path.join("out", "stale.txt"), "old")
+        fresh = read_text(self.path("out", "topics.txt"))
+        self.write(os.path.join("out", "topics.txt"), "old")
+        os.remove(self.path("out", "loglik.svg"))
         self.fit(*TEXT, *MODEL, "--force")
-        self.assertNotIn("stale.txt", os.listdir(self.path("out")))
-        self.assertIn("model.mat", os.listdir(self.path("out")))
+        self.assertEqual(sorted(os.listdir(self.path("out"))),
+                         ["doc-topics.csv", "loglik.csv", "loglik.svg", "model.mat",
+                          "summary.json", "topics.txt"])
+        self.assertEqual(read_text(self.path("out", "topics.txt")), fresh)
         self.assertNoStagingLeft()
 
 

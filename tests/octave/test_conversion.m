@@ -44,6 +44,27 @@ moved.WS(1) = 2;
 assert(~isequal(results_hex(call_velmora(moved)), results_hex(call_velmora(c))), ...
        'moving one token to another word changed nothing');
 
+% WS, DS, DC and TC of any integer class or single are read as the doubles
+% they equal: the same bits and text as the double call. A single holds
+% 2.5 exactly, so its truncation is that of the double 2.5.
+for cls = {'int8', 'uint8', 'int16', 'uint16', 'int32', 'uint32', 'int64', ...
+           'uint64', 'single'}
+  typed = c;
+  typed.WS = cast(c.WS, cls{1});
+  typed.DS = cast(c.DS, cls{1});
+  typed.DC = cast(c.DC, cls{1});
+  typed.TC = cast(c.TC, cls{1});
+  check_same_call(typed, c, ['WS, DS, DC and TC of class ' cls{1}]);
+end
+halves = c;
+halves.WS = single(c.WS + 0.5);
+halves.TC = single(c.TC + 0.5);
+check_same_call(halves, c, 'single WS and TC with halves');
+mixed = c;
+mixed.WS = int32(c.WS);
+mixed.DC = uint8(c.DC);
+check_same_call(mixed, c, 'int32 WS and uint8 DC beside double DS and TC');
+
 % NW given as 99.9 is 99 words.
 wide = c;
 wide.NW = 99;

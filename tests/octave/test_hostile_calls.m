@@ -9,12 +9,13 @@ inputs = velmora_inputs(c);
 % Each row: input position, the value put there, the text the message
 % must contain.
 badInputs = {
-  1,  int32(c.WS),               'WS must be a real, full double array; it is of class int32'
-  1,  true(1, 14),               'WS must be a real, full double array; it is of class logical'
-  1,  repmat(struct('a', 1), 1, 14), 'WS must be a real, full double array; it is of class struct'
-  2,  complex(c.DS, 0),          'DS must be a real, full double array; it is complex'
-  3,  sparse(c.DC),              'DC must be a real, full double array; it is sparse'
-  4,  'ab',                      'TC must be a real, full double array; it is of class char'
+  1,  true(1, 14),               'WS must be a real, full array of class double, single or an integer class; it is of class logical'
+  1,  repmat(struct('a', 1), 1, 14), 'WS must be a real, full array of class double, single or an integer class; it is of class struct'
+  2,  complex(c.DS, 0),          'DS must be a real, full array of class double, single or an integer class; it is complex'
+  2,  complex(int32(c.DS), int32(0)), 'DS must be a real, full array of class double, single or an integer class; it is complex'
+  3,  sparse(c.DC),              'DC must be a real, full array of class double, single or an integer class; it is sparse'
+  4,  'ab',                      'TC must be a real, full array of class double, single or an integer class; it is of class char'
+  4,  {2, 1},                    'TC must be a real, full array of class double, single or an integer class; it is of class cell'
   5,  {5},                       'NW must be a real number; it is of class cell'
   5,  [],                        'NW is empty'
   5,  zeros(1, 0),               'NW is empty'
@@ -40,6 +41,9 @@ badInputs = {
   4,  [2 Inf],                   'TC(2) = inf is not finite'
   4,  [0 0],                     'NT = 0'
   4,  [2^30 2^30],               'NT = 2147483648 topics, more than 2^31-1'
+  4,  int64([2 -1]),             'TC(2) = -1 is negative'
+  4,  uint32([2 2^32-1]),        'TC(2) = 4294967295 is not finite or lies outside the int range'
+  4,  single([NaN 1]),           'TC(1) = nan is not finite'
   5,  2^30,                      'NW*NT = 1073741824*3 exceeds 2^31-1'
   6,  2^30,                      'ND*NT = 1073741824*3 exceeds 2^31-1'
   8,  [0.5 0.5 0],               'ALPHA must be a cell array with one alpha vector per class; it is of class double'
@@ -54,6 +58,8 @@ badInputs = {
   3,  [1 3 2 1],                 'DC(2) = 3 is not a class number in 1..NC (NC = 2)'
   3,  [1 2 0.5 1],               'DC(3) = 0.5 is not a class number in 1..NC (NC = 2)'
   3,  [1 2 2 NaN],               'DC(4) = nan is not a class number in 1..NC (NC = 2)'
+  3,  uint8([1 2 3 1]),          'DC(3) = 3 is not a class number in 1..NC (NC = 2)'
+  3,  single([1 2 2 0.5]),       'DC(4) = 0.5 is not a class number in 1..NC (NC = 2)'
   1,  [c.WS(1:3) 6 c.WS(5:end)], 'WS(4) = 6 is not a word number in 1..NW (NW = 5)'
   1,  [0 c.WS(2:end)],           'WS(1) = 0 is not a word number in 1..NW (NW = 5)'
   1,  [1 -0.5 c.WS(3:end)],      'WS(2) = -0.5 is not a word number in 1..NW (NW = 5)'
@@ -61,6 +67,22 @@ badInputs = {
   1,  [c.WS(1:13) NaN],          'WS(14) = nan is not a word number in 1..NW (NW = 5)'
   2,  [c.DS(1:2) 5 c.DS(4:end)], 'DS(3) = 5 is not a document number in 1..ND (ND = 4)'
   2,  [c.DS(1:13) 0.99],         'DS(14) = 0.99 is not a document number in 1..ND (ND = 4)'
+  1,  int32([c.WS(1:3) 6 c.WS(5:end)]), 'WS(4) = 6 is not a word number in 1..NW (NW = 5)'
+  1,  int8([c.WS(1:4) -1 c.WS(6:end)]), 'WS(5) = -1 is not a word number in 1..NW (NW = 5)'
+  1,  single([c.WS(1:13) Inf]),  'WS(14) = inf is not a word number in 1..NW (NW = 5)'
+  2,  [uint64(c.DS(1:13)) intmax('uint64')], 'DS(14) = 18446744073709551615 is not a document number in 1..ND (ND = 4)'
+  2,  [int64(c.DS(1:2)) intmin('int64') int64(c.DS(4:end))], 'DS(3) = -9223372036854775808 is not a document number in 1..ND (ND = 4)'
+  % The priors: a beta that is not positive, or an alpha entry below 0, and
+  % either one not finite, gives no defined draw.
+  9,  0,                         'BETA = 0 is not positive; beta must be a positive number'
+  9,  -0.1,                      'BETA = -0.1 is not positive'
+  9,  NaN,                       'BETA = nan is not finite'
+  9,  [Inf 0.1],                 'BETA = inf is not finite'
+  9,  int8(-1),                  'BETA = -1 is not positive'
+  8,  {[0.5 -0.5 0], [0.4 0.6 0.3]}, 'ALPHA{1}(2) = -0.5 is negative; alpha entries must be finite numbers of 0 or more'
+  8,  {[0.5 0.5 0], [0.4 0.6 NaN]},  'ALPHA{2}(3) = nan is not finite'
+  8,  {[0.5 0.5 -Inf], [0.4 0.6 0.3]}, 'ALPHA{1}(3) = -inf is not finite'
+  8,  {[0.5 0.5 0], [Inf 0.6 0.3]},  'ALPHA{2}(1) = inf is not finite'
 };
 for k = 1:size(badInputs, 1)
   call = inputs;
@@ -96,16 +118,17 @@ expect_bad_call({1}, 0, bad, 'needs 13 inputs');
 expect_bad_call(inputs, 6, bad, 'Velmora gives 5 results (PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT) but 6 were requested');
 
 % Odd but defined calls run: LAG = 0 or negative (no sample is ever
-% stored), NaN and infinite beta and alpha values, a document without
-% tokens, scalars of other numeric classes, non-scalar scalars (only the
-% first element is read).
+% stored), the least positive beta and alpha vectors of zeros, -0 and
+% entries beyond NT that are not numbers, a document without tokens, index
+% vectors and scalars of other numeric classes, non-scalar scalars (only
+% the first element is read).
 defined = {
   with_inputs(inputs, 12, 0)
   with_inputs(inputs, 12, -4)
-  with_inputs(inputs, 9, NaN)
-  with_inputs(inputs, 9, Inf)
-  with_inputs(inputs, 8, {[NaN 0.5 0], [0.4 0.6 Inf]})
+  with_inputs(inputs, 9, realmin() * eps())
+  with_inputs(inputs, 8, {[0 0 0], [-0 0.6 0 NaN]})
   with_inputs(inputs, 3, [1 2 2 1 2], 6, 5)
+  with_inputs(inputs, 1, uint16(c.WS), 2, single(c.DS), 3, int8(c.DC), 4, uint64(c.TC))
   with_inputs(inputs, 5, int32(5), 7, uint8(2), 13, true, 10, single(12))
   with_inputs(inputs, 5, [5 -1], 11, [2; NaN])
 };

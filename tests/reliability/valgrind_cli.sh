@@ -46,6 +46,11 @@ check "token lists" 0 fit --format tokens "$fixtures/tokens.txt" --vocab "$fixtu
 check "an existing output directory, replaced with --force" 0 fit "$fixtures/corpus.txt" \
   -o "$work/text" "${model[@]}" --force
 check "an existing output directory" 1 fit "$fixtures/corpus.txt" -o "$work/text" "${model[@]}"
+check "only the samples' mean kept" 0 fit "$fixtures/corpus.txt" -o "$work/mean" "${model[@]}" \
+  --store-samples mean
+mkdir "$work/foreign"
+check "a directory velmora did not write, with --force" 1 fit "$fixtures/corpus.txt" \
+  -o "$work/foreign" "${model[@]}" --force
 check "a word number out of range" 1 fit --format tokens "$fixtures/tokens.txt" \
   --vocab "$fixtures/vocab_filtered.txt" -o "$work/bad" "${model[@]}"
 check "a model beyond the int range" 1 fit "$fixtures/corpus.txt" -o "$work/bad" \

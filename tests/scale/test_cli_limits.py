@@ -87,13 +87,37 @@ class IntRangeLimits(unittest.TestCase):
         ]
         inputs = sorted(os.listdir(self.work))
         for what, arguments, message in cases:
-            with self.subTest(what):
-                output = os.path.join(self.work, "out")
-                result = run_capped(["fit", *arguments, "-o", output, "--quiet"])
-                self.assertEqual(result.returncode, 1, result.stderr)
-                self.assertEqual(result.stderr, "velmora: " + message + "\n")
-                # Neither the output directory nor a staging folder is left.
-                self.assertEqual(sorted(os.listdir(self.work)), inputs)
+            self.expect_refusal(what, arguments, message, inputs)
+
+    def test_model_mat_beyond_2_gb_is_refused_before_the_first_sweep(self):
+        # The run itself lies within the sampler's limits. THETA: 30
+        # samples of 3 documents by 3,400,000 topics; LOGLIK: 300,000,000
+        # burn-in iterations. Refused only after the fit, the first would
+        # have run for hours and the second run out of memory.
+        tokens = self.write("tokens.txt", TOKENS_ONE_WORD)
+        model_mat = os.path.join(self.work, "out", "model.mat")
+        beyond = " bytes, more than the 2 GB that a MAT version 5 variable can hold; use " \
+                 "fewer samples, topics, words or documents, or --store-samples mean or none"
+        cases = [
+            ("THETA's samples", [tokens, "--format", "tokens", "--shared-topics", "3400000",
+                                 "--samples", "30"],
+             model_mat + ": THETA would need " + str(64 + 30 * (64 + 3 * 3400000 * 8)) + beyond),
+            ("LOGLIK", [tokens, "--format", "tokens", "--shared-topics", "1",
+                        "--burnin", "300000000", "--store-samples", "none"],
+             model_mat + ": LOGLIK would need " + str(64 + 300000000 * 8) + beyond),
+        ]
+        inputs = sorted(os.listdir(self.work))
+        for what, arguments, message in cases:
+            self.expect_refusal(what, arguments, message, inputs)
+
+    def expect_refusal(self, what, arguments, message, inputs):
+        with self.subTest(what):
+            output = os.path.join(self.work, "out")
+            result = run_capped(["fit", *arguments, "-o", output, "--quiet"])
+            self.assertEqual(result.returncode, 1, result.stderr)
+            self.assertEqual(result.stderr, "velmora: " + message + "\n")
+            # Neither the output directory nor a staging folder is left.
+            self.assertEqual(sorted(os.listdir(self.work)), inputs)
 
 
 if __name__ == "__main__":

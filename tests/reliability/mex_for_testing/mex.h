@@ -17,6 +17,26 @@ struct mxArray;
 using mwSize = std::size_t;
 using mwIndex = std::size_t;
 enum mxComplexity { mxREAL = 0, mxCOMPLEX = 1 };
+// MATLAB's numbering of the classes.
+enum mxClassID {
+  mxUNKNOWN_CLASS = 0,
+  mxCELL_CLASS,
+  mxSTRUCT_CLASS,
+  mxLOGICAL_CLASS,
+  mxCHAR_CLASS,
+  mxVOID_CLASS,
+  mxDOUBLE_CLASS,
+  mxSINGLE_CLASS,
+  mxINT8_CLASS,
+  mxUINT8_CLASS,
+  mxINT16_CLASS,
+  mxUINT16_CLASS,
+  mxINT32_CLASS,
+  mxUINT32_CLASS,
+  mxINT64_CLASS,
+  mxUINT64_CLASS,
+  mxFUNCTION_CLASS,
+};
 
 extern "C" {
 
@@ -37,6 +57,8 @@ const char* mxGetFieldNameByNumber(const mxArray* array, int number);
 mxArray* mxGetField(const mxArray* array, mwIndex index, const char* name);
 int mxGetString(const mxArray* array, char* text, mwSize size);
 const char* mxGetClassName(const mxArray* array);
+mxClassID mxGetClassID(const mxArray* array);
+void* mxGetData(const mxArray* array);
 double mxGetScalar(const mxArray* array);
 double* mxGetPr(const mxArray* array);
 mxArray* mxGetCell(const mxArray* array, mwIndex index);

@@ -18,7 +18,14 @@ enum class ArrayClass {
   complexDouble,
   sparseDouble,
   single,
+  int8,
+  uint8,
+  int16,
+  uint16,
   int32,
+  uint32,
+  int64,
+  uint64,
   logical,
   character,
   cell,
@@ -34,7 +41,10 @@ struct MexErrorForTesting {
 };
 
 // An m-by-n array of a numeric, logical or character class holding values
-// in MATLAB's element order; values.size() must be m*n. Every array lives
+// in MATLAB's element order; values.size() must be m*n. An integer class
+// holds each value as MATLAB converts it (rounded to the nearest, halves
+// away from zero, saturated, NaN as 0), single the nearest float; the
+// array's values (valuesOf, mxGetScalar) are then those. Every array lives
 // until destroyAllArrays().
 mxArray* newArray(ArrayClass arrayClass, std::size_t m, std::size_t n,
                   const std::vector<double>& values);

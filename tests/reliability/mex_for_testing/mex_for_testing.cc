@@ -1,7 +1,11 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -18,6 +22,8 @@ struct mxArray {
   // Exactly `stored` doubles: m*n, or fewer for a claimed array.
   std::unique_ptr<double[]> data;
   std::size_t stored = 0;
+  // A single or integer array's elements, exactly m*n of them.
+  std::unique_ptr<unsigned char[]> typed;
   std::vector<mxArray*> cells;  // a cell array's m*n cells
   std::string text;             // a char array's
   std::vector<std::pair<std::string, mxArray*>> fields;  // a 1-by-1 struct's
@@ -54,6 +60,48 @@ mxArray* keep(std::unique_ptr<mxArray> array) {
   return allArrays().back().get();
 }
 
+// MATLAB's conversion of a double to an integer class.
+template <typename Integer>
+Integer matlabInteger(double value) {
+  using Limits = std::numeric_limits<Integer>;
+  if (std::isnan(value)) return 0;
+  const double rounded = std::round(value);
+  if (rounded <= static_cast<double>(Limits::min())) return Limits::min();
+  if (rounded >= static_cast<double>(Limits::max())) return Limits::max();
+  return static_cast<Integer>(rounded);
+}
+
+// Stores the values as elements of type Element and makes the doubles the
+// values those elements hold.
+template <typename Element, typename Convert>
+void storeTyped(mxArray& array, Convert convert) {
+  array.typed.reset(new unsigned char[array.stored * sizeof(Element)]);
+  for (std::size_t i = 0; i < array.stored; ++i) {
+    const Element element = convert(array.data[i]);
+    std::memcpy(array.typed.get() + i * sizeof(Element), &element, sizeof(Element));
+    array.data[i] = static_cast<double>(element);
+  }
+}
+
+void storeTypedElements(mxArray& array) {
+  switch (array.arrayClass) {
+    case ArrayClass::single:
+      return storeTyped<float>(array, [](double v) { return static_cast<float>(v); });
+    case ArrayClass::int8: return storeTyped<std::int8_t>(array, matlabInteger<std::int8_t>);
+    case ArrayClass::uint8: return storeTyped<std::uint8_t>(array, matlabInteger<std::uint8_t>);
+    case ArrayClass::int16: return storeTyped<std::int16_t>(array, matlabInteger<std::int16_t>);
+    case ArrayClass::uint16:
+      return storeTyped<std::uint16_t>(array, matlabInteger<std::uint16_t>);
+    case ArrayClass::int32: return storeTyped<std::int32_t>(array, matlabInteger<std::int32_t>);
+    case ArrayClass::uint32:
+      return storeTyped<std::uint32_t>(array, matlabInteger<std::uint32_t>);
+    case ArrayClass::int64: return storeTyped<std::int64_t>(array, matlabInteger<std::int64_t>);
+    case ArrayClass::uint64:
+      return storeTyped<std::uint64_t>(array, matlabInteger<std::uint64_t>);
+    default: return;
+  }
+}
+
 mxArray* makeArray(ArrayClass arrayClass, std::size_t m, std::size_t n,
                    const std::vector<double>& values) {
   auto array = std::make_unique<mxArray>();
@@ -63,6 +111,7 @@ mxArray* makeArray(ArrayClass arrayClass, std::size_t m, std::size_t n,
   array->stored = values.size();
   array->data.reset(new double[values.size()]);
   for (std::size_t i = 0; i < values.size(); ++i) array->data[i] = values[i];
+  storeTypedElements(*array);
   return keep(std::move(array));
 }
 
@@ -85,7 +134,14 @@ bool isNumericClass(ArrayClass arrayClass) {
     case ArrayClass::complexDouble:
     case ArrayClass::sparseDouble:
     case ArrayClass::single:
+    case ArrayClass::int8:
+    case ArrayClass::uint8:
+    case ArrayClass::int16:
+    case ArrayClass::uint16:
     case ArrayClass::int32:
+    case ArrayClass::uint32:
+    case ArrayClass::int64:
+    case ArrayClass::uint64:
       return true;
     default:
       return false;
@@ -241,7 +297,14 @@ const char* mxGetClassName(const mxArray* array) {
     case ArrayClass::complexDouble:
     case ArrayClass::sparseDouble: return "double";
     case ArrayClass::single: return "single";
+    case ArrayClass::int8: return "int8";
+    case ArrayClass::uint8: return "uint8";
+    case ArrayClass::int16: return "int16";
+    case ArrayClass::uint16: return "uint16";
     case ArrayClass::int32: return "int32";
+    case ArrayClass::uint32: return "uint32";
+    case ArrayClass::int64: return "int64";
+    case ArrayClass::uint64: return "uint64";
     case ArrayClass::logical: return "logical";
     case ArrayClass::character: return "char";
     case ArrayClass::cell: return "cell";
@@ -249,6 +312,38 @@ const char* mxGetClassName(const mxArray* array) {
     case ArrayClass::functionHandle: return "function_handle";
   }
   return "unknown";
+}
+
+mxClassID mxGetClassID(const mxArray* array) {
+  switch (array->arrayClass) {
+    case ArrayClass::realDouble:
+    case ArrayClass::complexDouble:
+    case ArrayClass::sparseDouble: return mxDOUBLE_CLASS;
+    case ArrayClass::single: return mxSINGLE_CLASS;
+    case ArrayClass::int8: return mxINT8_CLASS;
+    case ArrayClass::uint8: return mxUINT8_CLASS;
+    case ArrayClass::int16: return mxINT16_CLASS;
+    case ArrayClass::uint16: return mxUINT16_CLASS;
+    case ArrayClass::int32: return mxINT32_CLASS;
+    case ArrayClass::uint32: return mxUINT32_CLASS;
+    case ArrayClass::int64: return mxINT64_CLASS;
+    case ArrayClass::uint64: return mxUINT64_CLASS;
+    case ArrayClass::logical: return mxLOGICAL_CLASS;
+    case ArrayClass::character: return mxCHAR_CLASS;
+    case ArrayClass::cell: return mxCELL_CLASS;
+    case ArrayClass::structure: return mxSTRUCT_CLASS;
+    case ArrayClass::functionHandle: return mxFUNCTION_CLASS;
+  }
+  return mxUNKNOWN_CLASS;
+}
+
+// The real data of a full double array, or the elements of a single or
+// integer one; anything else (complex, sparse, other classes) is a misuse.
+void* mxGetData(const mxArray* array) {
+  if (array->arrayClass == ArrayClass::realDouble) return array->data.get();
+  if (array->typed) return array->typed.get();
+  misuse("read the data of an array that is neither a full real double array nor a "
+         "single or integer one");
 }
 
 double mxGetScalar(const mxArray* array) {
