@@ -2,7 +2,7 @@
 # computes the report's JSON from plain vectors and wraps it in the page,
 # and report_fixture (tools/), which writes the report of a synthetic model.
 # The page's template, with Vega and the page's script inlined, becomes a
-# C++ source at build time (report/embed_page.py). Eigen (classical
+# C++ source at build time (report/embed_page.py). Eigen (the classical
 # scaling) and nlohmann-json come from the system; Vega is vendored in
 # third_party/vega, pinned by version and SHA-256.
 find_package(Eigen3 3.3 REQUIRED NO_MODULE)
@@ -50,7 +50,8 @@ list(TRANSFORM VELMORA_REPORT_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 add_library(velmora_report STATIC ${VELMORA_REPORT_SOURCES} "${report_page_source}")
 add_library(velmora::report ALIAS velmora_report)
 target_include_directories(velmora_report PUBLIC "${PROJECT_SOURCE_DIR}/src")
-target_link_libraries(velmora_report PRIVATE Eigen3::Eigen nlohmann_json::nlohmann_json)
+target_link_libraries(velmora_report PRIVATE Eigen3::Eigen nlohmann_json::nlohmann_json
+                                             Threads::Threads)
 velmora_apply_flags(velmora_report)
 
 add_executable(report_fixture tools/report_fixture.cc tools/synthetic_model.cc)

@@ -39,18 +39,20 @@ std::vector<std::array<double, 2>> classicalScaling(const std::vector<double>& d
                                                     std::size_t n) {
   std::vector<std::array<double, 2>> points(n, {0.0, 0.0});
   if (n < 2) return points;
-  const Eigen::Index size = static_cast<Eigen::Index>(n);
+  const auto size = static_cast<Eigen::Index>(n);
+  // Spectra's Lanczos solver would find the two pairs without the rest, but
+  // it fails on the rank-deficient B that identical topics (the unused ones
+  // of a fit) give; the whole decomposition takes about a second at n = 1,000.
   const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(doubleCentred(distances, size));
-  // Eigenvalues come in increasing order: the leading two are the last.
-  // One that rounding alone made positive (below kRank of the largest)
-  // counts as 0, so that a layout on a line is not given noise across it.
+  // Eigenvalues come in increasing order: the leading two are the last. One
+  // that rounding alone made positive (below kRank of the largest) counts
+  // as 0, so that a layout on a line is not given noise across it.
   constexpr double kRank = 1e-10;
   const double largest = solver.eigenvalues()(size - 1);
-  for (int axis = 0; axis < 2 && axis < size; ++axis) {
-    const Eigen::Index k = size - 1 - axis;
-    const double eigenvalue = solver.eigenvalues()(k);
-    if (!(eigenvalue > kRank * largest) || !(eigenvalue > 0.0)) continue;
-    const Eigen::VectorXd vector = solver.eigenvectors().col(k);
+  for (Eigen::Index axis = 0; axis < 2; ++axis) {
+    const double eigenvalue = solver.eigenvalues()(size - 1 - axis);
+    if (!(eigenvalue > 0.0) || !(eigenvalue > kRank * largest)) continue;
+    const Eigen::VectorXd vector = solver.eigenvectors().col(size - 1 - axis);
     const double scale = std::sqrt(eigenvalue) * signOfAxis(vector);
     for (std::size_t i = 0; i < n; ++i)
       points[i][static_cast<std::size_t>(axis)] = scale * vector(static_cast<Eigen::Index>(i));

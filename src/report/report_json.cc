@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <thread>
 
 #include "report/classical_scaling.h"
 #include "report/compact_numbers.h"
@@ -22,6 +23,13 @@ namespace {
 using json = nlohmann::ordered_json;
 
 constexpr int kFormatVersion = 1;
+constexpr int kMostThreads = 8;
+
+int threadsToUse(int threads) {
+  if (threads > 0) return threads;
+  const int processors = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(processors, 1, kMostThreads);
+}
 
 // What the computation of the topics gives the writers of the document.
 struct TopicFacts {
@@ -53,7 +61,7 @@ std::vector<int> mostSalient(const std::vector<double>& saliency, std::size_t co
   return words;
 }
 
-TopicFacts topicFacts(const ReportInputs& in, const ReportLimits& limits,
+TopicFacts topicFacts(const ReportInputs& in, const ReportLimits& limits, int threads,
                       WordWeights& weights) {
   const std::size_t NW = in.vocabulary.size();
   TopicFacts facts;
@@ -62,7 +70,7 @@ TopicFacts topicFacts(const ReportInputs& in, const ReportLimits& limits,
   facts.tokens = topicTokens(in.thetaMean, in.documentLength, NT);
   facts.share = topicShares(facts.tokens);
   const std::vector<SparseTopic> topics = sparseTopics(in.phiMean, NW, NT);
-  facts.position = classicalScaling(jensenShannonMatrix(topics, NW), NT);
+  facts.position = classicalScaling(jensenShannonMatrix(topics, NW, threadsToUse(threads)), NT);
   const RelevanceCandidates relevance(in.wordCount, limits.barWords);
   for (const SparseTopic& topic : topics) facts.candidates.push_back(relevance.of(topic));
   weights = wordWeights(topics, facts.share, in.wordCount);
@@ -198,10 +206,10 @@ json documentsJson(const ReportInputs& in, std::size_t NT, const ReportLimits& l
 
 }  // namespace
 
-std::string reportJson(const ReportInputs& inputs, const ReportLimits& limits) {
+std::string reportJson(const ReportInputs& inputs, const ReportLimits& limits, int threads) {
   checkReportInputs(inputs, limits);
   WordWeights weights;
-  const TopicFacts facts = topicFacts(inputs, limits, weights);
+  const TopicFacts facts = topicFacts(inputs, limits, threads, weights);
   const std::size_t NT = facts.block.size();
   const std::vector<int> place = wordTable(facts, inputs.vocabulary.size());
   const std::int64_t tokens =

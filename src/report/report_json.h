@@ -13,7 +13,10 @@
 namespace velmora::report {
 
 // Throws ReportInputError (report/input_checks.h) for inputs that cannot
-// make a report, before any work.
-std::string reportJson(const ReportInputs& inputs, const ReportLimits& limits = {});
+// make a report, before any work. The divergences between the topics are
+// computed on `threads` threads; 0 for one per processor, at most 8. The
+// document does not depend on it.
+std::string reportJson(const ReportInputs& inputs, const ReportLimits& limits = {},
+                       int threads = 0);
 
 }  // namespace velmora::report

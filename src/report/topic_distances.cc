@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace velmora::report {
 namespace {
@@ -44,12 +45,23 @@ double jensenShannon(const SparseTopic& p, const SparseTopic& q, std::size_t NW)
 }
 
 std::vector<double> jensenShannonMatrix(const std::vector<SparseTopic>& topics,
-                                        std::size_t NW) {
+                                        std::size_t NW, int threads) {
   const std::size_t NT = topics.size();
   std::vector<double> divergence(NT * NT, 0.0);
-  for (std::size_t t = 0; t < NT; ++t)
-    for (std::size_t u = t + 1; u < NT; ++u)
-      divergence[t * NT + u] = divergence[u * NT + t] = jensenShannon(topics[t], topics[u], NW);
+  const std::size_t parts =
+      std::max<std::size_t>(1, std::min(static_cast<std::size_t>(std::max(threads, 1)), NT / 16));
+  // Part k fills rows k, k + parts, ...: row t's entries right of the
+  // diagonal and their mirror images, which no other row writes. Rows
+  // shorten as t grows, so interleaving keeps the parts even.
+  const auto fillRows = [&](std::size_t first) {
+    for (std::size_t t = first; t < NT; t += parts)
+      for (std::size_t u = t + 1; u < NT; ++u)
+        divergence[t * NT + u] = divergence[u * NT + t] = jensenShannon(topics[t], topics[u], NW);
+  };
+  std::vector<std::thread> workers;
+  for (std::size_t k = 1; k < parts; ++k) workers.emplace_back(fillRows, k);
+  fillRows(0);
+  for (std::thread& worker : workers) worker.join();
   return divergence;
 }
 

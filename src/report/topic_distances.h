@@ -15,8 +15,10 @@ namespace velmora::report {
 double jensenShannon(const SparseTopic& p, const SparseTopic& q, std::size_t NW);
 
 // The NT-by-NT symmetric matrix of divergences, row-major, 0 on the
-// diagonal.
+// diagonal. The rows are shared among `threads` threads (at most one per
+// 16 rows); each entry is computed alone, so the matrix does not depend on
+// their number.
 std::vector<double> jensenShannonMatrix(const std::vector<SparseTopic>& topics,
-                                        std::size_t NW);
+                                        std::size_t NW, int threads = 1);
 
 }  // namespace velmora::report

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace velmora::report {
@@ -40,6 +41,28 @@ TEST(ClassicalScaling, PointsInThePlaneKeepTheirDistances) {
   const Points plane = {{0, 0}, {4, 0}, {4, 1}, {0, 1}, {2, 5}, {-1, 3}};
   const std::vector<double> distances = distancesOf(plane);
   expectSameDistances(classicalScaling(distances, plane.size()), distances);
+}
+
+// Many points, on a line (B of rank 1), in the plane, all in one.
+Points randomPoints(std::size_t n, double spreadY, unsigned seed) {
+  std::mt19937 engine(seed);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  Points points(n);
+  for (auto& point : points) point = {3.0 * uniform(engine), spreadY * uniform(engine)};
+  return points;
+}
+
+TEST(ClassicalScaling, ManyPointsKeepTheirDistances) {
+  for (std::size_t n : {150u, 201u, 400u}) {
+    const std::vector<double> plane = distancesOf(randomPoints(n, 1.0, 1));
+    expectSameDistances(classicalScaling(plane, n), plane);
+    const std::vector<double> line = distancesOf(randomPoints(n, 0.0, 2));
+    const Points layout = classicalScaling(line, n);
+    expectSameDistances(layout, line);
+    for (const auto& point : layout) ASSERT_EQ(point[1], 0.0) << n;
+    for (const auto& point : classicalScaling(std::vector<double>(n * n, 0.0), n))
+      ASSERT_EQ(point, (std::array<double, 2>{0, 0})) << n;
+  }
 }
 
 TEST(ClassicalScaling, OneAndTwoPoints) {

@@ -66,6 +66,24 @@ TEST(JensenShannon, MatchesTheWordByWordSum) {
   }
 }
 
+TEST(JensenShannonMatrix, DoesNotDependOnTheThreads) {
+  std::mt19937 engine(9);
+  const std::size_t NT = 70, NW = 40;
+  std::vector<double> phi;
+  for (std::size_t t = 0; t < NT; ++t) {
+    const std::vector<double> column = randomColumn(NW, 0.4, engine);
+    phi.insert(phi.end(), column.begin(), column.end());
+  }
+  const std::vector<SparseTopic> topics = sparseTopics(phi, NW, NT);
+  const std::vector<double> serial = jensenShannonMatrix(topics, NW, 1);
+  for (int threads : {2, 3, 4, 8}) {
+    const std::vector<double> shared = jensenShannonMatrix(topics, NW, threads);
+    EXPECT_EQ(shared, serial) << threads << " threads";
+  }
+  for (std::size_t t = 0; t < NT; ++t)
+    for (std::size_t u = t + 1; u < NT; ++u) ASSERT_GT(serial[t * NT + u], 0.0) << t << " " << u;
+}
+
 TEST(JensenShannonMatrix, IsSymmetricWithAZeroDiagonal) {
   std::mt19937 engine(5);
   std::vector<double> phi;
