@@ -384,7 +384,8 @@
     }
   }
 
-  // The run as a table of key paths; long lists shortened.
+  // The run as a table of key paths: an object of plain values on one row,
+  // numbers to six digits, long lists shortened.
   function fillRun(run) {
     const box = document.getElementById('run');
     if (run === null || typeof run !== 'object') { box.textContent = 'No record of the run.'; return; }
@@ -395,16 +396,21 @@
       row.insertCell().textContent = key;
       row.insertCell().textContent = value;
     };
+    const plain = (v) => v === null || typeof v !== 'object';
+    const show = (v) => v === null ? 'none'
+      : typeof v === 'number' && !Number.isInteger(v) ? String(Number(v.toPrecision(6))) : String(v);
     const walk = (prefix, value) => {
-      if (Array.isArray(value) && value.every((v) => v === null || typeof v !== 'object')) {
-        const shown = value.slice(0, 12).map(String).join(', ');
+      if (Array.isArray(value) && value.every(plain)) {
+        const shown = value.slice(0, 12).map(show).join(', ');
         add(prefix, '[' + shown + (value.length > 12 ? ', \u2026 ' + value.length + ' in all' : '') + ']');
-      } else if (value !== null && typeof value === 'object') {
+      } else if (!plain(value) && prefix !== '' && !Array.isArray(value) && Object.values(value).every(plain)) {
+        add(prefix, Object.entries(value).map(([k, v]) => k + ': ' + show(v)).join(' \u00b7 '));
+      } else if (!plain(value)) {
         const keys = Object.keys(value);
         if (keys.length === 0) add(prefix, Array.isArray(value) ? '[]' : '{}');
         for (const k of keys) walk(prefix === '' ? k : prefix + (Array.isArray(value) ? '[' + k + ']' : '.' + k), value[k]);
       } else {
-        add(prefix, value === null ? 'none' : String(value));
+        add(prefix, show(value));
       }
     };
     walk('', run);
@@ -432,6 +438,7 @@
         proportion: docs.proportions[d][k], words: model.topics[t].top}));
       const rest = 1 - rows.reduce((sum, r) => sum + r.proportion, 0);
       if (rest > 0.0005) rows.push({label: 'other topics', topic: -1, block: -1, proportion: rest, words: ''});
+      document.getElementById('doc-chart').hidden = false;
       views.document.data('rows', rows).height(20 * rows.length).runAsync();
     };
     const refill = () => {

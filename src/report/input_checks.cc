@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <numeric>
 #include <string>
@@ -48,6 +49,8 @@ void checkWordsAndDocuments(const ReportInputs& in) {
   if (ND == 0) fail("documentNames: no documents");
   checkSize("wordCount", in.wordCount.size(), NW, "one per word");
   checkCounts("wordCount", in.wordCount, "word");
+  if (std::accumulate(in.wordCount.begin(), in.wordCount.end(), std::int64_t{0}) == 0)
+    fail("wordCount: the corpus has no tokens");
   checkSize("documentClass", in.documentClass.size(), ND, "one per document");
   checkSize("documentLength", in.documentLength.size(), ND, "one per document");
   checkCounts("documentLength", in.documentLength, "document");

@@ -7,7 +7,8 @@
 namespace velmora::report {
 
 // Throws ReportInputError naming the first field (and entry) that is
-// wrong: sizes that disagree, an index out of range, a negative count, a
+// wrong: sizes that disagree, an index out of range, a negative count, no
+// tokens at all, a
 // probability that is negative or not finite, a topic whose probabilities
 // do not sum to 1, a trace whose lengths differ, run text that is not a
 // JSON object, limits below 1.

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <numeric>
 #include <thread>
 
@@ -48,14 +50,18 @@ std::vector<int> blockOfTopics(const std::vector<int>& classTopics) {
   return block;
 }
 
-std::vector<int> mostSalient(const std::vector<double>& saliency, std::size_t count) {
+// By falling saliency, then falling count (a model of one topic makes
+// every saliency 0), then word number.
+std::vector<int> mostSalient(const std::vector<double>& saliency,
+                             const std::vector<std::int64_t>& wordCount, std::size_t count) {
   std::vector<int> words(saliency.size());
   std::iota(words.begin(), words.end(), 0);
   const auto kept = static_cast<std::ptrdiff_t>(std::min(count, words.size()));
   std::partial_sort(words.begin(), words.begin() + kept, words.end(), [&](int a, int b) {
-    const double sa = saliency[static_cast<std::size_t>(a)];
-    const double sb = saliency[static_cast<std::size_t>(b)];
-    return sa != sb ? sa > sb : a < b;
+    const auto i = static_cast<std::size_t>(a), j = static_cast<std::size_t>(b);
+    if (saliency[i] != saliency[j]) return saliency[i] > saliency[j];
+    if (wordCount[i] != wordCount[j]) return wordCount[i] > wordCount[j];
+    return a < b;
   });
   words.resize(static_cast<std::size_t>(kept));
   return words;
@@ -74,7 +80,8 @@ TopicFacts topicFacts(const ReportInputs& in, const ReportLimits& limits, int th
   const RelevanceCandidates relevance(in.wordCount, limits.barWords);
   for (const SparseTopic& topic : topics) facts.candidates.push_back(relevance.of(topic));
   weights = wordWeights(topics, facts.share, in.wordCount);
-  facts.salientWords = mostSalient(weights.saliency, static_cast<std::size_t>(limits.barWords));
+  facts.salientWords =
+      mostSalient(weights.saliency, in.wordCount, static_cast<std::size_t>(limits.barWords));
   return facts;
 }
 

@@ -141,10 +141,31 @@ TEST(ReportJson, OneTopicOneClassOneDocument) {
   const json report = reportOf(in);
   EXPECT_EQ(report["topics"][0]["x"], 0.0);
   EXPECT_EQ(report["topics"][0]["share"], 1.0);
-  EXPECT_EQ(report["topics"][0]["words"], json({0}));
-  EXPECT_EQ(report["words"]["text"], json({"only"}));
+  EXPECT_EQ(report["topics"][0]["words"], json::array({0}));
+  EXPECT_EQ(report["words"]["text"], json::array({"only"}));
+  EXPECT_EQ(report["salientWords"], json::array({0}));
   EXPECT_TRUE(report["traces"]["loglik"].is_null());
   EXPECT_TRUE(report["run"].is_null());
+}
+
+// One topic makes every saliency 0: the commonest words come first.
+TEST(ReportJson, WithOneTopicTheSalientWordsAreTheCommonest) {
+  ReportInputs in;
+  in.classNames = {"-"};
+  in.classTopics = {1};
+  in.vocabulary = {"a", "b", "c", "d"};
+  in.wordCount = {1, 5, 3, 5};
+  in.documentNames = {"d"};
+  in.documentClass = {0};
+  in.documentLength = {14};
+  in.phiMean = {0.1, 0.4, 0.2, 0.3};
+  in.thetaMean = {1.0};
+  ReportLimits limits;
+  limits.barWords = 3;
+  const json report = reportOf(in, limits);
+  std::vector<std::string> salient;
+  for (int place : report["salientWords"]) salient.push_back(report["words"]["text"][place]);
+  EXPECT_EQ(salient, (std::vector<std::string>{"b", "d", "c"}));
 }
 
 TEST(ReportJson, TextThatIsNotUtf8IsReplacedNotFatal) {
@@ -167,6 +188,8 @@ TEST(ReportJson, RefusesInputsThatCannotMakeAReport) {
       {"names", [](ReportInputs& in) { in.classNames.pop_back(); }, "classNames: 2 entries, expected 3"},
       {"word counts", [](ReportInputs& in) { in.wordCount.pop_back(); }, "wordCount: 5 entries, expected 6"},
       {"negative count", [](ReportInputs& in) { in.wordCount[4] = -2; }, "wordCount: word 4 has -2"},
+      {"no tokens", [](ReportInputs& in) { in.wordCount.assign(6, 0); },
+       "wordCount: the corpus has no tokens"},
       {"class", [](ReportInputs& in) { in.documentClass[2] = 3; },
        "documentClass: document 2 has class 3, outside 0..2"},
       {"lengths", [](ReportInputs& in) { in.documentLength.push_back(1); },
