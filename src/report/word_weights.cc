@@ -5,6 +5,11 @@
 #include <numeric>
 
 namespace velmora::report {
+namespace {
+
+constexpr double kRounding = 1e-12;
+
+}  // namespace
 
 // With P(t | w) = phi_tw s_t / m_w the divergence is
 //   sum_t P(t | w) log(P(t | w) / s_t) = (sum_t s_t phi_tw log phi_tw) / m_w - log m_w;
@@ -35,7 +40,10 @@ WordWeights wordWeights(const std::vector<SparseTopic>& topics,
   WordWeights weights{marginal, std::vector<double>(NW, 0.0)};
   for (std::size_t w = 0; w < NW; ++w) {
     if (!(marginal[w] > 0.0) || wordCount[w] <= 0) continue;
-    const double divergence = std::max(0.0, entropyTerm[w] / marginal[w] - std::log(marginal[w]));
+    // Below kRounding the difference is rounding alone (one topic makes
+    // it 0 for every word), and would order the salient words by noise.
+    double divergence = entropyTerm[w] / marginal[w] - std::log(marginal[w]);
+    if (!(divergence > kRounding)) divergence = 0.0;
     weights.saliency[w] = static_cast<double>(wordCount[w]) / tokens * divergence;
   }
   return weights;
