@@ -5,10 +5,17 @@
 # C++ source at build time (report/embed_page.py). Eigen (the classical
 # scaling) and nlohmann-json come from the system; Vega is vendored in
 # third_party/vega, pinned by version and SHA-256.
-find_package(Eigen3 3.3 REQUIRED NO_MODULE)
+# Without Eigen or Python 3 the report, its tests and benchmarks are left
+# out, and the rest builds as before.
+find_package(Eigen3 3.3 QUIET NO_MODULE)
+find_package(Python3 QUIET COMPONENTS Interpreter)
+if(NOT Eigen3_FOUND OR NOT Python3_Interpreter_FOUND)
+  message(STATUS "The report (src/report, tests/report) is left out: it needs "
+                 "Eigen (libeigen3-dev) and Python 3")
+  return()
+endif()
 find_package(nlohmann_json CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(VELMORA_VEGA_VERSION 6.4.0)
 set(VELMORA_VEGA_SHA256 8f6a3587cf8d4f42c7e08120e3eb05d067e746d554e39d2dcf52acc0bd5ba28f)
