@@ -148,8 +148,11 @@
 
   function barsChart(model) {
     const n = model.report.barWords;
+    // As many rows as a topic can fill: a small model has fewer words.
+    const rows = Math.max(1, Math.min(n, Math.max(model.report.salientWords.length,
+                                                  ...model.report.topics.map((t) => t.words.length))));
     return {
-      width: 400, height: n * 16, padding: {left: 134, right: 12, top: 4, bottom: 4}, autosize: 'pad',
+      width: 400, height: rows * 16, padding: {left: 134, right: 12, top: 4, bottom: 4}, autosize: 'pad',
       signals: [
         {name: 'lambda', value: 1,
          bind: {input: 'range', min: 0, max: 1, step: 0.01, name: '\u03bb (relevance)'}},
@@ -345,6 +348,8 @@
 
   function number(x) { return Math.round(x).toLocaleString('en-US'); }
 
+  function counted(n, noun) { return number(n) + ' ' + noun + (n === 1 ? '' : 's'); }
+
   function percent(x) { return (100 * x).toFixed(x < 0.01 ? 2 : 1) + '%'; }
 
   function fillHeader(report) {
@@ -352,8 +357,8 @@
     if (report.title) { setText('title', report.title); document.title = report.title + ' \u2013 Velmora report'; }
     const blocks = report.classes.filter((c) => c.topics > 0).length;
     setText('sizes', [s.NT + (s.NT === 1 ? ' topic' : ' topics') + ' in ' + blocks + (blocks === 1 ? ' block' : ' blocks'),
-                      s.NC + (s.NC === 1 ? ' class' : ' classes'), number(s.ND) + ' documents',
-                      number(s.NW) + ' words', number(s.tokens) + ' tokens'].join(' \u00b7 '));
+                      s.NC + (s.NC === 1 ? ' class' : ' classes'), counted(s.ND, 'document'),
+                      counted(s.NW, 'word'), counted(s.tokens, 'token')].join(' \u00b7 '));
   }
 
   async function makeTraces(model, views) {
