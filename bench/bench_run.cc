@@ -1,7 +1,7 @@
 #include "bench_run.h"
 
 #include "numeric/mersenne_twister.h"
-#include "sampler/argument_banner.h"
+#include "sampler/api/argument_banner.h"
 
 namespace velmora {
 

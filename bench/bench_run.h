@@ -6,9 +6,9 @@
 #include <chrono>
 #include <vector>
 
-#include "host/standalone_host.h"
-#include "sampler/fit.h"
-#include "sampler/sampler_state.h"
+#include "standalone_host/standalone_host.h"
+#include "sampler/api/fit.h"
+#include "sampler/run/sampler_state.h"
 
 namespace velmora {
 

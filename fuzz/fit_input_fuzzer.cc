@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "fuzz_bytes.h"
-#include "host/standalone_host.h"
+#include "standalone_host/standalone_host.h"
 #include "numeric/mersenne_twister.h"
-#include "sampler/fit.h"
+#include "sampler/api/fit.h"
 
 namespace {
 

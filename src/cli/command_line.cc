@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "cli/class_topics_option.h"
+#include "cli/setup/class_topics_option.h"
 #include "cli/option_values.h"
 
 namespace velmora::cli {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/model_setup.h"
-#include "sampler/velmora.h"
+#include "cli/setup/model_setup.h"
+#include "sampler/api/velmora.h"
 
 namespace velmora::cli {
 

@@ -15,8 +15,8 @@
 #include "host/host.h"
 #include "mex.h"
 #include "numeric/mersenne_twister.h"
-#include "sampler/argument_banner.h"
-#include "sampler/velmora.h"
+#include "sampler/api/argument_banner.h"
+#include "sampler/api/velmora.h"
 
 namespace {
 

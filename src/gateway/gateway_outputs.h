@@ -8,7 +8,7 @@
 
 #include "gateway/gateway_inputs.h"
 #include "mex.h"
-#include "sampler/velmora.h"
+#include "sampler/api/velmora.h"
 
 namespace velmora {
 namespace gateway {

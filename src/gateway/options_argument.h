@@ -9,7 +9,7 @@
 #include <cstddef>
 
 #include "mex.h"
-#include "sampler/velmora.h"
+#include "sampler/api/velmora.h"
 
 namespace velmora {
 namespace gateway {

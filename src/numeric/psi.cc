@@ -2,6 +2,7 @@
 
 #include "numeric/psi_cases.h"
 #include "numeric/digamma_lgamma.h"
+#include "numeric/truncate.h"
 
 namespace velmora {
 namespace {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "numeric/digamma_lgamma.h"
+#include "numeric/truncate.h"
 
 namespace velmora {
 namespace psi_cases {

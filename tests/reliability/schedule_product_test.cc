@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/standalone_host.h"
+#include "standalone_host/standalone_host.h"
 #include "mex_arrays_for_testing.h"
 #include "numeric/mersenne_twister.h"
-#include "sampler/argument_banner.h"
-#include "sampler/fit.h"
+#include "sampler/api/argument_banner.h"
+#include "sampler/api/fit.h"
 
 namespace velmora {
 namespace {

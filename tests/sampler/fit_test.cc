@@ -1,4 +1,4 @@
-#include "sampler/fit.h"
+#include "sampler/api/fit.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <functional>
 
-#include "host/standalone_host.h"
+#include "standalone_host/standalone_host.h"
 #include "numeric/mersenne_twister.h"
-#include "sampler/argument_banner.h"
+#include "sampler/api/argument_banner.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {

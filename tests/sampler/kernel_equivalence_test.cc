@@ -7,10 +7,10 @@
 #include <limits>
 #include <string>
 
-#include "host/standalone_host.h"
+#include "standalone_host/standalone_host.h"
 #include "numeric/mersenne_twister.h"
-#include "sampler/fit.h"
-#include "sampler/open_rows.h"
+#include "sampler/api/fit.h"
+#include "sampler/fast/open_rows.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {

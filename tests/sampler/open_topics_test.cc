@@ -1,7 +1,7 @@
 // The fast sweep's visits through the open topics alone: the condition
 // that allows them, the scan that stands for the defined one over every
 // topic, and whole sweeps with tokens outside the open topics.
-#include "sampler/open_topics.h"
+#include "sampler/fast/open_topics.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/standalone_host.h"
-#include "sampler/packed_counts.h"
+#include "standalone_host/standalone_host.h"
+#include "sampler/fast/packed_counts.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "host/standalone_host.h"
-#include "sampler/fit.h"
+#include "standalone_host/standalone_host.h"
+#include "sampler/api/fit.h"
 
 namespace velmora {
 namespace {

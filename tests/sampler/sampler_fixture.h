@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/standalone_host.h"
+#include "standalone_host/standalone_host.h"
 #include "numeric/mersenne_twister.h"
-#include "sampler/sampler_state.h"
+#include "sampler/run/sampler_state.h"
 
 namespace velmora {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "numeric/digamma_lgamma.h"
-#include "sampler/count_histograms.h"
+#include "sampler/minka/count_histograms.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {

@@ -1,0 +1,119 @@
+// The fast sweep: the same visits, draws and arithmetic as the reference,
+// arranged so that only the running sum stays a serial chain: the weights
+// of a visit are formed four at a time where the processor has AVX2, the
+// search scans the stored running sums instead of forming them a second
+// time, the tokens are read in visiting order, the counts are kept in the
+// narrowest width each row allows and the rows of later visits are
+// prefetched. topicWeight is left untouched (its content after a sweep has
+// no meaning).
+#include <cfloat>
+#include <cstdint>
+
+#include "sampler/fast/open_rows.h"
+#include "sampler/fast/open_topics.h"
+#include "sampler/run/sampler_state.h"
+#include "sampler/fast/sweep_open_rows.h"
+#include "sampler/fast/topic_weights.h"
+#include "sampler/fast/visit_draws.h"
+#include "sampler/fast/visit_prefetch.h"
+
+namespace velmora {
+namespace {
+
+template <typename WordCount, typename DocCount>
+void sweepWith(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFunction scan) {
+  const int NT = s.NT;
+  const double NWbeta = s.NWbeta;
+  double* denominator = s.topicDenominator;
+  for (int t = 0; t < NT; ++t) denominator[t] = s.topicCount[t] + NWbeta;
+  const bool zeroOutside = outsideWeightsAreZero(s);
+  if (zeroOutside) countTokensOutside(s, packedRow<DocCount>(s.docCounts, 0));
+
+  for (int l = 0; l < s.ntokens; ++l) {
+    if (l + kRowLookahead < s.ntokens) {
+      prefetchRow<WordCount>(s.wordCounts, s.visitWord[l + kRowLookahead]);
+      prefetchRow<DocCount>(s.docCounts, s.visitDoc[l + kRowLookahead]);
+    }
+    const int d = s.visitDoc[l];
+    const int c = s.docClass[d];
+    const int oldTopic = s.visitTopic[l];
+    WordCount* wordRow = packedRow<WordCount>(s.wordCounts, s.visitWord[l]);
+    DocCount* docRow = packedRow<DocCount>(s.docCounts, d);
+
+    s.topicCount[oldTopic] -= 1;
+    wordRow[oldTopic] -= 1;
+    docRow[oldTopic] -= 1;
+    denominator[oldTopic] = s.topicCount[oldTopic] + NWbeta;
+
+    int newTopic;
+    if (zeroOutside) {
+      const OpenTopics open = openTopicsOf(s, c);
+      if (isOutside(open, oldTopic)) s.tokensOutside[d] -= 1;
+      newTopic = s.tokensOutside[d] == 0
+                     ? drawAmongOpen(s, weigh, scan, wordRow, docRow, docRow + open.blockBegin,
+                                     s.classAlpha[c], open)
+                     : drawAmongAll(s, weigh, scan, wordRow, docRow, s.classAlpha[c]);
+      if (isOutside(open, newTopic)) s.tokensOutside[d] += 1;
+    } else {
+      newTopic = drawAmongAll(s, weigh, scan, wordRow, docRow, s.classAlpha[c]);
+    }
+
+    s.visitTopic[l] = newTopic;
+    wordRow[newTopic] += 1;
+    docRow[newTopic] += 1;
+    s.topicCount[newTopic] += 1;
+    denominator[newTopic] = s.topicCount[newTopic] + NWbeta;
+  }
+}
+
+template <typename WordCount>
+void sweepForDocLayout(SamplerState& s, bool avx2) {
+  const ScanFunction scan = scanningFor(avx2);
+  switch (s.docCounts.layout) {
+    case kBytes: return sweepWith(s, weighingFor<WordCount, std::uint8_t>(avx2), scan);
+    case kShorts: return sweepWith(s, weighingFor<WordCount, std::uint16_t>(avx2), scan);
+    case kInts: return sweepWith(s, weighingFor<WordCount, int>(avx2), scan);
+  }
+}
+
+// The visits on whole document rows, in the form for this sweep's layouts
+// of word and document rows.
+void visitOnWholeRows(SamplerState& s, bool avx2) {
+  copyIntoPackedRows(s.docCounts);
+  switch (s.wordCounts.layout) {
+    case kBytes: sweepForDocLayout<std::uint8_t>(s, avx2); break;
+    case kShorts: sweepForDocLayout<std::uint16_t>(s, avx2); break;
+    case kInts: sweepForDocLayout<int>(s, avx2); break;
+  }
+  copyOutOfPackedRows(s.docCounts);
+}
+
+// The visits on the open rows where the run keeps them and this sweep's
+// weights outside the open topics are all +0.0; otherwise on whole rows
+// (the int counts themselves where the run keeps open rows).
+void sweepOn(SamplerState& s, bool avx2) {
+  for (int l = 0; l < s.ntokens; ++l) s.visitTopic[l] = s.tokenTopic[s.tokenOrder[l]];
+  copyIntoPackedRows(s.wordCounts);
+  if (s.openRows.row0 != nullptr && outsideWeightsAreZero(s))
+    visitOnOpenRows(s, avx2);
+  else
+    visitOnWholeRows(s, avx2);
+  copyOutOfPackedRows(s.wordCounts);
+  for (int l = 0; l < s.ntokens; ++l) s.tokenTopic[s.tokenOrder[l]] = s.visitTopic[l];
+}
+
+}  // namespace
+
+void sweepFastPortable(SamplerState& s) { sweepOn(s, false); }
+
+void sweepFast(SamplerState& s) {
+#if FLT_EVAL_METHOD != 0
+  // Where doubles are evaluated in wider registers (x87) the results depend
+  // on where the compiler rounds; there the reference is the fast path too.
+  sweepReference(s);
+#else
+  sweepOn(s, avx2FormsRun());
+#endif
+}
+
+}  // namespace velmora

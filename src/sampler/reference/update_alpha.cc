@@ -1,0 +1,117 @@
+#include <cfloat>
+
+#include "numeric/digamma_lgamma.h"
+#include "sampler/run/sampler_state.h"
+
+namespace velmora {
+namespace {
+
+// Where a count is positive the cache takes the count plus the old alpha
+// and its digamma; elsewhere it keeps what it held (possibly stale, or the
+// initial 0.0).
+void refreshDocTopicCache(SamplerState& s) {
+  const int NT = s.NT;
+  for (int d = 0; d < s.ND; ++d) {
+    for (int t = 0; t < NT; ++t) {
+      const int n = s.docTopicCount[d * NT + t];
+      if (n > 0) {
+        const double value = n + s.prevAlpha[t];
+        s.docTopicAlpha[d * NT + t] = value;
+        s.psiDocTopicAlpha[d * NT + t] = psi(value);
+      }
+    }
+  }
+}
+
+// A document enters the shared block's denominator and, if its class is
+// c >= 1, block c's. Stored entries above 0.0 take part, stale ones too.
+void sumBlockDenominators(SamplerState& s) {
+  const int NT = s.NT;
+  for (int c = 0; c < s.NC; ++c) s.blockDenominator[c] = 0.0;
+  for (int d = 0; d < s.ND; ++d) {
+    const double* stored = s.docTopicAlpha + d * NT;
+    double storedSum = 0.0;
+    double alphaSum = 0.0;
+    for (int t = 0; t < NT; ++t) {
+      if (stored[t] > 0.0) {
+        storedSum += stored[t];
+        alphaSum += s.prevAlpha[t];
+      }
+    }
+    const double delta = psi(storedSum) - psi(alphaSum);
+    s.blockDenominator[0] = delta + s.blockDenominator[0];
+    const int c = s.docClass[d];
+    if (c > 0) s.blockDenominator[c] = delta + s.blockDenominator[c];
+  }
+}
+
+// The new alpha of topic t of block c from the documents of the block's
+// set: every document for the shared block, class c's for block c.
+void updateBlock(SamplerState& s, int c, int firstTopic, int endTopic) {
+  const int NT = s.NT;
+  for (int t = firstTopic; t < endTopic; ++t) {
+    double numerator = 0.0;
+    for (int d = 0; d < s.ND; ++d) {
+      if (c != 0 && s.docClass[d] != c) continue;
+      numerator += s.psiDocTopicAlpha[d * NT + t] - s.psiPrevAlpha[t];
+    }
+    s.jointAlpha[t] = (numerator / s.blockDenominator[c]) * s.prevAlpha[t];
+  }
+}
+
+}  // namespace
+
+void snapshotAlpha(SamplerState& s) {
+  for (int t = 0; t < s.NT; ++t) {
+    s.prevAlpha[t] = s.jointAlpha[t];
+    s.psiPrevAlpha[t] = psi(s.jointAlpha[t]);
+  }
+}
+
+void noteAlphaEntryKept(SamplerState& s) {
+  if (s.alphaEntriesKept == 0) s.firstKeptIteration = s.alphaStepIteration;
+  s.alphaEntriesKept += 1;
+}
+
+// A separate pass over the stored values, so that the step's own
+// arithmetic is exactly as it would be without the guard. A zero entry,
+// which the step makes NaN or -0.0, stays 0 without a note.
+void keepJointAlphaInRange(SamplerState& s) {
+  if (!s.guardAlphaStep) return;
+  for (int t = 0; t < s.NT; ++t) {
+    const double updated = s.jointAlpha[t];
+    if (updated > 0.0 && updated <= DBL_MAX) continue;
+    if (s.prevAlpha[t] > 0.0) noteAlphaEntryKept(s);
+    s.jointAlpha[t] = s.prevAlpha[t];
+  }
+}
+
+// The shared block goes into every class vector, block c into class c's.
+void writeBackJointAlpha(SamplerState& s) {
+  for (int c = 0; c < s.NC; ++c)
+    for (int t = 0; t < s.classTopicEnd[0]; ++t)
+      s.classAlpha[c][t] = s.jointAlpha[t];
+  for (int c = 1; c < s.NC; ++c)
+    for (int t = s.classTopicEnd[c - 1]; t < s.classTopicEnd[c]; ++t)
+      s.classAlpha[c][t] = s.jointAlpha[t];
+}
+
+void updateAlphaReference(SamplerState& s) {
+  snapshotAlpha(s);
+  refreshDocTopicCache(s);
+  sumBlockDenominators(s);
+  updateBlock(s, 0, 0, s.classTopics[0]);
+  for (int c = 1; c < s.NC; ++c)
+    updateBlock(s, c, s.classTopicEnd[c - 1], s.classTopicEnd[c]);
+  keepJointAlphaInRange(s);
+  writeBackJointAlpha(s);
+}
+
+void updateAlpha(SamplerState& s) {
+  if (s.kernel != Kernel::reference)
+    updateAlphaFast(s);
+  else
+    updateAlphaReference(s);
+}
+
+}  // namespace velmora

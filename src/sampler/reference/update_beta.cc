@@ -1,0 +1,28 @@
+#include "numeric/digamma_lgamma.h"
+#include "sampler/run/sampler_state.h"
+
+namespace velmora {
+
+// Minka's fixed-point step for a symmetric Dirichlet over the words, from
+// the beta and NW*beta of the start of the iteration.
+double updateBetaReference(const SamplerState& s) {
+  const double b = s.beta;
+  const double B = s.NWbeta;
+  const int cellCount = s.NW * s.NT;
+
+  double wordSum = 0.0;
+  for (int i = 0; i < cellCount; ++i) wordSum += psi(s.wordTopicCount[i] + b);
+  const double p = psi(b);
+  double topicSum = 0.0;
+  for (int t = 0; t < s.NT; ++t) topicSum += psi(s.topicCount[t] + B);
+  const double q = psi(B);
+
+  return ((wordSum - static_cast<double>(cellCount) * p) * b) /
+         ((topicSum - static_cast<double>(s.NT) * q) * static_cast<double>(s.NW));
+}
+
+double updateBeta(const SamplerState& s) {
+  return s.kernel != Kernel::reference ? updateBetaFast(s) : updateBetaReference(s);
+}
+
+}  // namespace velmora

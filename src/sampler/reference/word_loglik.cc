@@ -1,0 +1,27 @@
+#include "numeric/digamma_lgamma.h"
+#include "sampler/run/sampler_state.h"
+
+namespace velmora {
+
+// log p(words | topics) with each topic's word distribution integrated out
+// under the symmetric Dirichlet(beta).
+double wordLoglikReference(const SamplerState& s) {
+  const int NT = s.NT;
+  const double b = s.beta;
+  const double B = s.NWbeta;
+  double L = 0.0;
+  for (int t = 0; t < NT; ++t) {
+    double G = 0.0;
+    for (int w = 0; w < s.NW; ++w) G += lgamma(s.wordTopicCount[w * NT + t] + b);
+    L = (G - lgamma(s.topicCount[t] + B)) + L;
+  }
+  return static_cast<double>(NT) *
+             (lgamma(B) - lgamma(b) * static_cast<double>(s.NW)) +
+         L;
+}
+
+double wordLoglik(const SamplerState& s) {
+  return s.kernel != Kernel::reference ? wordLoglikFast(s) : wordLoglikReference(s);
+}
+
+}  // namespace velmora

@@ -1,0 +1,50 @@
+#include "host/host.h"
+#include "sampler/run/sampler_state.h"
+
+namespace velmora {
+namespace {
+
+// Entry (row r, topic t) of a sample with the given number of rows, in the
+// layout the run writes.
+inline int sampleIndex(const SamplerState& s, int rows, int r, int t) {
+  return s.sampleLayout == SampleLayout::rowMajor ? r * s.NT + t : t * rows + r;
+}
+
+void storeWordEstimates(const SamplerState& s, double* sample) {
+  const int NT = s.NT;
+  for (int w = 0; w < s.NW; ++w)
+    for (int t = 0; t < NT; ++t)
+      sample[sampleIndex(s, s.NW, w, t)] =
+          (s.wordTopicCount[w * NT + t] + s.beta) / (s.topicCount[t] + s.NWbeta);
+}
+
+// Each document's estimate uses its class's whole vector, entries outside
+// the document's blocks included.
+void storeDocEstimates(const SamplerState& s, double* sample) {
+  const int NT = s.NT;
+  for (int d = 0; d < s.ND; ++d) {
+    const int* docRow = s.docTopicCount + d * NT;
+    const double* alpha = s.classAlpha[s.docClass[d]];
+    int tokenSum = 0;
+    for (int t = 0; t < NT; ++t) tokenSum += docRow[t];
+    double alphaSum = 0.0;
+    for (int t = 0; t < NT; ++t) alphaSum += alpha[t];
+    const double denominator = alphaSum + tokenSum;
+    for (int t = 0; t < NT; ++t)
+      sample[sampleIndex(s, s.ND, d, t)] = (docRow[t] + alpha[t]) / denominator;
+  }
+}
+
+}  // namespace
+
+void storeSample(SamplerState& s) {
+  if (s.sampleBlocks.prepare != nullptr)
+    s.sampleBlocks.prepare(s.sampleBlocks.context, s.samplesTaken);
+  storeWordEstimates(s, s.wordTopicSamples[s.samplesTaken]);
+  storeDocEstimates(s, s.docTopicSamples[s.samplesTaken]);
+  s.samplesTaken += 1;
+  hostPrintf("Obtain sample: %d/%d, beta=%f\n", s.samplesTaken, s.NS, s.beta);
+  hostDrawnow();
+}
+
+}  // namespace velmora
