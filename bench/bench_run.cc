@@ -22,7 +22,7 @@ BenchRun::BenchRun(const Corpus& c, const FitConfig& f, Kernel kernel, int burni
   s.kernel = kernel;
   s.burninParts = burninParts;
   s.documentRows = config.documentRows;
-  s.sampleLayout = SampleLayout::rowMajor;
+  s.sampleLayout = SampleLayout::kRowMajor;
   s.NW = corpus.NW;
   s.ND = corpus.ND;
   s.NC = static_cast<int>(config.classTopics.size());
@@ -54,7 +54,7 @@ BenchRun::BenchRun(const Corpus& c, const FitConfig& f, Kernel kernel, int burni
 // re-estimation; with the reference one step after another.
 void BenchRun::burninIteration() {
   s.NWbeta = static_cast<double>(s.NW) * s.beta;
-  if (s.kernel == Kernel::fast) {
+  if (s.kernel == Kernel::kFast) {
     sweep(s);
     volatile double loglik = loglikBesideNextReestimation(s);
     (void)loglik;

@@ -14,7 +14,7 @@
 namespace velmora {
 namespace {
 
-enum class Step { alpha, beta, loglik, all };
+enum class Step { kAlpha, kBeta, kLoglik, kAll };
 
 std::unique_ptr<BenchRun> warmRun(int NT, Kernel kernel, int burninParts = 0) {
   SyntheticCorpusShape shape;
@@ -32,10 +32,10 @@ std::unique_ptr<BenchRun> warmRun(int NT, Kernel kernel, int burninParts = 0) {
 }
 
 void runStep(SamplerState& s, Step step) {
-  if (step == Step::alpha || step == Step::all) updateAlpha(s);
+  if (step == Step::kAlpha || step == Step::kAll) updateAlpha(s);
   // The state keeps its beta, so that every round sees the same tables.
-  if (step == Step::beta || step == Step::all) benchmark::DoNotOptimize(updateBeta(s));
-  if (step == Step::loglik || step == Step::all) benchmark::DoNotOptimize(wordLoglik(s));
+  if (step == Step::kBeta || step == Step::kAll) benchmark::DoNotOptimize(updateBeta(s));
+  if (step == Step::kLoglik || step == Step::kAll) benchmark::DoNotOptimize(wordLoglik(s));
 }
 
 void BM_BurninStep(benchmark::State& state, Step step, Kernel kernel) {
@@ -48,8 +48,8 @@ void BM_BurninStep(benchmark::State& state, Step step, Kernel kernel) {
 // many as the run chooses; one where it chooses one), by turns on two
 // runs in the same state: the median ratio of one pass to the parts.
 void BM_AlphaPartsSideBySide(benchmark::State& state) {
-  auto onePass = warmRun(static_cast<int>(state.range(0)), Kernel::fast, 1);
-  auto inParts = warmRun(static_cast<int>(state.range(0)), Kernel::fast);
+  auto onePass = warmRun(static_cast<int>(state.range(0)), Kernel::kFast, 1);
+  auto inParts = warmRun(static_cast<int>(state.range(0)), Kernel::kFast);
   std::vector<double> ratio;
   for (auto _ : state) {
     const double one = secondsOf([&] { updateAlpha(onePass->s); });
@@ -61,21 +61,21 @@ void BM_AlphaPartsSideBySide(benchmark::State& state) {
 }
 
 BENCHMARK(BM_AlphaPartsSideBySide)->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninStep, alpha_reference, Step::alpha, Kernel::reference)
+BENCHMARK_CAPTURE(BM_BurninStep, alpha_reference, Step::kAlpha, Kernel::kReference)
     ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninStep, alpha_fast, Step::alpha, Kernel::fast)
+BENCHMARK_CAPTURE(BM_BurninStep, alpha_fast, Step::kAlpha, Kernel::kFast)
     ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninStep, beta_reference, Step::beta, Kernel::reference)
+BENCHMARK_CAPTURE(BM_BurninStep, beta_reference, Step::kBeta, Kernel::kReference)
     ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninStep, beta_fast, Step::beta, Kernel::fast)
+BENCHMARK_CAPTURE(BM_BurninStep, beta_fast, Step::kBeta, Kernel::kFast)
     ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninStep, loglik_reference, Step::loglik, Kernel::reference)
+BENCHMARK_CAPTURE(BM_BurninStep, loglik_reference, Step::kLoglik, Kernel::kReference)
     ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninStep, loglik_fast, Step::loglik, Kernel::fast)
+BENCHMARK_CAPTURE(BM_BurninStep, loglik_fast, Step::kLoglik, Kernel::kFast)
     ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninStep, all_reference, Step::all, Kernel::reference)
+BENCHMARK_CAPTURE(BM_BurninStep, all_reference, Step::kAll, Kernel::kReference)
     ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninStep, all_fast, Step::all, Kernel::fast)
+BENCHMARK_CAPTURE(BM_BurninStep, all_fast, Step::kAll, Kernel::kFast)
     ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

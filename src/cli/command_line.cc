@@ -223,7 +223,7 @@ FitOptions defaultOptions() {
 
 // The options that only some formats read.
 void checkFormatOptions(const FitOptions& options) {
-  if (options.format == CorpusFormat::text) {
+  if (options.format == CorpusFormat::kText) {
     if (!options.vocabPath.empty())
       throw CLI::ValidationError("--vocab", "applies to --format uci and tokens only");
     if (!options.labelsPath.empty())

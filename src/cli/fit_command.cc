@@ -48,7 +48,7 @@ std::string uciVocabularyFor(const std::string& docwordPath) {
 }
 
 std::string vocabularyPath(const FitOptions& options) {
-  if (options.format == CorpusFormat::uci && options.vocabPath.empty())
+  if (options.format == CorpusFormat::kUci && options.vocabPath.empty())
     return uciVocabularyFor(options.corpusPath);
   return options.vocabPath;
 }
@@ -65,21 +65,21 @@ std::vector<std::string> inputFiles(const FitOptions& options) {
 LabelledCorpus readCorpus(const FitOptions& options) {
   LabelledCorpus corpus;
   switch (options.format) {
-    case CorpusFormat::text:
+    case CorpusFormat::kText:
       corpus = readTextCorpus(options.corpusPath,
                               buildStopwords(!options.keepStopwords, options.stopwordFiles));
       break;
-    case CorpusFormat::uci:
+    case CorpusFormat::kUci:
       corpus = readUciCorpus(options.corpusPath, vocabularyPath(options), options.labelsPath);
       break;
-    case CorpusFormat::tokens:
+    case CorpusFormat::kTokens:
       corpus = readTokenList(options.corpusPath, options.vocabPath, options.labelsPath);
       break;
   }
   filterVocabulary(corpus, options.minDocFreq, options.maxDocFraction);
   if (corpus.tokenWord.empty())
     failAt({options.corpusPath, 0},
-           options.format == CorpusFormat::text
+           options.format == CorpusFormat::kText
                ? "the corpus has no tokens once the stopwords and the words "
                  "outside the document-frequency limits are dropped"
                : "the corpus has no tokens");
@@ -123,10 +123,10 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   config.reestimateBeta = !options.fixedBeta;
   config.burninThreads = options.threads;
   // Samples column-major, as model.mat stores them, so they are held once.
-  config.sampleLayout = SampleLayout::columnMajor;
+  config.sampleLayout = SampleLayout::kColumnMajor;
   // Without every sample in model.mat, the mean is all the outputs need.
-  config.sampleKeeping = options.storeSamples == SampleStorage::all ? SampleKeeping::every
-                                                                    : SampleKeeping::mean;
+  config.sampleKeeping = options.storeSamples == SampleStorage::kAll ? SampleKeeping::kEvery
+                                                                    : SampleKeeping::kMean;
   return config;
 }
 
@@ -158,9 +158,9 @@ void warnOfAlphaGuard(const RunReport& report) {
 
 long long storedSamples(const FitOptions& options) {
   switch (options.storeSamples) {
-    case SampleStorage::all: return options.samples;
-    case SampleStorage::mean: return 1;
-    case SampleStorage::none: return 0;
+    case SampleStorage::kAll: return options.samples;
+    case SampleStorage::kMean: return 1;
+    case SampleStorage::kNone: return 0;
   }
   return options.samples;
 }
@@ -182,7 +182,7 @@ void writeResults(StagedOutput& output, const FitOptions& options,
   const Clock::time_point start = Clock::now();
   output.beginWriting();
   writeModelFile(output.pathOf("model.mat"), results, corpus, setup,
-                 options.storeSamples != SampleStorage::none);
+                 options.storeSamples != SampleStorage::kNone);
   writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup);
   writeDocTopicsFile(output.pathOf("doc-topics.csv"), results.docTopicSamples, corpus,
                      setup);

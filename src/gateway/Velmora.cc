@@ -28,9 +28,9 @@ velmora::SamplerOptions samplerOptions(const velmora::gateway::GatewayOptions& c
   options.alphaStep = chosen.alphaStep;
   options.sampleBlocks = velmora::gateway::sampleBlockSource(samples);
 #if defined(VELMORA_PER_CLASS_ALPHA)
-  options.alphaRule = velmora::AlphaRule::perClass;
+  options.alphaRule = velmora::AlphaRule::kPerClass;
 #endif
-  options.sampleLayout = velmora::SampleLayout::columnMajor;
+  options.sampleLayout = velmora::SampleLayout::kColumnMajor;
   return options;
 }
 

@@ -50,12 +50,12 @@ double** copyClassAlpha(const mxArray* ALPHA, int NC, int NT) {
 SamplerArguments readInputs(const mxArray* const prhs[]) {
   SamplerArguments arguments{};
   arguments.ntokens =
-      static_cast<int>(mxGetM(prhs[IN_WS]) * mxGetN(prhs[IN_WS]));
-  arguments.NW = scalarInput(prhs, IN_NW);
-  arguments.ND = scalarInput(prhs, IN_ND);
-  arguments.NC = scalarInput(prhs, IN_NC);
+      static_cast<int>(mxGetM(prhs[in::kWS]) * mxGetN(prhs[in::kWS]));
+  arguments.NW = scalarInput(prhs, in::kNW);
+  arguments.ND = scalarInput(prhs, in::kND);
+  arguments.NC = scalarInput(prhs, in::kNC);
 
-  const IndexArray TC(prhs[IN_TC]);
+  const IndexArray TC(prhs[in::kTC]);
   arguments.classTopics = obtainInts(arguments.NC);
   arguments.NT = 0;
   for (int c = 0; c < arguments.NC; ++c) {
@@ -63,13 +63,13 @@ SamplerArguments readInputs(const mxArray* const prhs[]) {
     arguments.NT += arguments.classTopics[c];
   }
   arguments.classAlpha =
-      copyClassAlpha(prhs[IN_ALPHA], arguments.NC, arguments.NT);
+      copyClassAlpha(prhs[in::kALPHA], arguments.NC, arguments.NT);
 
-  arguments.beta = mxGetScalar(prhs[IN_BETA]);
-  arguments.N = scalarInput(prhs, IN_N);
-  arguments.NS = scalarInput(prhs, IN_NS);
-  arguments.LAG = scalarInput(prhs, IN_LAG);
-  arguments.SEED = scalarInput(prhs, IN_SEED);
+  arguments.beta = mxGetScalar(prhs[in::kBETA]);
+  arguments.N = scalarInput(prhs, in::kN);
+  arguments.NS = scalarInput(prhs, in::kNS);
+  arguments.LAG = scalarInput(prhs, in::kLAG);
+  arguments.SEED = scalarInput(prhs, in::kSEED);
   return arguments;
 }
 
@@ -85,9 +85,9 @@ void prepareWorkingStorage(const mxArray* const prhs[], SamplerArguments& a) {
   a.loglikTrace = obtainDoubles(a.N);
   a.topicWeight = obtainDoubles(a.NT);
 
-  IndexArray(prhs[IN_WS]).toZeroBased(a.ntokens, a.tokenWord);
-  IndexArray(prhs[IN_DS]).toZeroBased(a.ntokens, a.tokenDoc);
-  IndexArray(prhs[IN_DC]).toZeroBased(a.ND, a.docClass);
+  IndexArray(prhs[in::kWS]).toZeroBased(a.ntokens, a.tokenWord);
+  IndexArray(prhs[in::kDS]).toZeroBased(a.ntokens, a.tokenDoc);
+  IndexArray(prhs[in::kDC]).toZeroBased(a.ND, a.docClass);
 }
 
 }  // namespace gateway

@@ -118,8 +118,8 @@ SampleResults prepareSampleResults(int nlhs, SamplerArguments& a) {
   a.docTopicSamples = static_cast<double**>(
       hostCalloc(static_cast<std::size_t>(a.NS), sizeof(double*)));
   const int slots = resultSlots(nlhs);
-  if (OUT_PHI < slots) results.PHI = emptySampleCells(a.NS);
-  if (OUT_THETA < slots) results.THETA = emptySampleCells(a.NS);
+  if (out::kPHI < slots) results.PHI = emptySampleCells(a.NS);
+  if (out::kTHETA < slots) results.THETA = emptySampleCells(a.NS);
   return results;
 }
 
@@ -135,12 +135,12 @@ void writeResults(int nlhs, mxArray* plhs[], const SampleResults& samples,
   const int slots = resultSlots(nlhs);
   fillUnstoredSamples(samples.PHI, a.NS, a.NW, a.NT);
   fillUnstoredSamples(samples.THETA, a.NS, a.ND, a.NT);
-  if (OUT_PHI < slots) plhs[OUT_PHI] = samples.PHI;
-  if (OUT_THETA < slots) plhs[OUT_THETA] = samples.THETA;
-  if (OUT_LOGLIK < slots) plhs[OUT_LOGLIK] = loglikColumn(a.loglikTrace, a.N);
-  if (OUT_ALPHAOUT < slots)
-    plhs[OUT_ALPHAOUT] = classAlphaCells(a.classAlpha, a.NC, a.NT);
-  if (OUT_BETAOUT < slots) plhs[OUT_BETAOUT] = betaScalar(a.betaOut);
+  if (out::kPHI < slots) plhs[out::kPHI] = samples.PHI;
+  if (out::kTHETA < slots) plhs[out::kTHETA] = samples.THETA;
+  if (out::kLOGLIK < slots) plhs[out::kLOGLIK] = loglikColumn(a.loglikTrace, a.N);
+  if (out::kALPHAOUT < slots)
+    plhs[out::kALPHAOUT] = classAlphaCells(a.classAlpha, a.NC, a.NT);
+  if (out::kBETAOUT < slots) plhs[out::kBETAOUT] = betaScalar(a.betaOut);
 }
 
 }  // namespace gateway

@@ -15,7 +15,7 @@ namespace velmora {
 namespace gateway {
 
 struct GatewayOptions {
-  AlphaStep alphaStep = AlphaStep::defined;
+  AlphaStep alphaStep = AlphaStep::kDefined;
 };
 
 // Whether OPTIONS is unusable; if so, the message goes into text.

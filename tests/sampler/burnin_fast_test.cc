@@ -67,7 +67,7 @@ TEST(BurninFast, BetaAndLoglikMatchTheReference) {
     fixture[k].classTopics = {3, 2, 2};
     fixture[k].alpha.assign(3, std::vector<double>(7, 0.5));
     fillSmallCorpus(fixture[k], 50, 22, 60);
-    state[k] = &setUpWith(fixture[k], k == 0 ? Kernel::reference : Kernel::fast);
+    state[k] = &setUpWith(fixture[k], k == 0 ? Kernel::kReference : Kernel::kFast);
   }
   Counts counts{7};
   const int largeCounts[] = {1023, 1024, 5000, 1 << 20};
@@ -121,7 +121,7 @@ TEST(BurninFast, AlphaMatchesTheReferenceAcrossCalls) {
       fixture[k].docClass = docClass;
       fixture[k].NW = 1;
       fixture[k].ND = ND;
-      state[k] = &setUpWith(fixture[k], k == 0 ? Kernel::reference : Kernel::fast,
+      state[k] = &setUpWith(fixture[k], k == 0 ? Kernel::kReference : Kernel::kFast,
                             k == 0 ? 1 : parts);
     }
     Counts counts{static_cast<std::uint32_t>(pattern + 1)};

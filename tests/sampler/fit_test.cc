@@ -42,7 +42,7 @@ FitConfig smallConfig() {
 // The API makes each sample's blocks as the run stores it; a LAG <= 0
 // stores none, and its samples stay all zeros, as the set-up leaves them.
 TEST(Fit, GivesTheSameBitsAsTheDefinedEntry) {
-  for (AlphaRule rule : {AlphaRule::jointBlocks, AlphaRule::perClass})
+  for (AlphaRule rule : {AlphaRule::kJointBlocks, AlphaRule::kPerClass})
   for (int LAG : {3, 0, -2}) {
     SCOPED_TRACE(::testing::Message() << "LAG " << LAG);
     const Corpus corpus = smallCorpus();

@@ -57,7 +57,7 @@ void makeCase(int index, Corpus& corpus, FitConfig& config) {
   config.NS = pick.below(4);
   config.LAG = pick.below(5) - 1;
   config.SEED = index;
-  config.alphaRule = index % 2 == 0 ? AlphaRule::jointBlocks : AlphaRule::perClass;
+  config.alphaRule = index % 2 == 0 ? AlphaRule::kJointBlocks : AlphaRule::kPerClass;
 
   corpus.NW = 1 + pick.below(30);
   corpus.ND = 1 + pick.below(15);
@@ -109,14 +109,14 @@ TEST(KernelEquivalence, FastRunsGiveTheReferenceBits) {
     FitConfig config;
     makeCase(index, corpus, config);
     ASSERT_EQ(findInputError(corpus, config), "") << "case " << index;
-    const KernelRun reference = runWith(corpus, config, Kernel::reference);
+    const KernelRun reference = runWith(corpus, config, Kernel::kReference);
     // The joint alpha step as the run chooses (one pass for so few
     // documents), in one pass, or split among two to five threads; the
     // document rows as the run chooses (whole rows for so few) or open rows
     // wherever alpha allows.
     config.burninThreads = index % 6;
-    config.documentRows = index / 2 % 2 == 0 ? DocumentRows::automatic : DocumentRows::open;
-    const KernelRun fast = runWith(corpus, config, Kernel::fast);
+    config.documentRows = index / 2 % 2 == 0 ? DocumentRows::kAutomatic : DocumentRows::kOpen;
+    const KernelRun fast = runWith(corpus, config, Kernel::kFast);
     const std::string name = "case " + std::to_string(index) + ", " +
                              std::to_string(config.burninThreads) + " threads" +
                              (index / 2 % 2 == 0 ? "" : ", open rows");
@@ -152,9 +152,9 @@ TEST(KernelEquivalence, OddWeightsScanAlike) {
       SamplerState& a = reference.setUp(0.3, 11);
       for (int k = 0; k < 4; ++k) sweepReference(a);
       const std::uint32_t referenceNext = randomMT();
-      fast.alphaRule = AlphaRule::jointBlocks;
+      fast.alphaRule = AlphaRule::kJointBlocks;
       fast.wire(0.3);
-      fast.s.kernel = Kernel::fast;
+      fast.s.kernel = Kernel::kFast;
       seedMT(11);
       SamplerState& b = fast.s;
       setUpSampler(b);
@@ -179,7 +179,7 @@ TEST(KernelEquivalence, PortableFastSweepGivesTheReferenceTopics) {
   SamplerState& a = reference.setUp(0.05, 99);
   for (int k = 0; k < 10; ++k) sweepReference(a);
   fast.wire(0.05);
-  fast.s.kernel = Kernel::fast;
+  fast.s.kernel = Kernel::kFast;
   seedMT(99);
   SamplerState& b = fast.s;
   setUpSampler(b);
@@ -194,8 +194,8 @@ TEST(KernelEquivalence, PortableFastSweepGivesTheReferenceTopics) {
 // value a layout takes (255, 65535) or one beyond it.
 TEST(KernelEquivalence, EveryWidthOfPackedCountsGivesTheReferenceRun) {
   for (const int longest : {255, 256, 65535, 65536}) {
-    for (const CountLayout layout : {kBytes, kShorts, kInts}) {
-      if (longest > (layout == kBytes ? 255 : layout == kShorts ? 65535 : longest)) continue;
+    for (const CountLayout layout : {CountLayout::kBytes, CountLayout::kShorts, CountLayout::kInts}) {
+      if (longest > (layout == CountLayout::kBytes ? 255 : layout == CountLayout::kShorts ? 65535 : longest)) continue;
       for (const bool onOpenRows : {true, false}) {
         SamplerFixture reference, fast;
         for (SamplerFixture* f : {&reference, &fast}) {
@@ -213,8 +213,8 @@ TEST(KernelEquivalence, EveryWidthOfPackedCountsGivesTheReferenceRun) {
         for (int k = 0; k < 3; ++k) sweepReference(a);
         const std::uint32_t referenceNext = randomMT();
         fast.wire(0.3);
-        fast.s.kernel = Kernel::fast;
-        fast.s.documentRows = onOpenRows ? DocumentRows::open : DocumentRows::whole;
+        fast.s.kernel = Kernel::kFast;
+        fast.s.documentRows = onOpenRows ? DocumentRows::kOpen : DocumentRows::kWhole;
         seedMT(5);
         SamplerState& b = fast.s;
         setUpSampler(b);
@@ -229,7 +229,7 @@ TEST(KernelEquivalence, EveryWidthOfPackedCountsGivesTheReferenceRun) {
         }
         for (int k = 0; k < 2; ++k) sweepFast(b);
         sweepFastPortable(b);
-        const std::string name = std::to_string(longest) + " layout " + std::to_string(layout) +
+        const std::string name = std::to_string(longest) + " layout " + std::to_string(static_cast<int>(layout)) +
                                  (onOpenRows ? " open rows" : " whole rows");
         EXPECT_EQ(fast.docTopicCount[(fast.ND - 1) * 2], longest) << name;
         EXPECT_EQ(fast.docTopicCount, reference.docTopicCount) << name;

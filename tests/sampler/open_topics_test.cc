@@ -165,8 +165,8 @@ TEST(OpenTopics, SweepsWithTokensOutsideGiveTheReferenceRun) {
       SamplerFixture fast;
       smallThreeClassCorpus(fast);
       fast.wire(0.05);
-      fast.s.kernel = Kernel::fast;
-      fast.s.documentRows = onOpenRows ? DocumentRows::open : DocumentRows::whole;
+      fast.s.kernel = Kernel::kFast;
+      fast.s.documentRows = onOpenRows ? DocumentRows::kOpen : DocumentRows::kWhole;
       seedMT(42);
       SamplerState& b = fast.s;
       setUpSampler(b);
@@ -208,8 +208,8 @@ TEST(OpenTopics, SweepWithAlphaOutsideTakesTheIntCounts) {
   SamplerFixture fast;
   smallThreeClassCorpus(fast);
   fast.wire(0.05);
-  fast.s.kernel = Kernel::fast;
-  fast.s.documentRows = DocumentRows::open;
+  fast.s.kernel = Kernel::kFast;
+  fast.s.documentRows = DocumentRows::kOpen;
   seedMT(8);
   SamplerState& b = fast.s;
   setUpSampler(b);

@@ -41,7 +41,7 @@ TEST(BurninProgress, ShortReportOfThePerClassRule) {
   f.NW = 1;
   f.ND = 1;
   f.docClass = {0};
-  f.alphaRule = AlphaRule::perClass;
+  f.alphaRule = AlphaRule::kPerClass;
   SamplerState& s = f.setUp(0.1);
   s.totalIterations = 7;
   s.beta = 2.5;

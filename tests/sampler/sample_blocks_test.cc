@@ -81,8 +81,8 @@ void corpusOf(SamplerFixture& f, AlphaRule rule, int N = 6) {
 }
 
 TEST(SampleBlocks, AskedForInOrderAndWrittenAsUpFront) {
-  for (AlphaRule rule : {AlphaRule::jointBlocks, AlphaRule::perClass})
-    for (Kernel kernel : {Kernel::reference, Kernel::fast})
+  for (AlphaRule rule : {AlphaRule::kJointBlocks, AlphaRule::kPerClass})
+    for (Kernel kernel : {Kernel::kReference, Kernel::kFast})
     for (int N : {5, 6}) {
       SamplerFixture upFront;
       corpusOf(upFront, rule, N);
@@ -105,9 +105,9 @@ TEST(SampleBlocks, AskedForInOrderAndWrittenAsUpFront) {
 
 TEST(SampleBlocks, BurninAndSweepScratchGoBeforeTheSamples) {
   SamplerFixture f;
-  corpusOf(f, AlphaRule::jointBlocks, 5);
+  corpusOf(f, AlphaRule::kJointBlocks, 5);
   RecordingSource source{&f, {}, {}};
-  runWithSource(f, Kernel::fast, source);
+  runWithSource(f, Kernel::kFast, source);
   ASSERT_EQ(source.bytesHeldWhenAsked.size(), 3u);
 
   const std::size_t NT = 10, ND = 60, ntokens = 1200;

@@ -19,7 +19,7 @@ struct SamplerFixture {
   int NW = 0, ND = 0, N = 0, NS = 0, LAG = 1;
   std::vector<int> classTopics, tokenWord, tokenDoc, docClass;
   std::vector<std::vector<double>> alpha;
-  AlphaRule alphaRule = AlphaRule::jointBlocks;
+  AlphaRule alphaRule = AlphaRule::kJointBlocks;
 
   std::vector<int> tokenTopic, tokenOrder, wordTopicCount, docTopicCount, topicCount;
   std::vector<double*> classAlpha, wordSamples, docSamples;

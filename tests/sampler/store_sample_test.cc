@@ -79,7 +79,7 @@ TEST(StoreSample, ColumnMajorLayoutIsTheTranspose) {
   columnMajor.tokenDoc = rowMajor.tokenDoc;
   columnMajor.NS = 1;
   SamplerState& b = columnMajor.setUp(0.2, 6);
-  b.sampleLayout = SampleLayout::columnMajor;
+  b.sampleLayout = SampleLayout::kColumnMajor;
   b.beta = 0.2;
   b.NWbeta = 5 * 0.2;
   storeSample(b);

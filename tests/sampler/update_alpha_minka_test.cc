@@ -35,7 +35,7 @@ SamplerState& stateWithCounts(SamplerFixture& f, AlphaRule rule, std::vector<int
         f.tokenWord.push_back(0);
       }
   f.wire(0.1);
-  f.s.alphaStep = AlphaStep::minka;
+  f.s.alphaStep = AlphaStep::kMinka;
   seedMT(1);
   setUpSampler(f.s);
   f.docTopicCount = counts;
@@ -109,7 +109,7 @@ TEST(UpdateAlphaMinka, JointRuleMatchesTheFormula) {
   for (std::uint32_t seed = 1; seed <= 200; ++seed) {
     const RandomCase c = makeRandomCase(seed);
     SamplerFixture f;
-    SamplerState& s = stateWithCounts(f, AlphaRule::jointBlocks, c.classTopics, c.alpha,
+    SamplerState& s = stateWithCounts(f, AlphaRule::kJointBlocks, c.classTopics, c.alpha,
                                       c.docClass, c.counts);
     updateAlphaMinka(s);
     const int NT = s.NT, ND = s.ND;
@@ -142,7 +142,7 @@ TEST(UpdateAlphaMinka, PerClassRuleMatchesTheFormula) {
   for (std::uint32_t seed = 1; seed <= 200; ++seed) {
     const RandomCase c = makeRandomCase(seed);
     SamplerFixture f;
-    SamplerState& s = stateWithCounts(f, AlphaRule::perClass, c.classTopics, c.alpha,
+    SamplerState& s = stateWithCounts(f, AlphaRule::kPerClass, c.classTopics, c.alpha,
                                       c.docClass, c.counts);
     updateAlphaMinka(s);
     const int NT = s.NT, ND = s.ND;
@@ -172,7 +172,7 @@ TEST(UpdateAlphaMinka, PerClassRuleMatchesTheFormula) {
 // same values whatever came before.
 TEST(UpdateAlphaMinka, KeepsWhatItCannotEstimateAndCachesNothing) {
   SamplerFixture f;
-  SamplerState& s = stateWithCounts(f, AlphaRule::jointBlocks, {2, 1, 1},
+  SamplerState& s = stateWithCounts(f, AlphaRule::kJointBlocks, {2, 1, 1},
                                     {{0.5, 0.25, 0, 0}, {0.5, 0.25, 0.7, 0}, {0.5, 0.25, 0, 0.9}},
                                     {0, 1, 1}, {3, 0, 0, 0, 1, 0, 2, 0, 0, 0, 4, 0});
   updateAlphaMinka(s);

@@ -16,7 +16,7 @@ namespace {
 SamplerState& perClassCounts(SamplerFixture& f, std::vector<int> classTopics,
                              std::vector<std::vector<double>> alpha,
                              std::vector<int> docClass, std::vector<int> counts) {
-  f.alphaRule = AlphaRule::perClass;
+  f.alphaRule = AlphaRule::kPerClass;
   f.classTopics = std::move(classTopics);
   f.alpha = std::move(alpha);
   f.docClass = std::move(docClass);
@@ -214,7 +214,7 @@ TEST(UpdateAlphaPerClass, ZeroEntriesStayZeroAndNegativeOnesAreUpdated) {
 // Whole runs: one burn-in iteration unties the shared blocks of the class
 // vectors, which the joint rule keeps equal.
 TEST(UpdateAlphaPerClass, SharedBlocksOfDifferentClassesDriftApartInOneIteration) {
-  for (AlphaRule rule : {AlphaRule::perClass, AlphaRule::jointBlocks}) {
+  for (AlphaRule rule : {AlphaRule::kPerClass, AlphaRule::kJointBlocks}) {
     SamplerFixture f;
     f.alphaRule = rule;
     f.classTopics = {2, 2};
@@ -223,7 +223,7 @@ TEST(UpdateAlphaPerClass, SharedBlocksOfDifferentClassesDriftApartInOneIteration
     f.N = 1;
     f.run(0.2, 9);
     for (int t = 0; t < 2; ++t) {
-      if (rule == AlphaRule::perClass) {
+      if (rule == AlphaRule::kPerClass) {
         EXPECT_GT(std::fabs(f.alpha[0][t] - f.alpha[1][t]), 1e-3) << t;
       } else {
         EXPECT_EQ(f.alpha[0][t], f.alpha[1][t]) << t;
@@ -286,7 +286,7 @@ TEST(UpdateAlphaPerClass, MemoryDoesNotGrowWithTheBurnin) {
   const int burnins[3] = {0, 5, 50};
   for (int k = 0; k < 3; ++k) {
     SamplerFixture f;
-    f.alphaRule = AlphaRule::perClass;
+    f.alphaRule = AlphaRule::kPerClass;
     f.classTopics = {2, 2, 1};
     f.alpha = {{0.5, 0.5, 0, 0, 0}, {0.5, 0.5, 0.5, 0.5, 0}, {0.5, 0.5, 0, 0, 0.5}};
     fillSmallCorpus(f, 9, 5, 8);

@@ -18,7 +18,7 @@ json inputs(const FitOptions& options, const LabelledCorpus& corpus) {
                     {"files", options.stopwordFiles}};
   return {{"format", formatName(options.format)},
           {"files", corpus.files},
-          {"stopwords", options.format == CorpusFormat::text ? stopwords : json()},
+          {"stopwords", options.format == CorpusFormat::kText ? stopwords : json()},
           {"minDocFreq", options.minDocFreq},
           {"maxDocFraction", options.maxDocFraction}};
 }

@@ -202,7 +202,7 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   FitResults results;
   results.NT = NT;
   results.classAlpha = config.classAlpha;
-  const bool meanOnly = config.sampleKeeping == SampleKeeping::mean && config.NS > 0;
+  const bool meanOnly = config.sampleKeeping == SampleKeeping::kMean && config.NS > 0;
   const std::size_t kept = meanOnly ? 1 : static_cast<std::size_t>(config.NS);
   results.wordTopicSamples.resize(kept);
   results.docTopicSamples.resize(kept);

@@ -26,7 +26,7 @@ struct Corpus {
 // the one sample of FitResults: each entry the NS samples summed in sample
 // order and divided by NS (the samples a schedule never stores count as
 // zeros). The mean takes two samples' memory however many are taken.
-enum class SampleKeeping { every, mean };
+enum class SampleKeeping { kEvery, kMean };
 
 struct FitConfig {
   std::vector<int> classTopics;                 // NC entries; NT is their sum
@@ -36,24 +36,24 @@ struct FitConfig {
   int NS = 0;     // samples
   int LAG = 1;    // iterations between samples
   int SEED = 0;   // the generator is seeded with 2*SEED + 1
-  AlphaRule alphaRule = AlphaRule::jointBlocks;
-  // The MATLAB function's alpha step by default; minka is the sound one.
-  AlphaStep alphaStep = AlphaStep::defined;
+  AlphaRule alphaRule = AlphaRule::kJointBlocks;
+  // The MATLAB function's alpha step by default; kMinka is the sound one.
+  AlphaStep alphaStep = AlphaStep::kDefined;
   bool reestimateAlpha = true;
   bool reestimateBeta = true;
   // false only to show what the defined alpha step does unguarded.
   bool guardAlphaStep = true;
-  Kernel kernel = Kernel::fast;
+  Kernel kernel = Kernel::kFast;
   // The layout of the samples in FitResults.
-  SampleLayout sampleLayout = SampleLayout::rowMajor;
+  SampleLayout sampleLayout = SampleLayout::kRowMajor;
   // What FitResults keeps of the samples (see SampleKeeping).
-  SampleKeeping sampleKeeping = SampleKeeping::every;
+  SampleKeeping sampleKeeping = SampleKeeping::kEvery;
   // Threads of the fast joint alpha step (SamplerOptions::burninThreads);
   // 0: the run chooses. The bits do not depend on it.
   int burninThreads = 0;
   // The fast sweep's document rows (SamplerOptions::documentRows); the
   // bits do not depend on it.
-  DocumentRows documentRows = DocumentRows::automatic;
+  DocumentRows documentRows = DocumentRows::kAutomatic;
 };
 
 // The call's results, matrices flat (row-major unless the configuration

@@ -53,9 +53,9 @@ void releaseSweepScratch(SamplerState& s) {
 // Alpha re-estimated by the run's step and rule, where the run asks.
 void reestimateAlpha(SamplerState& s) {
   if (!s.reestimateAlpha) return;
-  if (s.alphaStep == AlphaStep::minka)
+  if (s.alphaStep == AlphaStep::kMinka)
     updateAlphaMinka(s);
-  else if (s.alphaRule == AlphaRule::jointBlocks)
+  else if (s.alphaRule == AlphaRule::kJointBlocks)
     updateAlpha(s);
   else
     updateAlphaPerClass(s);
@@ -121,7 +121,7 @@ void runIterations(SamplerState& s) {
       // iteration where doubles are evaluated wider (x87), where the bits
       // of NW*beta depend on whether beta went through memory first.
       const bool nextIsBurnin = s.iteration + 1 < s.N && s.iteration + 1 < s.totalIterations;
-      const bool overlap = nextIsBurnin && s.kernel == Kernel::fast && !kWiderEvaluation &&
+      const bool overlap = nextIsBurnin && s.kernel == Kernel::kFast && !kWiderEvaluation &&
                            !burninProgressDue(s.iteration);
       double loglik;
       if (overlap) {

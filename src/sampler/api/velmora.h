@@ -9,10 +9,10 @@ namespace velmora {
 enum class AlphaRule {
   // The working vector re-estimated block by block and written back to the
   // class vectors; the three-line progress report.
-  jointBlocks,
+  kJointBlocks,
   // Each class vector re-estimated in place from its own pool of
   // documents; the one-line progress report. The 32-bit Linux build's rule.
-  perClass,
+  kPerClass,
 };
 
 // How the burn-in re-estimates alpha, under either rule.
@@ -20,22 +20,22 @@ enum class AlphaStep {
   // The MATLAB function's step, bit for bit wherever it keeps alpha
   // positive and finite. An entry that it would make negative, zero or
   // not finite keeps its previous value instead, and the run reports it.
-  defined,
+  kDefined,
   // One step of Minka's fixed point for each Dirichlet, over the same pools
   // of documents, from histograms of the non-zero counts: a zero count adds
   // nothing and nothing is cached between iterations.
-  minka,
+  kMinka,
 };
 
 // Which implementation of the hot steps a run uses. Both give the same
 // bits; the reference is the plain transcription the fast one is tested
 // and measured against.
-enum class Kernel { reference, fast };
+enum class Kernel { kReference, kFast };
 
 // Where a sample goes: the caller's row-major blocks (word w, topic t at
 // w*NT + t), or column-major matrices (at t*NW + w, the order of a MATLAB
 // matrix), so that a host can hand the samples over without a copy.
-enum class SampleLayout { rowMajor, columnMajor };
+enum class SampleLayout { kRowMajor, kColumnMajor };
 
 // Where the blocks of a sample come from. By default the caller's sample
 // arrays point at every block before the run, and the run clears them. A
@@ -53,14 +53,14 @@ struct SampleBlockSource {
 // How the fast sweep keeps each document's counts. Open rows hold a
 // document's counts of its open topics alone (the shared block and its
 // class's block); the sweep takes them where every class's alpha is 0
-// outside its blocks. automatic: open rows where, besides, the whole rows
-// would be too large to stay in the processor's caches; whole: never; open:
-// wherever alpha allows. The bits are the same for any.
-enum class DocumentRows { automatic, whole, open };
+// outside its blocks. kAutomatic: open rows where, besides, the whole rows
+// would be too large to stay in the processor's caches; kWhole: never;
+// kOpen: wherever alpha allows. The bits are the same for any.
+enum class DocumentRows { kAutomatic, kWhole, kOpen };
 
 struct SamplerOptions {
-  AlphaRule alphaRule = AlphaRule::jointBlocks;
-  AlphaStep alphaStep = AlphaStep::defined;
+  AlphaRule alphaRule = AlphaRule::kJointBlocks;
+  AlphaStep alphaStep = AlphaStep::kDefined;
   // Whether the burn-in re-estimates alpha, and beta; the MATLAB function
   // always re-estimates both.
   bool reestimateAlpha = true;
@@ -69,14 +69,14 @@ struct SamplerOptions {
   // the MATLAB function's own step does; for tests that show why the guard
   // is there.
   bool guardAlphaStep = true;
-  Kernel kernel = Kernel::fast;
-  SampleLayout sampleLayout = SampleLayout::rowMajor;
+  Kernel kernel = Kernel::kFast;
+  SampleLayout sampleLayout = SampleLayout::kRowMajor;
   SampleBlockSource sampleBlocks;
   // Threads the fast joint alpha step may use, 1 to 8; 0 lets the run
   // choose from the processor's threads and the number of documents. The
   // bits are the same for any number.
   int burninThreads = 0;
-  DocumentRows documentRows = DocumentRows::automatic;
+  DocumentRows documentRows = DocumentRows::kAutomatic;
 };
 
 // What a run reports besides its results.

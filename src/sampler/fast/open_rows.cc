@@ -8,8 +8,8 @@ namespace velmora {
 namespace {
 
 std::size_t countBytes(CountLayout layout) {
-  return layout == kBytes ? sizeof(std::uint8_t)
-                          : layout == kShorts ? sizeof(std::uint16_t) : sizeof(int);
+  return layout == CountLayout::kBytes ? sizeof(std::uint8_t)
+                          : layout == CountLayout::kShorts ? sizeof(std::uint16_t) : sizeof(int);
 }
 
 // Class c's block: classTopicEnd[c-1] .. classTopicEnd[c]-1 (none for c = 0).
@@ -65,15 +65,15 @@ OpenRows openRowsAs(CountLayout layout, int* counts, int rows, int NT, const int
 }
 
 void copyIntoOpenRows(const OpenRows& open) {
-  if (open.layout == kBytes) copyIn<std::uint8_t>(open);
-  if (open.layout == kShorts) copyIn<std::uint16_t>(open);
-  if (open.layout == kInts) copyIn<int>(open);
+  if (open.layout == CountLayout::kBytes) copyIn<std::uint8_t>(open);
+  if (open.layout == CountLayout::kShorts) copyIn<std::uint16_t>(open);
+  if (open.layout == CountLayout::kInts) copyIn<int>(open);
 }
 
 void copyOutOfOpenRows(const OpenRows& open) {
-  if (open.layout == kBytes) copyOut<std::uint8_t>(open);
-  if (open.layout == kShorts) copyOut<std::uint16_t>(open);
-  if (open.layout == kInts) copyOut<int>(open);
+  if (open.layout == CountLayout::kBytes) copyOut<std::uint8_t>(open);
+  if (open.layout == CountLayout::kShorts) copyOut<std::uint16_t>(open);
+  if (open.layout == CountLayout::kInts) copyOut<int>(open);
 }
 
 void releaseOpenRows(OpenRows& open) {

@@ -24,7 +24,7 @@ struct OpenRows {
   int* counts = nullptr;               // rows*NT ints, the caller's
   const int* docClass = nullptr;       // rows
   const int* classTopicEnd = nullptr;  // block c ends (exclusive) at classTopicEnd[c]
-  CountLayout layout = kInts;
+  CountLayout layout = CountLayout::kInts;
   void* row0 = nullptr;  // rows*width counts of the layout; null: not in use
 };
 

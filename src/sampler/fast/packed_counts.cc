@@ -35,7 +35,7 @@ void copyOut(const PackedCounts& packed) {
 
 CountLayout narrowestLayout(const int* counts, int rows, int NT) {
   const long long longest = longestRow(counts, rows, NT);
-  return longest <= UINT8_MAX ? kBytes : longest <= UINT16_MAX ? kShorts : kInts;
+  return longest <= UINT8_MAX ? CountLayout::kBytes : longest <= UINT16_MAX ? CountLayout::kShorts : CountLayout::kInts;
 }
 
 PackedCounts packCounts(int* counts, int rows, int NT) {
@@ -49,9 +49,9 @@ PackedCounts packCountsAs(CountLayout layout, int* counts, int rows, int NT) {
   packed.counts = counts;
   packed.layout = layout;
   const std::size_t cells = static_cast<std::size_t>(rows) * NT;
-  if (layout == kBytes)
+  if (layout == CountLayout::kBytes)
     packed.row0 = hostCalloc(cells, sizeof(std::uint8_t));
-  else if (layout == kShorts)
+  else if (layout == CountLayout::kShorts)
     packed.row0 = hostCalloc(cells, sizeof(std::uint16_t));
   else
     packed.row0 = counts;
@@ -59,17 +59,17 @@ PackedCounts packCountsAs(CountLayout layout, int* counts, int rows, int NT) {
 }
 
 void copyIntoPackedRows(const PackedCounts& packed) {
-  if (packed.layout == kBytes) copyIn<std::uint8_t>(packed);
-  if (packed.layout == kShorts) copyIn<std::uint16_t>(packed);
+  if (packed.layout == CountLayout::kBytes) copyIn<std::uint8_t>(packed);
+  if (packed.layout == CountLayout::kShorts) copyIn<std::uint16_t>(packed);
 }
 
 void copyOutOfPackedRows(const PackedCounts& packed) {
-  if (packed.layout == kBytes) copyOut<std::uint8_t>(packed);
-  if (packed.layout == kShorts) copyOut<std::uint16_t>(packed);
+  if (packed.layout == CountLayout::kBytes) copyOut<std::uint8_t>(packed);
+  if (packed.layout == CountLayout::kShorts) copyOut<std::uint16_t>(packed);
 }
 
 void releasePackedRows(PackedCounts& packed) {
-  if (packed.layout != kInts && packed.row0 != nullptr) hostFree(packed.row0);
+  if (packed.layout != CountLayout::kInts && packed.row0 != nullptr) hostFree(packed.row0);
   packed.row0 = nullptr;
 }
 

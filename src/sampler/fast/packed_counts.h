@@ -11,14 +11,14 @@
 
 namespace velmora {
 
-enum CountLayout : std::uint8_t { kBytes, kShorts, kInts };
+enum class CountLayout : std::uint8_t { kBytes, kShorts, kInts };
 
 struct PackedCounts {
   int rows = 0;
   int NT = 0;
   int* counts = nullptr;          // rows*NT ints, the caller's
-  CountLayout layout = kInts;
-  void* row0 = nullptr;           // rows*NT counts of the layout; kInts: counts
+  CountLayout layout = CountLayout::kInts;
+  void* row0 = nullptr;           // rows*NT counts of the layout; CountLayout::kInts: counts
 };
 
 // The narrowest layout that holds every row's total of counts (rows*NT

@@ -70,9 +70,9 @@ template <typename WordCount>
 void sweepForDocLayout(SamplerState& s, bool avx2) {
   const ScanFunction scan = scanningFor(avx2);
   switch (s.docCounts.layout) {
-    case kBytes: return sweepWith(s, weighingFor<WordCount, std::uint8_t>(avx2), scan);
-    case kShorts: return sweepWith(s, weighingFor<WordCount, std::uint16_t>(avx2), scan);
-    case kInts: return sweepWith(s, weighingFor<WordCount, int>(avx2), scan);
+    case CountLayout::kBytes: return sweepWith(s, weighingFor<WordCount, std::uint8_t>(avx2), scan);
+    case CountLayout::kShorts: return sweepWith(s, weighingFor<WordCount, std::uint16_t>(avx2), scan);
+    case CountLayout::kInts: return sweepWith(s, weighingFor<WordCount, int>(avx2), scan);
   }
 }
 
@@ -81,9 +81,9 @@ void sweepForDocLayout(SamplerState& s, bool avx2) {
 void visitOnWholeRows(SamplerState& s, bool avx2) {
   copyIntoPackedRows(s.docCounts);
   switch (s.wordCounts.layout) {
-    case kBytes: sweepForDocLayout<std::uint8_t>(s, avx2); break;
-    case kShorts: sweepForDocLayout<std::uint16_t>(s, avx2); break;
-    case kInts: sweepForDocLayout<int>(s, avx2); break;
+    case CountLayout::kBytes: sweepForDocLayout<std::uint8_t>(s, avx2); break;
+    case CountLayout::kShorts: sweepForDocLayout<std::uint16_t>(s, avx2); break;
+    case CountLayout::kInts: sweepForDocLayout<int>(s, avx2); break;
   }
   copyOutOfPackedRows(s.docCounts);
 }

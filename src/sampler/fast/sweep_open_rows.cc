@@ -102,11 +102,11 @@ void visitForOpenLayout(SamplerState& s, bool avx2) {
   const ScanFunction scan = scanningFor(avx2);
   const WeighFunction<WordCount, int> weighWhole = weighingFor<WordCount, int>(avx2);
   switch (s.openRows.layout) {
-    case kBytes:
+    case CountLayout::kBytes:
       return visitWith(s, weighingFor<WordCount, std::uint8_t>(avx2), weighWhole, scan);
-    case kShorts:
+    case CountLayout::kShorts:
       return visitWith(s, weighingFor<WordCount, std::uint16_t>(avx2), weighWhole, scan);
-    case kInts: return visitWith(s, weighingFor<WordCount, int>(avx2), weighWhole, scan);
+    case CountLayout::kInts: return visitWith(s, weighingFor<WordCount, int>(avx2), weighWhole, scan);
   }
 }
 
@@ -116,9 +116,9 @@ void visitOnOpenRows(SamplerState& s, bool avx2) {
   countTokensOutside(s, static_cast<const int*>(s.docTopicCount));
   copyIntoOpenRows(s.openRows);
   switch (s.wordCounts.layout) {
-    case kBytes: visitForOpenLayout<std::uint8_t>(s, avx2); break;
-    case kShorts: visitForOpenLayout<std::uint16_t>(s, avx2); break;
-    case kInts: visitForOpenLayout<int>(s, avx2); break;
+    case CountLayout::kBytes: visitForOpenLayout<std::uint8_t>(s, avx2); break;
+    case CountLayout::kShorts: visitForOpenLayout<std::uint16_t>(s, avx2); break;
+    case CountLayout::kInts: visitForOpenLayout<int>(s, avx2); break;
   }
   copyOutOfOpenRows(s.openRows);
 }

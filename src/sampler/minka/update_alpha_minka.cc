@@ -122,7 +122,7 @@ void updatePerClassAlphaMinka(SamplerState& s) {
 }  // namespace
 
 void updateAlphaMinka(SamplerState& s) {
-  if (s.alphaRule == AlphaRule::jointBlocks)
+  if (s.alphaRule == AlphaRule::kJointBlocks)
     updateJointAlphaMinka(s);
   else
     updatePerClassAlphaMinka(s);

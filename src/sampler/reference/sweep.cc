@@ -61,7 +61,7 @@ void sweepReference(SamplerState& s) {
 }
 
 void sweep(SamplerState& s) {
-  if (s.kernel == Kernel::fast)
+  if (s.kernel == Kernel::kFast)
     sweepFast(s);
   else
     sweepReference(s);

@@ -108,7 +108,7 @@ void updateAlphaReference(SamplerState& s) {
 }
 
 void updateAlpha(SamplerState& s) {
-  if (s.kernel != Kernel::reference)
+  if (s.kernel != Kernel::kReference)
     updateAlphaFast(s);
   else
     updateAlphaReference(s);

@@ -22,7 +22,7 @@ double updateBetaReference(const SamplerState& s) {
 }
 
 double updateBeta(const SamplerState& s) {
-  return s.kernel != Kernel::reference ? updateBetaFast(s) : updateBetaReference(s);
+  return s.kernel != Kernel::kReference ? updateBetaFast(s) : updateBetaReference(s);
 }
 
 }  // namespace velmora

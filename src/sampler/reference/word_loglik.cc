@@ -21,7 +21,7 @@ double wordLoglikReference(const SamplerState& s) {
 }
 
 double wordLoglik(const SamplerState& s) {
-  return s.kernel != Kernel::reference ? wordLoglikFast(s) : wordLoglikReference(s);
+  return s.kernel != Kernel::kReference ? wordLoglikFast(s) : wordLoglikReference(s);
 }
 
 }  // namespace velmora

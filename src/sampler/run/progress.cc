@@ -11,7 +11,7 @@ void printBurninProgress(const SamplerState& s, int iteration, double loglik) {
   if (!burninProgressDue(iteration)) return;
   hostPrintf("Burnin iteration: %d/%d, beta=%f, loglik=%f\n", iteration,
              s.totalIterations, s.beta, loglik);
-  if (s.alphaRule == AlphaRule::jointBlocks) {
+  if (s.alphaRule == AlphaRule::kJointBlocks) {
     hostPrintf("alpha= ");
     for (int t = 0; t < s.NT; ++t) hostPrintf("%f ", s.jointAlpha[t]);
     hostPrintf("\n");

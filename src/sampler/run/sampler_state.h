@@ -18,7 +18,7 @@ inline int storedTopicWords(int NT) { return (NT + kStoredTopicBits - 1) / kStor
 
 struct SamplerState {
   AlphaRule alphaRule;
-  AlphaStep alphaStep = AlphaStep::defined;
+  AlphaStep alphaStep = AlphaStep::kDefined;
   bool reestimateAlpha = true;
   bool reestimateBeta = true;
   // Whether the defined alpha step keeps an entry that it would take out
@@ -139,7 +139,7 @@ struct SamplerState {
 // Whether the run keeps the defined alpha step's scratch: the document-topic
 // cache and, for the fast form, its masks and parts.
 inline bool usesDefinedAlphaScratch(const SamplerState& s) {
-  return s.reestimateAlpha && s.alphaStep == AlphaStep::defined;
+  return s.reestimateAlpha && s.alphaStep == AlphaStep::kDefined;
 }
 
 // Set-up: topic blocks, working alpha, scratch, first topics, cleared

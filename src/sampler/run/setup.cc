@@ -57,7 +57,7 @@ void allocateJointScratch(SamplerState& s) {
 void allocateMinkaScratch(SamplerState& s) {
   const int largeCounts = s.ntokens / kDenseCounts + 1;
   s.topicHistograms = allocateCountHistograms(s.NT, largeCounts);
-  if (s.alphaRule == AlphaRule::perClass)
+  if (s.alphaRule == AlphaRule::kPerClass)
     s.poolHistograms = allocateCountHistograms(s.NT, largeCounts);
   s.lengthHistograms = allocateCountHistograms(s.NC, std::min(largeCounts, s.ND));
   int* lengthScratch = allocateArray<int>(s.ND);
@@ -108,7 +108,7 @@ void allocateBurninParts(SamplerState& s) {
 void allocateFastBurninScratch(SamplerState& s) {
   s.topicSums = allocateArray<double>(s.NT);
   s.loglikTopicSums = allocateArray<double>(s.NT);
-  if (s.alphaRule != AlphaRule::jointBlocks || !usesDefinedAlphaScratch(s)) return;
+  if (s.alphaRule != AlphaRule::kJointBlocks || !usesDefinedAlphaScratch(s)) return;
   if (s.burninParts <= 0) s.burninParts = automaticBurninParts(s.ND);
   s.burninParts = std::min(s.burninParts, kMaxParts);
   s.storedTopics = allocateArray<std::uint64_t>(s.ND * storedTopicWords(s.NT));
@@ -125,7 +125,7 @@ constexpr long long kTokensPerPackedRow = 4;
 bool packingPays(int ntokens, int rows) { return ntokens >= kTokensPerPackedRow * rows; }
 
 PackedCounts countsForFastSweep(int* counts, int rows, int NT, int ntokens) {
-  if (!packingPays(ntokens, rows)) return packCountsAs(kInts, counts, rows, NT);
+  if (!packingPays(ntokens, rows)) return packCountsAs(CountLayout::kInts, counts, rows, NT);
   return packCounts(counts, rows, NT);
 }
 
@@ -136,8 +136,8 @@ PackedCounts countsForFastSweep(int* counts, int rows, int NT, int ntokens) {
 constexpr long long kOpenRowsFromBytes = 2LL << 20;
 
 bool openRowsPay(const SamplerState& s, CountLayout layout) {
-  if (s.documentRows != DocumentRows::automatic) return s.documentRows == DocumentRows::open;
-  const long long countBytes = layout == kBytes ? 1 : layout == kShorts ? 2 : 4;
+  if (s.documentRows != DocumentRows::kAutomatic) return s.documentRows == DocumentRows::kOpen;
+  const long long countBytes = layout == CountLayout::kBytes ? 1 : layout == CountLayout::kShorts ? 2 : 4;
   return static_cast<long long>(s.ND) * s.NT * countBytes > kOpenRowsFromBytes;
 }
 
@@ -146,18 +146,18 @@ bool openRowsPay(const SamplerState& s, CountLayout layout) {
 // open topics alone) and open rows pay; otherwise the whole rows, packed
 // where the tokens outnumber the documents four times over.
 void keepDocumentCountsForFastSweep(SamplerState& s) {
-  if (s.documentRows == DocumentRows::whole || !alphaIsZeroOutside(s)) {
+  if (s.documentRows == DocumentRows::kWhole || !alphaIsZeroOutside(s)) {
     s.docCounts = countsForFastSweep(s.docTopicCount, s.ND, s.NT, s.ntokens);
     return;
   }
   const CountLayout layout = narrowestLayout(s.docTopicCount, s.ND, s.NT);
   if (openRowsPay(s, layout)) {
-    s.docCounts = packCountsAs(kInts, s.docTopicCount, s.ND, s.NT);
+    s.docCounts = packCountsAs(CountLayout::kInts, s.docTopicCount, s.ND, s.NT);
     s.openRows = openRowsAs(layout, s.docTopicCount, s.ND, s.NT, s.docClass, s.NC,
                             s.classTopicEnd);
   } else {
     const bool packed = packingPays(s.ntokens, s.ND);
-    s.docCounts = packCountsAs(packed ? layout : kInts, s.docTopicCount, s.ND, s.NT);
+    s.docCounts = packCountsAs(packed ? layout : CountLayout::kInts, s.docTopicCount, s.ND, s.NT);
   }
 }
 
@@ -216,15 +216,15 @@ int firstTopicForOffset(const int* classTopics, const int* classTopicEnd,
 
 void setUpSampler(SamplerState& s) {
   layOutTopicBlocks(s);
-  if (s.alphaRule == AlphaRule::jointBlocks) {
+  if (s.alphaRule == AlphaRule::kJointBlocks) {
     assembleJointAlpha(s);
     allocateJointScratch(s);
   } else {
     s.classNumerator = allocateArray<double>(s.NT);
     s.prevAlpha = allocateArray<double>(s.NT);
   }
-  if (s.reestimateAlpha && s.alphaStep == AlphaStep::minka) allocateMinkaScratch(s);
-  if (s.kernel != Kernel::reference) {
+  if (s.reestimateAlpha && s.alphaStep == AlphaStep::kMinka) allocateMinkaScratch(s);
+  if (s.kernel != Kernel::kReference) {
     s.topicDenominator = allocateArray<double>(s.NT);
     s.cumulativeWeight = allocateArray<double>(s.NT);
     s.visitWord = allocateArray<int>(s.ntokens);
@@ -236,7 +236,7 @@ void setUpSampler(SamplerState& s) {
   drawFirstTopics(s);
   clearSamples(s);
   shuffleVisitingOrder(s);
-  if (s.kernel != Kernel::reference) {
+  if (s.kernel != Kernel::kReference) {
     s.wordCounts = countsForFastSweep(s.wordTopicCount, s.NW, s.NT, s.ntokens);
     keepDocumentCountsForFastSweep(s);
     for (int l = 0; l < s.ntokens; ++l) {

@@ -7,7 +7,7 @@ namespace {
 // Entry (row r, topic t) of a sample with the given number of rows, in the
 // layout the run writes.
 inline int sampleIndex(const SamplerState& s, int rows, int r, int t) {
-  return s.sampleLayout == SampleLayout::rowMajor ? r * s.NT + t : t * rows + r;
+  return s.sampleLayout == SampleLayout::kRowMajor ? r * s.NT + t : t * rows + r;
 }
 
 void storeWordEstimates(const SamplerState& s, double* sample) {
