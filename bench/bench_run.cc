@@ -18,42 +18,47 @@ BenchRun::BenchRun(const Corpus& c, const FitConfig& f, Kernel kernel, int burni
   topicCount.assign(NT, 0);
   topicWeight.assign(NT, 0.0);
 
-  s.alphaRule = config.alphaRule;
+  s.alphaRule = config.options.alphaRule;
   s.kernel = kernel;
   s.burninParts = burninParts;
-  s.documentRows = config.documentRows;
+  s.documentRows = config.options.documentRows;
   s.sampleLayout = SampleLayout::kRowMajor;
-  s.NW = corpus.NW;
-  s.ND = corpus.ND;
-  s.NC = static_cast<int>(config.classTopics.size());
-  s.ntokens = ntokens;
-  s.N = 1 << 30;
-  s.NS = 0;
-  s.LAG = 1;
-  s.classAlpha = classAlpha.data();
-  s.classTopics = config.classTopics.data();
-  s.tokenWord = corpus.tokenWord.data();
-  s.tokenDoc = corpus.tokenDoc.data();
-  s.docClass = corpus.docClass.data();
-  s.tokenTopic = tokenTopic.data();
-  s.tokenOrder = tokenOrder.data();
-  s.wordTopicCount = wordTopicCount.data();
-  s.docTopicCount = docTopicCount.data();
-  s.topicCount = topicCount.data();
-  s.loglikTrace = nullptr;
-  s.topicWeight = topicWeight.data();
+  // No samples and a burn-in longer than any benchmark takes.
+  s.call = VelmoraCall{classAlpha.data(),
+                       config.beta,
+                       corpus.NW,
+                       config.classTopics.data(),
+                       corpus.ND,
+                       static_cast<int>(config.classTopics.size()),
+                       1 << 30,
+                       0,
+                       1,
+                       ntokens,
+                       corpus.tokenWord.data(),
+                       corpus.tokenDoc.data(),
+                       tokenTopic.data(),
+                       corpus.docClass.data(),
+                       wordTopicCount.data(),
+                       docTopicCount.data(),
+                       topicCount.data(),
+                       tokenOrder.data(),
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       topicWeight.data(),
+                       0.0};
   seedMT(generatorSeedFor(config.SEED));
   setUpSampler(s);
-  s.totalIterations = s.N;
+  s.totalIterations = s.call.N;
   s.beta = config.beta;
-  s.NWbeta = s.NW * s.beta;
+  s.NWbeta = s.call.NW * s.beta;
 }
 
 // As the run makes a burn-in iteration that reports nothing: with the fast
 // kernel its sweep, then its log-likelihood beside the next iteration's
 // re-estimation; with the reference one step after another.
 void BenchRun::burninIteration() {
-  s.NWbeta = static_cast<double>(s.NW) * s.beta;
+  s.NWbeta = static_cast<double>(s.call.NW) * s.beta;
   if (s.kernel == Kernel::kFast) {
     sweep(s);
     volatile double loglik = loglikBesideNextReestimation(s);

@@ -41,7 +41,7 @@ void runStep(SamplerState& s, Step step) {
 void BM_BurninStep(benchmark::State& state, Step step, Kernel kernel) {
   auto run = warmRun(static_cast<int>(state.range(0)), kernel);
   for (auto _ : state) runStep(run->s, step);
-  state.SetItemsProcessed(state.iterations() * run->s.ntokens);
+  state.SetItemsProcessed(state.iterations() * run->s.call.ntokens);
 }
 
 // The fast alpha step in one pass and split into parts on threads (as

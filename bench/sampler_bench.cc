@@ -70,7 +70,7 @@ std::unique_ptr<BenchRun> warmRun(int NT, Kernel kernel,
                                   DocumentRows rows = DocumentRows::kAutomatic) {
   const Prepared& prepared = preparedCorpus(NT);
   FitConfig config = prepared.config;
-  config.documentRows = rows;
+  config.options.documentRows = rows;
   auto run = std::make_unique<BenchRun>(prepared.corpus, config, kernel);
   for (int k = 0; k < 3; ++k) run->burninIteration();
   return run;
@@ -79,13 +79,13 @@ std::unique_ptr<BenchRun> warmRun(int NT, Kernel kernel,
 void BM_Sweep(benchmark::State& state, Kernel kernel) {
   auto run = warmRun(static_cast<int>(state.range(0)), kernel);
   for (auto _ : state) run->sweepOnce();
-  state.SetItemsProcessed(state.iterations() * run->s.ntokens);
+  state.SetItemsProcessed(state.iterations() * run->s.call.ntokens);
 }
 
 void BM_BurninIteration(benchmark::State& state, Kernel kernel) {
   auto run = warmRun(static_cast<int>(state.range(0)), kernel);
   for (auto _ : state) run->burninIteration();
-  state.SetItemsProcessed(state.iterations() * run->s.ntokens);
+  state.SetItemsProcessed(state.iterations() * run->s.call.ntokens);
 }
 
 // The floor: per token a chain of NT dependent double additions whose start
@@ -128,7 +128,7 @@ void BM_SweepSideBySide(benchmark::State& state) {
   auto reference = warmRun(NT, Kernel::kReference);
   auto fast = warmRun(NT, Kernel::kFast);
   FloorChain chain(NT == kDemo ? 32 : NT == kInCache ? 100 : NT);
-  const int tokens = fast->s.ntokens;
+  const int tokens = fast->s.call.ntokens;
   std::vector<double> speedup, overFloor;
   for (auto _ : state) {
     const double referenceSeconds = secondsOf([&] { reference->sweepOnce(); });

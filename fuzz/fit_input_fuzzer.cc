@@ -53,8 +53,8 @@ void decodeCall(FuzzBytes& in, Corpus& corpus, FitConfig& config) {
   const int lag = in.count(5);
   config.LAG = in.flag() && lag > 0 ? -lag : lag;
   config.SEED = in.anyInt();
-  config.alphaRule = in.flag() ? velmora::AlphaRule::kPerClass : velmora::AlphaRule::kJointBlocks;
-  config.sampleLayout =
+  config.options.alphaRule = in.flag() ? velmora::AlphaRule::kPerClass : velmora::AlphaRule::kJointBlocks;
+  config.options.sampleLayout =
       in.flag() ? velmora::SampleLayout::kColumnMajor : velmora::SampleLayout::kRowMajor;
 
   config.classAlpha.resize(lengthNear(in, static_cast<long long>(NC)));
@@ -165,14 +165,14 @@ void checkSameRun(const FitResults& a, const FitResults& b) {
 }
 
 void runAccepted(const Corpus& corpus, FitConfig config) {
-  config.kernel = velmora::Kernel::kReference;
+  config.options.kernel = velmora::Kernel::kReference;
   velmora::StandaloneHost referenceHost(nullptr);
   const FitResults reference = velmora::fit(corpus, config, referenceHost.host());
   checkCounts(corpus, reference);
   if (reference.loglikTrace.size() != static_cast<std::size_t>(config.N))
     fail("the trace does not have N entries");
 
-  config.kernel = velmora::Kernel::kFast;
+  config.options.kernel = velmora::Kernel::kFast;
   velmora::StandaloneHost fastHost(nullptr);
   const FitResults fast = velmora::fit(corpus, config, fastHost.host());
   checkSameRun(reference, fast);

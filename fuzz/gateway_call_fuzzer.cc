@@ -234,7 +234,7 @@ ApiCall apiCallOf(const DecodedCall& call) {
   if (call.inputs.size() > gw::in::kOPTIONS) {
     char step[16] = "";
     mxGetString(mxGetField(call.inputs[gw::in::kOPTIONS], 0, "alphaStep"), step, sizeof step);
-    if (std::string(step) == "minka") api.config.alphaStep = velmora::AlphaStep::kMinka;
+    if (std::string(step) == "minka") api.config.options.alphaStep = velmora::AlphaStep::kMinka;
   }
   return api;
 }

@@ -117,13 +117,13 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   config.NS = options.samples;
   config.LAG = options.lag;
   config.SEED = options.seed;
-  config.alphaRule = options.alphaRule;
-  config.alphaStep = options.alphaStep;
-  config.reestimateAlpha = !options.fixedAlpha;
-  config.reestimateBeta = !options.fixedBeta;
-  config.burninThreads = options.threads;
+  config.options.alphaRule = options.alphaRule;
+  config.options.alphaStep = options.alphaStep;
+  config.options.reestimateAlpha = !options.fixedAlpha;
+  config.options.reestimateBeta = !options.fixedBeta;
+  config.options.burninThreads = options.threads;
   // Samples column-major, as model.mat stores them, so they are held once.
-  config.sampleLayout = SampleLayout::kColumnMajor;
+  config.options.sampleLayout = SampleLayout::kColumnMajor;
   // Without every sample in model.mat, the mean is all the outputs need.
   config.sampleKeeping = options.storeSamples == SampleStorage::kAll ? SampleKeeping::kEvery
                                                                     : SampleKeeping::kMean;

@@ -143,7 +143,7 @@ TEST(BurninFast, AlphaMatchesTheReferenceAcrossCalls) {
       EXPECT_EQ(firstDifference(b.docTopicAlpha, a.docTopicAlpha, ND * NT), -1) << where;
       EXPECT_EQ(firstDifference(b.psiDocTopicAlpha, a.psiDocTopicAlpha, ND * NT), -1) << where;
       for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(firstDifference(b.classAlpha[c], a.classAlpha[c], NT), -1) << where << ", class " << c;
+        EXPECT_EQ(firstDifference(b.call.classAlpha[c], a.call.classAlpha[c], NT), -1) << where << ", class " << c;
     }
   }
   }

@@ -47,7 +47,7 @@ TEST(Fit, GivesTheSameBitsAsTheDefinedEntry) {
     SCOPED_TRACE(::testing::Message() << "LAG " << LAG);
     const Corpus corpus = smallCorpus();
     FitConfig config = smallConfig();
-    config.alphaRule = rule;
+    config.options.alphaRule = rule;
     config.LAG = LAG;
     StandaloneHost host(nullptr);
     const FitResults results = fit(corpus, config, host.host());

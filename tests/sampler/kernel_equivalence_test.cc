@@ -57,7 +57,7 @@ void makeCase(int index, Corpus& corpus, FitConfig& config) {
   config.NS = pick.below(4);
   config.LAG = pick.below(5) - 1;
   config.SEED = index;
-  config.alphaRule = index % 2 == 0 ? AlphaRule::kJointBlocks : AlphaRule::kPerClass;
+  config.options.alphaRule = index % 2 == 0 ? AlphaRule::kJointBlocks : AlphaRule::kPerClass;
 
   corpus.NW = 1 + pick.below(30);
   corpus.ND = 1 + pick.below(15);
@@ -81,7 +81,7 @@ struct KernelRun {
 };
 
 KernelRun runWith(const Corpus& corpus, FitConfig config, Kernel kernel) {
-  config.kernel = kernel;
+  config.options.kernel = kernel;
   StandaloneHost host(nullptr);
   KernelRun run{fit(corpus, config, host.host()), "", 0};
   run.text = host.captured();
@@ -114,11 +114,11 @@ TEST(KernelEquivalence, FastRunsGiveTheReferenceBits) {
     // documents), in one pass, or split among two to five threads; the
     // document rows as the run chooses (whole rows for so few) or open rows
     // wherever alpha allows.
-    config.burninThreads = index % 6;
-    config.documentRows = index / 2 % 2 == 0 ? DocumentRows::kAutomatic : DocumentRows::kOpen;
+    config.options.burninThreads = index % 6;
+    config.options.documentRows = index / 2 % 2 == 0 ? DocumentRows::kAutomatic : DocumentRows::kOpen;
     const KernelRun fast = runWith(corpus, config, Kernel::kFast);
     const std::string name = "case " + std::to_string(index) + ", " +
-                             std::to_string(config.burninThreads) + " threads" +
+                             std::to_string(config.options.burninThreads) + " threads" +
                              (index / 2 % 2 == 0 ? "" : ", open rows");
     for (std::size_t s = 0; s < reference.results.wordTopicSamples.size(); ++s) {
       expectSameBits(fast.results.wordTopicSamples[s], reference.results.wordTopicSamples[s], name + " PHI");
@@ -219,13 +219,13 @@ TEST(KernelEquivalence, EveryWidthOfPackedCountsGivesTheReferenceRun) {
         SamplerState& b = fast.s;
         setUpSampler(b);
         ASSERT_EQ(b.openRows.row0 != nullptr, onOpenRows);
-        b.wordCounts = packCountsAs(layout, b.wordTopicCount, b.NW, b.NT);
+        b.wordCounts = packCountsAs(layout, b.call.wordTopicCount, b.call.NW, b.NT);
         if (onOpenRows) {
           releaseOpenRows(b.openRows);
-          b.openRows = openRowsAs(layout, b.docTopicCount, b.ND, b.NT, b.docClass, b.NC,
+          b.openRows = openRowsAs(layout, b.call.docTopicCount, b.call.ND, b.NT, b.call.docClass, b.call.NC,
                                   b.classTopicEnd);
         } else {
-          b.docCounts = packCountsAs(layout, b.docTopicCount, b.ND, b.NT);
+          b.docCounts = packCountsAs(layout, b.call.docTopicCount, b.call.ND, b.NT);
         }
         for (int k = 0; k < 2; ++k) sweepFast(b);
         sweepFastPortable(b);

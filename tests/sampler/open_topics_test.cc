@@ -41,10 +41,10 @@ TEST(OpenTopics, ScanStopsWhereTheSearchOverEveryTopicStops) {
     SamplerState s{};
     std::vector<int> ends = blockEnds(classTopics);
     s.classTopicEnd = ends.data();
-    s.NC = static_cast<int>(classTopics.size());
+    s.call.NC = static_cast<int>(classTopics.size());
     s.NT = ends.back();
     const int NT = s.NT;
-    for (int c = 0; c < s.NC; ++c) {
+    for (int c = 0; c < s.call.NC; ++c) {
       const OpenTopics open = openTopicsOf(s, c);
       for (int round = 0; round < 40; ++round) {
         std::vector<double> weight(NT, 0.0), cumulative(NT, kNaN);
@@ -104,10 +104,10 @@ TEST(OpenTopics, OutsideWeightsAreZeroOnlyWhereEveryFactorAllows) {
     std::vector<double> alpha2 = {0.5, 0.0, 0.5};
     std::vector<double*> classAlpha = {alpha0.data(), alpha1.data(), alpha2.data()};
     s.classTopicEnd = ends.data();
-    s.classAlpha = classAlpha.data();
-    s.NC = 3;
+    s.call.classAlpha = classAlpha.data();
+    s.call.NC = 3;
     s.NT = 3;
-    s.ntokens = 1000;
+    s.call.ntokens = 1000;
     s.beta = c.beta;
     s.NWbeta = c.NWbeta;
     EXPECT_EQ(outsideWeightsAreZero(s), c.holds) << c.what;
@@ -119,18 +119,18 @@ TEST(OpenTopics, OutsideWeightsAreZeroOnlyWhereEveryFactorAllows) {
 // (where the defined sweep can put one: a draw of 0 before any open
 // topic's weight, or a NaN weight).
 void moveTokensOutside(SamplerState& s) {
-  for (int j = 0; j < s.ntokens; j += 5) {
-    const int d = s.tokenDoc[j], c = s.docClass[d];
+  for (int j = 0; j < s.call.ntokens; j += 5) {
+    const int d = s.call.tokenDoc[j], c = s.call.docClass[d];
     if (c == 0) continue;
     const int outside = c == 1 ? 5 : 2;
-    const int w = s.tokenWord[j], t = s.tokenTopic[j];
-    s.wordTopicCount[w * s.NT + t] -= 1;
-    s.docTopicCount[d * s.NT + t] -= 1;
-    s.topicCount[t] -= 1;
-    s.tokenTopic[j] = outside;
-    s.wordTopicCount[w * s.NT + outside] += 1;
-    s.docTopicCount[d * s.NT + outside] += 1;
-    s.topicCount[outside] += 1;
+    const int w = s.call.tokenWord[j], t = s.call.tokenTopic[j];
+    s.call.wordTopicCount[w * s.NT + t] -= 1;
+    s.call.docTopicCount[d * s.NT + t] -= 1;
+    s.call.topicCount[t] -= 1;
+    s.call.tokenTopic[j] = outside;
+    s.call.wordTopicCount[w * s.NT + outside] += 1;
+    s.call.docTopicCount[d * s.NT + outside] += 1;
+    s.call.topicCount[outside] += 1;
   }
 }
 
@@ -192,7 +192,7 @@ TEST(OpenTopics, SweepsWithTokensOutsideGiveTheReferenceRun) {
 // after it take the open rows again.
 TEST(OpenTopics, SweepWithAlphaOutsideTakesTheIntCounts) {
   constexpr int kSweeps = 3;
-  auto alphaOutsideFor = [](SamplerState& s, int k) { s.classAlpha[1][6] = k == 1 ? 0.75 : 0.0; };
+  auto alphaOutsideFor = [](SamplerState& s, int k) { s.call.classAlpha[1][6] = k == 1 ? 0.75 : 0.0; };
   SamplerFixture reference;
   smallThreeClassCorpus(reference);
   SamplerState& a = reference.setUp(0.05, 8);

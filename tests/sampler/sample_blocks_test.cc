@@ -32,37 +32,24 @@ struct RecordingSource {
 };
 
 // The whole run on the fixture's wired arrays, as the entry runs it.
-void runWith(SamplerFixture& f, const SamplerOptions& options) {
+void runWith(SamplerFixture& f, Kernel kernel, const SampleBlockSource& source = {}) {
   seedMT(7);
-  double betaOut = 0.0;
-  VelmoraWithOptions(options, f.classAlpha.data(), 0.1, f.NW, f.classTopics.data(), f.ND,
-                     f.s.NC, f.N, f.NS, f.LAG, f.s.ntokens, f.tokenWord.data(),
-                     f.tokenDoc.data(), f.tokenTopic.data(), f.docClass.data(),
-                     f.wordTopicCount.data(), f.docTopicCount.data(), f.topicCount.data(),
-                     f.tokenOrder.data(), f.wordSamples.data(), f.docSamples.data(),
-                     f.loglikTrace.data(), f.topicWeight.data(), &betaOut);
-}
-
-SamplerOptions optionsFor(const SamplerFixture& f, Kernel kernel) {
   SamplerOptions options;
   options.alphaRule = f.alphaRule;
   options.kernel = kernel;
-  return options;
+  runVelmora(f.s.call, options, source);
 }
 
 void runWithSource(SamplerFixture& f, Kernel kernel, RecordingSource& source) {
   f.wire(0.1);
   for (double*& block : f.wordSamples) block = nullptr;
   for (double*& block : f.docSamples) block = nullptr;
-  SamplerOptions options = optionsFor(f, kernel);
-  options.sampleBlocks.context = &source;
-  options.sampleBlocks.prepare = RecordingSource::prepare;
-  runWith(f, options);
+  runWith(f, kernel, SampleBlockSource{&source, RecordingSource::prepare});
 }
 
 void runWithBlocksUpFront(SamplerFixture& f, Kernel kernel) {
   f.wire(0.1);
-  runWith(f, optionsFor(f, kernel));
+  runWith(f, kernel);
 }
 
 // 60 documents of 20 tokens over 30 words, NT = 10: enough tokens per row

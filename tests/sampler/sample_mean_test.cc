@@ -33,7 +33,7 @@ FitConfig configWith(int NS, int LAG, SampleKeeping keeping) {
   config.NS = NS;
   config.LAG = LAG;
   config.SEED = 5;
-  config.sampleLayout = SampleLayout::kColumnMajor;
+  config.options.sampleLayout = SampleLayout::kColumnMajor;
   config.sampleKeeping = keeping;
   return config;
 }

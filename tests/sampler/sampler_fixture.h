@@ -56,27 +56,18 @@ struct SamplerFixture {
 
     s = SamplerState{};
     s.alphaRule = alphaRule;
-    s.NW = NW;
-    s.ND = ND;
-    s.NC = static_cast<int>(classTopics.size());
-    s.ntokens = ntokens;
-    s.N = N;
-    s.NS = NS;
-    s.LAG = LAG;
-    s.classAlpha = classAlpha.data();
-    s.classTopics = classTopics.data();
-    s.tokenWord = tokenWord.data();
-    s.tokenDoc = tokenDoc.data();
-    s.docClass = docClass.data();
-    s.tokenTopic = tokenTopic.data();
-    s.tokenOrder = tokenOrder.data();
-    s.wordTopicCount = wordTopicCount.data();
-    s.docTopicCount = docTopicCount.data();
-    s.topicCount = topicCount.data();
-    s.wordTopicSamples = wordSamples.data();
-    s.docTopicSamples = docSamples.data();
-    s.loglikTrace = loglikTrace.data();
-    s.topicWeight = topicWeight.data();
+    s.call = VelmoraCall{classAlpha.data(), beta,
+                         NW,                 classTopics.data(),
+                         ND,                 static_cast<int>(classTopics.size()),
+                         N,                  NS,
+                         LAG,                ntokens,
+                         tokenWord.data(),   tokenDoc.data(),
+                         tokenTopic.data(),  docClass.data(),
+                         wordTopicCount.data(), docTopicCount.data(),
+                         topicCount.data(),  tokenOrder.data(),
+                         wordSamples.data(), docSamples.data(),
+                         loglikTrace.data(), topicWeight.data(),
+                         0.0};
     s.beta = beta;
     s.NWbeta = static_cast<double>(NW) * beta;
     s.totalIterations = N + NS * LAG;
@@ -95,16 +86,10 @@ struct SamplerFixture {
   double run(double beta, unsigned long seed = 1) {
     wire(beta);
     seedMT(seed);
-    double betaOut = 0.0;
-    VelmoraWithAlphaRule(alphaRule, classAlpha.data(), beta, NW,
-                         classTopics.data(), ND, s.NC, N, NS, LAG,
-                         s.ntokens, tokenWord.data(), tokenDoc.data(),
-                         tokenTopic.data(), docClass.data(),
-                         wordTopicCount.data(), docTopicCount.data(),
-                         topicCount.data(), tokenOrder.data(),
-                         wordSamples.data(), docSamples.data(),
-                         loglikTrace.data(), topicWeight.data(), &betaOut);
-    return betaOut;
+    SamplerOptions options;
+    options.alphaRule = alphaRule;
+    runVelmora(s.call, options);
+    return s.call.betaOut;
   }
 };
 

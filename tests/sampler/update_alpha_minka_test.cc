@@ -39,7 +39,7 @@ SamplerState& stateWithCounts(SamplerFixture& f, AlphaRule rule, std::vector<int
   seedMT(1);
   setUpSampler(f.s);
   f.docTopicCount = counts;
-  f.s.docTopicCount = f.docTopicCount.data();
+  f.s.call.docTopicCount = f.docTopicCount.data();
   return f.s;
 }
 
@@ -112,7 +112,7 @@ TEST(UpdateAlphaMinka, JointRuleMatchesTheFormula) {
     SamplerState& s = stateWithCounts(f, AlphaRule::kJointBlocks, c.classTopics, c.alpha,
                                       c.docClass, c.counts);
     updateAlphaMinka(s);
-    const int NT = s.NT, ND = s.ND;
+    const int NT = s.NT, ND = s.call.ND;
     // Class k's documents draw from its vector: every entry was given equal
     // to the joint vector's, and the write-back keeps it so.
     auto totalOf = [&](int d) {
@@ -145,7 +145,7 @@ TEST(UpdateAlphaMinka, PerClassRuleMatchesTheFormula) {
     SamplerState& s = stateWithCounts(f, AlphaRule::kPerClass, c.classTopics, c.alpha,
                                       c.docClass, c.counts);
     updateAlphaMinka(s);
-    const int NT = s.NT, ND = s.ND;
+    const int NT = s.NT, ND = s.call.ND;
     for (std::size_t k = 0; k < c.alpha.size(); ++k) {
       const int cls = static_cast<int>(k);
       double A = 0.0;
@@ -185,10 +185,10 @@ TEST(UpdateAlphaMinka, KeepsWhatItCannotEstimateAndCachesNothing) {
   const std::vector<double> once(s.jointAlpha, s.jointAlpha + s.NT);
   for (int t = 0; t < s.NT; ++t) s.jointAlpha[t] = t == 0 ? 0.5 : t == 1 ? 0.25 : t == 2 ? 0.7 : 0.9;
   f.docTopicCount = {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
-  s.docTopicCount = f.docTopicCount.data();
+  s.call.docTopicCount = f.docTopicCount.data();
   updateAlphaMinka(s);  // other counts in between
   f.docTopicCount = {3, 0, 0, 0, 1, 0, 2, 0, 0, 0, 4, 0};
-  s.docTopicCount = f.docTopicCount.data();
+  s.call.docTopicCount = f.docTopicCount.data();
   for (int t = 0; t < s.NT; ++t) s.jointAlpha[t] = t == 0 ? 0.5 : t == 1 ? 0.25 : t == 2 ? 0.7 : 0.9;
   updateAlphaMinka(s);
   for (int t = 0; t < s.NT; ++t) EXPECT_EQ(s.jointAlpha[t], once[t]) << t;

@@ -25,7 +25,7 @@ SamplerState& perClassCounts(SamplerFixture& f, std::vector<int> classTopics,
   SamplerState& s = f.setUp(0.1);
   EXPECT_EQ(counts.size(), f.docTopicCount.size());
   f.docTopicCount = std::move(counts);
-  s.docTopicCount = f.docTopicCount.data();
+  s.call.docTopicCount = f.docTopicCount.data();
   return s;
 }
 

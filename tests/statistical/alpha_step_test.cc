@@ -72,7 +72,7 @@ double largestRelativeError(AlphaStep step, unsigned seed) {
   Corpus corpus;
   FitConfig config;
   plantedAlphaCorpus(seed, corpus, config);
-  config.alphaStep = step;
+  config.options.alphaStep = step;
   StandaloneHost host(nullptr);
   const FitResults results = fit(corpus, config, host.host());
   const std::vector<int> planted = plantedTopicOfEach(results, corpus.NW);
@@ -157,8 +157,8 @@ TracedRun runShortDocuments(AlphaStep step, bool guarded, int N) {
   Corpus corpus;
   FitConfig config;
   makeRealisticCorpus(shortDocuments(), corpus, config);
-  config.alphaStep = step;
-  config.guardAlphaStep = guarded;
+  config.options.alphaStep = step;
+  config.options.guardAlphaStep = guarded;
   config.N = N;
   config.SEED = 1;
   StandaloneHost host(nullptr);

@@ -227,27 +227,31 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   seedMT(generatorSeedFor(config.SEED));
   printArgumentBanner(NW, ND, NT, NC, config.classTopics.data(), config.N,
                       config.NS, config.LAG, config.SEED, ntokens);
-  SamplerOptions options;
-  options.alphaRule = config.alphaRule;
-  options.alphaStep = config.alphaStep;
-  options.reestimateAlpha = config.reestimateAlpha;
-  options.reestimateBeta = config.reestimateBeta;
-  options.guardAlphaStep = config.guardAlphaStep;
-  options.kernel = config.kernel;
-  options.sampleLayout = config.sampleLayout;
-  options.burninThreads = config.burninThreads;
-  options.documentRows = config.documentRows;
-  options.sampleBlocks.context = &lazy;
-  options.sampleBlocks.prepare = prepareSample;
-  results.report = VelmoraWithOptions(
-      options, classAlpha.data(), config.beta, NW,
-      config.classTopics.data(), ND, NC, config.N, config.NS, config.LAG,
-      ntokens, corpus.tokenWord.data(), corpus.tokenDoc.data(),
-      results.tokenTopic.data(), corpus.docClass.data(),
-      results.wordTopicCount.data(), results.docTopicCount.data(),
-      results.topicCount.data(), results.tokenOrder.data(), wordSamples.data(),
-      docSamples.data(), results.loglikTrace.data(), topicWeight.data(),
-      &results.beta);
+  VelmoraCall call{classAlpha.data(),
+                   config.beta,
+                   NW,
+                   config.classTopics.data(),
+                   ND,
+                   NC,
+                   config.N,
+                   config.NS,
+                   config.LAG,
+                   ntokens,
+                   corpus.tokenWord.data(),
+                   corpus.tokenDoc.data(),
+                   results.tokenTopic.data(),
+                   corpus.docClass.data(),
+                   results.wordTopicCount.data(),
+                   results.docTopicCount.data(),
+                   results.topicCount.data(),
+                   results.tokenOrder.data(),
+                   wordSamples.data(),
+                   docSamples.data(),
+                   results.loglikTrace.data(),
+                   topicWeight.data(),
+                   0.0};
+  results.report = runVelmora(call, config.options, SampleBlockSource{&lazy, prepareSample});
+  results.beta = call.betaOut;
   if (meanOnly)
     finishMean(lazy, config.NS);
   else

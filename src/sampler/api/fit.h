@@ -36,24 +36,13 @@ struct FitConfig {
   int NS = 0;     // samples
   int LAG = 1;    // iterations between samples
   int SEED = 0;   // the generator is seeded with 2*SEED + 1
-  AlphaRule alphaRule = AlphaRule::kJointBlocks;
-  // The MATLAB function's alpha step by default; kMinka is the sound one.
-  AlphaStep alphaStep = AlphaStep::kDefined;
-  bool reestimateAlpha = true;
-  bool reestimateBeta = true;
-  // false only to show what the defined alpha step does unguarded.
-  bool guardAlphaStep = true;
-  Kernel kernel = Kernel::kFast;
-  // The layout of the samples in FitResults.
-  SampleLayout sampleLayout = SampleLayout::kRowMajor;
+  // How the run goes: the alpha rule and step (the MATLAB function's step
+  // by default; kMinka is the sound one), the kernel, the layout of the
+  // samples in FitResults, the burn-in's threads and the fast sweep's
+  // document rows (neither of which changes the bits).
+  SamplerOptions options;
   // What FitResults keeps of the samples (see SampleKeeping).
   SampleKeeping sampleKeeping = SampleKeeping::kEvery;
-  // Threads of the fast joint alpha step (SamplerOptions::burninThreads);
-  // 0: the run chooses. The bits do not depend on it.
-  int burninThreads = 0;
-  // The fast sweep's document rows (SamplerOptions::documentRows); the
-  // bits do not depend on it.
-  DocumentRows documentRows = DocumentRows::kAutomatic;
 };
 
 // The call's results, matrices flat (row-major unless the configuration

@@ -71,7 +71,7 @@ void reestimateAlphaAndBeta(SamplerState& s) {
   s.alphaStepIteration = s.iteration;
   reestimateAlpha(s);
   s.beta = reestimatedBeta(s);
-  s.NWbeta = static_cast<double>(s.NW) * s.beta;
+  s.NWbeta = static_cast<double>(s.call.NW) * s.beta;
 }
 
 // wordLoglik and updateBeta each on a thread of its own beside the alpha
@@ -93,7 +93,7 @@ double loglikBesideNextReestimation(SamplerState& s) {
   if (loglikThread.joinable()) loglikThread.join(); else loglikStep();
   if (betaThread.joinable()) betaThread.join(); else betaStep();
   s.beta = nextBeta;
-  s.NWbeta = static_cast<double>(s.NW) * s.beta;
+  s.NWbeta = static_cast<double>(s.call.NW) * s.beta;
   return loglik;
 }
 
@@ -108,9 +108,9 @@ namespace {
 void runIterations(SamplerState& s) {
   bool reestimated = false;
   for (s.iteration = 0; s.iteration < s.totalIterations; ++s.iteration) {
-    const bool burnin = s.iteration < s.N;
-    if (s.iteration == s.N) releaseBurninScratch(s);
-    s.NWbeta = static_cast<double>(s.NW) * s.beta;
+    const bool burnin = s.iteration < s.call.N;
+    if (s.iteration == s.call.N) releaseBurninScratch(s);
+    s.NWbeta = static_cast<double>(s.call.NW) * s.beta;
     if (burnin && !reestimated) reestimateAlphaAndBeta(s);
     reestimated = false;
     sweep(s);
@@ -120,7 +120,7 @@ void runIterations(SamplerState& s) {
       // that reports takes its steps one after the other; so does every
       // iteration where doubles are evaluated wider (x87), where the bits
       // of NW*beta depend on whether beta went through memory first.
-      const bool nextIsBurnin = s.iteration + 1 < s.N && s.iteration + 1 < s.totalIterations;
+      const bool nextIsBurnin = s.iteration + 1 < s.call.N && s.iteration + 1 < s.totalIterations;
       const bool overlap = nextIsBurnin && s.kernel == Kernel::kFast && !kWiderEvaluation &&
                            !burninProgressDue(s.iteration);
       double loglik;
@@ -130,9 +130,9 @@ void runIterations(SamplerState& s) {
       } else {
         loglik = wordLoglik(s);
       }
-      s.loglikTrace[s.iteration] = loglik;
+      s.call.loglikTrace[s.iteration] = loglik;
       printBurninProgress(s, s.iteration, loglik);
-    } else if (s.iteration % s.LAG == 0) {
+    } else if (s.iteration % s.call.LAG == 0) {
       storeSample(s);
     }
   }
@@ -149,16 +149,8 @@ void releaseScratch(SamplerState& s) {
 
 }  // namespace
 
-RunReport VelmoraWithOptions(const SamplerOptions& options, double** classAlpha,
-                        double beta, int NW, const int* classTopics, int ND,
-                        int NC, int N, int NS, int LAG, int ntokens,
-                        const int* tokenWord, const int* tokenDoc,
-                        int* tokenTopic, const int* docClass,
-                        int* wordTopicCount, int* docTopicCount,
-                        int* topicCount, int* tokenOrder,
-                        double** wordTopicSamples, double** docTopicSamples,
-                        double* loglikTrace, double* topicWeight,
-                        double* betaOut) {
+RunReport runVelmora(VelmoraCall& call, const SamplerOptions& options,
+                     const SampleBlockSource& sampleBlocks) {
   SamplerState s{};
   s.alphaRule = options.alphaRule;
   s.alphaStep = options.alphaStep;
@@ -167,62 +159,23 @@ RunReport VelmoraWithOptions(const SamplerOptions& options, double** classAlpha,
   s.guardAlphaStep = options.guardAlphaStep;
   s.kernel = options.kernel;
   s.sampleLayout = options.sampleLayout;
-  s.sampleBlocks = options.sampleBlocks;
+  s.sampleBlocks = sampleBlocks;
   s.burninParts = options.burninThreads;
   s.documentRows = options.documentRows;
-  s.NW = NW;
-  s.ND = ND;
-  s.NC = NC;
-  s.ntokens = ntokens;
-  s.N = N;
-  s.NS = NS;
-  s.LAG = LAG;
-  s.classAlpha = classAlpha;
-  s.classTopics = classTopics;
-  s.tokenWord = tokenWord;
-  s.tokenDoc = tokenDoc;
-  s.docClass = docClass;
-  s.tokenTopic = tokenTopic;
-  s.tokenOrder = tokenOrder;
-  s.wordTopicCount = wordTopicCount;
-  s.docTopicCount = docTopicCount;
-  s.topicCount = topicCount;
-  s.wordTopicSamples = wordTopicSamples;
-  s.docTopicSamples = docTopicSamples;
-  s.loglikTrace = loglikTrace;
-  s.topicWeight = topicWeight;
+  s.call = call;
 
   setUpSampler(s);
   // The caller keeps N + NS*LAG in the int range; the product alone need
   // not be (a negative LAG), so it is formed in 64 bits.
-  s.totalIterations = static_cast<int>(N + static_cast<long long>(NS) * LAG);
-  s.beta = beta;
+  s.totalIterations = static_cast<int>(call.N + static_cast<long long>(call.NS) * call.LAG);
+  s.beta = call.beta;
   if (s.totalIterations > 0) runIterations(s);
   releaseScratch(s);
-  *betaOut = s.beta;
+  call.betaOut = s.beta;
   RunReport report;
   report.alphaEntriesKept = s.alphaEntriesKept;
   report.firstKeptIteration = s.firstKeptIteration;
   return report;
-}
-
-void VelmoraWithAlphaRule(AlphaRule alphaRule, double** classAlpha,
-                          double beta, int NW, const int* classTopics, int ND,
-                          int NC, int N, int NS, int LAG, int ntokens,
-                          const int* tokenWord, const int* tokenDoc,
-                          int* tokenTopic, const int* docClass,
-                          int* wordTopicCount, int* docTopicCount,
-                          int* topicCount, int* tokenOrder,
-                          double** wordTopicSamples, double** docTopicSamples,
-                          double* loglikTrace, double* topicWeight,
-                          double* betaOut) {
-  SamplerOptions options;
-  options.alphaRule = alphaRule;
-  VelmoraWithOptions(options, classAlpha, beta, NW, classTopics, ND, NC, N, NS,
-                     LAG, ntokens, tokenWord, tokenDoc, tokenTopic, docClass,
-                     wordTopicCount, docTopicCount, topicCount, tokenOrder,
-                     wordTopicSamples, docTopicSamples, loglikTrace,
-                     topicWeight, betaOut);
 }
 
 void Velmora(double** classAlpha, double beta, int NW, const int* classTopics,
@@ -232,11 +185,13 @@ void Velmora(double** classAlpha, double beta, int NW, const int* classTopics,
              int* topicCount, int* tokenOrder, double** wordTopicSamples,
              double** docTopicSamples, double* loglikTrace,
              double* topicWeight, double* betaOut) {
-  VelmoraWithOptions(SamplerOptions{}, classAlpha, beta, NW, classTopics, ND,
-                     NC, N, NS, LAG, ntokens, tokenWord, tokenDoc, tokenTopic,
-                     docClass, wordTopicCount, docTopicCount, topicCount,
-                     tokenOrder, wordTopicSamples, docTopicSamples,
-                     loglikTrace, topicWeight, betaOut);
+  VelmoraCall call{classAlpha,     beta,          NW,           classTopics,      ND,
+                   NC,             N,             NS,           LAG,              ntokens,
+                   tokenWord,      tokenDoc,      tokenTopic,   docClass,         wordTopicCount,
+                   docTopicCount,  topicCount,    tokenOrder,   wordTopicSamples, docTopicSamples,
+                   loglikTrace,    topicWeight,   0.0};
+  runVelmora(call, SamplerOptions{});
+  *betaOut = call.betaOut;
 }
 
 }  // namespace velmora

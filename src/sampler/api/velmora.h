@@ -1,6 +1,6 @@
 // The sampler entry: one complete collapsed Gibbs run over topic blocks.
 // The caller has seeded the generator, zero-filled the count arrays and
-// checked that every input lies in the sampler's domain.
+// checked that every input lies in the sampler's domain (domain.h).
 #pragma once
 
 namespace velmora {
@@ -71,7 +71,6 @@ struct SamplerOptions {
   bool guardAlphaStep = true;
   Kernel kernel = Kernel::kFast;
   SampleLayout sampleLayout = SampleLayout::kRowMajor;
-  SampleBlockSource sampleBlocks;
   // Threads the fast joint alpha step may use, 1 to 8; 0 lets the run
   // choose from the processor's threads and the number of documents. The
   // bits are the same for any number.
@@ -88,7 +87,37 @@ struct RunReport {
   int firstKeptIteration = -1;
 };
 
-// The defined entry, with the joint block rule.
+// The defined call's 23 arguments, in their order: the sizes, the run's
+// parameters and the caller's arrays, which the run reads and fills. Every
+// array is the caller's; the run allocates its own scratch apart.
+struct VelmoraCall {
+  double** classAlpha;        // NC vectors of NT; re-estimated in place
+  double beta;                // the starting beta
+  int NW;
+  const int* classTopics;     // NC; NT is their sum
+  int ND;
+  int NC;
+  int N;                      // burn-in iterations
+  int NS;                     // samples
+  int LAG;                    // iterations between samples
+  int ntokens;
+  const int* tokenWord;       // ntokens, 0-based
+  const int* tokenDoc;        // ntokens, 0-based
+  int* tokenTopic;            // ntokens
+  const int* docClass;        // ND, 0-based
+  int* wordTopicCount;        // NW*NT, row-major, zero-filled
+  int* docTopicCount;         // ND*NT, row-major, zero-filled
+  int* topicCount;            // NT, zero-filled
+  int* tokenOrder;            // ntokens
+  double** wordTopicSamples;  // NS blocks of NW*NT (or made as stored)
+  double** docTopicSamples;   // NS blocks of ND*NT (or made as stored)
+  double* loglikTrace;        // N
+  double* topicWeight;        // NT
+  double betaOut;             // written by the run: the final beta
+};
+
+// The defined entry, with the joint block rule: the positional form of the
+// call, which packs its arguments into a VelmoraCall.
 void Velmora(double** classAlpha, double beta, int NW, const int* classTopics,
              int ND, int NC, int N, int NS, int LAG, int ntokens,
              const int* tokenWord, const int* tokenDoc, int* tokenTopic,
@@ -97,28 +126,10 @@ void Velmora(double** classAlpha, double beta, int NW, const int* classTopics,
              double** docTopicSamples, double* loglikTrace,
              double* topicWeight, double* betaOut);
 
-// The same run with the alpha rule chosen by the caller.
-void VelmoraWithAlphaRule(AlphaRule alphaRule, double** classAlpha,
-                          double beta, int NW, const int* classTopics, int ND,
-                          int NC, int N, int NS, int LAG, int ntokens,
-                          const int* tokenWord, const int* tokenDoc,
-                          int* tokenTopic, const int* docClass,
-                          int* wordTopicCount, int* docTopicCount,
-                          int* topicCount, int* tokenOrder,
-                          double** wordTopicSamples, double** docTopicSamples,
-                          double* loglikTrace, double* topicWeight,
-                          double* betaOut);
-
-// The same run with every option chosen by the caller.
-RunReport VelmoraWithOptions(const SamplerOptions& options, double** classAlpha,
-                        double beta, int NW, const int* classTopics, int ND,
-                        int NC, int N, int NS, int LAG, int ntokens,
-                        const int* tokenWord, const int* tokenDoc,
-                        int* tokenTopic, const int* docClass,
-                        int* wordTopicCount, int* docTopicCount,
-                        int* topicCount, int* tokenOrder,
-                        double** wordTopicSamples, double** docTopicSamples,
-                        double* loglikTrace, double* topicWeight,
-                        double* betaOut);
+// The same run from a record, with every option chosen by the caller and
+// the sample blocks, where the host makes them as they are stored, from
+// sampleBlocks. Writes call.betaOut.
+RunReport runVelmora(VelmoraCall& call, const SamplerOptions& options,
+                     const SampleBlockSource& sampleBlocks = SampleBlockSource{});
 
 }  // namespace velmora

@@ -20,7 +20,7 @@ inline constexpr int kCountTableBound = 1024;
 
 // No count exceeds the number of tokens, so a small corpus needs no more.
 inline int countTableSize(const SamplerState& s) {
-  return s.ntokens < kCountTableBound ? s.ntokens + 1 : kCountTableBound;
+  return s.call.ntokens < kCountTableBound ? s.call.ntokens + 1 : kCountTableBound;
 }
 
 }  // namespace velmora

@@ -5,9 +5,9 @@
 namespace velmora {
 
 bool alphaIsZeroOutside(const SamplerState& s) {
-  for (int c = 0; c < s.NC; ++c) {
+  for (int c = 0; c < s.call.NC; ++c) {
     const OpenTopics open = openTopicsOf(s, c);
-    const double* alpha = s.classAlpha[c];
+    const double* alpha = s.call.classAlpha[c];
     for (int t = open.sharedEnd; t < s.NT; ++t)
       if (isOutside(open, t) && alpha[t] != 0.0) return false;
   }
@@ -20,7 +20,7 @@ bool outsideWeightsAreZero(const SamplerState& s) {
   // No word holds more than every token, and no denominator is below
   // NW*beta, so no quotient exceeds this bound (division rounds
   // monotonically).
-  const double largestQuotient = (static_cast<double>(s.ntokens) + s.beta) / s.NWbeta;
+  const double largestQuotient = (static_cast<double>(s.call.ntokens) + s.beta) / s.NWbeta;
   return largestQuotient <= DBL_MAX && alphaIsZeroOutside(s);
 }
 

@@ -45,9 +45,9 @@ bool outsideWeightsAreZero(const SamplerState& s);
 template <typename DocCount>
 void countTokensOutside(SamplerState& s, const DocCount* row0) {
   const int NT = s.NT;
-  for (int d = 0; d < s.ND; ++d) {
+  for (int d = 0; d < s.call.ND; ++d) {
     const DocCount* row = row0 + static_cast<long long>(d) * NT;
-    const OpenTopics open = openTopicsOf(s, s.docClass[d]);
+    const OpenTopics open = openTopicsOf(s, s.call.docClass[d]);
     int outside = 0;
     for (int t = open.sharedEnd; t < open.blockBegin; ++t) outside += row[t];
     for (int t = open.blockEnd; t < NT; ++t) outside += row[t];

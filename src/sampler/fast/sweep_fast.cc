@@ -25,25 +25,25 @@ void sweepWith(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFu
   const int NT = s.NT;
   const double NWbeta = s.NWbeta;
   double* denominator = s.topicDenominator;
-  for (int t = 0; t < NT; ++t) denominator[t] = s.topicCount[t] + NWbeta;
+  for (int t = 0; t < NT; ++t) denominator[t] = s.call.topicCount[t] + NWbeta;
   const bool zeroOutside = outsideWeightsAreZero(s);
   if (zeroOutside) countTokensOutside(s, packedRow<DocCount>(s.docCounts, 0));
 
-  for (int l = 0; l < s.ntokens; ++l) {
-    if (l + kRowLookahead < s.ntokens) {
+  for (int l = 0; l < s.call.ntokens; ++l) {
+    if (l + kRowLookahead < s.call.ntokens) {
       prefetchRow<WordCount>(s.wordCounts, s.visitWord[l + kRowLookahead]);
       prefetchRow<DocCount>(s.docCounts, s.visitDoc[l + kRowLookahead]);
     }
     const int d = s.visitDoc[l];
-    const int c = s.docClass[d];
+    const int c = s.call.docClass[d];
     const int oldTopic = s.visitTopic[l];
     WordCount* wordRow = packedRow<WordCount>(s.wordCounts, s.visitWord[l]);
     DocCount* docRow = packedRow<DocCount>(s.docCounts, d);
 
-    s.topicCount[oldTopic] -= 1;
+    s.call.topicCount[oldTopic] -= 1;
     wordRow[oldTopic] -= 1;
     docRow[oldTopic] -= 1;
-    denominator[oldTopic] = s.topicCount[oldTopic] + NWbeta;
+    denominator[oldTopic] = s.call.topicCount[oldTopic] + NWbeta;
 
     int newTopic;
     if (zeroOutside) {
@@ -51,18 +51,18 @@ void sweepWith(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFu
       if (isOutside(open, oldTopic)) s.tokensOutside[d] -= 1;
       newTopic = s.tokensOutside[d] == 0
                      ? drawAmongOpen(s, weigh, scan, wordRow, docRow, docRow + open.blockBegin,
-                                     s.classAlpha[c], open)
-                     : drawAmongAll(s, weigh, scan, wordRow, docRow, s.classAlpha[c]);
+                                     s.call.classAlpha[c], open)
+                     : drawAmongAll(s, weigh, scan, wordRow, docRow, s.call.classAlpha[c]);
       if (isOutside(open, newTopic)) s.tokensOutside[d] += 1;
     } else {
-      newTopic = drawAmongAll(s, weigh, scan, wordRow, docRow, s.classAlpha[c]);
+      newTopic = drawAmongAll(s, weigh, scan, wordRow, docRow, s.call.classAlpha[c]);
     }
 
     s.visitTopic[l] = newTopic;
     wordRow[newTopic] += 1;
     docRow[newTopic] += 1;
-    s.topicCount[newTopic] += 1;
-    denominator[newTopic] = s.topicCount[newTopic] + NWbeta;
+    s.call.topicCount[newTopic] += 1;
+    denominator[newTopic] = s.call.topicCount[newTopic] + NWbeta;
   }
 }
 
@@ -92,14 +92,14 @@ void visitOnWholeRows(SamplerState& s, bool avx2) {
 // weights outside the open topics are all +0.0; otherwise on whole rows
 // (the int counts themselves where the run keeps open rows).
 void sweepOn(SamplerState& s, bool avx2) {
-  for (int l = 0; l < s.ntokens; ++l) s.visitTopic[l] = s.tokenTopic[s.tokenOrder[l]];
+  for (int l = 0; l < s.call.ntokens; ++l) s.visitTopic[l] = s.call.tokenTopic[s.call.tokenOrder[l]];
   copyIntoPackedRows(s.wordCounts);
   if (s.openRows.row0 != nullptr && outsideWeightsAreZero(s))
     visitOnOpenRows(s, avx2);
   else
     visitOnWholeRows(s, avx2);
   copyOutOfPackedRows(s.wordCounts);
-  for (int l = 0; l < s.ntokens; ++l) s.tokenTopic[s.tokenOrder[l]] = s.visitTopic[l];
+  for (int l = 0; l < s.call.ntokens; ++l) s.call.tokenTopic[s.call.tokenOrder[l]] = s.visitTopic[l];
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ OpenPlaces openPlacesOf(const OpenTopics& open) {
 // visit over every topic.
 template <typename DocCount>
 int* wholeRowOf(SamplerState& s, int d, const DocCount* openRow, const OpenPlaces& places) {
-  int* row = s.docTopicCount + static_cast<long long>(d) * s.NT;
+  int* row = s.call.docTopicCount + static_cast<long long>(d) * s.NT;
   for (int t = 0; t < places.sharedEnd; ++t) row[t] = openRow[t];
   for (int t = places.blockBegin; t < places.blockEnd; ++t) row[t] = openRow[places.place(t)];
   return row;
@@ -50,34 +50,34 @@ void visitWith(SamplerState& s, WeighFunction<WordCount, DocCount> weighOpen,
                WeighFunction<WordCount, int> weighWhole, ScanFunction scan) {
   const double NWbeta = s.NWbeta;
   double* denominator = s.topicDenominator;
-  for (int t = 0; t < s.NT; ++t) denominator[t] = s.topicCount[t] + NWbeta;
+  for (int t = 0; t < s.NT; ++t) denominator[t] = s.call.topicCount[t] + NWbeta;
   const OpenRows& rows = s.openRows;
   const int rowBytes = rows.width * static_cast<int>(sizeof(DocCount));
 
-  for (int l = 0; l < s.ntokens; ++l) {
-    if (l + kRowLookahead < s.ntokens) {
+  for (int l = 0; l < s.call.ntokens; ++l) {
+    if (l + kRowLookahead < s.call.ntokens) {
       prefetchRow<WordCount>(s.wordCounts, s.visitWord[l + kRowLookahead]);
       prefetchBytes(openRow<DocCount>(rows, s.visitDoc[l + kRowLookahead]), rowBytes);
     }
     const int d = s.visitDoc[l];
-    const int c = s.docClass[d];
+    const int c = s.call.docClass[d];
     const int oldTopic = s.visitTopic[l];
     WordCount* wordRow = packedRow<WordCount>(s.wordCounts, s.visitWord[l]);
     DocCount* docRow = openRow<DocCount>(rows, d);
     const OpenTopics open = openTopicsOf(s, c);
     const OpenPlaces places = openPlacesOf(open);
 
-    s.topicCount[oldTopic] -= 1;
+    s.call.topicCount[oldTopic] -= 1;
     wordRow[oldTopic] -= 1;
-    denominator[oldTopic] = s.topicCount[oldTopic] + NWbeta;
+    denominator[oldTopic] = s.call.topicCount[oldTopic] + NWbeta;
     if (__builtin_expect(places.outside(oldTopic), 0)) {
-      s.docTopicCount[static_cast<long long>(d) * s.NT + oldTopic] -= 1;
+      s.call.docTopicCount[static_cast<long long>(d) * s.NT + oldTopic] -= 1;
       s.tokensOutside[d] -= 1;
     } else {
       docRow[places.place(oldTopic)] -= 1;
     }
 
-    const double* alpha = s.classAlpha[c];
+    const double* alpha = s.call.classAlpha[c];
     const int newTopic =
         __builtin_expect(s.tokensOutside[d] == 0, 1)
             ? drawAmongOpen(s, weighOpen, scan, wordRow, docRow, docRow + open.sharedEnd, alpha,
@@ -86,10 +86,10 @@ void visitWith(SamplerState& s, WeighFunction<WordCount, DocCount> weighOpen,
 
     s.visitTopic[l] = newTopic;
     wordRow[newTopic] += 1;
-    s.topicCount[newTopic] += 1;
-    denominator[newTopic] = s.topicCount[newTopic] + NWbeta;
+    s.call.topicCount[newTopic] += 1;
+    denominator[newTopic] = s.call.topicCount[newTopic] + NWbeta;
     if (__builtin_expect(places.outside(newTopic), 0)) {
-      s.docTopicCount[static_cast<long long>(d) * s.NT + newTopic] += 1;
+      s.call.docTopicCount[static_cast<long long>(d) * s.NT + newTopic] += 1;
       s.tokensOutside[d] += 1;
     } else {
       docRow[places.place(newTopic)] += 1;
@@ -113,7 +113,7 @@ void visitForOpenLayout(SamplerState& s, bool avx2) {
 }  // namespace
 
 void visitOnOpenRows(SamplerState& s, bool avx2) {
-  countTokensOutside(s, static_cast<const int*>(s.docTopicCount));
+  countTokensOutside(s, static_cast<const int*>(s.call.docTopicCount));
   copyIntoOpenRows(s.openRows);
   switch (s.wordCounts.layout) {
     case CountLayout::kBytes: visitForOpenLayout<std::uint8_t>(s, avx2); break;

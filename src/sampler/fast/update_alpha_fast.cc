@@ -97,7 +97,7 @@ double refreshDocument(SamplerState& s, int d, CountPsiCache& cache) {
   const int NT = s.NT;
   const int words = storedTopicWords(NT);
   const std::size_t row = static_cast<std::size_t>(d) * NT;
-  const int* count = s.docTopicCount + row;
+  const int* count = s.call.docTopicCount + row;
   double* stored = s.docTopicAlpha + row;
   double* storedPsi = s.psiDocTopicAlpha + row;
   std::uint64_t* written = s.storedTopics + static_cast<std::size_t>(d) * words;
@@ -134,8 +134,8 @@ void prefetchDocument(const SamplerState& s, int d) {
   constexpr int kLineInts = 16, kLineDoubles = 8;
   const int NT = s.NT;
   const std::size_t row = static_cast<std::size_t>(d) * NT;
-  for (int t = 0; t < NT; t += kLineInts) __builtin_prefetch(s.docTopicCount + row + t);
-  __builtin_prefetch(s.docTopicCount + row + NT - 1);
+  for (int t = 0; t < NT; t += kLineInts) __builtin_prefetch(s.call.docTopicCount + row + t);
+  __builtin_prefetch(s.call.docTopicCount + row + NT - 1);
   auto prefetchStored = [&](int first, int end) {
     for (int t = first; t < end; t += kLineDoubles) {
       __builtin_prefetch(s.docTopicAlpha + row + t, 1);
@@ -147,7 +147,7 @@ void prefetchDocument(const SamplerState& s, int d) {
     }
   };
   prefetchStored(0, s.classTopicEnd[0]);
-  const int c = s.docClass[d];
+  const int c = s.call.docClass[d];
   if (c > 0) prefetchStored(s.classTopicEnd[c - 1], s.classTopicEnd[c]);
 #else
   (void)s;
@@ -174,7 +174,7 @@ void addNumeratorTerms(double* numerator, const double* storedPsi,
 void addDocumentToNumerators(SamplerState& s, int d) {
   const double* storedPsi = s.psiDocTopicAlpha + static_cast<std::size_t>(d) * s.NT;
   addNumeratorTerms(s.topicSums, storedPsi, s.psiPrevAlpha, s.classTopicEnd[0]);
-  const int c = s.docClass[d];
+  const int c = s.call.docClass[d];
   if (c == 0) return;
   const int first = s.classTopicEnd[c - 1];
   addNumeratorTerms(s.topicSums + first, storedPsi + first, s.psiPrevAlpha + first,
@@ -183,7 +183,7 @@ void addDocumentToNumerators(SamplerState& s, int d) {
 
 void addToBlockDenominators(SamplerState& s, int d, double delta) {
   s.blockDenominator[0] = delta + s.blockDenominator[0];
-  const int c = s.docClass[d];
+  const int c = s.call.docClass[d];
   if (c > 0) s.blockDenominator[c] = delta + s.blockDenominator[c];
 }
 
@@ -192,8 +192,8 @@ constexpr int kDocumentLookahead = 4;
 // Everything in one walk over the documents, on the calling thread.
 void refreshAndSumInOnePass(SamplerState& s) {
   CountPsiCache cache(s, 0);
-  for (int d = 0; d < s.ND; ++d) {
-    if (d + kDocumentLookahead < s.ND) prefetchDocument(s, d + kDocumentLookahead);
+  for (int d = 0; d < s.call.ND; ++d) {
+    if (d + kDocumentLookahead < s.call.ND) prefetchDocument(s, d + kDocumentLookahead);
     const double delta = refreshDocument(s, d, cache);
     addDocumentToNumerators(s, d);
     addToBlockDenominators(s, d, delta);
@@ -225,7 +225,7 @@ void copyIntoNumeratorColumns(SamplerState& s, int d) {
   double* columns = s.numeratorColumns;
   for (int t = 0; t < s.classTopicEnd[0]; ++t)
     columns[static_cast<std::size_t>(s.columnStart[t]) + d] = storedPsi[t];
-  const int c = s.docClass[d];
+  const int c = s.call.docClass[d];
   if (c == 0) return;
   const int rank = s.documentRank[d];
   for (int t = s.classTopicEnd[c - 1]; t < s.classTopicEnd[c]; ++t)
@@ -251,7 +251,7 @@ double numeratorOfColumn(const SamplerState& s, int t) {
 void refreshAndSumInParts(SamplerState& s) {
   const int parts = s.burninParts;
   int bounds[kMaxParts + 1];
-  equalBounds(parts, s.ND, bounds);
+  equalBounds(parts, s.call.ND, bounds);
   runParts(parts, bounds, [&s](int part, int begin, int end) {
     CountPsiCache cache(s, part);
     for (int d = begin; d < end; ++d) {
@@ -260,7 +260,7 @@ void refreshAndSumInParts(SamplerState& s) {
       copyIntoNumeratorColumns(s, d);
     }
   });
-  for (int d = 0; d < s.ND; ++d) addToBlockDenominators(s, d, s.documentDelta[d]);
+  for (int d = 0; d < s.call.ND; ++d) addToBlockDenominators(s, d, s.documentDelta[d]);
   topicBounds(s, parts, bounds);
   runParts(parts, bounds, [&s](int, int first, int end) {
     for (int t = first; t < end; ++t) s.topicSums[t] = numeratorOfColumn(s, t);
@@ -281,13 +281,13 @@ void updateAlphaFast(SamplerState& s) {
   }
   snapshotAlpha(s);
   for (int t = 0; t < s.NT; ++t) s.topicSums[t] = 0.0;
-  for (int c = 0; c < s.NC; ++c) s.blockDenominator[c] = 0.0;
+  for (int c = 0; c < s.call.NC; ++c) s.blockDenominator[c] = 0.0;
   if (s.burninParts > 1)
     refreshAndSumInParts(s);
   else
     refreshAndSumInOnePass(s);
-  updateBlock(s, 0, 0, s.classTopics[0]);
-  for (int c = 1; c < s.NC; ++c)
+  updateBlock(s, 0, 0, s.call.classTopics[0]);
+  for (int c = 1; c < s.call.NC; ++c)
     updateBlock(s, c, s.classTopicEnd[c - 1], s.classTopicEnd[c]);
   keepJointAlphaInRange(s);
   writeBackJointAlpha(s);

@@ -24,7 +24,7 @@ double updateBetaFast(const SamplerState& s) {
   if (kWiderEvaluation) return updateBetaReference(s);
   const double b = s.beta;
   const double B = s.NWbeta;
-  const int cellCount = s.NW * s.NT;
+  const int cellCount = s.call.NW * s.NT;
 
   const int tableSize = countTableSize(s);
   double psiOfCount[kCountTableBound];
@@ -38,7 +38,7 @@ double updateBetaFast(const SamplerState& s) {
   double wordSum = 0.0;
   for (int first = 0; first < cellCount; first += kChunk) {
     const int size = cellCount - first < kChunk ? cellCount - first : kChunk;
-    const int* count = s.wordTopicCount + first;
+    const int* count = s.call.wordTopicCount + first;
     const double before = wordSum;
     unsigned outside = 0;
     for (int k = 0; k < size; ++k) {
@@ -51,11 +51,11 @@ double updateBetaFast(const SamplerState& s) {
   }
   const double p = psi(b);
   double topicSum = 0.0;
-  for (int t = 0; t < s.NT; ++t) topicSum += psi(s.topicCount[t] + B);
+  for (int t = 0; t < s.NT; ++t) topicSum += psi(s.call.topicCount[t] + B);
   const double q = psi(B);
 
   return ((wordSum - static_cast<double>(cellCount) * p) * b) /
-         ((topicSum - static_cast<double>(s.NT) * q) * static_cast<double>(s.NW));
+         ((topicSum - static_cast<double>(s.NT) * q) * static_cast<double>(s.call.NW));
 }
 
 }  // namespace velmora

@@ -22,17 +22,17 @@ double wordLoglikFast(const SamplerState& s) {
   // The state's scratch, not the state, changes here.
   double* topicSum = s.loglikTopicSums;
   for (int t = 0; t < NT; ++t) topicSum[t] = 0.0;
-  for (int w = 0; w < s.NW; ++w) {
-    const int* row = s.wordTopicCount + static_cast<std::size_t>(w) * NT;
+  for (int w = 0; w < s.call.NW; ++w) {
+    const int* row = s.call.wordTopicCount + static_cast<std::size_t>(w) * NT;
     for (int t = 0; t < NT; ++t) {
       const int n = row[t];
       topicSum[t] += n >= 0 && n < tableSize ? lgammaOfCount[n] : lgamma(n + b);
     }
   }
   double L = 0.0;
-  for (int t = 0; t < NT; ++t) L = (topicSum[t] - lgamma(s.topicCount[t] + B)) + L;
+  for (int t = 0; t < NT; ++t) L = (topicSum[t] - lgamma(s.call.topicCount[t] + B)) + L;
   return static_cast<double>(NT) *
-             (lgamma(B) - lgamma(b) * static_cast<double>(s.NW)) +
+             (lgamma(B) - lgamma(b) * static_cast<double>(s.call.NW)) +
          L;
 }
 

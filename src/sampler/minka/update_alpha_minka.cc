@@ -31,7 +31,7 @@ double minkaValue(double a, double numerator, double denominator) {
 }
 
 const int* countRow(const SamplerState& s, int d) {
-  return s.docTopicCount + static_cast<std::size_t>(d) * s.NT;
+  return s.call.docTopicCount + static_cast<std::size_t>(d) * s.NT;
 }
 
 void tallyRange(CountHistograms& h, const int* row, int first, int end) {
@@ -43,10 +43,10 @@ void tallyRange(CountHistograms& h, const int* row, int first, int end) {
 void tallyOpenTopics(SamplerState& s) {
   CountHistograms& h = s.topicHistograms;
   clearCountHistograms(h);
-  for (int d = 0; d < s.ND; ++d) {
+  for (int d = 0; d < s.call.ND; ++d) {
     const int* row = countRow(s, d);
     tallyRange(h, row, 0, s.classTopicEnd[0]);
-    const int c = s.docClass[d];
+    const int c = s.call.docClass[d];
     if (c > 0) tallyRange(h, row, s.classTopicEnd[c - 1], s.classTopicEnd[c]);
   }
   finishCountHistograms(h);
@@ -60,7 +60,7 @@ double classTotalAfterWriteBack(const SamplerState& s, int c) {
   double total = 0.0;
   for (int t = 0; t < s.NT; ++t) {
     const bool written = t < sharedEnd || (t >= blockBegin && t < blockEnd);
-    total += written ? s.jointAlpha[t] : s.classAlpha[c][t];
+    total += written ? s.jointAlpha[t] : s.call.classAlpha[c][t];
   }
   return total;
 }
@@ -74,12 +74,12 @@ void updateJointAlphaMinka(SamplerState& s) {
   for (int t = 0; t < s.NT; ++t) s.prevAlpha[t] = s.jointAlpha[t];
   tallyOpenTopics(s);
   s.blockDenominator[0] = 0.0;
-  for (int c = 0; c < s.NC; ++c) {
+  for (int c = 0; c < s.call.NC; ++c) {
     const double classTerm = lengthTerm(s, c, classTotalAfterWriteBack(s, c));
     s.blockDenominator[0] += classTerm;
     if (c > 0) s.blockDenominator[c] = classTerm;
   }
-  for (int c = 0; c < s.NC; ++c) {
+  for (int c = 0; c < s.call.NC; ++c) {
     const int first = c == 0 ? 0 : s.classTopicEnd[c - 1];
     for (int t = first; t < s.classTopicEnd[c]; ++t) {
       const double a = s.prevAlpha[t];
@@ -93,13 +93,13 @@ void updateJointAlphaMinka(SamplerState& s) {
 // Per-class rule: the documents of class c, every topic.
 void tallyClass(SamplerState& s, CountHistograms& h, int c) {
   clearCountHistograms(h);
-  for (int d = 0; d < s.ND; ++d)
-    if (s.docClass[d] == c) tallyRange(h, countRow(s, d), 0, s.NT);
+  for (int d = 0; d < s.call.ND; ++d)
+    if (s.call.docClass[d] == c) tallyRange(h, countRow(s, d), 0, s.NT);
   finishCountHistograms(h);
 }
 
 void updateClassVectorMinka(SamplerState& s, int c) {
-  double* alpha = s.classAlpha[c];
+  double* alpha = s.call.classAlpha[c];
   double total = 0.0;
   for (int t = 0; t < s.NT; ++t) total += alpha[t];
   double denominator = lengthTerm(s, c, total);
@@ -116,7 +116,7 @@ void updateClassVectorMinka(SamplerState& s, int c) {
 
 void updatePerClassAlphaMinka(SamplerState& s) {
   tallyClass(s, s.topicHistograms, 0);
-  for (int c = 0; c < s.NC; ++c) updateClassVectorMinka(s, c);
+  for (int c = 0; c < s.call.NC; ++c) updateClassVectorMinka(s, c);
 }
 
 }  // namespace
@@ -129,12 +129,12 @@ void updateAlphaMinka(SamplerState& s) {
 }
 
 void tallyDocumentLengths(SamplerState& s, int* lengthScratch) {
-  for (int d = 0; d < s.ND; ++d) lengthScratch[d] = 0;
-  for (int j = 0; j < s.ntokens; ++j) lengthScratch[s.tokenDoc[j]] += 1;
+  for (int d = 0; d < s.call.ND; ++d) lengthScratch[d] = 0;
+  for (int j = 0; j < s.call.ntokens; ++j) lengthScratch[s.call.tokenDoc[j]] += 1;
   CountHistograms& h = s.lengthHistograms;
   clearCountHistograms(h);
-  for (int d = 0; d < s.ND; ++d)
-    if (lengthScratch[d] > 0) tallyCount(h, s.docClass[d], lengthScratch[d]);
+  for (int d = 0; d < s.call.ND; ++d)
+    if (lengthScratch[d] > 0) tallyCount(h, s.call.docClass[d], lengthScratch[d]);
   finishCountHistograms(h);
 }
 

@@ -25,16 +25,16 @@ void sweepReference(SamplerState& s) {
   const int NT = s.NT;
   const double beta = s.beta;
   const double NWbeta = s.NWbeta;
-  for (int l = 0; l < s.ntokens; ++l) {
-    const int i = s.tokenOrder[l];
-    const int w = s.tokenWord[i];
-    const int d = s.tokenDoc[i];
-    const int oldTopic = s.tokenTopic[i];
-    int* wordRow = s.wordTopicCount + w * NT;
-    int* docRow = s.docTopicCount + d * NT;
-    const double* alpha = s.classAlpha[s.docClass[d]];
+  for (int l = 0; l < s.call.ntokens; ++l) {
+    const int i = s.call.tokenOrder[l];
+    const int w = s.call.tokenWord[i];
+    const int d = s.call.tokenDoc[i];
+    const int oldTopic = s.call.tokenTopic[i];
+    int* wordRow = s.call.wordTopicCount + w * NT;
+    int* docRow = s.call.docTopicCount + d * NT;
+    const double* alpha = s.call.classAlpha[s.call.docClass[d]];
 
-    s.topicCount[oldTopic] -= 1;
+    s.call.topicCount[oldTopic] -= 1;
     wordRow[oldTopic] -= 1;
     docRow[oldTopic] -= 1;
 
@@ -43,20 +43,20 @@ void sweepReference(SamplerState& s) {
     double totalWeight = 0.0;
     for (int t = 0; t < NT; ++t) {
       const double weight =
-          ((wordRow[t] + beta) / (s.topicCount[t] + NWbeta)) *
+          ((wordRow[t] + beta) / (s.call.topicCount[t] + NWbeta)) *
           (docRow[t] + alpha[t]);
-      s.topicWeight[t] = weight;
+      s.call.topicWeight[t] = weight;
       totalWeight += weight;
     }
 
     const double r = static_cast<double>(randomMT());
     const double target = (r * totalWeight) * kTwoToMinus32;
-    const int newTopic = searchTopic(s.topicWeight, NT, target);
+    const int newTopic = searchTopic(s.call.topicWeight, NT, target);
 
-    s.tokenTopic[i] = newTopic;
+    s.call.tokenTopic[i] = newTopic;
     wordRow[newTopic] += 1;
     docRow[newTopic] += 1;
-    s.topicCount[newTopic] += 1;
+    s.call.topicCount[newTopic] += 1;
   }
 }
 

@@ -11,9 +11,9 @@ namespace {
 // initial 0.0).
 void refreshDocTopicCache(SamplerState& s) {
   const int NT = s.NT;
-  for (int d = 0; d < s.ND; ++d) {
+  for (int d = 0; d < s.call.ND; ++d) {
     for (int t = 0; t < NT; ++t) {
-      const int n = s.docTopicCount[d * NT + t];
+      const int n = s.call.docTopicCount[d * NT + t];
       if (n > 0) {
         const double value = n + s.prevAlpha[t];
         s.docTopicAlpha[d * NT + t] = value;
@@ -27,8 +27,8 @@ void refreshDocTopicCache(SamplerState& s) {
 // c >= 1, block c's. Stored entries above 0.0 take part, stale ones too.
 void sumBlockDenominators(SamplerState& s) {
   const int NT = s.NT;
-  for (int c = 0; c < s.NC; ++c) s.blockDenominator[c] = 0.0;
-  for (int d = 0; d < s.ND; ++d) {
+  for (int c = 0; c < s.call.NC; ++c) s.blockDenominator[c] = 0.0;
+  for (int d = 0; d < s.call.ND; ++d) {
     const double* stored = s.docTopicAlpha + d * NT;
     double storedSum = 0.0;
     double alphaSum = 0.0;
@@ -40,7 +40,7 @@ void sumBlockDenominators(SamplerState& s) {
     }
     const double delta = psi(storedSum) - psi(alphaSum);
     s.blockDenominator[0] = delta + s.blockDenominator[0];
-    const int c = s.docClass[d];
+    const int c = s.call.docClass[d];
     if (c > 0) s.blockDenominator[c] = delta + s.blockDenominator[c];
   }
 }
@@ -51,8 +51,8 @@ void updateBlock(SamplerState& s, int c, int firstTopic, int endTopic) {
   const int NT = s.NT;
   for (int t = firstTopic; t < endTopic; ++t) {
     double numerator = 0.0;
-    for (int d = 0; d < s.ND; ++d) {
-      if (c != 0 && s.docClass[d] != c) continue;
+    for (int d = 0; d < s.call.ND; ++d) {
+      if (c != 0 && s.call.docClass[d] != c) continue;
       numerator += s.psiDocTopicAlpha[d * NT + t] - s.psiPrevAlpha[t];
     }
     s.jointAlpha[t] = (numerator / s.blockDenominator[c]) * s.prevAlpha[t];
@@ -88,20 +88,20 @@ void keepJointAlphaInRange(SamplerState& s) {
 
 // The shared block goes into every class vector, block c into class c's.
 void writeBackJointAlpha(SamplerState& s) {
-  for (int c = 0; c < s.NC; ++c)
+  for (int c = 0; c < s.call.NC; ++c)
     for (int t = 0; t < s.classTopicEnd[0]; ++t)
-      s.classAlpha[c][t] = s.jointAlpha[t];
-  for (int c = 1; c < s.NC; ++c)
+      s.call.classAlpha[c][t] = s.jointAlpha[t];
+  for (int c = 1; c < s.call.NC; ++c)
     for (int t = s.classTopicEnd[c - 1]; t < s.classTopicEnd[c]; ++t)
-      s.classAlpha[c][t] = s.jointAlpha[t];
+      s.call.classAlpha[c][t] = s.jointAlpha[t];
 }
 
 void updateAlphaReference(SamplerState& s) {
   snapshotAlpha(s);
   refreshDocTopicCache(s);
   sumBlockDenominators(s);
-  updateBlock(s, 0, 0, s.classTopics[0]);
-  for (int c = 1; c < s.NC; ++c)
+  updateBlock(s, 0, 0, s.call.classTopics[0]);
+  for (int c = 1; c < s.call.NC; ++c)
     updateBlock(s, c, s.classTopicEnd[c - 1], s.classTopicEnd[c]);
   keepJointAlphaInRange(s);
   writeBackJointAlpha(s);

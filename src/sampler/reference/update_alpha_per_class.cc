@@ -29,7 +29,7 @@ void keepClassAlphaInRange(SamplerState& s, double* alpha) {
 
 void updateClassVector(SamplerState& s, int c) {
   const int NT = s.NT;
-  double* alpha = s.classAlpha[c];
+  double* alpha = s.call.classAlpha[c];
   for (int t = 0; t < NT; ++t) s.prevAlpha[t] = alpha[t];
 
   double classAlphaSum = 0.0;
@@ -39,12 +39,12 @@ void updateClassVector(SamplerState& s, int c) {
   int pooledDocCount = 0;
   int ownDocCount = 0;
   double classDenominatorSum = 0.0;
-  for (int d = 0; d < s.ND; ++d) {
+  for (int d = 0; d < s.call.ND; ++d) {
     int n = 0;
-    if (inPool(s.docClass[d], c)) {
-      n = documentLength(s.docTopicCount + d * NT, NT);
+    if (inPool(s.call.docClass[d], c)) {
+      n = documentLength(s.call.docTopicCount + d * NT, NT);
       pooledDocCount += 1;
-      if (s.docClass[d] == c) ownDocCount += 1;
+      if (s.call.docClass[d] == c) ownDocCount += 1;
     }
     classDenominatorSum = psi(classAlphaSum + n) + classDenominatorSum;
   }
@@ -54,9 +54,9 @@ void updateClassVector(SamplerState& s, int c) {
 
   double* numerator = s.classNumerator;
   for (int t = 0; t < NT; ++t) numerator[t] = 0.0;
-  for (int d = 0; d < s.ND; ++d) {
-    if (!inPool(s.docClass[d], c)) continue;
-    const int* docRow = s.docTopicCount + d * NT;
+  for (int d = 0; d < s.call.ND; ++d) {
+    if (!inPool(s.call.docClass[d], c)) continue;
+    const int* docRow = s.call.docTopicCount + d * NT;
     for (int t = 0; t < NT; ++t)
       if (alpha[t] != 0.0) numerator[t] = psi(docRow[t] + alpha[t]) + numerator[t];
   }
@@ -79,7 +79,7 @@ void updateClassVector(SamplerState& s, int c) {
 }  // namespace
 
 void updateAlphaPerClass(SamplerState& s) {
-  for (int c = 0; c < s.NC; ++c) updateClassVector(s, c);
+  for (int c = 0; c < s.call.NC; ++c) updateClassVector(s, c);
 }
 
 }  // namespace velmora

@@ -8,17 +8,17 @@ namespace velmora {
 double updateBetaReference(const SamplerState& s) {
   const double b = s.beta;
   const double B = s.NWbeta;
-  const int cellCount = s.NW * s.NT;
+  const int cellCount = s.call.NW * s.NT;
 
   double wordSum = 0.0;
-  for (int i = 0; i < cellCount; ++i) wordSum += psi(s.wordTopicCount[i] + b);
+  for (int i = 0; i < cellCount; ++i) wordSum += psi(s.call.wordTopicCount[i] + b);
   const double p = psi(b);
   double topicSum = 0.0;
-  for (int t = 0; t < s.NT; ++t) topicSum += psi(s.topicCount[t] + B);
+  for (int t = 0; t < s.NT; ++t) topicSum += psi(s.call.topicCount[t] + B);
   const double q = psi(B);
 
   return ((wordSum - static_cast<double>(cellCount) * p) * b) /
-         ((topicSum - static_cast<double>(s.NT) * q) * static_cast<double>(s.NW));
+         ((topicSum - static_cast<double>(s.NT) * q) * static_cast<double>(s.call.NW));
 }
 
 double updateBeta(const SamplerState& s) {

@@ -12,11 +12,11 @@ double wordLoglikReference(const SamplerState& s) {
   double L = 0.0;
   for (int t = 0; t < NT; ++t) {
     double G = 0.0;
-    for (int w = 0; w < s.NW; ++w) G += lgamma(s.wordTopicCount[w * NT + t] + b);
-    L = (G - lgamma(s.topicCount[t] + B)) + L;
+    for (int w = 0; w < s.call.NW; ++w) G += lgamma(s.call.wordTopicCount[w * NT + t] + b);
+    L = (G - lgamma(s.call.topicCount[t] + B)) + L;
   }
   return static_cast<double>(NT) *
-             (lgamma(B) - lgamma(b) * static_cast<double>(s.NW)) +
+             (lgamma(B) - lgamma(b) * static_cast<double>(s.call.NW)) +
          L;
 }
 

@@ -29,24 +29,9 @@ struct SamplerState {
   SampleBlockSource sampleBlocks;
   DocumentRows documentRows;
 
-  // Sizes.
-  int NW, ND, NC, NT, ntokens, N, NS, LAG;
-
-  // Given by the caller.
-  double** classAlpha;      // NC vectors of NT
-  const int* classTopics;   // NC
-  const int* tokenWord;     // ntokens
-  const int* tokenDoc;      // ntokens
-  const int* docClass;      // ND
-  int* tokenTopic;          // ntokens
-  int* tokenOrder;          // ntokens
-  int* wordTopicCount;      // NW*NT, row-major
-  int* docTopicCount;       // ND*NT, row-major
-  int* topicCount;          // NT
-  double** wordTopicSamples;  // NS blocks of NW*NT
-  double** docTopicSamples;   // NS blocks of ND*NT
-  double* loglikTrace;      // N
-  double* topicWeight;      // NT
+  // The caller's record: sizes, parameters and arrays (velmora.h).
+  VelmoraCall call;
+  int NT;  // the sum of call.classTopics
 
   // Topic blocks: block c ends (exclusive) at classTopicEnd[c].
   int* classTopicEnd;

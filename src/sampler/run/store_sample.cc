@@ -12,26 +12,26 @@ inline int sampleIndex(const SamplerState& s, int rows, int r, int t) {
 
 void storeWordEstimates(const SamplerState& s, double* sample) {
   const int NT = s.NT;
-  for (int w = 0; w < s.NW; ++w)
+  for (int w = 0; w < s.call.NW; ++w)
     for (int t = 0; t < NT; ++t)
-      sample[sampleIndex(s, s.NW, w, t)] =
-          (s.wordTopicCount[w * NT + t] + s.beta) / (s.topicCount[t] + s.NWbeta);
+      sample[sampleIndex(s, s.call.NW, w, t)] =
+          (s.call.wordTopicCount[w * NT + t] + s.beta) / (s.call.topicCount[t] + s.NWbeta);
 }
 
 // Each document's estimate uses its class's whole vector, entries outside
 // the document's blocks included.
 void storeDocEstimates(const SamplerState& s, double* sample) {
   const int NT = s.NT;
-  for (int d = 0; d < s.ND; ++d) {
-    const int* docRow = s.docTopicCount + d * NT;
-    const double* alpha = s.classAlpha[s.docClass[d]];
+  for (int d = 0; d < s.call.ND; ++d) {
+    const int* docRow = s.call.docTopicCount + d * NT;
+    const double* alpha = s.call.classAlpha[s.call.docClass[d]];
     int tokenSum = 0;
     for (int t = 0; t < NT; ++t) tokenSum += docRow[t];
     double alphaSum = 0.0;
     for (int t = 0; t < NT; ++t) alphaSum += alpha[t];
     const double denominator = alphaSum + tokenSum;
     for (int t = 0; t < NT; ++t)
-      sample[sampleIndex(s, s.ND, d, t)] = (docRow[t] + alpha[t]) / denominator;
+      sample[sampleIndex(s, s.call.ND, d, t)] = (docRow[t] + alpha[t]) / denominator;
   }
 }
 
@@ -40,10 +40,10 @@ void storeDocEstimates(const SamplerState& s, double* sample) {
 void storeSample(SamplerState& s) {
   if (s.sampleBlocks.prepare != nullptr)
     s.sampleBlocks.prepare(s.sampleBlocks.context, s.samplesTaken);
-  storeWordEstimates(s, s.wordTopicSamples[s.samplesTaken]);
-  storeDocEstimates(s, s.docTopicSamples[s.samplesTaken]);
+  storeWordEstimates(s, s.call.wordTopicSamples[s.samplesTaken]);
+  storeDocEstimates(s, s.call.docTopicSamples[s.samplesTaken]);
   s.samplesTaken += 1;
-  hostPrintf("Obtain sample: %d/%d, beta=%f\n", s.samplesTaken, s.NS, s.beta);
+  hostPrintf("Obtain sample: %d/%d, beta=%f\n", s.samplesTaken, s.call.NS, s.beta);
   hostDrawnow();
 }
 
