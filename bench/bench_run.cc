@@ -18,12 +18,13 @@ BenchRun::BenchRun(const Corpus& c, const FitConfig& f, Kernel kernel, int burni
   topicCount.assign(NT, 0);
   topicWeight.assign(NT, 0.0);
 
-  s.alphaRule = config.options.alphaRule;
-  s.kernel = kernel;
-  s.burninParts = burninParts;
-  s.documentRows = config.options.documentRows;
-  s.sampleLayout = SampleLayout::kRowMajor;
-  // No samples and a burn-in longer than any benchmark takes.
+  SamplerOptions options = config.options;
+  options.kernel = kernel;
+  options.burninThreads = burninParts;
+  options.sampleLayout = SampleLayout::kRowMajor;
+  // No samples and a burn-in longer than any benchmark takes; the trace
+  // holds the one iteration the benchmarks run again and again.
+  loglikTrace.assign(kQuietIteration + 1, 0.0);
   s.call = VelmoraCall{classAlpha.data(),
                        config.beta,
                        corpus.NW,
@@ -44,31 +45,21 @@ BenchRun::BenchRun(const Corpus& c, const FitConfig& f, Kernel kernel, int burni
                        tokenOrder.data(),
                        nullptr,
                        nullptr,
-                       nullptr,
+                       loglikTrace.data(),
                        topicWeight.data(),
                        0.0};
+  s.options = options;
   seedMT(generatorSeedFor(config.SEED));
   setUpSampler(s);
-  s.totalIterations = s.call.N;
-  s.beta = config.beta;
-  s.NWbeta = s.call.NW * s.beta;
+  s.loop.totalIterations = s.call.N;
+  s.loop.beta = config.beta;
 }
 
-// As the run makes a burn-in iteration that reports nothing: with the fast
-// kernel its sweep, then its log-likelihood beside the next iteration's
-// re-estimation; with the reference one step after another.
+// The production burn-in iteration, always as iteration kQuietIteration: one
+// that reports nothing and is followed by another, as most are.
 void BenchRun::burninIteration() {
-  s.NWbeta = static_cast<double>(s.call.NW) * s.beta;
-  if (s.kernel == Kernel::kFast) {
-    sweep(s);
-    volatile double loglik = loglikBesideNextReestimation(s);
-    (void)loglik;
-    return;
-  }
-  reestimateAlphaAndBeta(s);
-  sweep(s);
-  volatile double loglik = wordLoglik(s);
-  (void)loglik;
+  s.loop.iteration = kQuietIteration;
+  runBurninIteration(s);
 }
 
 }  // namespace velmora

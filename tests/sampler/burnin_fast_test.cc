@@ -39,8 +39,8 @@ long firstDifference(const double* a, const double* b, std::size_t size) {
 
 SamplerState& setUpWith(SamplerFixture& f, Kernel kernel, int burninParts = 1) {
   f.wire(0.1);
-  f.s.kernel = kernel;
-  f.s.burninParts = burninParts;
+  f.s.options.kernel = kernel;
+  f.s.options.burninThreads = burninParts;
   seedMT(1);
   setUpSampler(f.s);
   return f.s;
@@ -79,8 +79,8 @@ TEST(BurninFast, BetaAndLoglikMatchTheReference) {
 
   for (double b : kPriors) {
     for (SamplerState* s : state) {
-      s->beta = b;
-      s->NWbeta = 60 * b;
+      s->loop.beta = b;
+      s->loop.NWbeta = 60 * b;
     }
     const double betaReference = updateBetaReference(*state[0]);
     const double betaFast = updateBetaFast(*state[1]);
@@ -138,10 +138,10 @@ TEST(BurninFast, AlphaMatchesTheReferenceAcrossCalls) {
       const std::string where = "pattern " + std::to_string(pattern) + ", call " + std::to_string(call);
       const SamplerState& a = *state[0];
       const SamplerState& b = *state[1];
-      EXPECT_EQ(firstDifference(b.jointAlpha, a.jointAlpha, NT), -1) << where;
-      EXPECT_EQ(firstDifference(b.blockDenominator, a.blockDenominator, 4), -1) << where;
-      EXPECT_EQ(firstDifference(b.docTopicAlpha, a.docTopicAlpha, ND * NT), -1) << where;
-      EXPECT_EQ(firstDifference(b.psiDocTopicAlpha, a.psiDocTopicAlpha, ND * NT), -1) << where;
+      EXPECT_EQ(firstDifference(b.joint.jointAlpha, a.joint.jointAlpha, NT), -1) << where;
+      EXPECT_EQ(firstDifference(b.joint.blockDenominator, a.joint.blockDenominator, 4), -1) << where;
+      EXPECT_EQ(firstDifference(b.joint.docTopicAlpha, a.joint.docTopicAlpha, ND * NT), -1) << where;
+      EXPECT_EQ(firstDifference(b.joint.psiDocTopicAlpha, a.joint.psiDocTopicAlpha, ND * NT), -1) << where;
       for (int c = 0; c < 4; ++c)
         EXPECT_EQ(firstDifference(b.call.classAlpha[c], a.call.classAlpha[c], NT), -1) << where << ", class " << c;
     }

@@ -63,7 +63,7 @@ TEST(Fit, GivesTheSameBitsAsTheDefinedEntry) {
     f.N = config.N;
     f.NS = config.NS;
     f.LAG = config.LAG;
-    f.alphaRule = rule;
+    f.options.alphaRule = rule;
     const double betaOut = f.run(config.beta, generatorSeedFor(config.SEED));
 
     EXPECT_EQ(results.wordTopicSamples, f.wordSampleStore);

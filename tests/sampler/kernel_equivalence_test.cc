@@ -152,9 +152,9 @@ TEST(KernelEquivalence, OddWeightsScanAlike) {
       SamplerState& a = reference.setUp(0.3, 11);
       for (int k = 0; k < 4; ++k) sweepReference(a);
       const std::uint32_t referenceNext = randomMT();
-      fast.alphaRule = AlphaRule::kJointBlocks;
+      fast.options.alphaRule = AlphaRule::kJointBlocks;
       fast.wire(0.3);
-      fast.s.kernel = Kernel::kFast;
+      fast.s.options.kernel = Kernel::kFast;
       seedMT(11);
       SamplerState& b = fast.s;
       setUpSampler(b);
@@ -179,7 +179,7 @@ TEST(KernelEquivalence, PortableFastSweepGivesTheReferenceTopics) {
   SamplerState& a = reference.setUp(0.05, 99);
   for (int k = 0; k < 10; ++k) sweepReference(a);
   fast.wire(0.05);
-  fast.s.kernel = Kernel::kFast;
+  fast.s.options.kernel = Kernel::kFast;
   seedMT(99);
   SamplerState& b = fast.s;
   setUpSampler(b);
@@ -213,20 +213,23 @@ TEST(KernelEquivalence, EveryWidthOfPackedCountsGivesTheReferenceRun) {
         for (int k = 0; k < 3; ++k) sweepReference(a);
         const std::uint32_t referenceNext = randomMT();
         fast.wire(0.3);
-        fast.s.kernel = Kernel::kFast;
-        fast.s.documentRows = onOpenRows ? DocumentRows::kOpen : DocumentRows::kWhole;
+        fast.s.options.kernel = Kernel::kFast;
+        fast.s.options.documentRows = onOpenRows ? DocumentRows::kOpen : DocumentRows::kWhole;
         seedMT(5);
         SamplerState& b = fast.s;
         setUpSampler(b);
-        ASSERT_EQ(b.openRows.row0 != nullptr, onOpenRows);
-        b.wordCounts = packCountsAs(layout, b.call.wordTopicCount, b.call.NW, b.NT);
-        if (onOpenRows) {
-          releaseOpenRows(b.openRows);
-          b.openRows = openRowsAs(layout, b.call.docTopicCount, b.call.ND, b.NT, b.call.docClass, b.call.NC,
-                                  b.classTopicEnd);
-        } else {
-          b.docCounts = packCountsAs(layout, b.call.docTopicCount, b.call.ND, b.NT);
-        }
+        ASSERT_EQ(b.fastSweep.openRows.row0 != nullptr, onOpenRows);
+        // The layout under test replaces the set-up's; the group gives both
+        // back.
+        HostBlocks& blocks = b.fastSweep.blocks;
+        b.fastSweep.wordCounts =
+            packCountsAs(blocks, layout, b.call.wordTopicCount, b.call.NW, b.NT);
+        if (onOpenRows)
+          b.fastSweep.openRows = openRowsAs(blocks, layout, b.call.docTopicCount, b.call.ND,
+                                            b.NT, b.call.docClass, b.call.NC, b.classTopicEnd);
+        else
+          b.fastSweep.docCounts =
+              packCountsAs(blocks, layout, b.call.docTopicCount, b.call.ND, b.NT);
         for (int k = 0; k < 2; ++k) sweepFast(b);
         sweepFastPortable(b);
         const std::string name = std::to_string(longest) + " layout " + std::to_string(static_cast<int>(layout)) +

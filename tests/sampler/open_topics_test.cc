@@ -108,8 +108,8 @@ TEST(OpenTopics, OutsideWeightsAreZeroOnlyWhereEveryFactorAllows) {
     s.call.NC = 3;
     s.NT = 3;
     s.call.ntokens = 1000;
-    s.beta = c.beta;
-    s.NWbeta = c.NWbeta;
+    s.loop.beta = c.beta;
+    s.loop.NWbeta = c.NWbeta;
     EXPECT_EQ(outsideWeightsAreZero(s), c.holds) << c.what;
   }
 }
@@ -165,12 +165,12 @@ TEST(OpenTopics, SweepsWithTokensOutsideGiveTheReferenceRun) {
       SamplerFixture fast;
       smallThreeClassCorpus(fast);
       fast.wire(0.05);
-      fast.s.kernel = Kernel::kFast;
-      fast.s.documentRows = onOpenRows ? DocumentRows::kOpen : DocumentRows::kWhole;
+      fast.s.options.kernel = Kernel::kFast;
+      fast.s.options.documentRows = onOpenRows ? DocumentRows::kOpen : DocumentRows::kWhole;
       seedMT(42);
       SamplerState& b = fast.s;
       setUpSampler(b);
-      ASSERT_EQ(b.openRows.row0 != nullptr, onOpenRows);
+      ASSERT_EQ(b.fastSweep.openRows.row0 != nullptr, onOpenRows);
       moveTokensOutside(b);
       const std::string name = std::string(onOpenRows ? "open rows" : "whole rows") +
                                (portable ? ", portable" : "");
@@ -208,12 +208,12 @@ TEST(OpenTopics, SweepWithAlphaOutsideTakesTheIntCounts) {
   SamplerFixture fast;
   smallThreeClassCorpus(fast);
   fast.wire(0.05);
-  fast.s.kernel = Kernel::kFast;
-  fast.s.documentRows = DocumentRows::kOpen;
+  fast.s.options.kernel = Kernel::kFast;
+  fast.s.options.documentRows = DocumentRows::kOpen;
   seedMT(8);
   SamplerState& b = fast.s;
   setUpSampler(b);
-  ASSERT_NE(b.openRows.row0, nullptr);
+  ASSERT_NE(b.fastSweep.openRows.row0, nullptr);
   for (int k = 0; k < kSweeps; ++k) {
     alphaOutsideFor(b, k);
     sweepFast(b);

@@ -22,7 +22,8 @@ TEST(PackedCounts, LayoutFollowsTheLongestRow) {
   for (const auto& c : cases) {
     // Three rows of three topics; the longest spreads over two cells.
     std::vector<int> counts = {1, 0, 2, c.longest / 2, 0, c.longest - c.longest / 2, 0, 0, 0};
-    const PackedCounts packed = packCounts(counts.data(), 3, 3);
+    HostBlocks blocks;
+    const PackedCounts packed = packCounts(blocks, counts.data(), 3, 3);
     EXPECT_EQ(packed.layout, c.layout) << c.longest;
   }
 }
@@ -34,11 +35,14 @@ TEST(PackedCounts, CopiesCarryEveryCountThereAndBack) {
     const int top = layout == CountLayout::kBytes ? 255 : 65535;
     const std::vector<int> original = {top, 0, 1, 7, top - 1, 3};
     std::vector<int> counts = original;
-    const PackedCounts packed = packCountsAs(layout, counts.data(), 2, 3);
+    HostBlocks blocks;
+    const PackedCounts packed = packCountsAs(blocks, layout, counts.data(), 2, 3);
     copyIntoPackedRows(packed);
     counts.assign(counts.size(), -1);
     copyOutOfPackedRows(packed);
     EXPECT_EQ(counts, original) << static_cast<int>(layout);
+    blocks.release();
+    EXPECT_EQ(standalone.blocksHeld(), 0u);
   }
 }
 
@@ -75,16 +79,16 @@ TEST(PackedCounts, SetUpKeepsEachArrayInTheFormItsShapeAllows) {
     f.alpha[0][NT - 1] = c.alphaOutside;
     fillSmallCorpus(f, c.documents, c.wordsPerDoc, 5000);
     f.wire(0.1);
-    f.s.kernel = Kernel::kFast;
-    f.s.documentRows = c.asked;
+    f.s.options.kernel = Kernel::kFast;
+    f.s.options.documentRows = c.asked;
     seedMT(3);
     setUpSampler(f.s);
-    EXPECT_EQ(f.s.wordCounts.layout, CountLayout::kInts) << c.what;
-    EXPECT_EQ(f.s.docCounts.layout, c.docLayout) << c.what;
-    EXPECT_EQ(f.s.openRows.row0 != nullptr, c.openRows) << c.what;
+    EXPECT_EQ(f.s.fastSweep.wordCounts.layout, CountLayout::kInts) << c.what;
+    EXPECT_EQ(f.s.fastSweep.docCounts.layout, c.docLayout) << c.what;
+    EXPECT_EQ(f.s.fastSweep.openRows.row0 != nullptr, c.openRows) << c.what;
     if (c.openRows) {
-      EXPECT_EQ(f.s.openRows.layout, CountLayout::kBytes) << c.what;
-      EXPECT_EQ(f.s.openRows.width, c.sharedTopics + 24) << c.what;
+      EXPECT_EQ(f.s.fastSweep.openRows.layout, CountLayout::kBytes) << c.what;
+      EXPECT_EQ(f.s.fastSweep.openRows.width, c.sharedTopics + 24) << c.what;
     }
   }
 }

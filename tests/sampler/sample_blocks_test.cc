@@ -35,7 +35,7 @@ struct RecordingSource {
 void runWith(SamplerFixture& f, Kernel kernel, const SampleBlockSource& source = {}) {
   seedMT(7);
   SamplerOptions options;
-  options.alphaRule = f.alphaRule;
+  options.alphaRule = f.options.alphaRule;
   options.kernel = kernel;
   runVelmora(f.s.call, options, source);
 }
@@ -64,7 +64,7 @@ void corpusOf(SamplerFixture& f, AlphaRule rule, int N = 6) {
   f.N = N;
   f.NS = 3;
   f.LAG = 2;
-  f.alphaRule = rule;
+  f.options.alphaRule = rule;
 }
 
 TEST(SampleBlocks, AskedForInOrderAndWrittenAsUpFront) {
@@ -104,6 +104,26 @@ TEST(SampleBlocks, BurninAndSweepScratchGoBeforeTheSamples) {
   EXPECT_GE(peak - source.bytesHeldWhenAsked.front(), cacheBytes);
   EXPECT_EQ(source.bytesHeldWhenAsked[1], source.bytesHeldWhenAsked[0]);
   EXPECT_GE(source.bytesHeldWhenAsked[1] - source.bytesHeldWhenAsked.back(), visitBytes);
+}
+
+// Every group of scratch goes back to the host by the end of the run,
+// under each rule, step and kernel: the host then holds no block of the
+// run's.
+TEST(SampleBlocks, TheRunGivesBackEveryBlockItTakes) {
+  for (AlphaRule rule : {AlphaRule::kJointBlocks, AlphaRule::kPerClass})
+    for (AlphaStep step : {AlphaStep::kDefined, AlphaStep::kMinka})
+      for (Kernel kernel : {Kernel::kReference, Kernel::kFast})
+        for (int N : {0, 5, 12}) {
+          SamplerFixture f;
+          corpusOf(f, rule, N);
+          f.options.alphaStep = step;
+          f.options.kernel = kernel;
+          f.run(0.1, 7);
+          EXPECT_GT(f.standalone.allocationCount(), 0);
+          EXPECT_EQ(f.standalone.blocksHeld(), 0u)
+              << "rule " << static_cast<int>(rule) << " step " << static_cast<int>(step)
+              << " kernel " << static_cast<int>(kernel) << " N " << N;
+        }
 }
 
 }  // namespace

@@ -1,14 +1,22 @@
 // A small sampler state for tests of single steps: it owns every array of
-// a run and fills a SamplerState over them, with a host that keeps the
-// printed text.
+// a run and fills a SamplerState's call record over them, with a host that
+// keeps the printed text.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "standalone_host/standalone_host.h"
 #include "numeric/mersenne_twister.h"
+#include "sampler/fast/fast_steps.h"
+#include "sampler/minka/minka_step.h"
+#include "sampler/reference/reference_steps.h"
+#include "sampler/run/progress.h"
+#include "sampler/run/run_iterations.h"
 #include "sampler/run/sampler_state.h"
+#include "sampler/run/sampler_steps.h"
+#include "sampler/run/setup.h"
+#include "sampler/run/store_sample.h"
+#include "standalone_host/standalone_host.h"
 
 namespace velmora {
 
@@ -19,7 +27,11 @@ struct SamplerFixture {
   int NW = 0, ND = 0, N = 0, NS = 0, LAG = 1;
   std::vector<int> classTopics, tokenWord, tokenDoc, docClass;
   std::vector<std::vector<double>> alpha;
-  AlphaRule alphaRule = AlphaRule::kJointBlocks;
+  // The options of run(), the entry's by default (the fast kernel); the
+  // state that wire() and setUp() make for tests of single steps takes
+  // them with stepKernel, the reference unless a test asks for another.
+  SamplerOptions options;
+  Kernel stepKernel = Kernel::kReference;
 
   std::vector<int> tokenTopic, tokenOrder, wordTopicCount, docTopicCount, topicCount;
   std::vector<double*> classAlpha, wordSamples, docSamples;
@@ -55,7 +67,8 @@ struct SamplerFixture {
     topicWeight.assign(NT, 0.0);
 
     s = SamplerState{};
-    s.alphaRule = alphaRule;
+    s.options = options;
+    s.options.kernel = stepKernel;
     s.call = VelmoraCall{classAlpha.data(), beta,
                          NW,                 classTopics.data(),
                          ND,                 static_cast<int>(classTopics.size()),
@@ -68,9 +81,9 @@ struct SamplerFixture {
                          wordSamples.data(), docSamples.data(),
                          loglikTrace.data(), topicWeight.data(),
                          0.0};
-    s.beta = beta;
-    s.NWbeta = static_cast<double>(NW) * beta;
-    s.totalIterations = N + NS * LAG;
+    s.loop.beta = beta;
+    s.loop.NWbeta = static_cast<double>(NW) * beta;
+    s.loop.totalIterations = N + NS * LAG;
     return s;
   }
 
@@ -86,8 +99,6 @@ struct SamplerFixture {
   double run(double beta, unsigned long seed = 1) {
     wire(beta);
     seedMT(seed);
-    SamplerOptions options;
-    options.alphaRule = alphaRule;
     runVelmora(s.call, options);
     return s.call.betaOut;
   }

@@ -146,7 +146,7 @@ TEST(SetUp, JointAlphaTakesEachBlockFromItsOwnClass) {
              {8.0, 8.0, 8.0, 0.4, 0.5}};
   fillSmallCorpus(f, 3, 2, 4);
   SamplerState& s = f.setUp(0.1);
-  EXPECT_EQ(std::vector<double>(s.jointAlpha, s.jointAlpha + 5),
+  EXPECT_EQ(std::vector<double>(s.joint.jointAlpha, s.joint.jointAlpha + 5),
             (std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.5}));
 }
 

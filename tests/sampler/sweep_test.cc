@@ -112,8 +112,8 @@ TEST(Sweep, AllZeroWeightsGoToTopicZero) {
 TEST(Sweep, WeightsOfTheLastVisit) {
   SamplerFixture f;
   SamplerState& s = smallThreeClassModel(f).setUp(0.37, 4);
-  s.beta = 0.37;
-  s.NWbeta = 13 * 0.37;
+  s.loop.beta = 0.37;
+  s.loop.NWbeta = 13 * 0.37;
   sweep(s);
   const int i = f.tokenOrder[s.call.ntokens - 1];
   const int w = f.tokenWord[i], d = f.tokenDoc[i], t1 = f.tokenTopic[i];

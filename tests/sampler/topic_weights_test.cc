@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "exactness.h"
-#include "sampler/run/sampler_state.h"
+#include "sampler/reference/reference_steps.h"
 #include "sampler/fast/topic_weights.h"
 
 namespace velmora {

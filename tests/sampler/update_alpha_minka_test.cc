@@ -19,7 +19,7 @@ namespace {
 SamplerState& stateWithCounts(SamplerFixture& f, AlphaRule rule, std::vector<int> classTopics,
                               std::vector<std::vector<double>> alpha, std::vector<int> docClass,
                               const std::vector<int>& counts) {
-  f.alphaRule = rule;
+  f.options.alphaRule = rule;
   f.classTopics = std::move(classTopics);
   f.alpha = std::move(alpha);
   f.docClass = std::move(docClass);
@@ -35,7 +35,7 @@ SamplerState& stateWithCounts(SamplerFixture& f, AlphaRule rule, std::vector<int
         f.tokenWord.push_back(0);
       }
   f.wire(0.1);
-  f.s.alphaStep = AlphaStep::kMinka;
+  f.s.options.alphaStep = AlphaStep::kMinka;
   seedMT(1);
   setUpSampler(f.s);
   f.docTopicCount = counts;
@@ -129,10 +129,10 @@ TEST(UpdateAlphaMinka, JointRuleMatchesTheFormula) {
       for (int d = 0; d < ND; ++d) used += inPool(d) ? c.counts[d * NT + t] : 0;
       const double expected =
           used > 0 ? minkaByFormula(c.counts, ND, NT, t, a, inPool, totalOf) : a;
-      EXPECT_NEAR(s.jointAlpha[t], expected, 1e-12 * expected) << "seed " << seed << " t " << t;
+      EXPECT_NEAR(s.joint.jointAlpha[t], expected, 1e-12 * expected) << "seed " << seed << " t " << t;
       for (std::size_t k = 0; k < c.alpha.size(); ++k)
         if (c.alpha[k][t] > 0.0) {
-          EXPECT_EQ(f.alpha[k][t], s.jointAlpha[t]) << seed;
+          EXPECT_EQ(f.alpha[k][t], s.joint.jointAlpha[t]) << seed;
         }
     }
   }
@@ -176,22 +176,22 @@ TEST(UpdateAlphaMinka, KeepsWhatItCannotEstimateAndCachesNothing) {
                                     {{0.5, 0.25, 0, 0}, {0.5, 0.25, 0.7, 0}, {0.5, 0.25, 0, 0.9}},
                                     {0, 1, 1}, {3, 0, 0, 0, 1, 0, 2, 0, 0, 0, 4, 0});
   updateAlphaMinka(s);
-  EXPECT_NE(s.jointAlpha[0], 0.5);
-  EXPECT_EQ(s.jointAlpha[1], 0.25);  // no document holds topic 1
-  EXPECT_NE(s.jointAlpha[2], 0.7);
-  EXPECT_EQ(s.jointAlpha[3], 0.9);   // class 2 has no document
+  EXPECT_NE(s.joint.jointAlpha[0], 0.5);
+  EXPECT_EQ(s.joint.jointAlpha[1], 0.25);  // no document holds topic 1
+  EXPECT_NE(s.joint.jointAlpha[2], 0.7);
+  EXPECT_EQ(s.joint.jointAlpha[3], 0.9);   // class 2 has no document
   EXPECT_EQ(f.alpha[0][2], 0.0);     // outside class 0's blocks: never written
 
-  const std::vector<double> once(s.jointAlpha, s.jointAlpha + s.NT);
-  for (int t = 0; t < s.NT; ++t) s.jointAlpha[t] = t == 0 ? 0.5 : t == 1 ? 0.25 : t == 2 ? 0.7 : 0.9;
+  const std::vector<double> once(s.joint.jointAlpha, s.joint.jointAlpha + s.NT);
+  for (int t = 0; t < s.NT; ++t) s.joint.jointAlpha[t] = t == 0 ? 0.5 : t == 1 ? 0.25 : t == 2 ? 0.7 : 0.9;
   f.docTopicCount = {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
   s.call.docTopicCount = f.docTopicCount.data();
   updateAlphaMinka(s);  // other counts in between
   f.docTopicCount = {3, 0, 0, 0, 1, 0, 2, 0, 0, 0, 4, 0};
   s.call.docTopicCount = f.docTopicCount.data();
-  for (int t = 0; t < s.NT; ++t) s.jointAlpha[t] = t == 0 ? 0.5 : t == 1 ? 0.25 : t == 2 ? 0.7 : 0.9;
+  for (int t = 0; t < s.NT; ++t) s.joint.jointAlpha[t] = t == 0 ? 0.5 : t == 1 ? 0.25 : t == 2 ? 0.7 : 0.9;
   updateAlphaMinka(s);
-  for (int t = 0; t < s.NT; ++t) EXPECT_EQ(s.jointAlpha[t], once[t]) << t;
+  for (int t = 0; t < s.NT; ++t) EXPECT_EQ(s.joint.jointAlpha[t], once[t]) << t;
 }
 
 // The recurrence for small counts and psi for large ones, against psi
@@ -199,7 +199,8 @@ TEST(UpdateAlphaMinka, KeepsWhatItCannotEstimateAndCachesNothing) {
 TEST(CountHistograms, DigammaSumsOverSmallAndLargeCounts) {
   StandaloneHost standalone(nullptr);
   ScopedHost scoped(standalone.host());
-  CountHistograms h = allocateCountHistograms(2, 8);
+  HostBlocks blocks;
+  CountHistograms h = allocateCountHistograms(blocks, 2, 8);
   const int row1[] = {1, 1, 5, 63, 64, 64, 200};
   for (int n : row1) tallyCount(h, 1, n);
   tallyCount(h, 0, 2);
@@ -214,7 +215,8 @@ TEST(CountHistograms, DigammaSumsOverSmallAndLargeCounts) {
   clearCountHistograms(h);
   finishCountHistograms(h);
   EXPECT_EQ(digammaSumOfRow(h, 1, 0.3), 0.0);
-  releaseCountHistograms(h);
+  blocks.release();
+  EXPECT_EQ(standalone.blocksHeld(), 0u);
 }
 
 }  // namespace

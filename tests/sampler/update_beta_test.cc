@@ -18,8 +18,8 @@ TEST(UpdateBeta, MinkasStepOverEveryCellZeroCountsIncluded) {
   SamplerState& s = f.setUp(0.3);
   f.wordTopicCount = {3, 0, 1, 5};
   f.topicCount = {4, 5};
-  s.beta = 0.3;
-  s.NWbeta = 2 * 0.3;
+  s.loop.beta = 0.3;
+  s.loop.NWbeta = 2 * 0.3;
   const double b = 0.3, B = 0.6;
   const double W = ((psi(3 + b) + psi(0 + b)) + psi(1 + b)) + psi(5 + b);
   const double T = psi(4 + B) + psi(5 + B);
@@ -42,7 +42,7 @@ TEST(UpdateBeta, UsesTheOldProductAndTheSweepTheNewOne) {
   fillSmallCorpus(g, 8, 5, 9);
   g.N = 1;
   SamplerState& s = g.setUp(0.25, 2);
-  s.NWbeta = 9 * 0.25;
+  s.loop.NWbeta = 9 * 0.25;
   updateAlpha(s);
   const double newBeta = updateBeta(s);
   // Under x87 a double comes back from a call in an 80-bit register, and
@@ -50,8 +50,8 @@ TEST(UpdateBeta, UsesTheOldProductAndTheSweepTheNewOne) {
   // chooses: the two may differ in the last bits, and so may everything
   // computed from them.
   EXPECT_SAME_DOUBLE(newBeta, betaOut);
-  s.beta = newBeta;
-  s.NWbeta = 9 * newBeta;
+  s.loop.beta = newBeta;
+  s.loop.NWbeta = 9 * newBeta;
   sweep(s);
   EXPECT_EQ(g.tokenTopic, f.tokenTopic);
   EXPECT_SAME_DOUBLE(wordLoglik(s), f.loglikTrace[0]);

@@ -3,6 +3,7 @@
 
 #include <cfloat>
 
+#include "sampler/reference/reference_steps.h"
 #include "sampler/run/sampler_state.h"
 
 namespace velmora {

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "host/host.h"
 
 namespace velmora {
 namespace {
@@ -44,8 +43,8 @@ void copyOut(const OpenRows& open) {
 
 }  // namespace
 
-OpenRows openRowsAs(CountLayout layout, int* counts, int rows, int NT, const int* docClass,
-                    int NC, const int* classTopicEnd) {
+OpenRows openRowsAs(HostBlocks& blocks, CountLayout layout, int* counts, int rows, int NT,
+                    const int* docClass, int NC, const int* classTopicEnd) {
   OpenRows open;
   open.rows = rows;
   open.NT = NT;
@@ -60,7 +59,7 @@ OpenRows openRowsAs(CountLayout layout, int* counts, int rows, int NT, const int
   open.docClass = docClass;
   open.classTopicEnd = classTopicEnd;
   open.layout = layout;
-  open.row0 = hostCalloc(static_cast<std::size_t>(rows) * open.width, countBytes(layout));
+  open.row0 = blocks.allocateZeroed(static_cast<std::size_t>(rows) * open.width, countBytes(layout));
   return open;
 }
 
@@ -74,11 +73,6 @@ void copyOutOfOpenRows(const OpenRows& open) {
   if (open.layout == CountLayout::kBytes) copyOut<std::uint8_t>(open);
   if (open.layout == CountLayout::kShorts) copyOut<std::uint16_t>(open);
   if (open.layout == CountLayout::kInts) copyOut<int>(open);
-}
-
-void releaseOpenRows(OpenRows& open) {
-  if (open.row0 != nullptr) hostFree(open.row0);
-  open.row0 = nullptr;
 }
 
 }  // namespace velmora

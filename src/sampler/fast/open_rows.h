@@ -29,15 +29,13 @@ struct OpenRows {
 };
 
 // Open rows over counts (rows*NT ints) in a given layout, which must hold
-// every row's total; allocates through the host.
-OpenRows openRowsAs(CountLayout layout, int* counts, int rows, int NT, const int* docClass,
-                    int NC, const int* classTopicEnd);
+// every row's total, in a block of the given group; the int counts stay.
+OpenRows openRowsAs(HostBlocks& blocks, CountLayout layout, int* counts, int rows, int NT,
+                    const int* docClass, int NC, const int* classTopicEnd);
 // The open rows from the int counts, and back into the int counts' open
 // entries.
 void copyIntoOpenRows(const OpenRows& open);
 void copyOutOfOpenRows(const OpenRows& open);
-// Gives the rows back to the host; the int counts stay.
-void releaseOpenRows(OpenRows& open);
 
 // Row d as Count*: entries 0 .. sharedEnd-1 are the shared block's topics,
 // entries from sharedEnd on the class block's from its first.

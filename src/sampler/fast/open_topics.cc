@@ -15,12 +15,12 @@ bool alphaIsZeroOutside(const SamplerState& s) {
 }
 
 bool outsideWeightsAreZero(const SamplerState& s) {
-  if (!(s.beta > 0.0 && s.beta <= DBL_MAX && s.NWbeta > 0.0 && s.NWbeta <= DBL_MAX))
+  if (!(s.loop.beta > 0.0 && s.loop.beta <= DBL_MAX && s.loop.NWbeta > 0.0 && s.loop.NWbeta <= DBL_MAX))
     return false;
   // No word holds more than every token, and no denominator is below
   // NW*beta, so no quotient exceeds this bound (division rounds
   // monotonically).
-  const double largestQuotient = (static_cast<double>(s.call.ntokens) + s.beta) / s.NWbeta;
+  const double largestQuotient = (static_cast<double>(s.call.ntokens) + s.loop.beta) / s.loop.NWbeta;
   return largestQuotient <= DBL_MAX && alphaIsZeroOutside(s);
 }
 

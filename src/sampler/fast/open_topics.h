@@ -51,7 +51,7 @@ void countTokensOutside(SamplerState& s, const DocCount* row0) {
     int outside = 0;
     for (int t = open.sharedEnd; t < open.blockBegin; ++t) outside += row[t];
     for (int t = open.blockEnd; t < NT; ++t) outside += row[t];
-    s.tokensOutside[d] = outside;
+    s.fastSweep.tokensOutside[d] = outside;
   }
 }
 

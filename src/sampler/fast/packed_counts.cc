@@ -2,8 +2,6 @@
 
 #include <cstddef>
 
-#include "host/host.h"
-
 namespace velmora {
 namespace {
 
@@ -38,11 +36,11 @@ CountLayout narrowestLayout(const int* counts, int rows, int NT) {
   return longest <= UINT8_MAX ? CountLayout::kBytes : longest <= UINT16_MAX ? CountLayout::kShorts : CountLayout::kInts;
 }
 
-PackedCounts packCounts(int* counts, int rows, int NT) {
-  return packCountsAs(narrowestLayout(counts, rows, NT), counts, rows, NT);
+PackedCounts packCounts(HostBlocks& blocks, int* counts, int rows, int NT) {
+  return packCountsAs(blocks, narrowestLayout(counts, rows, NT), counts, rows, NT);
 }
 
-PackedCounts packCountsAs(CountLayout layout, int* counts, int rows, int NT) {
+PackedCounts packCountsAs(HostBlocks& blocks, CountLayout layout, int* counts, int rows, int NT) {
   PackedCounts packed;
   packed.rows = rows;
   packed.NT = NT;
@@ -50,9 +48,9 @@ PackedCounts packCountsAs(CountLayout layout, int* counts, int rows, int NT) {
   packed.layout = layout;
   const std::size_t cells = static_cast<std::size_t>(rows) * NT;
   if (layout == CountLayout::kBytes)
-    packed.row0 = hostCalloc(cells, sizeof(std::uint8_t));
+    packed.row0 = blocks.allocateZeroed(cells, sizeof(std::uint8_t));
   else if (layout == CountLayout::kShorts)
-    packed.row0 = hostCalloc(cells, sizeof(std::uint16_t));
+    packed.row0 = blocks.allocateZeroed(cells, sizeof(std::uint16_t));
   else
     packed.row0 = counts;
   return packed;
@@ -66,11 +64,6 @@ void copyIntoPackedRows(const PackedCounts& packed) {
 void copyOutOfPackedRows(const PackedCounts& packed) {
   if (packed.layout == CountLayout::kBytes) copyOut<std::uint8_t>(packed);
   if (packed.layout == CountLayout::kShorts) copyOut<std::uint16_t>(packed);
-}
-
-void releasePackedRows(PackedCounts& packed) {
-  if (packed.layout != CountLayout::kInts && packed.row0 != nullptr) hostFree(packed.row0);
-  packed.row0 = nullptr;
 }
 
 }  // namespace velmora

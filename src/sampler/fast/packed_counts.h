@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "host/host_blocks.h"
+
 namespace velmora {
 
 enum class CountLayout : std::uint8_t { kBytes, kShorts, kInts };
@@ -25,15 +27,14 @@ struct PackedCounts {
 // ints).
 CountLayout narrowestLayout(const int* counts, int rows, int NT);
 // Lays out the rows of counts (rows*NT ints) whose totals, the rows'
-// numbers of tokens, are already counted; allocates through the host.
-PackedCounts packCounts(int* counts, int rows, int NT);
+// numbers of tokens, are already counted; a packed copy takes a block of
+// the given group, which the group gives back (the int counts stay).
+PackedCounts packCounts(HostBlocks& blocks, int* counts, int rows, int NT);
 // The same in a given layout, which must hold every row's total.
-PackedCounts packCountsAs(CountLayout layout, int* counts, int rows, int NT);
+PackedCounts packCountsAs(HostBlocks& blocks, CountLayout layout, int* counts, int rows, int NT);
 // The packed rows from the int counts, and back.
 void copyIntoPackedRows(const PackedCounts& packed);
 void copyOutOfPackedRows(const PackedCounts& packed);
-// Gives a packed copy back to the host; the int counts stay.
-void releasePackedRows(PackedCounts& packed);
 
 // Row r as Count* (std::uint8_t, std::uint16_t or int, as the layout says).
 template <typename Count>

@@ -20,6 +20,7 @@
 
 #include "numeric/digamma_lgamma.h"
 #include "sampler/fast/burnin_fast.h"
+#include "sampler/fast/fast_steps.h"
 #include "sampler/fast/parallel_parts.h"
 
 namespace velmora {
@@ -32,9 +33,9 @@ class CountPsiCache {
  public:
   // Part p's cache.
   CountPsiCache(const SamplerState& s, int part)
-      : key_(s.alphaCacheKey + static_cast<std::size_t>(part) * kAlphaCacheSlots),
-        value_(s.alphaCachePsi + static_cast<std::size_t>(part) * kAlphaCacheSlots),
-        alpha_(s.prevAlpha),
+      : key_(s.fastBurnin.alphaCacheKey + static_cast<std::size_t>(part) * kAlphaCacheSlots),
+        value_(s.fastBurnin.alphaCachePsi + static_cast<std::size_t>(part) * kAlphaCacheSlots),
+        alpha_(s.joint.prevAlpha),
         NT_(static_cast<std::uint64_t>(s.NT)) {
     for (int i = 0; i < kAlphaCacheSlots; ++i) key_[i] = 0;
   }
@@ -98,10 +99,10 @@ double refreshDocument(SamplerState& s, int d, CountPsiCache& cache) {
   const int words = storedTopicWords(NT);
   const std::size_t row = static_cast<std::size_t>(d) * NT;
   const int* count = s.call.docTopicCount + row;
-  double* stored = s.docTopicAlpha + row;
-  double* storedPsi = s.psiDocTopicAlpha + row;
-  std::uint64_t* written = s.storedTopics + static_cast<std::size_t>(d) * words;
-  const double* alpha = s.prevAlpha;
+  double* stored = s.joint.docTopicAlpha + row;
+  double* storedPsi = s.joint.psiDocTopicAlpha + row;
+  std::uint64_t* written = s.fastBurnin.storedTopics + static_cast<std::size_t>(d) * words;
+  const double* alpha = s.joint.prevAlpha;
 
   double storedSum = 0.0;
   double alphaSum = 0.0;
@@ -138,12 +139,12 @@ void prefetchDocument(const SamplerState& s, int d) {
   __builtin_prefetch(s.call.docTopicCount + row + NT - 1);
   auto prefetchStored = [&](int first, int end) {
     for (int t = first; t < end; t += kLineDoubles) {
-      __builtin_prefetch(s.docTopicAlpha + row + t, 1);
-      __builtin_prefetch(s.psiDocTopicAlpha + row + t, 1);
+      __builtin_prefetch(s.joint.docTopicAlpha + row + t, 1);
+      __builtin_prefetch(s.joint.psiDocTopicAlpha + row + t, 1);
     }
     if (first < end) {
-      __builtin_prefetch(s.docTopicAlpha + row + end - 1, 1);
-      __builtin_prefetch(s.psiDocTopicAlpha + row + end - 1, 1);
+      __builtin_prefetch(s.joint.docTopicAlpha + row + end - 1, 1);
+      __builtin_prefetch(s.joint.psiDocTopicAlpha + row + end - 1, 1);
     }
   };
   prefetchStored(0, s.classTopicEnd[0]);
@@ -172,19 +173,19 @@ void addNumeratorTerms(double* numerator, const double* storedPsi,
 // Document d's terms m(t) += Y(d,t) - psi(a(t)): the shared block's topics
 // for every document, block c's for a document of class c.
 void addDocumentToNumerators(SamplerState& s, int d) {
-  const double* storedPsi = s.psiDocTopicAlpha + static_cast<std::size_t>(d) * s.NT;
-  addNumeratorTerms(s.topicSums, storedPsi, s.psiPrevAlpha, s.classTopicEnd[0]);
+  const double* storedPsi = s.joint.psiDocTopicAlpha + static_cast<std::size_t>(d) * s.NT;
+  addNumeratorTerms(s.fastBurnin.topicSums, storedPsi, s.joint.psiPrevAlpha, s.classTopicEnd[0]);
   const int c = s.call.docClass[d];
   if (c == 0) return;
   const int first = s.classTopicEnd[c - 1];
-  addNumeratorTerms(s.topicSums + first, storedPsi + first, s.psiPrevAlpha + first,
+  addNumeratorTerms(s.fastBurnin.topicSums + first, storedPsi + first, s.joint.psiPrevAlpha + first,
                     s.classTopicEnd[c] - first);
 }
 
 void addToBlockDenominators(SamplerState& s, int d, double delta) {
-  s.blockDenominator[0] = delta + s.blockDenominator[0];
+  s.joint.blockDenominator[0] = delta + s.joint.blockDenominator[0];
   const int c = s.call.docClass[d];
-  if (c > 0) s.blockDenominator[c] = delta + s.blockDenominator[c];
+  if (c > 0) s.joint.blockDenominator[c] = delta + s.joint.blockDenominator[c];
 }
 
 constexpr int kDocumentLookahead = 4;
@@ -209,11 +210,11 @@ void equalBounds(int parts, int count, int* bounds) {
 // Bounds of parts ranges of topics whose columns hold about as many
 // entries each.
 void topicBounds(const SamplerState& s, int parts, int* bounds) {
-  const long long total = s.columnStart[s.NT];
+  const long long total = s.fastBurnin.columnStart[s.NT];
   bounds[0] = 0;
   int part = 1;
   for (int t = 0; t < s.NT && part < parts; ++t)
-    while (part < parts && static_cast<long long>(s.columnStart[t + 1]) * parts >= total * part)
+    while (part < parts && static_cast<long long>(s.fastBurnin.columnStart[t + 1]) * parts >= total * part)
       bounds[part++] = t + 1;
   while (part <= parts) bounds[part++] = s.NT;
 }
@@ -221,22 +222,22 @@ void topicBounds(const SamplerState& s, int parts, int* bounds) {
 // Document d's digamma entries of its open topics, each into its topic's
 // column at the document's place in the column.
 void copyIntoNumeratorColumns(SamplerState& s, int d) {
-  const double* storedPsi = s.psiDocTopicAlpha + static_cast<std::size_t>(d) * s.NT;
-  double* columns = s.numeratorColumns;
+  const double* storedPsi = s.joint.psiDocTopicAlpha + static_cast<std::size_t>(d) * s.NT;
+  double* columns = s.fastBurnin.numeratorColumns;
   for (int t = 0; t < s.classTopicEnd[0]; ++t)
-    columns[static_cast<std::size_t>(s.columnStart[t]) + d] = storedPsi[t];
+    columns[static_cast<std::size_t>(s.fastBurnin.columnStart[t]) + d] = storedPsi[t];
   const int c = s.call.docClass[d];
   if (c == 0) return;
-  const int rank = s.documentRank[d];
+  const int rank = s.fastBurnin.documentRank[d];
   for (int t = s.classTopicEnd[c - 1]; t < s.classTopicEnd[c]; ++t)
-    columns[static_cast<std::size_t>(s.columnStart[t]) + rank] = storedPsi[t];
+    columns[static_cast<std::size_t>(s.fastBurnin.columnStart[t]) + rank] = storedPsi[t];
 }
 
 // m(t) over topic t's column, in ascending d.
 double numeratorOfColumn(const SamplerState& s, int t) {
-  const double* column = s.numeratorColumns + s.columnStart[t];
-  const int length = s.columnStart[t + 1] - s.columnStart[t];
-  const double psiAlpha = s.psiPrevAlpha[t];
+  const double* column = s.fastBurnin.numeratorColumns + s.fastBurnin.columnStart[t];
+  const int length = s.fastBurnin.columnStart[t + 1] - s.fastBurnin.columnStart[t];
+  const double psiAlpha = s.joint.psiPrevAlpha[t];
   double sum = 0.0;
   for (int i = 0; i < length; ++i) sum = sum + (column[i] - psiAlpha);
   return sum;
@@ -249,27 +250,27 @@ double numeratorOfColumn(const SamplerState& s, int t) {
 // denominators on this thread; the m(t), each over its column, by ranges
 // of topics at once.
 void refreshAndSumInParts(SamplerState& s) {
-  const int parts = s.burninParts;
+  const int parts = s.fastBurnin.parts;
   int bounds[kMaxParts + 1];
   equalBounds(parts, s.call.ND, bounds);
   runParts(parts, bounds, [&s](int part, int begin, int end) {
     CountPsiCache cache(s, part);
     for (int d = begin; d < end; ++d) {
       if (d + kDocumentLookahead < end) prefetchDocument(s, d + kDocumentLookahead);
-      s.documentDelta[d] = refreshDocument(s, d, cache);
+      s.fastBurnin.documentDelta[d] = refreshDocument(s, d, cache);
       copyIntoNumeratorColumns(s, d);
     }
   });
-  for (int d = 0; d < s.call.ND; ++d) addToBlockDenominators(s, d, s.documentDelta[d]);
+  for (int d = 0; d < s.call.ND; ++d) addToBlockDenominators(s, d, s.fastBurnin.documentDelta[d]);
   topicBounds(s, parts, bounds);
   runParts(parts, bounds, [&s](int, int first, int end) {
-    for (int t = first; t < end; ++t) s.topicSums[t] = numeratorOfColumn(s, t);
+    for (int t = first; t < end; ++t) s.fastBurnin.topicSums[t] = numeratorOfColumn(s, t);
   });
 }
 
 void updateBlock(SamplerState& s, int c, int firstTopic, int endTopic) {
   for (int t = firstTopic; t < endTopic; ++t)
-    s.jointAlpha[t] = (s.topicSums[t] / s.blockDenominator[c]) * s.prevAlpha[t];
+    s.joint.jointAlpha[t] = (s.fastBurnin.topicSums[t] / s.joint.blockDenominator[c]) * s.joint.prevAlpha[t];
 }
 
 }  // namespace
@@ -280,9 +281,9 @@ void updateAlphaFast(SamplerState& s) {
     return;
   }
   snapshotAlpha(s);
-  for (int t = 0; t < s.NT; ++t) s.topicSums[t] = 0.0;
-  for (int c = 0; c < s.call.NC; ++c) s.blockDenominator[c] = 0.0;
-  if (s.burninParts > 1)
+  for (int t = 0; t < s.NT; ++t) s.fastBurnin.topicSums[t] = 0.0;
+  for (int c = 0; c < s.call.NC; ++c) s.joint.blockDenominator[c] = 0.0;
+  if (s.fastBurnin.parts > 1)
     refreshAndSumInParts(s);
   else
     refreshAndSumInOnePass(s);

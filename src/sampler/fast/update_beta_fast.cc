@@ -3,6 +3,7 @@
 #include "numeric/count_tables.h"
 #include "numeric/digamma_lgamma.h"
 #include "sampler/fast/burnin_fast.h"
+#include "sampler/fast/fast_steps.h"
 
 namespace velmora {
 namespace {
@@ -22,8 +23,8 @@ double sumWithLargeCounts(double sum, const int* count, int size, double b,
 
 double updateBetaFast(const SamplerState& s) {
   if (kWiderEvaluation) return updateBetaReference(s);
-  const double b = s.beta;
-  const double B = s.NWbeta;
+  const double b = s.loop.beta;
+  const double B = s.loop.NWbeta;
   const int cellCount = s.call.NW * s.NT;
 
   const int tableSize = countTableSize(s);

@@ -15,11 +15,11 @@ inline constexpr double kTwoToMinus32 = 2.3283064365386963e-10;
 template <typename WordCount, typename DocCount>
 int drawAmongAll(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFunction scan,
                  const WordCount* wordRow, const DocCount* docRow, const double* alpha) {
-  const double totalWeight = weigh(wordRow, docRow, s.topicDenominator, alpha, s.beta, s.NT,
-                                   s.cumulativeWeight, 0.0);
+  const double totalWeight = weigh(wordRow, docRow, s.fastSweep.topicDenominator, alpha, s.loop.beta, s.NT,
+                                   s.fastSweep.cumulativeWeight, 0.0);
   const double r = static_cast<double>(randomMT());
   const double target = (r * totalWeight) * kTwoToMinus32;
-  return scan(s.cumulativeWeight, s.NT, target);
+  return scan(s.fastSweep.cumulativeWeight, s.NT, target);
 }
 
 // The running sums pass through the shared block and then the class's
@@ -29,13 +29,13 @@ template <typename WordCount, typename DocCount>
 int drawAmongOpen(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFunction scan,
                   const WordCount* wordRow, const DocCount* docShared, const DocCount* docBlock,
                   const double* alpha, const OpenTopics& open) {
-  double* cumulative = s.cumulativeWeight;
-  const double* denominator = s.topicDenominator;
-  const double sharedSum = weigh(wordRow, docShared, denominator, alpha, s.beta, open.sharedEnd,
+  double* cumulative = s.fastSweep.cumulativeWeight;
+  const double* denominator = s.fastSweep.topicDenominator;
+  const double sharedSum = weigh(wordRow, docShared, denominator, alpha, s.loop.beta, open.sharedEnd,
                                  cumulative, 0.0);
   const int first = open.blockBegin;
   const double totalWeight =
-      weigh(wordRow + first, docBlock, denominator + first, alpha + first, s.beta,
+      weigh(wordRow + first, docBlock, denominator + first, alpha + first, s.loop.beta,
             open.blockEnd - first, cumulative + first, sharedSum);
   const double r = static_cast<double>(randomMT());
   const double target = (r * totalWeight) * kTwoToMinus32;

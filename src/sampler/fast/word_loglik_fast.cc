@@ -7,20 +7,21 @@
 #include "numeric/count_tables.h"
 #include "numeric/digamma_lgamma.h"
 #include "sampler/fast/burnin_fast.h"
+#include "sampler/fast/fast_steps.h"
 
 namespace velmora {
 
 double wordLoglikFast(const SamplerState& s) {
   if (kWiderEvaluation) return wordLoglikReference(s);
   const int NT = s.NT;
-  const double b = s.beta;
-  const double B = s.NWbeta;
+  const double b = s.loop.beta;
+  const double B = s.loop.NWbeta;
 
   const int tableSize = countTableSize(s);
   double lgammaOfCount[kCountTableBound];
   fillLgammaTable(b, tableSize, lgammaOfCount);
   // The state's scratch, not the state, changes here.
-  double* topicSum = s.loglikTopicSums;
+  double* topicSum = s.fastBurnin.loglikTopicSums;
   for (int t = 0; t < NT; ++t) topicSum[t] = 0.0;
   for (int w = 0; w < s.call.NW; ++w) {
     const int* row = s.call.wordTopicCount + static_cast<std::size_t>(w) * NT;

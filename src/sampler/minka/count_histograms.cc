@@ -3,42 +3,19 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "host/host.h"
 #include "numeric/digamma_lgamma.h"
 
 namespace velmora {
-namespace {
 
-template <typename T>
-T* allocateArray(long long count) {
-  return static_cast<T*>(hostCalloc(static_cast<std::size_t>(count), sizeof(T)));
-}
-
-template <typename T>
-void releaseArray(T*& block) {
-  if (block != nullptr) hostFree(block);
-  block = nullptr;
-}
-
-}  // namespace
-
-CountHistograms allocateCountHistograms(int rows, int largeCapacity) {
+CountHistograms allocateCountHistograms(HostBlocks& blocks, int rows, int largeCapacity) {
   CountHistograms h;
   h.rows = rows;
-  h.dense = allocateArray<int>(static_cast<long long>(rows) * kDenseCounts);
-  h.largestDense = allocateArray<int>(rows);
-  h.large = allocateArray<LargeCount>(largeCapacity);
+  h.dense = blocks.allocate<int>(static_cast<long long>(rows) * kDenseCounts);
+  h.largestDense = blocks.allocate<int>(rows);
+  h.large = blocks.allocate<LargeCount>(largeCapacity);
   h.largeCapacity = largeCapacity;
-  h.largeStart = allocateArray<int>(static_cast<long long>(rows) + 1);
+  h.largeStart = blocks.allocate<int>(static_cast<long long>(rows) + 1);
   return h;
-}
-
-void releaseCountHistograms(CountHistograms& h) {
-  releaseArray(h.dense);
-  releaseArray(h.largestDense);
-  releaseArray(h.large);
-  releaseArray(h.largeStart);
-  h = CountHistograms{};
 }
 
 void clearCountHistograms(CountHistograms& h) {

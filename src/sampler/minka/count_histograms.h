@@ -5,9 +5,11 @@
 // tallied in a dense table of kDenseCounts a row; larger ones go to a list
 // that finish() sorts by row and count. Memory: rows * kDenseCounts ints
 // plus one entry per large count, each standing for kDenseCounts or more
-// tokens. Every block comes from the host, so an interrupted run loses
-// none of it.
+// tokens. Every block comes from the host, through the group of blocks the
+// histograms belong to.
 #pragma once
+
+#include "host/host_blocks.h"
 
 namespace velmora {
 
@@ -28,9 +30,9 @@ struct CountHistograms {
   int* largeStart = nullptr;    // rows + 1: after finish(), row r's large counts are [largeStart[r], largeStart[r + 1])
 };
 
-// Histograms of rows rows that can hold up to largeCapacity large counts.
-CountHistograms allocateCountHistograms(int rows, int largeCapacity);
-void releaseCountHistograms(CountHistograms& histograms);
+// Histograms of rows rows that can hold up to largeCapacity large counts,
+// in blocks of the given group.
+CountHistograms allocateCountHistograms(HostBlocks& blocks, int rows, int largeCapacity);
 
 // Empties every row.
 void clearCountHistograms(CountHistograms& histograms);

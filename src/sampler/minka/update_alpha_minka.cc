@@ -19,6 +19,8 @@
 
 #include "numeric/digamma_lgamma.h"
 #include "sampler/minka/count_histograms.h"
+#include "sampler/minka/minka_step.h"
+#include "sampler/reference/reference_steps.h"
 #include "sampler/run/sampler_state.h"
 
 namespace velmora {
@@ -41,7 +43,7 @@ void tallyRange(CountHistograms& h, const int* row, int first, int end) {
 
 // Joint rule: every document's shared topics, and its own block's.
 void tallyOpenTopics(SamplerState& s) {
-  CountHistograms& h = s.topicHistograms;
+  CountHistograms& h = s.minka.topicHistograms;
   clearCountHistograms(h);
   for (int d = 0; d < s.call.ND; ++d) {
     const int* row = countRow(s, d);
@@ -60,31 +62,31 @@ double classTotalAfterWriteBack(const SamplerState& s, int c) {
   double total = 0.0;
   for (int t = 0; t < s.NT; ++t) {
     const bool written = t < sharedEnd || (t >= blockBegin && t < blockEnd);
-    total += written ? s.jointAlpha[t] : s.call.classAlpha[c][t];
+    total += written ? s.joint.jointAlpha[t] : s.call.classAlpha[c][t];
   }
   return total;
 }
 
 // sum over class c's documents of psi(N(d) + A) - psi(A).
 double lengthTerm(const SamplerState& s, int c, double A) {
-  return A > 0.0 ? digammaSumOfRow(s.lengthHistograms, c, A) : 0.0;
+  return A > 0.0 ? digammaSumOfRow(s.minka.lengthHistograms, c, A) : 0.0;
 }
 
 void updateJointAlphaMinka(SamplerState& s) {
-  for (int t = 0; t < s.NT; ++t) s.prevAlpha[t] = s.jointAlpha[t];
+  for (int t = 0; t < s.NT; ++t) s.joint.prevAlpha[t] = s.joint.jointAlpha[t];
   tallyOpenTopics(s);
-  s.blockDenominator[0] = 0.0;
+  s.joint.blockDenominator[0] = 0.0;
   for (int c = 0; c < s.call.NC; ++c) {
     const double classTerm = lengthTerm(s, c, classTotalAfterWriteBack(s, c));
-    s.blockDenominator[0] += classTerm;
-    if (c > 0) s.blockDenominator[c] = classTerm;
+    s.joint.blockDenominator[0] += classTerm;
+    if (c > 0) s.joint.blockDenominator[c] = classTerm;
   }
   for (int c = 0; c < s.call.NC; ++c) {
     const int first = c == 0 ? 0 : s.classTopicEnd[c - 1];
     for (int t = first; t < s.classTopicEnd[c]; ++t) {
-      const double a = s.prevAlpha[t];
-      const double numerator = a > 0.0 ? digammaSumOfRow(s.topicHistograms, t, a) : 0.0;
-      s.jointAlpha[t] = minkaValue(a, numerator, s.blockDenominator[c]);
+      const double a = s.joint.prevAlpha[t];
+      const double numerator = a > 0.0 ? digammaSumOfRow(s.minka.topicHistograms, t, a) : 0.0;
+      s.joint.jointAlpha[t] = minkaValue(a, numerator, s.joint.blockDenominator[c]);
     }
   }
   writeBackJointAlpha(s);
@@ -104,38 +106,28 @@ void updateClassVectorMinka(SamplerState& s, int c) {
   for (int t = 0; t < s.NT; ++t) total += alpha[t];
   double denominator = lengthTerm(s, c, total);
   if (c > 0) denominator += lengthTerm(s, 0, total);
-  if (c > 0) tallyClass(s, s.poolHistograms, c);
+  if (c > 0) tallyClass(s, s.minka.poolHistograms, c);
   for (int t = 0; t < s.NT; ++t) {
     const double a = alpha[t];
     if (!(a > 0.0)) continue;
-    double numerator = digammaSumOfRow(s.topicHistograms, t, a);
-    if (c > 0) numerator += digammaSumOfRow(s.poolHistograms, t, a);
+    double numerator = digammaSumOfRow(s.minka.topicHistograms, t, a);
+    if (c > 0) numerator += digammaSumOfRow(s.minka.poolHistograms, t, a);
     alpha[t] = minkaValue(a, numerator, denominator);
   }
 }
 
 void updatePerClassAlphaMinka(SamplerState& s) {
-  tallyClass(s, s.topicHistograms, 0);
+  tallyClass(s, s.minka.topicHistograms, 0);
   for (int c = 0; c < s.call.NC; ++c) updateClassVectorMinka(s, c);
 }
 
 }  // namespace
 
 void updateAlphaMinka(SamplerState& s) {
-  if (s.alphaRule == AlphaRule::kJointBlocks)
+  if (s.options.alphaRule == AlphaRule::kJointBlocks)
     updateJointAlphaMinka(s);
   else
     updatePerClassAlphaMinka(s);
-}
-
-void tallyDocumentLengths(SamplerState& s, int* lengthScratch) {
-  for (int d = 0; d < s.call.ND; ++d) lengthScratch[d] = 0;
-  for (int j = 0; j < s.call.ntokens; ++j) lengthScratch[s.call.tokenDoc[j]] += 1;
-  CountHistograms& h = s.lengthHistograms;
-  clearCountHistograms(h);
-  for (int d = 0; d < s.call.ND; ++d)
-    if (lengthScratch[d] > 0) tallyCount(h, s.call.docClass[d], lengthScratch[d]);
-  finishCountHistograms(h);
 }
 
 }  // namespace velmora

@@ -1,5 +1,8 @@
 #include "numeric/mersenne_twister.h"
+#include "sampler/fast/fast_steps.h"
+#include "sampler/reference/reference_steps.h"
 #include "sampler/run/sampler_state.h"
+#include "sampler/run/sampler_steps.h"
 
 namespace velmora {
 namespace {
@@ -23,8 +26,8 @@ int searchTopic(const double* topicWeight, int NT, double target) {
 
 void sweepReference(SamplerState& s) {
   const int NT = s.NT;
-  const double beta = s.beta;
-  const double NWbeta = s.NWbeta;
+  const double beta = s.loop.beta;
+  const double NWbeta = s.loop.NWbeta;
   for (int l = 0; l < s.call.ntokens; ++l) {
     const int i = s.call.tokenOrder[l];
     const int w = s.call.tokenWord[i];
@@ -61,7 +64,7 @@ void sweepReference(SamplerState& s) {
 }
 
 void sweep(SamplerState& s) {
-  if (s.kernel == Kernel::kFast)
+  if (s.options.kernel == Kernel::kFast)
     sweepFast(s);
   else
     sweepReference(s);

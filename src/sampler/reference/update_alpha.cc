@@ -1,7 +1,10 @@
 #include <cfloat>
 
 #include "numeric/digamma_lgamma.h"
+#include "sampler/fast/fast_steps.h"
+#include "sampler/reference/reference_steps.h"
 #include "sampler/run/sampler_state.h"
+#include "sampler/run/sampler_steps.h"
 
 namespace velmora {
 namespace {
@@ -15,9 +18,9 @@ void refreshDocTopicCache(SamplerState& s) {
     for (int t = 0; t < NT; ++t) {
       const int n = s.call.docTopicCount[d * NT + t];
       if (n > 0) {
-        const double value = n + s.prevAlpha[t];
-        s.docTopicAlpha[d * NT + t] = value;
-        s.psiDocTopicAlpha[d * NT + t] = psi(value);
+        const double value = n + s.joint.prevAlpha[t];
+        s.joint.docTopicAlpha[d * NT + t] = value;
+        s.joint.psiDocTopicAlpha[d * NT + t] = psi(value);
       }
     }
   }
@@ -27,21 +30,21 @@ void refreshDocTopicCache(SamplerState& s) {
 // c >= 1, block c's. Stored entries above 0.0 take part, stale ones too.
 void sumBlockDenominators(SamplerState& s) {
   const int NT = s.NT;
-  for (int c = 0; c < s.call.NC; ++c) s.blockDenominator[c] = 0.0;
+  for (int c = 0; c < s.call.NC; ++c) s.joint.blockDenominator[c] = 0.0;
   for (int d = 0; d < s.call.ND; ++d) {
-    const double* stored = s.docTopicAlpha + d * NT;
+    const double* stored = s.joint.docTopicAlpha + d * NT;
     double storedSum = 0.0;
     double alphaSum = 0.0;
     for (int t = 0; t < NT; ++t) {
       if (stored[t] > 0.0) {
         storedSum += stored[t];
-        alphaSum += s.prevAlpha[t];
+        alphaSum += s.joint.prevAlpha[t];
       }
     }
     const double delta = psi(storedSum) - psi(alphaSum);
-    s.blockDenominator[0] = delta + s.blockDenominator[0];
+    s.joint.blockDenominator[0] = delta + s.joint.blockDenominator[0];
     const int c = s.call.docClass[d];
-    if (c > 0) s.blockDenominator[c] = delta + s.blockDenominator[c];
+    if (c > 0) s.joint.blockDenominator[c] = delta + s.joint.blockDenominator[c];
   }
 }
 
@@ -53,9 +56,9 @@ void updateBlock(SamplerState& s, int c, int firstTopic, int endTopic) {
     double numerator = 0.0;
     for (int d = 0; d < s.call.ND; ++d) {
       if (c != 0 && s.call.docClass[d] != c) continue;
-      numerator += s.psiDocTopicAlpha[d * NT + t] - s.psiPrevAlpha[t];
+      numerator += s.joint.psiDocTopicAlpha[d * NT + t] - s.joint.psiPrevAlpha[t];
     }
-    s.jointAlpha[t] = (numerator / s.blockDenominator[c]) * s.prevAlpha[t];
+    s.joint.jointAlpha[t] = (numerator / s.joint.blockDenominator[c]) * s.joint.prevAlpha[t];
   }
 }
 
@@ -63,26 +66,26 @@ void updateBlock(SamplerState& s, int c, int firstTopic, int endTopic) {
 
 void snapshotAlpha(SamplerState& s) {
   for (int t = 0; t < s.NT; ++t) {
-    s.prevAlpha[t] = s.jointAlpha[t];
-    s.psiPrevAlpha[t] = psi(s.jointAlpha[t]);
+    s.joint.prevAlpha[t] = s.joint.jointAlpha[t];
+    s.joint.psiPrevAlpha[t] = psi(s.joint.jointAlpha[t]);
   }
 }
 
 void noteAlphaEntryKept(SamplerState& s) {
-  if (s.alphaEntriesKept == 0) s.firstKeptIteration = s.alphaStepIteration;
-  s.alphaEntriesKept += 1;
+  if (s.guard.alphaEntriesKept == 0) s.guard.firstKeptIteration = s.guard.alphaStepIteration;
+  s.guard.alphaEntriesKept += 1;
 }
 
 // A separate pass over the stored values, so that the step's own
 // arithmetic is exactly as it would be without the guard. A zero entry,
 // which the step makes NaN or -0.0, stays 0 without a note.
 void keepJointAlphaInRange(SamplerState& s) {
-  if (!s.guardAlphaStep) return;
+  if (!s.options.guardAlphaStep) return;
   for (int t = 0; t < s.NT; ++t) {
-    const double updated = s.jointAlpha[t];
+    const double updated = s.joint.jointAlpha[t];
     if (updated > 0.0 && updated <= DBL_MAX) continue;
-    if (s.prevAlpha[t] > 0.0) noteAlphaEntryKept(s);
-    s.jointAlpha[t] = s.prevAlpha[t];
+    if (s.joint.prevAlpha[t] > 0.0) noteAlphaEntryKept(s);
+    s.joint.jointAlpha[t] = s.joint.prevAlpha[t];
   }
 }
 
@@ -90,10 +93,10 @@ void keepJointAlphaInRange(SamplerState& s) {
 void writeBackJointAlpha(SamplerState& s) {
   for (int c = 0; c < s.call.NC; ++c)
     for (int t = 0; t < s.classTopicEnd[0]; ++t)
-      s.call.classAlpha[c][t] = s.jointAlpha[t];
+      s.call.classAlpha[c][t] = s.joint.jointAlpha[t];
   for (int c = 1; c < s.call.NC; ++c)
     for (int t = s.classTopicEnd[c - 1]; t < s.classTopicEnd[c]; ++t)
-      s.call.classAlpha[c][t] = s.jointAlpha[t];
+      s.call.classAlpha[c][t] = s.joint.jointAlpha[t];
 }
 
 void updateAlphaReference(SamplerState& s) {
@@ -108,7 +111,7 @@ void updateAlphaReference(SamplerState& s) {
 }
 
 void updateAlpha(SamplerState& s) {
-  if (s.kernel != Kernel::kReference)
+  if (s.options.kernel != Kernel::kReference)
     updateAlphaFast(s);
   else
     updateAlphaReference(s);

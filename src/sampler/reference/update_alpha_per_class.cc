@@ -1,6 +1,7 @@
 #include <cfloat>
 
 #include "numeric/digamma_lgamma.h"
+#include "sampler/reference/reference_steps.h"
 #include "sampler/run/sampler_state.h"
 
 namespace velmora {
@@ -18,19 +19,19 @@ int documentLength(const int* docRow, int NT) {
 // As for the joint vector: a separate pass over the stored values, against
 // the copy taken before the update.
 void keepClassAlphaInRange(SamplerState& s, double* alpha) {
-  if (!s.guardAlphaStep) return;
+  if (!s.options.guardAlphaStep) return;
   for (int t = 0; t < s.NT; ++t) {
     const double updated = alpha[t];
     if (updated > 0.0 && updated <= DBL_MAX) continue;
-    if (s.prevAlpha[t] > 0.0) noteAlphaEntryKept(s);
-    alpha[t] = s.prevAlpha[t];
+    if (s.perClass.prevAlpha[t] > 0.0) noteAlphaEntryKept(s);
+    alpha[t] = s.perClass.prevAlpha[t];
   }
 }
 
 void updateClassVector(SamplerState& s, int c) {
   const int NT = s.NT;
   double* alpha = s.call.classAlpha[c];
-  for (int t = 0; t < NT; ++t) s.prevAlpha[t] = alpha[t];
+  for (int t = 0; t < NT; ++t) s.perClass.prevAlpha[t] = alpha[t];
 
   double classAlphaSum = 0.0;
   for (int t = 0; t < NT; ++t) classAlphaSum += alpha[t];
@@ -52,7 +53,7 @@ void updateClassVector(SamplerState& s, int c) {
   const double pooledPsi = psiAlphaSum * pooledDocCount;
   const double ownPsi = psiAlphaSum * ownDocCount;
 
-  double* numerator = s.classNumerator;
+  double* numerator = s.perClass.classNumerator;
   for (int t = 0; t < NT; ++t) numerator[t] = 0.0;
   for (int d = 0; d < s.call.ND; ++d) {
     if (!inPool(s.call.docClass[d], c)) continue;

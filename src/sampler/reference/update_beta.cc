@@ -1,13 +1,16 @@
 #include "numeric/digamma_lgamma.h"
+#include "sampler/fast/fast_steps.h"
+#include "sampler/reference/reference_steps.h"
 #include "sampler/run/sampler_state.h"
+#include "sampler/run/sampler_steps.h"
 
 namespace velmora {
 
 // Minka's fixed-point step for a symmetric Dirichlet over the words, from
 // the beta and NW*beta of the start of the iteration.
 double updateBetaReference(const SamplerState& s) {
-  const double b = s.beta;
-  const double B = s.NWbeta;
+  const double b = s.loop.beta;
+  const double B = s.loop.NWbeta;
   const int cellCount = s.call.NW * s.NT;
 
   double wordSum = 0.0;
@@ -22,7 +25,7 @@ double updateBetaReference(const SamplerState& s) {
 }
 
 double updateBeta(const SamplerState& s) {
-  return s.kernel != Kernel::kReference ? updateBetaFast(s) : updateBetaReference(s);
+  return s.options.kernel != Kernel::kReference ? updateBetaFast(s) : updateBetaReference(s);
 }
 
 }  // namespace velmora

@@ -1,5 +1,8 @@
 #include "numeric/digamma_lgamma.h"
+#include "sampler/fast/fast_steps.h"
+#include "sampler/reference/reference_steps.h"
 #include "sampler/run/sampler_state.h"
+#include "sampler/run/sampler_steps.h"
 
 namespace velmora {
 
@@ -7,8 +10,8 @@ namespace velmora {
 // under the symmetric Dirichlet(beta).
 double wordLoglikReference(const SamplerState& s) {
   const int NT = s.NT;
-  const double b = s.beta;
-  const double B = s.NWbeta;
+  const double b = s.loop.beta;
+  const double B = s.loop.NWbeta;
   double L = 0.0;
   for (int t = 0; t < NT; ++t) {
     double G = 0.0;
@@ -21,7 +24,7 @@ double wordLoglikReference(const SamplerState& s) {
 }
 
 double wordLoglik(const SamplerState& s) {
-  return s.kernel != Kernel::kReference ? wordLoglikFast(s) : wordLoglikReference(s);
+  return s.options.kernel != Kernel::kReference ? wordLoglikFast(s) : wordLoglikReference(s);
 }
 
 }  // namespace velmora

@@ -1,4 +1,5 @@
 #include "host/host.h"
+#include "sampler/run/progress.h"
 #include "sampler/run/sampler_state.h"
 
 namespace velmora {
@@ -10,10 +11,10 @@ bool burninProgressDue(int iteration) { return iteration % 10 == 0; }
 void printBurninProgress(const SamplerState& s, int iteration, double loglik) {
   if (!burninProgressDue(iteration)) return;
   hostPrintf("Burnin iteration: %d/%d, beta=%f, loglik=%f\n", iteration,
-             s.totalIterations, s.beta, loglik);
-  if (s.alphaRule == AlphaRule::kJointBlocks) {
+             s.loop.totalIterations, s.loop.beta, loglik);
+  if (s.options.alphaRule == AlphaRule::kJointBlocks) {
     hostPrintf("alpha= ");
-    for (int t = 0; t < s.NT; ++t) hostPrintf("%f ", s.jointAlpha[t]);
+    for (int t = 0; t < s.NT; ++t) hostPrintf("%f ", s.joint.jointAlpha[t]);
     hostPrintf("\n");
     hostPrintf("\n");
   }

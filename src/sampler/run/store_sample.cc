@@ -1,5 +1,6 @@
 #include "host/host.h"
 #include "sampler/run/sampler_state.h"
+#include "sampler/run/store_sample.h"
 
 namespace velmora {
 namespace {
@@ -7,7 +8,7 @@ namespace {
 // Entry (row r, topic t) of a sample with the given number of rows, in the
 // layout the run writes.
 inline int sampleIndex(const SamplerState& s, int rows, int r, int t) {
-  return s.sampleLayout == SampleLayout::kRowMajor ? r * s.NT + t : t * rows + r;
+  return s.options.sampleLayout == SampleLayout::kRowMajor ? r * s.NT + t : t * rows + r;
 }
 
 void storeWordEstimates(const SamplerState& s, double* sample) {
@@ -15,7 +16,7 @@ void storeWordEstimates(const SamplerState& s, double* sample) {
   for (int w = 0; w < s.call.NW; ++w)
     for (int t = 0; t < NT; ++t)
       sample[sampleIndex(s, s.call.NW, w, t)] =
-          (s.call.wordTopicCount[w * NT + t] + s.beta) / (s.call.topicCount[t] + s.NWbeta);
+          (s.call.wordTopicCount[w * NT + t] + s.loop.beta) / (s.call.topicCount[t] + s.loop.NWbeta);
 }
 
 // Each document's estimate uses its class's whole vector, entries outside
@@ -39,11 +40,11 @@ void storeDocEstimates(const SamplerState& s, double* sample) {
 
 void storeSample(SamplerState& s) {
   if (s.sampleBlocks.prepare != nullptr)
-    s.sampleBlocks.prepare(s.sampleBlocks.context, s.samplesTaken);
-  storeWordEstimates(s, s.call.wordTopicSamples[s.samplesTaken]);
-  storeDocEstimates(s, s.call.docTopicSamples[s.samplesTaken]);
-  s.samplesTaken += 1;
-  hostPrintf("Obtain sample: %d/%d, beta=%f\n", s.samplesTaken, s.call.NS, s.beta);
+    s.sampleBlocks.prepare(s.sampleBlocks.context, s.loop.samplesTaken);
+  storeWordEstimates(s, s.call.wordTopicSamples[s.loop.samplesTaken]);
+  storeDocEstimates(s, s.call.docTopicSamples[s.loop.samplesTaken]);
+  s.loop.samplesTaken += 1;
+  hostPrintf("Obtain sample: %d/%d, beta=%f\n", s.loop.samplesTaken, s.call.NS, s.loop.beta);
   hostDrawnow();
 }
 
