@@ -33,7 +33,7 @@ struct BenchRun {
   // One burn-in iteration that reports nothing; one sampling iteration's
   // sweep.
   void burninIteration();
-  void sweepOnce() { sweep(s); }
+  void sweepOnce() { s.steps.sweep(s); }
 };
 
 // The seconds one call of step takes.

@@ -32,10 +32,10 @@ std::unique_ptr<BenchRun> warmRun(int NT, Kernel kernel, int burninParts = 0) {
 }
 
 void runStep(SamplerState& s, Step step) {
-  if (step == Step::kAlpha || step == Step::kAll) updateAlpha(s);
+  if (step == Step::kAlpha || step == Step::kAll) s.steps.alphaStep(s);
   // The state keeps its beta, so that every round sees the same tables.
-  if (step == Step::kBeta || step == Step::kAll) benchmark::DoNotOptimize(updateBeta(s));
-  if (step == Step::kLoglik || step == Step::kAll) benchmark::DoNotOptimize(wordLoglik(s));
+  if (step == Step::kBeta || step == Step::kAll) benchmark::DoNotOptimize(s.steps.betaStep(s));
+  if (step == Step::kLoglik || step == Step::kAll) benchmark::DoNotOptimize(s.steps.wordLoglik(s));
 }
 
 void BM_BurninStep(benchmark::State& state, Step step, Kernel kernel) {
@@ -52,8 +52,8 @@ void BM_AlphaPartsSideBySide(benchmark::State& state) {
   auto inParts = warmRun(static_cast<int>(state.range(0)), Kernel::kFast);
   std::vector<double> ratio;
   for (auto _ : state) {
-    const double one = secondsOf([&] { updateAlpha(onePass->s); });
-    const double split = secondsOf([&] { updateAlpha(inParts->s); });
+    const double one = secondsOf([&] { onePass->s.steps.alphaStep(onePass->s); });
+    const double split = secondsOf([&] { inParts->s.steps.alphaStep(inParts->s); });
     ratio.push_back(one / split);
   }
   state.counters["parts"] = inParts->s.fastBurnin.parts;

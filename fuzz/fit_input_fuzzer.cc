@@ -2,8 +2,8 @@
 // sampler. Every call findInputError refuses must be refused by fit before
 // anything is printed, allocated or drawn; every call it accepts (kept
 // tiny) must run, leave counts that agree with the topics, and give the
-// same bits with the reference and the fast kernels (up to the signs of
-// NaNs, see sameValue).
+// same bits with the reference and every other form of the steps this
+// machine runs (up to the signs of NaNs, see sameValue).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "standalone_host/standalone_host.h"
 #include "numeric/mersenne_twister.h"
 #include "sampler/api/fit.h"
+#include "sampler/run/sampler_steps.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ void checkSameRun(const FitResults& a, const FitResults& b) {
                     sameBits(a.classAlpha, b.classAlpha) &&
                     sameValue(a.beta, b.beta) &&
                     a.tokenTopic == b.tokenTopic && a.tokenOrder == b.tokenOrder;
-  if (!same) fail("the reference and the fast kernels gave different results");
+  if (!same) fail("a form of the steps gave other results than the reference");
 }
 
 void runAccepted(const Corpus& corpus, FitConfig config) {
@@ -172,12 +173,15 @@ void runAccepted(const Corpus& corpus, FitConfig config) {
   if (reference.loglikTrace.size() != static_cast<std::size_t>(config.N))
     fail("the trace does not have N entries");
 
-  config.options.kernel = velmora::Kernel::kFast;
-  velmora::StandaloneHost fastHost(nullptr);
-  const FitResults fast = velmora::fit(corpus, config, fastHost.host());
-  checkSameRun(reference, fast);
-  if (withoutNaNSigns(referenceHost.captured()) != withoutNaNSigns(fastHost.captured()))
-    fail("the two kernels printed different reports");
+  for (const velmora::SamplerSteps* form : velmora::availableForms()) {
+    if (form->kernel == velmora::Kernel::kReference) continue;
+    config.options.kernel = form->kernel;
+    velmora::StandaloneHost formHost(nullptr);
+    const FitResults other = velmora::fit(corpus, config, formHost.host());
+    checkSameRun(reference, other);
+    if (withoutNaNSigns(referenceHost.captured()) != withoutNaNSigns(formHost.captured()))
+      fail("another form printed another report:", form->form);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "sampler/forms_for_testing.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {
@@ -142,11 +143,22 @@ void smallThreeClassCorpus(SamplerFixture& f) {
   fillSmallCorpus(f, 30, 40, 17);
 }
 
+// The fast forms' sweeps through the open topics, each against the
+// reference sweep.
+class OpenTopicsSweep : public ::testing::TestWithParam<const SamplerSteps*> {
+ protected:
+  SamplerState& setUpForm(SamplerFixture& f, DocumentRows rows, double beta, unsigned long seed) {
+    f.stepKernel = GetParam()->kernel;
+    f.options.documentRows = rows;
+    return f.setUp(beta, seed);
+  }
+};
+
 // With tokens outside, those documents' visits take every topic until
 // their outside counts are back to 0, the others the open topics alone;
-// the sweeps still give the reference's topics and counts, in both fast
-// forms and on open rows as on whole rows.
-TEST(OpenTopics, SweepsWithTokensOutsideGiveTheReferenceRun) {
+// the sweeps still give the reference's topics and counts, in every fast
+// form and on open rows as on whole rows.
+TEST_P(OpenTopicsSweep, SweepsWithTokensOutsideGiveTheReferenceRun) {
   constexpr int kSweeps = 6;
   SamplerFixture reference;
   smallThreeClassCorpus(reference);
@@ -160,37 +172,28 @@ TEST(OpenTopics, SweepsWithTokensOutsideGiveTheReferenceRun) {
   }
   const std::uint32_t referenceNext = randomMT();
 
-  for (const bool onOpenRows : {true, false})
-    for (const bool portable : {false, true}) {
-      SamplerFixture fast;
-      smallThreeClassCorpus(fast);
-      fast.wire(0.05);
-      fast.s.options.kernel = Kernel::kFast;
-      fast.s.options.documentRows = onOpenRows ? DocumentRows::kOpen : DocumentRows::kWhole;
-      seedMT(42);
-      SamplerState& b = fast.s;
-      setUpSampler(b);
-      ASSERT_EQ(b.fastSweep.openRows.row0 != nullptr, onOpenRows);
-      moveTokensOutside(b);
-      const std::string name = std::string(onOpenRows ? "open rows" : "whole rows") +
-                               (portable ? ", portable" : "");
-      for (int k = 0; k < kSweeps; ++k) {
-        if (portable)
-          sweepFastPortable(b);
-        else
-          sweepFast(b);
-        EXPECT_EQ(fast.tokenTopic, topics[k]) << "sweep " << k << ", " << name;
-        EXPECT_EQ(fast.docTopicCount, docCounts[k]) << "sweep " << k << ", " << name;
-      }
-      EXPECT_EQ(fast.wordTopicCount, reference.wordTopicCount) << name;
-      EXPECT_EQ(randomMT(), referenceNext) << name;
+  for (const bool onOpenRows : {true, false}) {
+    SamplerFixture fast;
+    smallThreeClassCorpus(fast);
+    SamplerState& b = setUpForm(fast, onOpenRows ? DocumentRows::kOpen : DocumentRows::kWhole,
+                                0.05, 42);
+    ASSERT_EQ(b.fastSweep.openRows.row0 != nullptr, onOpenRows);
+    moveTokensOutside(b);
+    const std::string name = onOpenRows ? "open rows" : "whole rows";
+    for (int k = 0; k < kSweeps; ++k) {
+      b.steps.sweep(b);
+      EXPECT_EQ(fast.tokenTopic, topics[k]) << "sweep " << k << ", " << name;
+      EXPECT_EQ(fast.docTopicCount, docCounts[k]) << "sweep " << k << ", " << name;
     }
+    EXPECT_EQ(fast.wordTopicCount, reference.wordTopicCount) << name;
+    EXPECT_EQ(randomMT(), referenceNext) << name;
+  }
 }
 
 // A sweep whose alpha is no longer 0 outside the open topics takes every
 // topic on the int counts, though the run keeps open rows; the sweeps
 // after it take the open rows again.
-TEST(OpenTopics, SweepWithAlphaOutsideTakesTheIntCounts) {
+TEST_P(OpenTopicsSweep, SweepWithAlphaOutsideTakesTheIntCounts) {
   constexpr int kSweeps = 3;
   auto alphaOutsideFor = [](SamplerState& s, int k) { s.call.classAlpha[1][6] = k == 1 ? 0.75 : 0.0; };
   SamplerFixture reference;
@@ -207,21 +210,20 @@ TEST(OpenTopics, SweepWithAlphaOutsideTakesTheIntCounts) {
 
   SamplerFixture fast;
   smallThreeClassCorpus(fast);
-  fast.wire(0.05);
-  fast.s.options.kernel = Kernel::kFast;
-  fast.s.options.documentRows = DocumentRows::kOpen;
-  seedMT(8);
-  SamplerState& b = fast.s;
-  setUpSampler(b);
+  SamplerState& b = setUpForm(fast, DocumentRows::kOpen, 0.05, 8);
   ASSERT_NE(b.fastSweep.openRows.row0, nullptr);
   for (int k = 0; k < kSweeps; ++k) {
     alphaOutsideFor(b, k);
-    sweepFast(b);
+    b.steps.sweep(b);
     EXPECT_EQ(fast.tokenTopic, topics[k]) << "sweep " << k;
     EXPECT_EQ(fast.docTopicCount, docCounts[k]) << "sweep " << k;
   }
   EXPECT_EQ(randomMT(), referenceNext);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFastForm, OpenTopicsSweep, ::testing::ValuesIn(fastForms()),
+                         FormName());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(OpenTopicsSweep);
 
 }  // namespace
 }  // namespace velmora

@@ -78,11 +78,11 @@ TEST(PackedCounts, SetUpKeepsEachArrayInTheFormItsShapeAllows) {
     for (int t = 0; t < c.sharedTopics; ++t) f.alpha[0][t] = 0.5;
     f.alpha[0][NT - 1] = c.alphaOutside;
     fillSmallCorpus(f, c.documents, c.wordsPerDoc, 5000);
-    f.wire(0.1);
-    f.s.options.kernel = Kernel::kFast;
-    f.s.options.documentRows = c.asked;
-    seedMT(3);
-    setUpSampler(f.s);
+    // The fast sweep's scratch on the state the set-up leaves: its choice
+    // of rows rests on the counts and the options alone, on every build.
+    f.options.documentRows = c.asked;
+    f.setUp(0.1, 3);
+    setUpFastSweepScratch(f.s);
     EXPECT_EQ(f.s.fastSweep.wordCounts.layout, CountLayout::kInts) << c.what;
     EXPECT_EQ(f.s.fastSweep.docCounts.layout, c.docLayout) << c.what;
     EXPECT_EQ(f.s.fastSweep.openRows.row0 != nullptr, c.openRows) << c.what;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "sampler/forms_for_testing.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {
@@ -69,8 +70,9 @@ void corpusOf(SamplerFixture& f, AlphaRule rule, int N = 6) {
 
 TEST(SampleBlocks, AskedForInOrderAndWrittenAsUpFront) {
   for (AlphaRule rule : {AlphaRule::kJointBlocks, AlphaRule::kPerClass})
-    for (Kernel kernel : {Kernel::kReference, Kernel::kFast})
+    for (const SamplerSteps* form : availableForms())
     for (int N : {5, 6}) {
+      const Kernel kernel = form->kernel;
       SamplerFixture upFront;
       corpusOf(upFront, rule, N);
       runWithBlocksUpFront(upFront, kernel);
@@ -90,11 +92,14 @@ TEST(SampleBlocks, AskedForInOrderAndWrittenAsUpFront) {
     }
 }
 
-TEST(SampleBlocks, BurninAndSweepScratchGoBeforeTheSamples) {
+// The fast forms' scratch, which is what there is to give back.
+class SampleBlocksOfAFastForm : public ::testing::TestWithParam<const SamplerSteps*> {};
+
+TEST_P(SampleBlocksOfAFastForm, BurninAndSweepScratchGoBeforeTheSamples) {
   SamplerFixture f;
   corpusOf(f, AlphaRule::kJointBlocks, 5);
   RecordingSource source{&f, {}, {}};
-  runWithSource(f, Kernel::kFast, source);
+  runWithSource(f, GetParam()->kernel, source);
   ASSERT_EQ(source.bytesHeldWhenAsked.size(), 3u);
 
   const std::size_t NT = 10, ND = 60, ntokens = 1200;
@@ -106,23 +111,27 @@ TEST(SampleBlocks, BurninAndSweepScratchGoBeforeTheSamples) {
   EXPECT_GE(source.bytesHeldWhenAsked[1] - source.bytesHeldWhenAsked.back(), visitBytes);
 }
 
+INSTANTIATE_TEST_SUITE_P(EveryFastForm, SampleBlocksOfAFastForm, ::testing::ValuesIn(fastForms()),
+                         FormName());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SampleBlocksOfAFastForm);
+
 // Every group of scratch goes back to the host by the end of the run,
-// under each rule, step and kernel: the host then holds no block of the
+// under each rule, step and form: the host then holds no block of the
 // run's.
 TEST(SampleBlocks, TheRunGivesBackEveryBlockItTakes) {
   for (AlphaRule rule : {AlphaRule::kJointBlocks, AlphaRule::kPerClass})
     for (AlphaStep step : {AlphaStep::kDefined, AlphaStep::kMinka})
-      for (Kernel kernel : {Kernel::kReference, Kernel::kFast})
+      for (const SamplerSteps* form : availableForms())
         for (int N : {0, 5, 12}) {
           SamplerFixture f;
           corpusOf(f, rule, N);
           f.options.alphaStep = step;
-          f.options.kernel = kernel;
+          f.options.kernel = form->kernel;
           f.run(0.1, 7);
           EXPECT_GT(f.standalone.allocationCount(), 0);
           EXPECT_EQ(f.standalone.blocksHeld(), 0u)
               << "rule " << static_cast<int>(rule) << " step " << static_cast<int>(step)
-              << " kernel " << static_cast<int>(kernel) << " N " << N;
+              << " form " << form->form << " N " << N;
         }
 }
 

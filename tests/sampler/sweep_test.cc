@@ -58,7 +58,7 @@ TEST(Sweep, KeepsTheCountsAndDrawsOncePerToken) {
   const int NT = s.NT;
   const long setUpDraws = 2L * s.call.ntokens - 1;
   for (int iteration = 1; iteration <= 5; ++iteration) {
-    sweep(s);
+    s.steps.sweep(s);
     std::vector<int> wordTopic(f.NW * NT, 0), docTopic(f.ND * NT, 0), topic(NT, 0);
     for (int j = 0; j < s.call.ntokens; ++j) {
       ++wordTopic[f.tokenWord[j] * NT + f.tokenTopic[j]];
@@ -79,7 +79,7 @@ TEST(Sweep, KeepsTheCountsAndDrawsOncePerToken) {
 TEST(Sweep, DocumentsStayInTheirBlocks) {
   SamplerFixture f;
   SamplerState& s = smallThreeClassModel(f).setUp(0.1, 3);
-  for (int iteration = 0; iteration < 20; ++iteration) sweep(s);
+  for (int iteration = 0; iteration < 20; ++iteration) s.steps.sweep(s);
   for (int j = 0; j < s.call.ntokens; ++j) {
     const int c = f.docClass[f.tokenDoc[j]];
     const int t = f.tokenTopic[j];
@@ -101,7 +101,7 @@ TEST(Sweep, AllZeroWeightsGoToTopicZero) {
   f.tokenDoc = {0};
   SamplerState& s = f.setUp(0.1, 8);
   EXPECT_GE(f.tokenTopic[0], 3);
-  sweep(s);
+  s.steps.sweep(s);
   EXPECT_EQ(f.tokenTopic[0], 0);
   for (double weight : f.topicWeight) EXPECT_EQ(weight, 0.0);
 }
@@ -114,7 +114,7 @@ TEST(Sweep, WeightsOfTheLastVisit) {
   SamplerState& s = smallThreeClassModel(f).setUp(0.37, 4);
   s.loop.beta = 0.37;
   s.loop.NWbeta = 13 * 0.37;
-  sweep(s);
+  s.steps.sweep(s);
   const int i = f.tokenOrder[s.call.ntokens - 1];
   const int w = f.tokenWord[i], d = f.tokenDoc[i], t1 = f.tokenTopic[i];
   const double* alpha = f.alpha[f.docClass[d]].data();

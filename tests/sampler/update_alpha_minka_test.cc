@@ -111,7 +111,7 @@ TEST(UpdateAlphaMinka, JointRuleMatchesTheFormula) {
     SamplerFixture f;
     SamplerState& s = stateWithCounts(f, AlphaRule::kJointBlocks, c.classTopics, c.alpha,
                                       c.docClass, c.counts);
-    updateAlphaMinka(s);
+    s.steps.alphaStep(s);
     const int NT = s.NT, ND = s.call.ND;
     // Class k's documents draw from its vector: every entry was given equal
     // to the joint vector's, and the write-back keeps it so.
@@ -144,7 +144,7 @@ TEST(UpdateAlphaMinka, PerClassRuleMatchesTheFormula) {
     SamplerFixture f;
     SamplerState& s = stateWithCounts(f, AlphaRule::kPerClass, c.classTopics, c.alpha,
                                       c.docClass, c.counts);
-    updateAlphaMinka(s);
+    s.steps.alphaStep(s);
     const int NT = s.NT, ND = s.call.ND;
     for (std::size_t k = 0; k < c.alpha.size(); ++k) {
       const int cls = static_cast<int>(k);
@@ -175,7 +175,7 @@ TEST(UpdateAlphaMinka, KeepsWhatItCannotEstimateAndCachesNothing) {
   SamplerState& s = stateWithCounts(f, AlphaRule::kJointBlocks, {2, 1, 1},
                                     {{0.5, 0.25, 0, 0}, {0.5, 0.25, 0.7, 0}, {0.5, 0.25, 0, 0.9}},
                                     {0, 1, 1}, {3, 0, 0, 0, 1, 0, 2, 0, 0, 0, 4, 0});
-  updateAlphaMinka(s);
+  s.steps.alphaStep(s);
   EXPECT_NE(s.joint.jointAlpha[0], 0.5);
   EXPECT_EQ(s.joint.jointAlpha[1], 0.25);  // no document holds topic 1
   EXPECT_NE(s.joint.jointAlpha[2], 0.7);
@@ -186,11 +186,11 @@ TEST(UpdateAlphaMinka, KeepsWhatItCannotEstimateAndCachesNothing) {
   for (int t = 0; t < s.NT; ++t) s.joint.jointAlpha[t] = t == 0 ? 0.5 : t == 1 ? 0.25 : t == 2 ? 0.7 : 0.9;
   f.docTopicCount = {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
   s.call.docTopicCount = f.docTopicCount.data();
-  updateAlphaMinka(s);  // other counts in between
+  s.steps.alphaStep(s);  // other counts in between
   f.docTopicCount = {3, 0, 0, 0, 1, 0, 2, 0, 0, 0, 4, 0};
   s.call.docTopicCount = f.docTopicCount.data();
   for (int t = 0; t < s.NT; ++t) s.joint.jointAlpha[t] = t == 0 ? 0.5 : t == 1 ? 0.25 : t == 2 ? 0.7 : 0.9;
-  updateAlphaMinka(s);
+  s.steps.alphaStep(s);
   for (int t = 0; t < s.NT; ++t) EXPECT_EQ(s.joint.jointAlpha[t], once[t]) << t;
 }
 

@@ -31,7 +31,7 @@ TEST(UpdateAlpha, WorkedSingleDocumentCase) {
   SamplerFixture f;
   SamplerState& s = countsOnly(f, {2}, {{0.5, 0.5}}, {0});
   setCounts(f, {3, 0});
-  updateAlpha(s);
+  s.steps.alphaStep(s);
   EXPECT_EQ(s.joint.docTopicAlpha[0], 3.5);
   EXPECT_EQ(s.joint.docTopicAlpha[1], 0.0);  // count 0: never refreshed
   const double delta = psi(3.5) - psi(0.5);
@@ -49,12 +49,12 @@ TEST(UpdateAlpha, StaleCacheEntriesKeepTakingPart) {
   SamplerFixture f;
   SamplerState& s = countsOnly(f, {2}, {{0.5, 0.25}}, {0});
   setCounts(f, {3, 2});
-  updateAlpha(s);
+  s.steps.alphaStep(s);
   const double a0 = s.joint.jointAlpha[0], a1 = s.joint.jointAlpha[1];
   EXPECT_EQ(s.joint.docTopicAlpha[1], 2.25);
 
   setCounts(f, {5, 0});
-  updateAlpha(s);
+  s.steps.alphaStep(s);
   EXPECT_EQ(s.joint.docTopicAlpha[0], 5 + a0);
   EXPECT_EQ(s.joint.docTopicAlpha[1], 2.25);
   EXPECT_EQ(s.joint.psiDocTopicAlpha[1], psi(2.25));
@@ -65,7 +65,7 @@ TEST(UpdateAlpha, StaleCacheEntriesKeepTakingPart) {
   // Positive again: both are overwritten with current values.
   const double b1 = s.joint.jointAlpha[1];
   setCounts(f, {5, 1});
-  updateAlpha(s);
+  s.steps.alphaStep(s);
   EXPECT_EQ(s.joint.docTopicAlpha[1], 1 + b1);
   EXPECT_EQ(s.joint.psiDocTopicAlpha[1], psi(1 + b1));
 }
@@ -81,7 +81,7 @@ TEST(UpdateAlpha, SharedBlockPoolsEveryClassAndClassBlocksTheirOwn) {
                 1, 2, 0,   // class 1
                 0, 3, 0,   // class 1, nothing in the shared topic
                 2, 0, 1}); // class 2
-  updateAlpha(s);
+  s.steps.alphaStep(s);
   const double a0 = 0.5, a1 = 0.3, a2 = 0.2;  // each block from its owner
   const double d0 = psi(4 + a0) - psi(a0);
   const double d1 = psi((1 + a0) + (2 + a1)) - psi(a0 + a1);
@@ -117,7 +117,7 @@ TEST(UpdateAlpha, AClassWithoutDocumentsKeepsItsBlock) {
                                  {0, 1});
     s.options.guardAlphaStep = guarded;
     setCounts(f, {2, 0, 0, 0, 1, 1, 0, 0});
-    updateAlpha(s);
+    s.steps.alphaStep(s);
     EXPECT_EQ(s.joint.blockDenominator[2], 0.0);
     if (guarded) {
       EXPECT_EQ(s.joint.jointAlpha[2], 0.5);
@@ -147,7 +147,7 @@ TEST(UpdateAlpha, AZeroAlphaStaysZeroAndEmptyDocumentsAddNothing) {
     SamplerState& s = countsOnly(f, {2}, {{0.5, 0.0}}, {0, 0, 0});
     s.options.guardAlphaStep = guarded;
     setCounts(f, {2, 0, 1, 0, 0, 0});
-    updateAlpha(s);
+    s.steps.alphaStep(s);
     if (guarded)
       EXPECT_SAME_DOUBLE(s.joint.jointAlpha[1], 0.0);
     else if (kX87Evaluation)
@@ -169,7 +169,7 @@ TEST(UpdateAlpha, AnEntryTheStepWouldMakeNegativeKeepsItsValue) {
     s.options.guardAlphaStep = guarded;
     s.loop.iteration = s.guard.alphaStepIteration = 7;
     setCounts(f, {40, 0, 0, 0, 0, 0, 0, 0});
-    updateAlpha(s);
+    s.steps.alphaStep(s);
     EXPECT_GT(s.joint.jointAlpha[0], 0.0);
     if (guarded) {
       EXPECT_EQ(s.joint.jointAlpha[1], 3.0);

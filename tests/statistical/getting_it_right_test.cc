@@ -152,7 +152,7 @@ TEST(GettingItRight, SweepAndWordDrawsSampleTheForwardJoint) {
   std::vector<double> chainZero(kLength * 2 + 1), chainPair(2);
   for (int k = 0; k < kSamples; ++k) {
     for (int step = 0; step < kThinning; ++step) {
-      sweep(s);
+      s.steps.sweep(s);
       redrawWords(f, engine);
     }
     chainZero[topicZeroCount(f.tokenTopic)] += 1;

@@ -27,10 +27,13 @@ enum class AlphaStep {
   kMinka,
 };
 
-// Which implementation of the hot steps a run uses. Both give the same
-// bits; the reference is the plain transcription the fast one is tested
-// and measured against.
-enum class Kernel { kReference, kFast };
+// Which implementation of the steps a run uses. Every one gives the same
+// bits; the reference is the plain transcription the fast ones are tested
+// and measured against. kFast takes the AVX2 forms of its per-visit pieces
+// where the processor has them; kFastPortable never does, as on other
+// processors (for tests and benchmarks). Where doubles are evaluated wider
+// than their type (x87) every kernel is the reference.
+enum class Kernel { kReference, kFast, kFastPortable };
 
 // Where a sample goes: the caller's row-major blocks (word w, topic t at
 // w*NT + t), or column-major matrices (at t*NW + w, the order of a MATLAB

@@ -1,18 +1,9 @@
 // What the fast forms of the burn-in steps share.
 #pragma once
 
-#include <cfloat>
-
-#include "sampler/reference/reference_steps.h"
 #include "sampler/run/sampler_state.h"
 
 namespace velmora {
-
-// Where doubles are evaluated in wider registers (x87) the bits depend on
-// where the compiler rounds, and a value kept in memory need not match one
-// straight from psi or lgamma; there the reference forms are the fast
-// forms too.
-inline constexpr bool kWiderEvaluation = FLT_EVAL_METHOD != 0;
 
 // The word-topic counts below this bound are looked up in a table of psi
 // or lgamma at count plus beta, built on the stack once a call; larger

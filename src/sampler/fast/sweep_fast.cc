@@ -6,15 +6,13 @@
 // narrowest width each row allows and the rows of later visits are
 // prefetched. topicWeight is left untouched (its content after a sweep has
 // no meaning).
-#include <cfloat>
 #include <cstdint>
 
+#include "sampler/fast/fast_steps.h"
 #include "sampler/fast/open_rows.h"
 #include "sampler/fast/open_topics.h"
-#include "sampler/fast/fast_steps.h"
-#include "sampler/reference/reference_steps.h"
-#include "sampler/run/sampler_state.h"
 #include "sampler/fast/sweep_open_rows.h"
+#include "sampler/run/sampler_state.h"
 #include "sampler/fast/topic_weights.h"
 #include "sampler/fast/visit_draws.h"
 #include "sampler/fast/visit_prefetch.h"
@@ -106,16 +104,8 @@ void sweepOn(SamplerState& s, bool avx2) {
 
 }  // namespace
 
-void sweepFastPortable(SamplerState& s) { sweepOn(s, false); }
+void sweepFastAvx2(SamplerState& s) { sweepOn(s, true); }
 
-void sweepFast(SamplerState& s) {
-#if FLT_EVAL_METHOD != 0
-  // Where doubles are evaluated in wider registers (x87) the results depend
-  // on where the compiler rounds; there the reference is the fast path too.
-  sweepReference(s);
-#else
-  sweepOn(s, avx2FormsRun());
-#endif
-}
+void sweepFastPortable(SamplerState& s) { sweepOn(s, false); }
 
 }  // namespace velmora

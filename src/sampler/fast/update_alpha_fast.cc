@@ -21,6 +21,7 @@
 #include "numeric/digamma_lgamma.h"
 #include "sampler/fast/burnin_fast.h"
 #include "sampler/fast/fast_steps.h"
+#include "sampler/reference/reference_steps.h"
 #include "sampler/fast/parallel_parts.h"
 
 namespace velmora {
@@ -276,10 +277,6 @@ void updateBlock(SamplerState& s, int c, int firstTopic, int endTopic) {
 }  // namespace
 
 void updateAlphaFast(SamplerState& s) {
-  if (kWiderEvaluation) {
-    updateAlphaReference(s);
-    return;
-  }
   snapshotAlpha(s);
   for (int t = 0; t < s.NT; ++t) s.fastBurnin.topicSums[t] = 0.0;
   for (int c = 0; c < s.call.NC; ++c) s.joint.blockDenominator[c] = 0.0;

@@ -22,7 +22,6 @@ double sumWithLargeCounts(double sum, const int* count, int size, double b,
 }  // namespace
 
 double updateBetaFast(const SamplerState& s) {
-  if (kWiderEvaluation) return updateBetaReference(s);
   const double b = s.loop.beta;
   const double B = s.loop.NWbeta;
   const int cellCount = s.call.NW * s.NT;

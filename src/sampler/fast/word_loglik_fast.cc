@@ -12,7 +12,6 @@
 namespace velmora {
 
 double wordLoglikFast(const SamplerState& s) {
-  if (kWiderEvaluation) return wordLoglikReference(s);
   const int NT = s.NT;
   const double b = s.loop.beta;
   const double B = s.loop.NWbeta;

@@ -6,6 +6,8 @@ namespace velmora {
 
 struct SamplerState;
 
-void updateAlphaMinka(SamplerState& s);
+// Under the joint block rule, and under the per-class rule.
+void updateJointAlphaMinka(SamplerState& s);
+void updatePerClassAlphaMinka(SamplerState& s);
 
 }  // namespace velmora

@@ -72,6 +72,8 @@ double lengthTerm(const SamplerState& s, int c, double A) {
   return A > 0.0 ? digammaSumOfRow(s.minka.lengthHistograms, c, A) : 0.0;
 }
 
+}  // namespace
+
 void updateJointAlphaMinka(SamplerState& s) {
   for (int t = 0; t < s.NT; ++t) s.joint.prevAlpha[t] = s.joint.jointAlpha[t];
   tallyOpenTopics(s);
@@ -91,6 +93,8 @@ void updateJointAlphaMinka(SamplerState& s) {
   }
   writeBackJointAlpha(s);
 }
+
+namespace {
 
 // Per-class rule: the documents of class c, every topic.
 void tallyClass(SamplerState& s, CountHistograms& h, int c) {
@@ -116,18 +120,11 @@ void updateClassVectorMinka(SamplerState& s, int c) {
   }
 }
 
+}  // namespace
+
 void updatePerClassAlphaMinka(SamplerState& s) {
   tallyClass(s, s.minka.topicHistograms, 0);
   for (int c = 0; c < s.call.NC; ++c) updateClassVectorMinka(s, c);
-}
-
-}  // namespace
-
-void updateAlphaMinka(SamplerState& s) {
-  if (s.options.alphaRule == AlphaRule::kJointBlocks)
-    updateJointAlphaMinka(s);
-  else
-    updatePerClassAlphaMinka(s);
 }
 
 }  // namespace velmora

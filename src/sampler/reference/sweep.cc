@@ -1,8 +1,6 @@
 #include "numeric/mersenne_twister.h"
-#include "sampler/fast/fast_steps.h"
 #include "sampler/reference/reference_steps.h"
 #include "sampler/run/sampler_state.h"
-#include "sampler/run/sampler_steps.h"
 
 namespace velmora {
 namespace {
@@ -61,13 +59,6 @@ void sweepReference(SamplerState& s) {
     docRow[newTopic] += 1;
     s.call.topicCount[newTopic] += 1;
   }
-}
-
-void sweep(SamplerState& s) {
-  if (s.options.kernel == Kernel::kFast)
-    sweepFast(s);
-  else
-    sweepReference(s);
 }
 
 }  // namespace velmora

@@ -1,10 +1,8 @@
 #include <cfloat>
 
 #include "numeric/digamma_lgamma.h"
-#include "sampler/fast/fast_steps.h"
 #include "sampler/reference/reference_steps.h"
 #include "sampler/run/sampler_state.h"
-#include "sampler/run/sampler_steps.h"
 
 namespace velmora {
 namespace {
@@ -108,13 +106,6 @@ void updateAlphaReference(SamplerState& s) {
     updateBlock(s, c, s.classTopicEnd[c - 1], s.classTopicEnd[c]);
   keepJointAlphaInRange(s);
   writeBackJointAlpha(s);
-}
-
-void updateAlpha(SamplerState& s) {
-  if (s.options.kernel != Kernel::kReference)
-    updateAlphaFast(s);
-  else
-    updateAlphaReference(s);
 }
 
 }  // namespace velmora

@@ -1,8 +1,6 @@
 #include "numeric/digamma_lgamma.h"
-#include "sampler/fast/fast_steps.h"
 #include "sampler/reference/reference_steps.h"
 #include "sampler/run/sampler_state.h"
-#include "sampler/run/sampler_steps.h"
 
 namespace velmora {
 
@@ -22,10 +20,6 @@ double updateBetaReference(const SamplerState& s) {
 
   return ((wordSum - static_cast<double>(cellCount) * p) * b) /
          ((topicSum - static_cast<double>(s.NT) * q) * static_cast<double>(s.call.NW));
-}
-
-double updateBeta(const SamplerState& s) {
-  return s.options.kernel != Kernel::kReference ? updateBetaFast(s) : updateBetaReference(s);
 }
 
 }  // namespace velmora

@@ -1,8 +1,6 @@
 #include "numeric/digamma_lgamma.h"
-#include "sampler/fast/fast_steps.h"
 #include "sampler/reference/reference_steps.h"
 #include "sampler/run/sampler_state.h"
-#include "sampler/run/sampler_steps.h"
 
 namespace velmora {
 
@@ -21,10 +19,6 @@ double wordLoglikReference(const SamplerState& s) {
   return static_cast<double>(NT) *
              (lgamma(B) - lgamma(b) * static_cast<double>(s.call.NW)) +
          L;
-}
-
-double wordLoglik(const SamplerState& s) {
-  return s.options.kernel != Kernel::kReference ? wordLoglikFast(s) : wordLoglikReference(s);
 }
 
 }  // namespace velmora

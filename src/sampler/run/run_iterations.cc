@@ -4,9 +4,6 @@
 #include <thread>
 
 #include "host/host_blocks.h"
-#include "sampler/fast/burnin_fast.h"
-#include "sampler/minka/minka_step.h"
-#include "sampler/reference/reference_steps.h"
 #include "sampler/run/progress.h"
 #include "sampler/run/sampler_state.h"
 #include "sampler/run/sampler_steps.h"
@@ -15,24 +12,9 @@
 namespace velmora {
 namespace {
 
-// Alpha re-estimated by the run's step and rule, where the run asks.
-void reestimateAlpha(SamplerState& s) {
-  if (!s.options.reestimateAlpha) return;
-  if (s.options.alphaStep == AlphaStep::kMinka)
-    updateAlphaMinka(s);
-  else if (s.options.alphaRule == AlphaRule::kJointBlocks)
-    updateAlpha(s);
-  else
-    updateAlphaPerClass(s);
-}
-
-double reestimatedBeta(const SamplerState& s) {
-  return s.options.reestimateBeta ? updateBeta(s) : s.loop.beta;
-}
-
 // The sweep, and after the last one the sweep's scratch released.
 void sweepOnce(SamplerState& s) {
-  sweep(s);
+  s.steps.sweep(s);
   if (s.loop.iteration == s.loop.totalIterations - 1) releaseSweepScratch(s);
 }
 
@@ -40,18 +22,18 @@ void sweepOnce(SamplerState& s) {
 
 void reestimateAlphaAndBeta(SamplerState& s) {
   s.guard.alphaStepIteration = s.loop.iteration;
-  reestimateAlpha(s);
-  s.loop.beta = reestimatedBeta(s);
+  s.steps.alphaStep(s);
+  s.loop.beta = s.steps.betaStep(s);
   s.loop.NWbeta = static_cast<double>(s.call.NW) * s.loop.beta;
 }
 
-// wordLoglik and updateBeta each on a thread of its own beside the alpha
-// step: the same functions on the same values, so the same bits.
+// The log-likelihood and the beta step each on a thread of its own beside
+// the alpha step: the same functions on the same values, so the same bits.
 double loglikBesideNextReestimation(SamplerState& s) {
   double loglik = 0.0;
   double nextBeta = 0.0;
-  auto loglikStep = [&s, &loglik] { loglik = wordLoglik(s); };
-  auto betaStep = [&s, &nextBeta] { nextBeta = reestimatedBeta(s); };
+  auto loglikStep = [&s, &loglik] { loglik = s.steps.wordLoglik(s); };
+  auto betaStep = [&s, &nextBeta] { nextBeta = s.steps.betaStep(s); };
   std::thread loglikThread, betaThread;
   s.guard.alphaStepIteration = s.loop.iteration + 1;
   try {
@@ -60,7 +42,7 @@ double loglikBesideNextReestimation(SamplerState& s) {
   } catch (const std::system_error&) {
     // A step whose thread did not start runs below on this one.
   }
-  reestimateAlpha(s);
+  s.steps.alphaStep(s);
   if (loglikThread.joinable()) loglikThread.join(); else loglikStep();
   if (betaThread.joinable()) betaThread.join(); else betaStep();
   s.loop.beta = nextBeta;
@@ -69,9 +51,10 @@ double loglikBesideNextReestimation(SamplerState& s) {
 }
 
 // A report shows this iteration's alpha and beta, so an iteration that
-// reports takes its steps one after the other; so does every iteration
-// where doubles are evaluated wider (x87), where the bits of NW*beta depend
-// on whether beta went through memory first.
+// reports takes its steps one after the other; so does every iteration of
+// a form that does not overlap them: the reference, which is also the only
+// form where doubles are evaluated wider (x87), where the bits of NW*beta
+// depend on whether beta went through memory first.
 void runBurninIteration(SamplerState& s) {
   LoopState& loop = s.loop;
   loop.NWbeta = static_cast<double>(s.call.NW) * loop.beta;
@@ -80,14 +63,14 @@ void runBurninIteration(SamplerState& s) {
   sweepOnce(s);
   const bool nextIsBurnin =
       loop.iteration + 1 < s.call.N && loop.iteration + 1 < loop.totalIterations;
-  const bool overlap = nextIsBurnin && s.options.kernel == Kernel::kFast && !kWiderEvaluation &&
-                       !burninProgressDue(loop.iteration);
+  const bool overlap =
+      nextIsBurnin && s.steps.overlapsBurnin && !burninProgressDue(loop.iteration);
   double loglik;
   if (overlap) {
     loglik = loglikBesideNextReestimation(s);
     loop.nextReestimated = true;
   } else {
-    loglik = wordLoglik(s);
+    loglik = s.steps.wordLoglik(s);
   }
   s.call.loglikTrace[loop.iteration] = loglik;
   printBurninProgress(s, loop.iteration, loglik);
@@ -117,10 +100,10 @@ void releaseBurninScratch(SamplerState& s) {
   releaseGroup(s.joint);
   releaseGroup(s.perClass);
   releaseGroup(s.minka);
-  releaseGroup(s.fastBurnin);
+  s.steps.releaseBurninScratch(s);
 }
 
-void releaseSweepScratch(SamplerState& s) { releaseGroup(s.fastSweep); }
+void releaseSweepScratch(SamplerState& s) { s.steps.releaseSweepScratch(s); }
 
 void releaseRunScratch(SamplerState& s) {
   releaseBurninScratch(s);

@@ -14,6 +14,7 @@
 #include "sampler/api/velmora.h"
 #include "sampler/fast/fast_scratch.h"
 #include "sampler/minka/minka_scratch.h"
+#include "sampler/run/sampler_steps.h"
 
 namespace velmora {
 
@@ -63,6 +64,8 @@ struct SamplerState {
   VelmoraCall call;
   SamplerOptions options;
   SampleBlockSource sampleBlocks;
+  // The steps, resolved from the options at set-up (sampler_steps.h).
+  SamplerSteps steps;
 
   // The topic layout, for the whole run: block c ends (exclusive) at
   // classTopicEnd[c].

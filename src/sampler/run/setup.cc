@@ -1,7 +1,9 @@
 #include "sampler/run/setup.h"
 
 #include "numeric/mersenne_twister.h"
+#include "sampler/minka/minka_scratch.h"
 #include "sampler/run/sampler_state.h"
+#include "sampler/run/sampler_steps.h"
 
 namespace velmora {
 namespace {
@@ -96,6 +98,7 @@ int firstTopicForOffset(const int* classTopics, const int* classTopicEnd,
 }
 
 void setUpSampler(SamplerState& s) {
+  s.steps = resolveSteps(s.options);
   layOutTopicBlocks(s);
   if (s.options.alphaRule == AlphaRule::kJointBlocks)
     allocateJointRuleScratch(s);
@@ -106,10 +109,7 @@ void setUpSampler(SamplerState& s) {
   drawFirstTopics(s);
   clearSamples(s);
   shuffleVisitingOrder(s);
-  if (s.options.kernel != Kernel::kReference) {
-    setUpFastSweepScratch(s);
-    setUpFastBurninScratch(s);
-  }
+  s.steps.setUpScratch(s);
 }
 
 }  // namespace velmora
