@@ -1,7 +1,7 @@
 #include "bench_run.h"
 
 #include "numeric/mersenne_twister.h"
-#include "sampler/api/argument_banner.h"
+#include "sampler/api/domain.h"
 
 namespace velmora {
 
@@ -49,7 +49,7 @@ BenchRun::BenchRun(const Corpus& c, const FitConfig& f, Kernel kernel, int burni
                        topicWeight.data(),
                        0.0};
   s.options = options;
-  seedMT(generatorSeedFor(config.SEED));
+  seedMT(domain::generatorSeedFor(config.SEED));
   setUpSampler(s);
   s.loop.totalIterations = s.call.N;
   s.loop.beta = config.beta;

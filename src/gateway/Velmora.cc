@@ -16,6 +16,7 @@
 #include "mex.h"
 #include "numeric/mersenne_twister.h"
 #include "sampler/api/argument_banner.h"
+#include "sampler/api/domain.h"
 #include "sampler/api/velmora.h"
 
 namespace {
@@ -55,7 +56,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   ScopedHost scopedHost(mexHost());
   GatewayCall a = readInputs(prhs);
   const GatewayOptions chosen = readOptions(nrhs, prhs);
-  seedMT(generatorSeedFor(a.SEED));
+  seedMT(domain::generatorSeedFor(a.SEED));
   prepareWorkingStorage(prhs, a);
   // Each sample's matrices are made as the sample is stored.
   SampleResults samples = prepareSampleResults(nlhs, a);

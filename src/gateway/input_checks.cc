@@ -7,15 +7,15 @@
 #include <initializer_list>
 
 #include "gateway/argument_positions.h"
-#include "gateway/options_argument.h"
 #include "gateway/index_arrays.h"
+#include "gateway/options_argument.h"
+#include "sampler/api/domain.h"
 
 namespace velmora {
 namespace gateway {
 namespace {
 
 constexpr const char* kBadInput = "Velmora:badInput";
-constexpr std::int64_t kIntMax = 2147483647;
 
 const char* const kInputNames[in::kCount] = {
     "WS",    "DS",   "DC", "TC", "NW",  "ND",  "NC",
@@ -41,12 +41,6 @@ bool report(Problem& problem, const char* format, ...) {
 std::uint64_t elementCount(const mxArray* array) {
   return static_cast<std::uint64_t>(mxGetM(array)) *
          static_cast<std::uint64_t>(mxGetN(array));
-}
-
-// A double whose truncation toward zero is an int (false for NaN and the
-// infinities).
-bool truncatesToInt(double value) {
-  return value > -2147483649.0 && value < 2147483648.0;
 }
 
 // The checks with the call's own fixed messages; the only ones made
@@ -141,7 +135,7 @@ bool findScalarTypeProblem(const mxArray* const prhs[], Problem& problem) {
 bool findScalarValueProblem(const mxArray* const prhs[], Problem& problem) {
   for (int position : {in::kNW, in::kND, in::kNC, in::kN, in::kNS, in::kLAG, in::kSEED}) {
     const double value = mxGetScalar(prhs[position]);
-    if (!truncatesToInt(value))
+    if (!domain::truncatesToInt(value))
       return report(problem,
                     "%s = %.15g is not finite or lies outside the int range",
                     kInputNames[position], value);
@@ -181,7 +175,7 @@ bool findClassTopicsProblem(const mxArray* TC, int NC, std::int64_t& NT,
     const double value = topics.at(static_cast<std::uint64_t>(c));
     char shown[32];
     topics.describe(static_cast<std::uint64_t>(c), shown, sizeof shown);
-    if (!truncatesToInt(value))
+    if (!domain::truncatesToInt(value))
       return report(problem,
                     "TC(%d) = %s is not finite or lies outside the int range",
                     c + 1, shown);
@@ -194,10 +188,10 @@ bool findClassTopicsProblem(const mxArray* TC, int NC, std::int64_t& NT,
 
 bool findSizeProblem(const CallSizes& sizes, std::int64_t NT,
                      Problem& problem) {
-  if (sizes.ntokens > static_cast<std::uint64_t>(kIntMax))
+  if (!domain::tokenCountFits(sizes.ntokens))
     return report(problem, "WS has %llu entries, more than 2^31-1 tokens",
                   static_cast<unsigned long long>(sizes.ntokens));
-  if (NT > kIntMax)
+  if (!domain::topicCountFits(NT))
     return report(problem,
                   "the first NC entries of TC sum to NT = %lld topics, more "
                   "than 2^31-1",
@@ -206,15 +200,13 @@ bool findSizeProblem(const CallSizes& sizes, std::int64_t NT,
     return report(problem,
                   "the first NC entries of TC sum to NT = 0: there must be "
                   "at least one topic");
-  if (sizes.NW * NT > kIntMax)
+  if (!domain::countArrayFits(sizes.NW, NT))
     return report(problem, "NW*NT = %d*%lld exceeds 2^31-1", sizes.NW,
                   static_cast<long long>(NT));
-  if (sizes.ND * NT > kIntMax)
+  if (!domain::countArrayFits(sizes.ND, NT))
     return report(problem, "ND*NT = %d*%lld exceeds 2^31-1", sizes.ND,
                   static_cast<long long>(NT));
-  const std::int64_t iterations =
-      sizes.N + static_cast<std::int64_t>(sizes.NS) * sizes.LAG;
-  if (iterations > kIntMax || iterations < -kIntMax - 1)
+  if (!domain::iterationsFit(sizes.N, sizes.NS, sizes.LAG))
     return report(problem, "N + NS*LAG = %d + %d*%d lies outside the int range",
                   sizes.N, sizes.NS, sizes.LAG);
   return false;
@@ -289,32 +281,34 @@ bool findTokenProblem(const mxArray* WS, const mxArray* DS,
   return false;
 }
 
-// A token's first topic is drawn among those open to its document's class:
-// the shared block, plus the class's own block for classes after the first.
+// A token's first topic is drawn among those open to its document's class
+// (domain.h); the first token of a class with none names the class.
 bool findClosedClassProblem(const mxArray* const prhs[], const CallSizes& sizes,
                             Problem& problem) {
   const IndexArray topics(prhs[in::kTC]);
   const IndexArray docs(prhs[in::kDS]);
   const IndexArray docClass(prhs[in::kDC]);
-  const int sharedTopics = static_cast<int>(topics.at(0));
+  const std::int64_t sharedTopics = static_cast<int>(topics.at(0));
+  // Every class's open topics include the shared block's.
   if (sharedTopics > 0) return false;
   for (std::uint64_t j = 0; j < sizes.ntokens; ++j) {
     const int d = static_cast<int>(docs.at(j)) - 1;
     const int c =
         static_cast<int>(docClass.at(static_cast<std::uint64_t>(d))) - 1;
+    const std::int64_t ownTopics = static_cast<int>(topics.at(static_cast<std::uint64_t>(c)));
+    if (!domain::tokensWithoutOpenTopic(true, domain::openTopicCount(sharedTopics, ownTopics, c)))
+      continue;
     if (c == 0)
       return report(problem,
                     "documents of class 1 hold tokens (token %llu is in "
                     "document %d) but the shared block has no topic: "
                     "TC(1) = 0",
                     static_cast<unsigned long long>(j + 1), d + 1);
-    if (static_cast<int>(topics.at(static_cast<std::uint64_t>(c))) == 0)
-      return report(problem,
-                    "documents of class %d hold tokens (token %llu is in "
-                    "document %d) but the class has no open topic: "
-                    "TC(1) + TC(%d) = 0",
-                    c + 1, static_cast<unsigned long long>(j + 1), d + 1,
-                    c + 1);
+    return report(problem,
+                  "documents of class %d hold tokens (token %llu is in "
+                  "document %d) but the class has no open topic: "
+                  "TC(1) + TC(%d) = 0",
+                  c + 1, static_cast<unsigned long long>(j + 1), d + 1, c + 1);
   }
   return false;
 }

@@ -8,7 +8,7 @@
 
 #include "standalone_host/standalone_host.h"
 #include "numeric/mersenne_twister.h"
-#include "sampler/api/argument_banner.h"
+#include "sampler/api/domain.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {
@@ -64,7 +64,7 @@ TEST(Fit, GivesTheSameBitsAsTheDefinedEntry) {
     f.NS = config.NS;
     f.LAG = config.LAG;
     f.options.alphaRule = rule;
-    const double betaOut = f.run(config.beta, generatorSeedFor(config.SEED));
+    const double betaOut = f.run(config.beta, domain::generatorSeedFor(config.SEED));
 
     EXPECT_EQ(results.wordTopicSamples, f.wordSampleStore);
     EXPECT_EQ(results.docTopicSamples, f.docSampleStore);
@@ -89,15 +89,15 @@ TEST(Fit, DrawCountOfAWholeRun) {
   const std::uint32_t next = randomMT();
   const long ntokens = static_cast<long>(corpus.tokenWord.size());
   const long total = config.N + config.NS * config.LAG;
-  EXPECT_EQ(next, drawsAfterSeeding(generatorSeedFor(config.SEED),
+  EXPECT_EQ(next, drawsAfterSeeding(domain::generatorSeedFor(config.SEED),
                                     2 * ntokens - 1 + ntokens * total, 1)[0]);
 }
 
 TEST(Fit, BannerAndSeed) {
-  EXPECT_EQ(generatorSeedFor(3), 7ul);
-  EXPECT_EQ(generatorSeedFor(0), 1ul);
-  EXPECT_EQ(generatorSeedFor(-1), 4294967295ul);
-  EXPECT_EQ(generatorSeedFor(INT_MAX), 4294967295ul);
+  EXPECT_EQ(domain::generatorSeedFor(3), 7ul);
+  EXPECT_EQ(domain::generatorSeedFor(0), 1ul);
+  EXPECT_EQ(domain::generatorSeedFor(-1), 4294967295ul);
+  EXPECT_EQ(domain::generatorSeedFor(INT_MAX), 4294967295ul);
 
   StandaloneHost host(nullptr);
   FitConfig config = smallConfig();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "sampler/api/domain.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {
@@ -25,7 +26,7 @@ TEST(TopicBlocks, ClassTopicEndAndFirstTopicMapping) {
   const Case cases[] = {{2, 0, 0}, {2, 1, 1}, {2, 3, 6}, {2, 5, 8},
                         {1, 2, 2}, {1, 4, 4}, {0, 1, 1}};
   for (const Case& c : cases)
-    EXPECT_EQ(firstTopicForOffset(s.call.classTopics, s.classTopicEnd, c.c, c.x), c.topic)
+    EXPECT_EQ(domain::openTopicsOf(s.classTopicEnd, c.c).at(c.x), c.topic)
         << "class " << c.c << ", offset " << c.x;
 }
 
@@ -66,7 +67,7 @@ TEST(TopicBlocks, EmptyBlocksSendTokensToTheOtherBlock) {
     EXPECT_GE(topic, 2);
     EXPECT_LT(topic, 5);
   }
-  EXPECT_EQ(firstTopicForOffset(s.call.classTopics, s.classTopicEnd, 2, 0), 2);
+  EXPECT_EQ(domain::openTopicsOf(s.classTopicEnd, 2).at(0), 2);
 }
 
 TEST(SetUp, CountsHoldEveryTokenOnceAndTheOrderIsAPermutation) {

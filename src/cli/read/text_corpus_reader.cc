@@ -1,10 +1,10 @@
 #include "cli/read/text_corpus_reader.h"
 
-#include <climits>
 #include <unordered_map>
 
 #include "cli/read/line_reader.h"
 #include "cli/read/tokenizer.h"
+#include "sampler/api/domain.h"
 
 namespace velmora::cli {
 namespace {
@@ -48,7 +48,7 @@ LabelledCorpus readTextCorpus(const std::string& path,
              "expected \"name<TAB>label<TAB>text\" but found " +
                  std::string(nameEnd == std::string::npos ? "no tab"
                                                           : "only one tab"));
-    if (corpus.documents.size() == INT_MAX)
+    if (static_cast<long long>(corpus.documents.size()) == domain::kIntMax)
       failAt(reader.location(), "more than 2^31-1 documents");
     const int doc = static_cast<int>(corpus.documents.size());
     corpus.documents.push_back({line.substr(0, nameEnd),

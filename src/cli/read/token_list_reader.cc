@@ -1,24 +1,24 @@
 #include "cli/read/token_list_reader.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "cli/read/integer_fields.h"
 #include "cli/read/labels_reader.h"
 #include "cli/read/line_reader.h"
 #include "cli/read/vocabulary_reader.h"
+#include "sampler/api/domain.h"
 
 namespace velmora::cli {
 namespace {
 
 // A token's word or document number, checked to lie in 1..last; last is
-// INT_MAX when no file bounds it.
+// the int range's end when no file bounds it.
 long long checkNumber(long long value, long long last, const std::string& boundBy,
                       const char* what, const SourceLocation& where) {
   if (value < 1 || value > last)
     failAt(where, std::string(what) + " " + std::to_string(value) +
                       " is outside 1.." +
-                      (last == INT_MAX ? std::string("2^31-1")
+                      (last == domain::kIntMax ? std::string("2^31-1")
                                        : std::to_string(last) + " (" + boundBy + ")"));
   return value;
 }
@@ -39,9 +39,9 @@ LabelledCorpus readTokenList(const std::string& tokensPath,
     corpus.files.push_back(labelsPath);
   }
   const long long lastWord = vocabPath.empty()
-      ? INT_MAX : static_cast<long long>(corpus.vocabulary.size());
+      ? domain::kIntMax : static_cast<long long>(corpus.vocabulary.size());
   const long long lastDoc = labelsPath.empty()
-      ? INT_MAX : static_cast<long long>(corpus.documents.size());
+      ? domain::kIntMax : static_cast<long long>(corpus.documents.size());
   const std::string wordBound = "the words of " + vocabPath;
   const std::string docBound = "the documents of " + labelsPath;
 
@@ -55,7 +55,7 @@ LabelledCorpus readTokenList(const std::string& tokensPath,
         parseIntegers(line, 2, "word doc", reader.location());
     NW = std::max(NW, checkNumber(token[0], lastWord, wordBound, "word", reader.location()));
     ND = std::max(ND, checkNumber(token[1], lastDoc, docBound, "document", reader.location()));
-    if (corpus.tokenWord.size() == INT_MAX)
+    if (!domain::tokenCountFits(corpus.tokenWord.size() + 1))
       failAt(reader.location(), "the corpus grows beyond 2^31-1 tokens");
     corpus.tokenWord.push_back(static_cast<int>(token[0] - 1));
     corpus.tokenDoc.push_back(static_cast<int>(token[1] - 1));

@@ -1,11 +1,12 @@
 #include "cli/read/uci_corpus_reader.h"
 
-#include <climits>
+#include <cstdint>
 
 #include "cli/read/integer_fields.h"
 #include "cli/read/labels_reader.h"
 #include "cli/read/line_reader.h"
 #include "cli/read/vocabulary_reader.h"
+#include "sampler/api/domain.h"
 
 namespace velmora::cli {
 namespace {
@@ -24,7 +25,7 @@ long long readHeaderValue(LineReader& reader, const char* name) {
                                     name + " line (expected D, W and NNZ lines)");
   } while (isBlankLine(line));
   const long long value = parseIntegers(line, 1, name, reader.location())[0];
-  if (value < 0 || value > INT_MAX)
+  if (value < 0 || value > domain::kIntMax)
     failAt(reader.location(),
            std::string(name) + " = " + std::to_string(value) + " is outside 0..2^31-1");
   return value;
@@ -60,7 +61,7 @@ void readEntries(LineReader& reader, const UciHeader& header,
     checkInRange(entry[1], header.W, "word", reader.location());
     if (entry[2] < 0)
       failAt(reader.location(), "count " + std::to_string(entry[2]) + " is negative");
-    if (static_cast<long long>(corpus.tokenWord.size()) + entry[2] > INT_MAX)
+    if (!domain::tokenCountFits(corpus.tokenWord.size() + static_cast<std::uint64_t>(entry[2])))
       failAt(reader.location(), "the corpus grows beyond 2^31-1 tokens");
     corpus.tokenWord.insert(corpus.tokenWord.end(), static_cast<std::size_t>(entry[2]),
                             static_cast<int>(entry[1] - 1));

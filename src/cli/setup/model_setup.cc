@@ -1,8 +1,8 @@
 #include "cli/setup/model_setup.h"
 
-#include <climits>
 #include <map>
 
+#include "sampler/api/domain.h"
 #include "sampler/api/fit.h"
 
 namespace velmora::cli {
@@ -45,9 +45,9 @@ void assignTopics(const ModelOptions& options, ModelSetup& setup) {
       throw CliError("--class-topics: no document has the label \"" + label + "\"");
     setup.classTopics[c] = topics;
   }
-  long total = 0;
+  long long total = 0;
   for (int topics : setup.classTopics) total += topics;
-  if (total > INT_MAX)
+  if (!domain::topicCountFits(total))
     throw CliError("the model has " + std::to_string(total) +
                    " topics, more than 2^31-1");
   if (total == 0)
@@ -65,9 +65,10 @@ void checkEveryClassCanDraw(const LabelledCorpus& corpus, const ModelSetup& setu
     if (static_cast<std::size_t>(d) < first) first = static_cast<std::size_t>(d);
   }
   for (std::size_t c = 0; c < NC; ++c) {
-    const int open = c == 0 ? setup.classTopics[0]
-                            : setup.classTopics[0] + setup.classTopics[c];
-    if (firstDocWithTokens[c] == corpus.documents.size() || open > 0) continue;
+    const bool holdsTokens = firstDocWithTokens[c] < corpus.documents.size();
+    const long long open =
+        domain::openTopicCount(setup.classTopics[0], setup.classTopics[c], static_cast<int>(c));
+    if (!domain::tokensWithoutOpenTopic(holdsTokens, open)) continue;
     const SourceLocation& where = corpus.documents[firstDocWithTokens[c]].origin;
     if (c == 0)
       failAt(where, "the shared label \"" + setup.classNames[0] +
@@ -88,10 +89,10 @@ void checkCountArraySizes(const LabelledCorpus& corpus, const ModelSetup& setup)
   for (int topics : setup.classTopics) NT += topics;
   const long long NW = static_cast<long long>(corpus.vocabulary.size());
   const long long ND = static_cast<long long>(corpus.documents.size());
-  if (NW * NT > INT_MAX)
+  if (!domain::countArrayFits(NW, NT))
     throw InputError("NW*NT = " + std::to_string(NW) + "*" + std::to_string(NT) +
                      " exceeds 2^31-1");
-  if (ND * NT > INT_MAX)
+  if (!domain::countArrayFits(ND, NT))
     throw InputError("ND*NT = " + std::to_string(ND) + "*" + std::to_string(NT) +
                      " exceeds 2^31-1");
 }

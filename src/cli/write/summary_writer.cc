@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "cli/write/text_file.h"
-#include "sampler/api/argument_banner.h"
+#include "sampler/api/domain.h"
 
 namespace velmora::cli {
 namespace {
@@ -54,7 +54,7 @@ json run(const FitOptions& options) {
           {"samples", options.samples},
           {"lag", options.lag},
           {"seed", options.seed},
-          {"generatorSeed", generatorSeedFor(options.seed)},
+          {"generatorSeed", domain::generatorSeedFor(options.seed)},
           {"alphaRule", alphaRuleName(options.alphaRule)},
           {"alphaStep", alphaStepName(options.alphaStep)},
           {"reestimateAlpha", !options.fixedAlpha},

@@ -4,11 +4,6 @@
 
 namespace velmora {
 
-unsigned long generatorSeedFor(int SEED) {
-  return static_cast<unsigned long>(
-      (2u * static_cast<unsigned int>(SEED) + 1u) & 0xFFFFFFFFu);
-}
-
 void printArgumentBanner(int NW, int ND, int NT, int NC, const int* classTopics,
                          int N, int NS, int LAG, int SEED, int ntokens) {
   hostPrintf("Arguments:\n");

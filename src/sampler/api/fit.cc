@@ -1,6 +1,5 @@
 #include "sampler/api/fit.h"
 
-#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,12 +7,10 @@
 
 #include "numeric/mersenne_twister.h"
 #include "sampler/api/argument_banner.h"
+#include "sampler/api/domain.h"
 
 namespace velmora {
 namespace {
-
-bool fitsInt(std::int64_t value) { return value >= INT_MIN && value <= INT_MAX; }
-
 
 template <typename... Parts>
 std::string message(const Parts&... parts) {
@@ -40,7 +37,7 @@ std::string findPriorError(const FitConfig& config) {
 std::string findSizeError(const Corpus& corpus, const FitConfig& config) {
   const std::int64_t NC = static_cast<std::int64_t>(config.classTopics.size());
   if (NC < 1) return "classTopics is empty: there must be at least one class";
-  if (!fitsInt(NC)) return "classTopics has more than 2^31-1 classes";
+  if (!domain::fitsInt(NC)) return "classTopics has more than 2^31-1 classes";
   std::int64_t NT = 0;
   for (std::size_t c = 0; c < config.classTopics.size(); ++c) {
     if (config.classTopics[c] < 0)
@@ -48,19 +45,18 @@ std::string findSizeError(const Corpus& corpus, const FitConfig& config) {
                      " is negative");
     NT += config.classTopics[c];
   }
-  if (!fitsInt(NT)) return message("the total number of topics NT = ", NT,
-                                   " exceeds 2^31-1");
+  if (!domain::topicCountFits(NT))
+    return message("the total number of topics NT = ", NT, " exceeds 2^31-1");
   if (NT < 1) return "the total number of topics NT is 0: no class has a topic";
   if (corpus.NW < 0) return message("NW = ", corpus.NW, " is negative");
   if (corpus.ND < 0) return message("ND = ", corpus.ND, " is negative");
-  if (!fitsInt(static_cast<std::int64_t>(corpus.NW) * NT))
+  if (!domain::countArrayFits(corpus.NW, NT))
     return message("NW*NT = ", corpus.NW, "*", NT, " exceeds 2^31-1");
-  if (!fitsInt(static_cast<std::int64_t>(corpus.ND) * NT))
+  if (!domain::countArrayFits(corpus.ND, NT))
     return message("ND*NT = ", corpus.ND, "*", NT, " exceeds 2^31-1");
   if (config.N < 0) return message("N = ", config.N, " is negative");
   if (config.NS < 0) return message("NS = ", config.NS, " is negative");
-  if (!fitsInt(static_cast<std::int64_t>(config.N) +
-               static_cast<std::int64_t>(config.NS) * config.LAG))
+  if (!domain::iterationsFit(config.N, config.NS, config.LAG))
     return message("N + NS*LAG = ", config.N, " + ", config.NS, "*", config.LAG,
                    " is outside the int range");
   if (config.classAlpha.size() != config.classTopics.size())
@@ -79,7 +75,7 @@ std::string findCorpusError(const Corpus& corpus, const FitConfig& config) {
   if (corpus.tokenWord.size() != corpus.tokenDoc.size())
     return message("tokenWord has ", corpus.tokenWord.size(),
                    " entries but tokenDoc has ", corpus.tokenDoc.size());
-  if (!fitsInt(static_cast<std::int64_t>(corpus.tokenWord.size())))
+  if (!domain::tokenCountFits(corpus.tokenWord.size()))
     return "the corpus has more than 2^31-1 tokens";
   if (static_cast<std::int64_t>(corpus.docClass.size()) != corpus.ND)
     return message("docClass has ", corpus.docClass.size(),
@@ -99,9 +95,9 @@ std::string findCorpusError(const Corpus& corpus, const FitConfig& config) {
     classHasTokens[static_cast<std::size_t>(corpus.docClass[corpus.tokenDoc[j]])] = 1;
   }
   for (int c = 0; c < NC; ++c) {
-    const int open = c == 0 ? config.classTopics[0]
-                            : config.classTopics[0] + config.classTopics[c];
-    if (classHasTokens[static_cast<std::size_t>(c)] && open == 0)
+    const std::int64_t open =
+        domain::openTopicCount(config.classTopics[0], config.classTopics[c], c);
+    if (domain::tokensWithoutOpenTopic(classHasTokens[static_cast<std::size_t>(c)], open))
       return c == 0 ? message("class 0 holds tokens but the shared block has "
                               "no topic")
                     : message("class ", c,
@@ -224,7 +220,7 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   std::vector<double> topicWeight(static_cast<std::size_t>(NT));
 
   ScopedHost scopedHost(host);
-  seedMT(generatorSeedFor(config.SEED));
+  seedMT(domain::generatorSeedFor(config.SEED));
   printArgumentBanner(NW, ND, NT, NC, config.classTopics.data(), config.N,
                       config.NS, config.LAG, config.SEED, ntokens);
   VelmoraCall call{classAlpha.data(),

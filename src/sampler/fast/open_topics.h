@@ -9,28 +9,20 @@
 // token there.
 #pragma once
 
+#include "sampler/api/domain.h"
 #include "sampler/run/sampler_state.h"
 #include "sampler/fast/topic_weights.h"
 
 namespace velmora {
 
-// Class c's open topics: 0 .. sharedEnd-1 and blockBegin .. blockEnd-1
-// (the shared block alone for class 0: blockBegin = blockEnd = sharedEnd).
-struct OpenTopics {
-  int sharedEnd;
-  int blockBegin;
-  int blockEnd;
-};
+using domain::OpenTopics;
 
+// Class c's open topics (domain.h) in the run's layout.
 inline OpenTopics openTopicsOf(const SamplerState& s, int c) {
-  const int sharedEnd = s.classTopicEnd[0];
-  if (c == 0) return {sharedEnd, sharedEnd, sharedEnd};
-  return {sharedEnd, s.classTopicEnd[c - 1], s.classTopicEnd[c]};
+  return domain::openTopicsOf(s.classTopicEnd, c);
 }
 
-inline bool isOutside(const OpenTopics& open, int t) {
-  return t >= open.sharedEnd && (t < open.blockBegin || t >= open.blockEnd);
-}
+inline bool isOutside(const OpenTopics& open, int t) { return !open.holds(t); }
 
 // Whether every class's alpha is 0 (of either sign) outside its open
 // topics.

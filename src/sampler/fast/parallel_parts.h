@@ -7,9 +7,11 @@
 #include <system_error>
 #include <thread>
 
+#include "sampler/api/domain.h"
+
 namespace velmora {
 
-inline constexpr int kMaxParts = 8;
+inline constexpr int kMaxParts = domain::kMaxBurninThreads;
 
 // Runs work(part, begin, end) for part = 0 .. parts-1 over the ranges
 // [bounds[part], bounds[part + 1]), part 0 on the calling thread and each

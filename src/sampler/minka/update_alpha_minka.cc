@@ -18,6 +18,7 @@
 #include <cstddef>
 
 #include "numeric/digamma_lgamma.h"
+#include "sampler/api/domain.h"
 #include "sampler/minka/count_histograms.h"
 #include "sampler/minka/minka_step.h"
 #include "sampler/reference/reference_steps.h"
@@ -41,29 +42,26 @@ void tallyRange(CountHistograms& h, const int* row, int first, int end) {
     if (row[t] > 0) tallyCount(h, t, row[t]);
 }
 
-// Joint rule: every document's shared topics, and its own block's.
+// Joint rule: every document's open topics, the shared block's and its
+// own block's.
 void tallyOpenTopics(SamplerState& s) {
   CountHistograms& h = s.minka.topicHistograms;
   clearCountHistograms(h);
   for (int d = 0; d < s.call.ND; ++d) {
     const int* row = countRow(s, d);
-    tallyRange(h, row, 0, s.classTopicEnd[0]);
-    const int c = s.call.docClass[d];
-    if (c > 0) tallyRange(h, row, s.classTopicEnd[c - 1], s.classTopicEnd[c]);
+    const domain::OpenTopics open = domain::openTopicsOf(s.classTopicEnd, s.call.docClass[d]);
+    tallyRange(h, row, 0, open.sharedEnd);
+    tallyRange(h, row, open.blockBegin, open.blockEnd);
   }
   finishCountHistograms(h);
 }
 
 // Class c's vector as the write-back of jointAlpha leaves it, summed.
 double classTotalAfterWriteBack(const SamplerState& s, int c) {
-  const int sharedEnd = s.classTopicEnd[0];
-  const int blockBegin = c == 0 ? sharedEnd : s.classTopicEnd[c - 1];
-  const int blockEnd = c == 0 ? sharedEnd : s.classTopicEnd[c];
+  const domain::OpenTopics open = domain::openTopicsOf(s.classTopicEnd, c);
   double total = 0.0;
-  for (int t = 0; t < s.NT; ++t) {
-    const bool written = t < sharedEnd || (t >= blockBegin && t < blockEnd);
-    total += written ? s.joint.jointAlpha[t] : s.call.classAlpha[c][t];
-  }
+  for (int t = 0; t < s.NT; ++t)
+    total += open.holds(t) ? s.joint.jointAlpha[t] : s.call.classAlpha[c][t];
   return total;
 }
 

@@ -1,6 +1,7 @@
 #include "sampler/run/setup.h"
 
 #include "numeric/mersenne_twister.h"
+#include "sampler/api/domain.h"
 #include "sampler/minka/minka_scratch.h"
 #include "sampler/run/sampler_state.h"
 #include "sampler/run/sampler_steps.h"
@@ -50,9 +51,8 @@ void drawFirstTopics(SamplerState& s) {
     const int w = s.call.tokenWord[j];
     const int d = s.call.tokenDoc[j];
     const int c = s.call.docClass[d];
-    const int K = c == 0 ? s.call.classTopics[0] : s.call.classTopics[0] + s.call.classTopics[c];
-    const int x = drawOffset(K, randomMT());
-    const int t = firstTopicForOffset(s.call.classTopics, s.classTopicEnd, c, x);
+    const domain::OpenTopics open = domain::openTopicsOf(s.classTopicEnd, c);
+    const int t = open.at(drawOffset(open.count(), randomMT()));
     s.call.tokenTopic[j] = t;
     s.call.wordTopicCount[w * NT + t] += 1;
     s.call.docTopicCount[d * NT + t] += 1;
@@ -88,13 +88,6 @@ void shuffleVisitingOrder(SamplerState& s) {
 int drawOffset(int K, unsigned int r) {
   return static_cast<int>((static_cast<double>(K) * static_cast<double>(r)) /
                           kDrawDivisor);
-}
-
-// The open topics of class c >= 1 are the shared block, then block c.
-int firstTopicForOffset(const int* classTopics, const int* classTopicEnd,
-                        int c, int x) {
-  if (c == 0 || x < classTopics[0]) return x;
-  return classTopicEnd[c - 1] + (x - classTopics[0]);
 }
 
 void setUpSampler(SamplerState& s) {

@@ -10,10 +10,9 @@ struct SamplerState;
 // The state holds the call and the options.
 void setUpSampler(SamplerState& s);
 
-// The topic offset 0..K-1 that a generator output r picks among K topics.
+// The topic offset 0..K-1 that a generator output r picks among K topics;
+// a token's first topic is its class's open topic at that offset
+// (domain::OpenTopics::at).
 int drawOffset(int K, unsigned int r);
-// The first topic of a token of class c for offset x among its open topics.
-int firstTopicForOffset(const int* classTopics, const int* classTopicEnd,
-                        int c, int x);
 
 }  // namespace velmora
