@@ -53,6 +53,11 @@ BenchRun::BenchRun(const Corpus& c, const FitConfig& f, Kernel kernel, int burni
   setUpSampler(s);
   s.loop.totalIterations = s.call.N;
   s.loop.beta = config.beta;
+  // As the benchmarks have always started: a form that overlaps its
+  // burn-in steps from the set-up's alpha and beta, as though an
+  // iteration before had re-estimated them, so that the warm-up leaves
+  // the counts of earlier figures.
+  s.loop.nextReestimated = s.steps.overlapsBurnin;
 }
 
 // The production burn-in iteration, always as iteration kQuietIteration: one

@@ -31,19 +31,25 @@ void keepAlpha(SamplerState&) {}
 double keepBeta(const SamplerState& s) { return s.loop.beta; }
 
 // Each form with the joint rule's defined alpha step as its alpha step;
-// resolveSteps puts the run's own rule and step in its place.
+// resolveSteps puts the run's own rule and step in its place. The fields
+// in order: the name and kernel; the scratch's set-up and its releases at
+// the burn-in's end and after the last sweep; the sweep, the alpha step,
+// the beta step and the log-likelihood; whether the burn-in overlaps them.
 const SamplerSteps kReferenceForm = {
-    "reference",          Kernel::kReference,  noScratch,           noScratch,
-    noScratch,            sweepReference,      updateAlphaReference, updateBetaReference,
-    wordLoglikReference,  false};
+    "reference", Kernel::kReference,
+    noScratch, noScratch, noScratch,
+    sweepReference, updateAlphaReference, updateBetaReference, wordLoglikReference,
+    false};
 const SamplerSteps kFastAvx2Form = {
-    "fast_avx2",          Kernel::kFast,       setUpFastScratch,    releaseFastBurninScratch,
-    releaseFastSweepScratch, sweepFastAvx2,    updateAlphaFast,     updateBetaFast,
-    wordLoglikFast,       true};
+    "fast_avx2", Kernel::kFast,
+    setUpFastScratch, releaseFastBurninScratch, releaseFastSweepScratch,
+    sweepFastAvx2, updateAlphaFast, updateBetaFast, wordLoglikFast,
+    true};
 const SamplerSteps kFastPortableForm = {
-    "fast_portable",      Kernel::kFastPortable, setUpFastScratch,  releaseFastBurninScratch,
-    releaseFastSweepScratch, sweepFastPortable, updateAlphaFast,    updateBetaFast,
-    wordLoglikFast,       true};
+    "fast_portable", Kernel::kFastPortable,
+    setUpFastScratch, releaseFastBurninScratch, releaseFastSweepScratch,
+    sweepFastPortable, updateAlphaFast, updateBetaFast, wordLoglikFast,
+    true};
 
 const SamplerSteps& formFor(Kernel kernel) {
   if (kWiderEvaluation || kernel == Kernel::kReference) return kReferenceForm;
