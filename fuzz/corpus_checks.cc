@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <unordered_set>
 
-#include "cli/setup/model_setup.h"
 #include "cli/read/utf8.h"
 #include "cli/read/vocabulary_filter.h"
+#include "cli/setup/model_setup.h"
 #include "sampler/api/fit.h"
 
 namespace velmora::fuzz {

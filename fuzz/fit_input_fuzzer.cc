@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "fuzz_bytes.h"
-#include "standalone_host/standalone_host.h"
 #include "numeric/mersenne_twister.h"
 #include "sampler/api/fit.h"
 #include "sampler/run/sampler_steps.h"
+#include "standalone_host/standalone_host.h"
 
 namespace {
 

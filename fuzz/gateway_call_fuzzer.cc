@@ -19,9 +19,9 @@
 #include "fuzz_bytes.h"
 #include "gateway/argument_positions.h"
 #include "gateway/input_checks.h"
-#include "standalone_host/standalone_host.h"
 #include "mex_arrays_for_testing.h"
 #include "sampler/api/fit.h"
+#include "standalone_host/standalone_host.h"
 
 namespace {
 

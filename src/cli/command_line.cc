@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstdio>
 
-#include "cli/setup/class_topics_option.h"
 #include "cli/option_values.h"
+#include "cli/setup/class_topics_option.h"
 #include "sampler/api/domain.h"
 
 namespace velmora::cli {

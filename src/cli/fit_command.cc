@@ -8,25 +8,25 @@
 #include <filesystem>
 #include <utility>
 
-#include "cli/setup/corpus_warnings.h"
-#include "cli/write/doc_topics_writer.h"
+#include "cli/directory/output_directory.h"
 #include "cli/input_error.h"
+#include "cli/progress_line.h"
+#include "cli/read/stopwords.h"
+#include "cli/read/text_corpus_reader.h"
+#include "cli/read/token_list_reader.h"
+#include "cli/read/uci_corpus_reader.h"
+#include "cli/read/vocabulary_filter.h"
+#include "cli/setup/corpus_warnings.h"
+#include "cli/setup/schedule_warnings.h"
+#include "cli/warnings.h"
+#include "cli/write/doc_topics_writer.h"
 #include "cli/write/loglik_csv_writer.h"
 #include "cli/write/loglik_svg_writer.h"
 #include "cli/write/mat_writer.h"
-#include "cli/directory/output_directory.h"
-#include "cli/progress_line.h"
-#include "cli/setup/schedule_warnings.h"
-#include "cli/write/top_words.h"
-#include "cli/read/stopwords.h"
 #include "cli/write/summary_writer.h"
-#include "cli/read/text_corpus_reader.h"
-#include "cli/read/token_list_reader.h"
+#include "cli/write/top_words.h"
 #include "cli/write/topic_printout.h"
 #include "cli/write/topics_writer.h"
-#include "cli/read/uci_corpus_reader.h"
-#include "cli/read/vocabulary_filter.h"
-#include "cli/warnings.h"
 
 namespace velmora::cli {
 namespace {

@@ -1,7 +1,7 @@
 #include "numeric/count_tables.h"
 
-#include "numeric/psi_cases.h"
 #include "numeric/digamma_lgamma.h"
+#include "numeric/psi_cases.h"
 
 namespace velmora {
 namespace {

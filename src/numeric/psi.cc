@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "numeric/psi_cases.h"
 #include "numeric/digamma_lgamma.h"
+#include "numeric/psi_cases.h"
 #include "numeric/truncate.h"
 
 namespace velmora {

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "standalone_host/standalone_host.h"
 #include "sampler/api/fit.h"
+#include "standalone_host/standalone_host.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "standalone_host/standalone_host.h"
 #include "mex_arrays_for_testing.h"
 #include "numeric/mersenne_twister.h"
 #include "sampler/api/domain.h"
 #include "sampler/api/fit.h"
+#include "standalone_host/standalone_host.h"
 
 namespace velmora {
 namespace {

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <functional>
 
-#include "standalone_host/standalone_host.h"
 #include "numeric/mersenne_twister.h"
 #include "sampler/api/domain.h"
 #include "sampler/sampler_fixture.h"
+#include "standalone_host/standalone_host.h"
 
 namespace velmora {
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <tuple>
 
-#include "standalone_host/standalone_host.h"
 #include "numeric/mersenne_twister.h"
 #include "sampler/api/fit.h"
 #include "sampler/fast/open_rows.h"
 #include "sampler/forms_for_testing.h"
 #include "sampler/sampler_fixture.h"
+#include "standalone_host/standalone_host.h"
 
 namespace velmora {
 namespace {

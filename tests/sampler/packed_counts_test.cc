@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "standalone_host/standalone_host.h"
 #include "sampler/fast/packed_counts.h"
 #include "sampler/sampler_fixture.h"
+#include "standalone_host/standalone_host.h"
 
 namespace velmora {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "standalone_host/standalone_host.h"
 #include "sampler/api/fit.h"
+#include "standalone_host/standalone_host.h"
 
 namespace velmora {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "standalone_host/standalone_host.h"
 #include "sampler/api/fit.h"
+#include "standalone_host/standalone_host.h"
 #include "support/realistic_corpus.h"
 
 namespace velmora {

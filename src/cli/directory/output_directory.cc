@@ -10,10 +10,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "cli/input_error.h"
 #include "cli/directory/leftover_staging.h"
 #include "cli/directory/previous_output.h"
 #include "cli/directory/protected_paths.h"
+#include "cli/input_error.h"
 
 namespace velmora::cli {
 namespace {

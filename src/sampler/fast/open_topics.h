@@ -10,8 +10,8 @@
 #pragma once
 
 #include "sampler/api/domain.h"
-#include "sampler/run/sampler_state.h"
 #include "sampler/fast/topic_weights.h"
+#include "sampler/run/sampler_state.h"
 
 namespace velmora {
 

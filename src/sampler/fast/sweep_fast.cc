@@ -12,10 +12,10 @@
 #include "sampler/fast/open_rows.h"
 #include "sampler/fast/open_topics.h"
 #include "sampler/fast/sweep_open_rows.h"
-#include "sampler/run/sampler_state.h"
 #include "sampler/fast/topic_weights.h"
 #include "sampler/fast/visit_draws.h"
 #include "sampler/fast/visit_prefetch.h"
+#include "sampler/run/sampler_state.h"
 
 namespace velmora {
 namespace {

@@ -21,8 +21,8 @@
 #include "numeric/digamma_lgamma.h"
 #include "sampler/fast/burnin_fast.h"
 #include "sampler/fast/fast_steps.h"
-#include "sampler/reference/reference_steps.h"
 #include "sampler/fast/parallel_parts.h"
+#include "sampler/reference/reference_steps.h"
 
 namespace velmora {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "numeric/mersenne_twister.h"
 #include "sampler/fast/open_topics.h"
-#include "sampler/run/sampler_state.h"
 #include "sampler/fast/topic_weights.h"
+#include "sampler/run/sampler_state.h"
 
 namespace velmora {
 
