@@ -203,6 +203,8 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   results.wordTopicSamples.resize(kept);
   results.docTopicSamples.resize(kept);
   results.loglikTrace.assign(static_cast<std::size_t>(config.N), 0.0);
+  results.betaTrace.assign(static_cast<std::size_t>(config.N), 0.0);
+  results.alphaTotalTrace.assign(static_cast<std::size_t>(config.N) * NC, 0.0);
   results.tokenTopic.assign(static_cast<std::size_t>(ntokens), 0);
   results.tokenOrder.assign(static_cast<std::size_t>(ntokens), 0);
   results.wordTopicCount.assign(static_cast<std::size_t>(NW) * NT, 0);
@@ -246,7 +248,11 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
                    results.loglikTrace.data(),
                    topicWeight.data(),
                    0.0};
-  results.report = runVelmora(call, config.options, SampleBlockSource{&lazy, prepareSample});
+  RunHooks hooks;
+  hooks.observer = config.observer;
+  hooks.traces = {results.betaTrace.data(), results.alphaTotalTrace.data()};
+  results.report =
+      runVelmora(call, config.options, SampleBlockSource{&lazy, prepareSample}, hooks);
   results.beta = call.betaOut;
   if (meanOnly)
     finishMean(lazy, config.NS);

@@ -43,6 +43,8 @@ struct FitConfig {
   SamplerOptions options;
   // What FitResults keeps of the samples (see SampleKeeping).
   SampleKeeping sampleKeeping = SampleKeeping::kEvery;
+  // Called after every iteration; it may stop the run (velmora.h).
+  RunObserver observer;
 };
 
 // The call's results, matrices flat (row-major unless the configuration
@@ -54,7 +56,11 @@ struct FitResults {
   std::vector<double> loglikTrace;                    // LOGLIK: N
   std::vector<std::vector<double>> classAlpha;        // ALPHAOUT: NC of NT
   double beta = 0.0;                                  // BETAOUT
-  RunReport report;  // what the alpha step's guard did
+  RunReport report;  // what the alpha step's guard did, whether it was stopped
+  // The priors each burn-in iteration's sweep used: beta (N), and the total
+  // of each class's alpha vector (N rows of NC).
+  std::vector<double> betaTrace;
+  std::vector<double> alphaTotalTrace;
 
   std::vector<int> tokenTopic;
   std::vector<int> tokenOrder;

@@ -7,11 +7,12 @@
 namespace velmora {
 
 RunReport runVelmora(VelmoraCall& call, const SamplerOptions& options,
-                     const SampleBlockSource& sampleBlocks) {
+                     const SampleBlockSource& sampleBlocks, const RunHooks& hooks) {
   SamplerState s{};
   s.call = call;
   s.options = options;
   s.sampleBlocks = sampleBlocks;
+  s.hooks = hooks;
 
   setUpSampler(s);
   // The caller keeps N + NS*LAG in the int range; the product alone need
@@ -23,6 +24,8 @@ RunReport runVelmora(VelmoraCall& call, const SamplerOptions& options,
   RunReport report;
   report.alphaEntriesKept = s.guard.alphaEntriesKept;
   report.firstKeptIteration = s.guard.firstKeptIteration;
+  report.iterationsDone = s.loop.iterationsDone;
+  report.stopped = s.loop.stopped;
   return report;
 }
 

@@ -88,6 +88,49 @@ struct RunReport {
   // first burn-in iteration (0-based) where that happened (-1: never).
   int alphaEntriesKept = 0;
   int firstKeptIteration = -1;
+  // The iterations run: N + NS*LAG unless an observer stopped the run.
+  int iterationsDone = 0;
+  bool stopped = false;
+};
+
+// A run as an observer sees it after each iteration.
+struct IterationView {
+  int iteration;        // the iteration just done, 0-based
+  int totalIterations;  // N + NS*LAG
+  int N;                // the burn-in's length
+  int samplesTaken;
+  // After a burn-in iteration its word log-likelihood, else NaN.
+  double loglik;
+  // The beta that this iteration's sweep used.
+  double beta;
+  // The class vectors as they stand. After a burn-in iteration whose next
+  // iteration's re-estimation the run has already made (aheadOfSweep), they
+  // are that next iteration's.
+  const double* const* classAlpha;
+  bool aheadOfSweep;
+  int NC;
+  int NT;
+};
+
+// Watches a run between iterations, on the run's own thread. Returning
+// false stops the run there: it gives back its scratch and returns, with
+// RunReport::stopped set and the caller's arrays as they stood.
+struct RunObserver {
+  void* context = nullptr;
+  bool (*afterIteration)(void* context, const IterationView& view) = nullptr;
+};
+
+// Where a run records, for each burn-in iteration, the priors its sweep
+// used: beta, and the total of each class's alpha vector (row i of NC
+// entries for iteration i). Either may be null.
+struct RunTraces {
+  double* beta = nullptr;        // N
+  double* alphaTotal = nullptr;  // N*NC
+};
+
+struct RunHooks {
+  RunObserver observer;
+  RunTraces traces;
 };
 
 // The defined call's 23 arguments, in their order: the sizes, the run's
@@ -131,8 +174,9 @@ void Velmora(double** classAlpha, double beta, int NW, const int* classTopics,
 
 // The same run from a record, with every option chosen by the caller and
 // the sample blocks, where the host makes them as they are stored, from
-// sampleBlocks. Writes call.betaOut.
+// sampleBlocks; an observer and traces as hooks. Writes call.betaOut.
 RunReport runVelmora(VelmoraCall& call, const SamplerOptions& options,
-                     const SampleBlockSource& sampleBlocks = SampleBlockSource{});
+                     const SampleBlockSource& sampleBlocks = SampleBlockSource{},
+                     const RunHooks& hooks = RunHooks{});
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "sampler/run/run_iterations.h"
 
+#include <cmath>
 #include <system_error>
 #include <thread>
 
@@ -18,6 +19,31 @@ void sweepOnce(SamplerState& s) {
   if (s.loop.iteration == s.loop.totalIterations - 1) releaseSweepScratch(s);
 }
 
+// The priors burn-in iteration i's sweep will use, into the traces.
+void tracePriors(SamplerState& s, int i) {
+  const RunTraces& traces = s.hooks.traces;
+  if (i >= s.call.N) return;
+  if (traces.beta != nullptr) traces.beta[i] = s.loop.beta;
+  if (traces.alphaTotal == nullptr) return;
+  for (int c = 0; c < s.call.NC; ++c) {
+    double total = 0.0;
+    for (int t = 0; t < s.NT; ++t) total += s.call.classAlpha[c][t];
+    traces.alphaTotal[static_cast<long long>(i) * s.call.NC + c] = total;
+  }
+}
+
+// Whether the observer lets the run go on after this iteration.
+bool observerLetsGoOn(SamplerState& s, double loglik) {
+  const RunObserver& observer = s.hooks.observer;
+  if (observer.afterIteration == nullptr) return true;
+  const LoopState& loop = s.loop;
+  const IterationView view{loop.iteration,    loop.totalIterations, s.call.N,
+                           loop.samplesTaken, loglik,               loop.sweptBeta,
+                           s.call.classAlpha, loop.nextReestimated, s.call.NC,
+                           s.NT};
+  return observer.afterIteration(observer.context, view);
+}
+
 }  // namespace
 
 void reestimateAlphaAndBeta(SamplerState& s) {
@@ -25,6 +51,7 @@ void reestimateAlphaAndBeta(SamplerState& s) {
   s.steps.alphaStep(s);
   s.loop.beta = s.steps.betaStep(s);
   s.loop.NWbeta = static_cast<double>(s.call.NW) * s.loop.beta;
+  tracePriors(s, s.loop.iteration);
 }
 
 // The log-likelihood and the beta step each on a thread of its own beside
@@ -47,6 +74,7 @@ double loglikBesideNextReestimation(SamplerState& s) {
   if (betaThread.joinable()) betaThread.join(); else betaStep();
   s.loop.beta = nextBeta;
   s.loop.NWbeta = static_cast<double>(s.call.NW) * s.loop.beta;
+  tracePriors(s, s.loop.iteration + 1);
   return loglik;
 }
 
@@ -55,11 +83,12 @@ double loglikBesideNextReestimation(SamplerState& s) {
 // a form that does not overlap them: the reference, which is also the only
 // form where doubles are evaluated wider (x87), where the bits of NW*beta
 // depend on whether beta went through memory first.
-void runBurninIteration(SamplerState& s) {
+double runBurninIteration(SamplerState& s) {
   LoopState& loop = s.loop;
   loop.NWbeta = static_cast<double>(s.call.NW) * loop.beta;
   if (!loop.nextReestimated) reestimateAlphaAndBeta(s);
   loop.nextReestimated = false;
+  loop.sweptBeta = loop.beta;
   sweepOnce(s);
   const bool nextIsBurnin =
       loop.iteration + 1 < s.call.N && loop.iteration + 1 < loop.totalIterations;
@@ -74,10 +103,12 @@ void runBurninIteration(SamplerState& s) {
   }
   s.call.loglikTrace[loop.iteration] = loglik;
   printBurninProgress(s, loop.iteration, loglik);
+  return loglik;
 }
 
 void runSamplingIteration(SamplerState& s) {
   s.loop.NWbeta = static_cast<double>(s.call.NW) * s.loop.beta;
+  s.loop.sweptBeta = s.loop.beta;
   sweepOnce(s);
   if (s.loop.iteration % s.call.LAG == 0) storeSample(s);
 }
@@ -88,10 +119,16 @@ void runIterations(SamplerState& s) {
   LoopState& loop = s.loop;
   for (loop.iteration = 0; loop.iteration < loop.totalIterations; ++loop.iteration) {
     if (loop.iteration == s.call.N) releaseBurninScratch(s);
+    double loglik = std::nan("");
     if (loop.iteration < s.call.N)
-      runBurninIteration(s);
+      loglik = runBurninIteration(s);
     else
       runSamplingIteration(s);
+    loop.iterationsDone = loop.iteration + 1;
+    if (!observerLetsGoOn(s, loglik)) {
+      loop.stopped = loop.iterationsDone < loop.totalIterations;
+      break;
+    }
   }
   releaseRunScratch(s);
 }

@@ -15,7 +15,7 @@ void runIterations(SamplerState& s);
 // that allow it, an iteration that reports nothing and is followed by
 // another burn-in iteration makes the next one's re-estimation beside its
 // log-likelihood.
-void runBurninIteration(SamplerState& s);
+double runBurninIteration(SamplerState& s);
 // One sampling iteration: its sweep, and at every multiple of LAG a sample.
 void runSamplingIteration(SamplerState& s);
 

@@ -55,6 +55,10 @@ struct LoopState {
   double NWbeta = 0.0;  // NW * beta, recomputed where the loop says
   // Whether the burn-in iteration before made this one's re-estimation.
   bool nextReestimated = false;
+  // The beta this iteration's sweep used, for the observer.
+  double sweptBeta = 0.0;
+  int iterationsDone = 0;
+  bool stopped = false;  // by the observer
 };
 
 struct SamplerState {
@@ -64,6 +68,7 @@ struct SamplerState {
   VelmoraCall call;
   SamplerOptions options;
   SampleBlockSource sampleBlocks;
+  RunHooks hooks;  // the observer and the traces
   // The steps, resolved from the options at set-up (sampler_steps.h).
   SamplerSteps steps;
 
