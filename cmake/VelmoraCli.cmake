@@ -50,13 +50,20 @@ set(VELMORA_CLI_SOURCES
   src/cli/write/loglik_csv_writer.cc
   src/cli/write/loglik_svg_writer.cc
   src/cli/write/summary_writer.cc
+  src/cli/write/json_numbers.cc
+  src/cli/write/convergence_json.cc
   src/cli/write/topic_printout.cc
+  # Many chains: the processes of chains 2 .., their convergence.
+  src/cli/chains/chain_processes.cc
+  src/cli/chains/convergence.cc
+  src/cli/chains/many_chains.cc
 )
 list(TRANSFORM VELMORA_CLI_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 
 add_executable(velmora ${VELMORA_CLI_SOURCES})
 target_include_directories(velmora PRIVATE "${PROJECT_SOURCE_DIR}/src")
-target_link_libraries(velmora PRIVATE velmora::core velmora::standalone_host CLI11::CLI11
+target_link_libraries(velmora PRIVATE velmora::core velmora::standalone_host
+                                      velmora::diagnostics CLI11::CLI11
                                       nlohmann_json::nlohmann_json
                                       PkgConfig::MATIO)
 target_compile_definitions(velmora PRIVATE

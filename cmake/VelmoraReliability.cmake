@@ -27,7 +27,7 @@ function(velmora_add_cli_library name core host)
   list(FILTER sources EXCLUDE REGEX "/src/cli/main\\.cc$")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-  target_link_libraries(${name} PUBLIC ${core} ${host} CLI11::CLI11
+  target_link_libraries(${name} PUBLIC ${core} ${host} velmora_diagnostics CLI11::CLI11
                                        nlohmann_json::nlohmann_json
                                        PkgConfig::MATIO)
   target_compile_definitions(${name} PRIVATE VELMORA_VERSION="${PROJECT_VERSION}")

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "cli/chains/chain_seeds.h"
 #include "cli/option_values.h"
 #include "cli/setup/class_topics_option.h"
 #include "sampler/api/domain.h"
@@ -89,6 +90,18 @@ OUTPUT (DIR)
   DIR that is a link to a directory stands for that directory. One run at a
   time writes DIR; a second is refused at its start.
 
+CHAINS
+  --chains C runs C independent chains of the same fit: chain c with seed
+  SEED+c-1, so chain 1 is the run without --chains and chain c alone is
+  "velmora fit ... --seed SEED+c-1". Chains 2..C run beside chain 1, each
+  in a process of its own (C times the memory of one). DIR holds chain 1's
+  outputs; summary.json adds "convergence": the split R-hat of the burn-in
+  log-likelihood's last half (below 1.1: no sign against convergence), and
+  each chain's mean Jensen-Shannon distance (in bits, 0 to 1) to chain 1's
+  topics, matched one to one within each block. Standard error shows both.
+  A chain that dies ends the run after chain 1's current iteration, with
+  its number and how it ended, and nothing written.
+
 EXIT STATUS
   0 on success, 1 on bad input or a failure to write (the message names the
   file and line), 2 on a usage error. No partial output is left behind.
@@ -154,6 +167,28 @@ void addModelOptions(CLI::App& fit, FitOptions& options, std::string& classTopic
       ->transform(positiveNumberOption("--beta"))->type_name("B")->group(group);
 }
 
+void addChainsOption(CLI::App& fit, FitOptions& options) {
+  fit.add_option("--chains", options.chains,
+                 "Independent chains, 1 to 64, chain c with seed\n"
+                 "SEED+c-1, each in a process of its own; the\n"
+                 "outputs are chain 1's, and summary.json gets\n"
+                 "their R-hat and topic agreement (see CHAINS)")
+      ->transform(integerOption("--chains", 1, kMaxChains))->type_name("C")->group("Run");
+}
+
+// What many chains need: a seed for each, and a burn-in long enough for
+// the split R-hat of its last half.
+void checkChainOptions(const FitOptions& options) {
+  if (options.chains == 1) return;
+  if (!chainSeedsFit(options.seed, options.chains))
+    throw CLI::ValidationError("--chains", "chain " + std::to_string(options.chains) +
+                                               " would need a seed above 2147483647");
+  if (options.burnin < kMinChainBurnin)
+    throw CLI::ValidationError("--chains", "needs --burnin " + std::to_string(kMinChainBurnin) +
+                                               " or more, for the R-hat of the burn-in's "
+                                               "last half");
+}
+
 void addRunOptions(CLI::App& fit, FitOptions& options) {
   const std::string group = "Run";
   fit.add_option("--burnin", options.burnin, "Burn-in iterations (N)")
@@ -188,6 +223,7 @@ void addRunOptions(CLI::App& fit, FitOptions& options) {
                  "and 4096 documents a thread (the results are\n"
                  "the same for any number)")
       ->transform(integerOption("--threads", 1, domain::kMaxBurninThreads))->type_name("T")->default_str("auto")->group(group);
+  addChainsOption(fit, options);
 }
 
 void addOutputOptions(CLI::App& fit, FitOptions& options) {
@@ -260,6 +296,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
   try {
     app.parse(argc, argv);
     checkFormatOptions(options);
+    checkChainOptions(options);
     options.model.classTopics = parseClassTopics(classTopics);
     if (fit->count("--shared-label") > 0) options.model.sharedLabel = sharedLabel;
   } catch (const CLI::CallForHelp& help) {

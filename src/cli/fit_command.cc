@@ -6,8 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <utility>
 
+#include "cli/chains/many_chains.h"
 #include "cli/directory/output_directory.h"
 #include "cli/input_error.h"
 #include "cli/progress_line.h"
@@ -178,7 +181,8 @@ void checkBeforeTheFit(const Corpus& input, const FitConfig& config, const FitOp
 void writeResults(StagedOutput& output, const FitOptions& options,
                   const LabelledCorpus& corpus, const ModelSetup& setup,
                   const FitResults& results, RunTimings& timings,
-                  const std::vector<std::vector<WordProbability>>& topWords) {
+                  const std::vector<std::vector<WordProbability>>& topWords,
+                  const std::optional<Convergence>& convergence) {
   const Clock::time_point start = Clock::now();
   output.beginWriting();
   writeModelFile(output.pathOf("model.mat"), results, corpus, setup,
@@ -189,7 +193,8 @@ void writeResults(StagedOutput& output, const FitOptions& options,
   writeLoglikCsv(output.pathOf("loglik.csv"), results.loglikTrace);
   writeLoglikSvg(output.pathOf("loglik.svg"), results.loglikTrace);
   timings.writeSeconds = secondsSince(start);
-  writeSummaryFile(output.pathOf("summary.json"), options, corpus, setup, results, timings);
+  writeSummaryFile(output.pathOf("summary.json"), options, corpus, setup, results, timings,
+                   convergence ? &*convergence : nullptr);
   output.commit();
 }
 
@@ -219,15 +224,20 @@ void runFit(const FitOptions& options) {
                     std::to_string(setup.classNames.size()) + " classes");
 
   start = Clock::now();
-  const FitResults results = fitWithProgress(input, config, options);
+  const std::unique_ptr<ChainProcesses> chains = startChains(input, config, options.chains);
+  const FitResults results =
+      fitWithProgress(input, firstChainConfig(config, chains.get()), options);
+  const std::optional<Convergence> convergence =
+      gatherChains(chains.get(), results, config, input.NW, options.chains);
   warnOfAlphaGuard(results.report);
   returnTokens(input, corpus);
   timings.fitSeconds = secondsSince(start);
+  if (convergence) note(options, describeConvergence(*convergence));
 
   const auto topWords =
       topWordsOfTopics(results.wordTopicSamples, static_cast<int>(corpus.vocabulary.size()),
                        results.NT, std::max(kWordsPerTopic, options.printTopics));
-  writeResults(output, options, corpus, setup, results, timings, topWords);
+  writeResults(output, options, corpus, setup, results, timings, topWords, convergence);
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
   warnings.flush(stderr);
   note(options, "wrote " + output.target());

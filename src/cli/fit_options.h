@@ -38,6 +38,7 @@ struct FitOptions {
   bool fixedAlpha = false;
   bool fixedBeta = false;
   int threads = 0;  // of the burn-in's alpha step; 0: the run chooses
+  int chains = 1;   // independent chains; chain c has seed + c - 1
 
   // The output.
   std::string outputDir;

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
-
+#include "cli/write/convergence_json.h"
+#include "cli/write/json_numbers.h"
 #include "cli/write/text_file.h"
 #include "sampler/api/domain.h"
 
@@ -71,27 +71,12 @@ json alphaGuard(const RunReport& report) {
   return guard;
 }
 
-// JSON has no NaN or infinity (nlohmann writes null for them): such a
-// value is written as the string "NaN", "Infinity" or "-Infinity", as R's
-// jsonlite writes and reads it back.
-json number(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  return value;
-}
-
-json numbers(const std::vector<double>& values) {
-  json list = json::array();
-  for (double value : values) list.push_back(number(value));
-  return list;
-}
-
 // The last log-likelihood is left out when there is no burn-in.
 json outcome(const FitResults& results) {
   json alpha = json::array();
-  for (const std::vector<double>& vector : results.classAlpha) alpha.push_back(numbers(vector));
-  json result = {{"alpha", alpha}, {"beta", number(results.beta)}};
-  if (!results.loglikTrace.empty()) result["lastLoglik"] = number(results.loglikTrace.back());
+  for (const std::vector<double>& vector : results.classAlpha) alpha.push_back(jsonNumbers(vector));
+  json result = {{"alpha", alpha}, {"beta", jsonNumber(results.beta)}};
+  if (!results.loglikTrace.empty()) result["lastLoglik"] = jsonNumber(results.loglikTrace.back());
   result["alphaGuard"] = alphaGuard(results.report);
   return result;
 }
@@ -100,8 +85,9 @@ json outcome(const FitResults& results) {
 
 void writeSummaryFile(const std::string& path, const FitOptions& options,
                       const LabelledCorpus& corpus, const ModelSetup& setup,
-                      const FitResults& results, const RunTimings& timings) {
-  const json summary = {
+                      const FitResults& results, const RunTimings& timings,
+                      const Convergence* convergence) {
+  json summary = {
       {"velmora", VELMORA_VERSION},
       {"corpus", inputs(options, corpus)},
       {"sizes", sizes(corpus, setup, results.NT)},
@@ -111,6 +97,7 @@ void writeSummaryFile(const std::string& path, const FitOptions& options,
                    {"fitSeconds", timings.fitSeconds},
                    {"writeSeconds", timings.writeSeconds}}},
       {"result", outcome(results)}};
+  if (convergence != nullptr) summary["convergence"] = convergenceJson(*convergence);
   writeTextFile(path, summary.dump(2) + "\n");
 }
 

@@ -1,10 +1,12 @@
 // summary.json: what went in (files, format, options), the sizes, the
 // classes with their topics, documents and tokens, the seed, the timings
-// and what came out (final alpha vectors, final beta, last log-likelihood).
+// and what came out (final alpha vectors, final beta, last log-likelihood);
+// for a run of many chains, what they say about convergence.
 #pragma once
 
 #include <string>
 
+#include "cli/chains/convergence.h"
 #include "cli/fit_options.h"
 #include "cli/read/labelled_corpus.h"
 #include "cli/setup/model_setup.h"
@@ -20,6 +22,7 @@ struct RunTimings {
 
 void writeSummaryFile(const std::string& path, const FitOptions& options,
                       const LabelledCorpus& corpus, const ModelSetup& setup,
-                      const FitResults& results, const RunTimings& timings);
+                      const FitResults& results, const RunTimings& timings,
+                      const Convergence* convergence = nullptr);
 
 }  // namespace velmora::cli

@@ -1,0 +1,30 @@
+// `velmora fit --chains C`: chain 1 is the tool's own fit, with its
+// outputs as without --chains; chains 2 .. C run beside it, each in a
+// process of its own (chain_processes.h), and once all are done their
+// convergence is measured (convergence.h).
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "cli/chains/chain_processes.h"
+#include "cli/chains/convergence.h"
+#include "sampler/api/fit.h"
+
+namespace velmora::cli {
+
+// Starts chains 2 .. chains; none (a null pointer) for one chain.
+std::unique_ptr<ChainProcesses> startChains(const Corpus& input, const FitConfig& config,
+                                            int chains);
+
+// Chain 1's configuration: config, watched so that chain 1 stops after the
+// iteration in which another chain died.
+FitConfig firstChainConfig(const FitConfig& config, ChainProcesses* chains);
+
+// Waits for the other chains and measures their convergence with chain 1
+// (whose results are `first`); nothing for one chain. Throws CliError when
+// a chain died, naming it.
+std::optional<Convergence> gatherChains(ChainProcesses* chains, const FitResults& first,
+                                        const FitConfig& config, int NW, int chainCount);
+
+}  // namespace velmora::cli
