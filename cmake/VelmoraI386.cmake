@@ -23,6 +23,10 @@ add_library(velmora::core ALIAS velmora_core)
 velmora_add_core(velmora_core_O0 "-O0")
 velmora_add_standalone_host(velmora_standalone_host)
 add_library(velmora::standalone_host ALIAS velmora_standalone_host)
+# The diagnostics of many chains and the plan of the distributed sweep are
+# plain C++ too, and their tests run here as well.
+include("${PROJECT_SOURCE_DIR}/cmake/VelmoraDiagnostics.cmake")
+include("${PROJECT_SOURCE_DIR}/cmake/VelmoraDistributed.cmake")
 
 if(NOT VELMORA_GOOGLETEST_SOURCES)
   message(FATAL_ERROR
