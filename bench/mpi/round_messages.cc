@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "distributed/round_plan.h"
@@ -86,14 +87,20 @@ bool sampleRound(const RoundPlan& plan, int rank, int round, Slices& held) {
   return ok;
 }
 
+// Slices sent away keep their memory for the next slice received, so that
+// the rounds time the messages, not the allocation of fresh pages.
 void moveSlices(const RoundPlan& plan, int rank, int round, Slices& held,
-                std::size_t sliceLength) {
+                std::vector<std::vector<std::int32_t>>& spare, std::size_t sliceLength) {
   std::vector<MPI_Request> requests;
   const std::vector<SliceMove> moves = plan.movesAfter(round);
   requests.reserve(moves.size());
   for (const SliceMove& move : moves) {
     if (move.toRank == rank) {
       std::vector<std::int32_t>& into = held[move.slice];
+      if (!spare.empty()) {
+        into = std::move(spare.back());
+        spare.pop_back();
+      }
       into.resize(sliceLength);
       requests.emplace_back();
       MPI_Irecv(into.data(), static_cast<int>(sliceLength), MPI_INT32_T, move.fromRank,
@@ -107,7 +114,10 @@ void moveSlices(const RoundPlan& plan, int rank, int round, Slices& held,
   }
   MPI_Waitall(static_cast<int>(requests.size()), requests.data(), MPI_STATUSES_IGNORE);
   for (const SliceMove& move : moves)
-    if (move.fromRank == rank && move.toRank != rank) held.erase(move.slice);
+    if (move.fromRank == rank) {
+      spare.push_back(std::move(held[move.slice]));
+      held.erase(move.slice);
+    }
 }
 
 bool sumTotals(std::vector<std::int32_t>& change, std::vector<std::int32_t>& totals, int rank,
@@ -137,6 +147,7 @@ int main(int argc, char** argv) {
   for (int shard = plan.firstShard(rank); shard < plan.firstShard(rank + 1); ++shard)
     held[shard] = std::vector<std::int32_t>(sliceLength, 0);
   for (auto& slice : held) slice.second[1] = slice.first;
+  std::vector<std::vector<std::int32_t>> spare;
   std::vector<std::int32_t> change(static_cast<std::size_t>(settings.NT));
   std::vector<std::int32_t> totals(static_cast<std::size_t>(settings.NT));
 
@@ -147,7 +158,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < settings.P; ++round) {
       ok = sampleRound(plan, rank, round, held) && ok;
       const double start = MPI_Wtime();
-      moveSlices(plan, rank, round, held, sliceLength);
+      moveSlices(plan, rank, round, held, spare, sliceLength);
       ok = sumTotals(change, totals, rank, R, settings.check) && ok;
       messageSeconds += MPI_Wtime() - start;
     }

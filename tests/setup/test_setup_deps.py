@@ -21,7 +21,7 @@ DEMO = ["build-essential", "cmake", "pkgconf", "libcli11-dev", "libmatio-dev",
         "nlohmann-json3-dev", "libeigen3-dev", "python3"]
 TEST = DEMO + ["googletest", "libgtest-dev", "libboost-dev", "g++-multilib",
                "octave", "liboctave-dev", "libbenchmark-dev", "chromium", "chromium-driver",
-               "python3-selenium", "python3-pil"]
+               "python3-selenium", "python3-pil", "openmpi-bin", "libopenmpi-dev"]
 RELIABILITY = TEST + ["clang-14", "libclang-rt-14-dev", "valgrind"]
 
 
