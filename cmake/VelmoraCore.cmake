@@ -28,6 +28,14 @@ set(VELMORA_CORE_SOURCES
   src/sampler/store_sample.cc
   src/sampler/velmora.cc
   src/sampler/fit.cc
+  src/sampler/sparse/token_blocks.cc
+  src/sampler/sparse/tokens_by_key.cc
+  src/sampler/sparse/word_topic_lists.cc
+  src/sampler/sparse/doc_topic_lists.cc
+  src/sampler/sparse/partitioned_topics.cc
+  src/sampler/sparse/round_team.cc
+  src/sampler/sparse/sparse_sampler.cc
+  src/sampler/sparse/word_bucket.cc
 )
 
 # Adds a static library of the core; extra_flags (for example "-O0") are
