@@ -21,3 +21,44 @@ void releaseHostArray(T*& block) {
 }
 
 }  // namespace velmora
+
+namespace velmora {
+
+// One host block carved into arrays that each start on a cache line of
+// their own with an empty line after them, so that what one thread writes
+// never shares a line with what another writes. Reserve every array's
+// bytes first (reserveLines), then allocate and take them in any order.
+inline constexpr std::size_t kCacheLine = 64;
+
+struct LineBlock {
+  std::size_t bytes = 0;
+  void* raw = nullptr;
+  char* next = nullptr;
+};
+
+template <typename T>
+void reserveLines(LineBlock& block, long long count) {
+  const std::size_t bytes = static_cast<std::size_t>(count > 0 ? count : 0) * sizeof(T);
+  block.bytes += (bytes + kCacheLine - 1) / kCacheLine * kCacheLine + kCacheLine;
+}
+
+inline void allocateLines(LineBlock& block) {
+  block.raw = hostCalloc(block.bytes + kCacheLine, 1);
+  const std::size_t address = reinterpret_cast<std::size_t>(block.raw);
+  block.next = static_cast<char*>(block.raw) + (kCacheLine - address % kCacheLine) % kCacheLine;
+}
+
+template <typename T>
+T* takeLines(LineBlock& block, long long count) {
+  T* array = reinterpret_cast<T*>(block.next);
+  const std::size_t bytes = static_cast<std::size_t>(count > 0 ? count : 0) * sizeof(T);
+  block.next += (bytes + kCacheLine - 1) / kCacheLine * kCacheLine + kCacheLine;
+  return array;
+}
+
+inline void releaseLines(LineBlock& block) {
+  if (block.raw != nullptr) hostFree(block.raw);
+  block = LineBlock{};
+}
+
+}  // namespace velmora

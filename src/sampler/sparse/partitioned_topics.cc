@@ -23,9 +23,12 @@ PartitionedTopics createPartitionedTopics(const CorpusView& corpus, const TokenB
   topics.topicCount = allocateHostArray<int>(topics.NT);
   for (int j = 0; j < corpus.ntokens; ++j) topics.topicCount[tokenTopic[j]] += 1;
   topics.threadChange = allocateHostArray<int>(static_cast<long long>(threads) * topics.NT);
-  topics.streams = allocateHostArray<ShardStream>(blocks.P);
+  topics.streams = allocateHostArray<ShardStream*>(blocks.P);
+  for (int shard = 0; shard < blocks.P; ++shard) reserveLines<ShardStream>(topics.streamLines, 1);
+  allocateLines(topics.streamLines);
   for (int shard = 0; shard < blocks.P; ++shard)
-    new (&topics.streams[shard]) ShardStream(seed, shard, StreamPurpose::sweep);
+    topics.streams[shard] = new (takeLines<ShardStream>(topics.streamLines, 1))
+        ShardStream(seed, shard, StreamPurpose::sweep);
   return topics;
 }
 
@@ -34,6 +37,7 @@ void releasePartitionedTopics(PartitionedTopics& topics) {
   releaseHostArray(topics.topicCount);
   releaseHostArray(topics.threadChange);
   releaseHostArray(topics.streams);
+  releaseLines(topics.streamLines);
   topics = PartitionedTopics{};
 }
 

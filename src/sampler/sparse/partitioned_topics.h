@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "sampler/sparse/corpus_view.h"
+#include "sampler/sparse/host_arrays.h"
 #include "sampler/sparse/shard_stream.h"
 #include "sampler/sparse/token_blocks.h"
 
@@ -20,7 +21,8 @@ struct PartitionedTopics {
   int* topic = nullptr;           // ntokens, in the blocks' order
   int* topicCount = nullptr;      // NT: the totals as of the last merge
   int* threadChange = nullptr;    // threads * NT: what each thread's blocks changed this round
-  ShardStream* streams = nullptr; // P
+  ShardStream** streams = nullptr;  // P, each on cache lines of its own
+  LineBlock streamLines;
 };
 
 PartitionedTopics createPartitionedTopics(const CorpusView& corpus, const TokenBlocks& blocks,

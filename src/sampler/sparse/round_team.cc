@@ -10,6 +10,12 @@
 namespace velmora {
 namespace {
 
+// A round takes about a millisecond, and the threads that finish it early
+// wait for the last: they look at the round's number this many times
+// (yielding in between) before they sleep. Waking one after another from
+// the condition variable alone took a tenth of each round.
+constexpr int kLooksBeforeSleep = 20000;
+
 class RoundTeam {
  public:
   RoundTeam(int P, const RoundWork& work) : P_(P), work_(work) {}
@@ -39,17 +45,24 @@ class RoundTeam {
 
   // The last thread to finish the round merges it and lets the others on.
   void finishRound(int round) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    const int generation = generation_;
-    if (++arrived_ == members_) {
+    const int generation = generation_.load(std::memory_order_acquire);
+    if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == members_) {
       work_.mergeRound(work_.context, round);
-      arrived_ = 0;
-      nextShard_.store(0);
-      ++generation_;
+      arrived_.store(0, std::memory_order_relaxed);
+      nextShard_.store(0, std::memory_order_relaxed);
+      std::lock_guard<std::mutex> lock(mutex_);
+      generation_.store(generation + 1, std::memory_order_release);
       changed_.notify_all();
       return;
     }
-    changed_.wait(lock, [this, generation] { return generation_ != generation; });
+    for (int look = 0; look < kLooksBeforeSleep; ++look) {
+      if (generation_.load(std::memory_order_acquire) != generation) return;
+      std::this_thread::yield();
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this, generation] {
+      return generation_.load(std::memory_order_acquire) != generation;
+    });
   }
 
   const int P_;
@@ -58,8 +71,8 @@ class RoundTeam {
   std::condition_variable changed_;
   bool gateOpen_ = false;
   int members_ = 1;
-  int arrived_ = 0;
-  int generation_ = 0;
+  std::atomic<int> arrived_{0};
+  std::atomic<int> generation_{0};
   std::atomic<int> nextShard_{0};
 };
 

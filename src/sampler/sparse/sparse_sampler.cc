@@ -1,6 +1,7 @@
 #include "sampler/sparse/sparse_sampler.h"
 
 #include <cstddef>
+#include <type_traits>
 
 #include "sampler/sparse/host_arrays.h"
 #include "sampler/sparse/round_team.h"
@@ -23,6 +24,7 @@ struct SparseScratch {
   // The smoothing bucket's weights a_ct * inverse[t] summed by chunks of
   // kSmoothingChunk of the current class's open topics.
   double* smoothChunk;
+  LineBlock lines;  // the arrays above
 };
 
 namespace {
@@ -31,29 +33,33 @@ constexpr int kSmoothingChunk = 64;
 
 int chunksOf(int topics) { return (topics + kSmoothingChunk - 1) / kSmoothingChunk; }
 
+// Every array on lines of its own: the scratch of two threads sharing a
+// cache line would cost more than the parallel sweep gains.
+template <typename Visit>
+void forEachScratchArray(SparseScratch& x, int NT, Visit visit) {
+  visit(x.topicCount, NT);
+  visit(x.inverse, NT);
+  visit(x.coefficient, NT);
+  visit(x.docCount, NT);
+  visit(x.docPlace, NT);
+  visit(x.docTopics, NT);
+  visit(x.score, NT);
+  visit(x.smoothChunk, chunksOf(NT));
+}
+
 SparseScratch allocateScratch(int NT) {
-  SparseScratch x;
-  x.topicCount = allocateHostArray<int>(NT);
-  x.inverse = allocateHostArray<double>(NT);
-  x.coefficient = allocateHostArray<double>(NT);
-  x.docCount = allocateHostArray<int>(NT);
-  x.docPlace = allocateHostArray<int>(NT);
-  x.docTopics = allocateHostArray<int>(NT);
-  x.score = allocateHostArray<double>(NT);
-  x.smoothChunk = allocateHostArray<double>(chunksOf(NT));
+  SparseScratch x{};
+  forEachScratchArray(x, NT, [&x](auto* array, int count) {
+    reserveLines<std::remove_pointer_t<decltype(array)>>(x.lines, count);
+  });
+  allocateLines(x.lines);
+  forEachScratchArray(x, NT, [&x](auto*& array, int count) {
+    array = takeLines<std::remove_pointer_t<std::remove_reference_t<decltype(array)>>>(x.lines, count);
+  });
   return x;
 }
 
-void releaseScratch(SparseScratch& x) {
-  releaseHostArray(x.topicCount);
-  releaseHostArray(x.inverse);
-  releaseHostArray(x.coefficient);
-  releaseHostArray(x.docCount);
-  releaseHostArray(x.docPlace);
-  releaseHostArray(x.docTopics);
-  releaseHostArray(x.score);
-  releaseHostArray(x.smoothChunk);
-}
+void releaseScratch(SparseScratch& x) { releaseLines(x.lines); }
 
 // What one sweep reads besides the sampler.
 struct SweepInputs {
@@ -87,6 +93,7 @@ class BlockVisits {
       const int d = blocks.groupDoc[g];
       const int c = s_.topics.corpus.docClass[d];
       if (c != class_) enterClass(c);
+      prefetchDocumentRows(g, blocks.blockGroupBegin[block + 1]);
       openDocument(d);
       for (int k = blocks.groupBegin[g]; k < blocks.groupBegin[g + 1]; ++k) {
         prefetchWordRows(k, blocks.groupBegin[blocks.blockGroupBegin[block + 1]]);
@@ -174,8 +181,19 @@ class BlockVisits {
   // visits ahead, the row itself two ahead.
   void prefetchWordRows(int k, int blockEnd) const {
     const int* word = s_.topics.blocks->word;
-    if (k + kStartLookahead < blockEnd) __builtin_prefetch(&s_.words.start[word[k + kStartLookahead]]);
+    if (k + kStartLookahead < blockEnd) __builtin_prefetch(&s_.words.row[word[k + kStartLookahead]]);
     if (k + kRowLookahead < blockEnd) __builtin_prefetch(wordRow<Entry>(s_.words, word[k + kRowLookahead]));
+  }
+
+  // The same for the document lists of the groups ahead.
+  void prefetchDocumentRows(int g, int groupEnd) const {
+    const int* groupDoc = s_.topics.blocks->groupDoc;
+    if (g + kStartLookahead < groupEnd) {
+      __builtin_prefetch(&s_.docs.start[groupDoc[g + kStartLookahead]]);
+      __builtin_prefetch(&s_.docs.used[groupDoc[g + kStartLookahead]]);
+    }
+    if (g + kRowLookahead < groupEnd)
+      __builtin_prefetch(s_.docs.entry + s_.docs.start[groupDoc[g + kRowLookahead]]);
   }
 
   void visit(int k) {
@@ -312,9 +330,9 @@ void sampleBlock(void* context, int thread, int round, int shard) {
   SparseScratch& x = s.scratch[thread];
   const int block = blockOfRound(*s.topics.blocks, shard, round);
   if (s.words.wide)
-    BlockVisits<std::uint64_t>(in, x, s.topics.streams[shard]).run(block);
+    BlockVisits<std::uint64_t>(in, x, *s.topics.streams[shard]).run(block);
   else
-    BlockVisits<std::uint32_t>(in, x, s.topics.streams[shard]).run(block);
+    BlockVisits<std::uint32_t>(in, x, *s.topics.streams[shard]).run(block);
   noteBlockChanges(s.topics, thread, x.topicCount);
 }
 
@@ -336,7 +354,9 @@ SparseSampler createSparseSampler(const CorpusView& corpus, const TokenBlocks& b
   SparseSampler s;
   s.topics = createPartitionedTopics(corpus, blocks, tokenTopic, seed, threads);
   const int NT = s.topics.NT;
-  s.words = buildWordTopicLists(corpus.NW, NT, corpus.ntokens, corpus.tokenWord, tokenTopic);
+  int* wordsBySlice = wordsInSliceOrder(blocks, corpus.NW);
+  s.words = buildWordTopicLists(corpus.NW, NT, corpus.ntokens, corpus.tokenWord, tokenTopic, wordsBySlice);
+  releaseHostArray(wordsBySlice);
   int* docOpenTopics = allocateHostArray<int>(corpus.ND);
   for (int d = 0; d < corpus.ND; ++d)
     docOpenTopics[d] = openTopicCount(openTopicsOfClass(corpus.classTopicEnd, corpus.docClass[d]));

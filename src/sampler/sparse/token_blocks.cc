@@ -154,6 +154,15 @@ TokenBlocks arrangeTokenBlocks(const CorpusView& corpus, int P) {
   return blocks;
 }
 
+int* wordsInSliceOrder(const TokenBlocks& blocks, int NW) {
+  int* identity = allocateHostArray<int>(NW);
+  int* order = allocateHostArray<int>(NW);
+  for (int w = 0; w < NW; ++w) identity[w] = w;
+  sortByKey(identity, NW, blocks.wordSlice, blocks.P, order);
+  releaseHostArray(identity);
+  return order;
+}
+
 void releaseTokenBlocks(TokenBlocks& blocks) {
   releaseHostArray(blocks.docShard);
   releaseHostArray(blocks.wordSlice);

@@ -34,6 +34,10 @@ struct TokenBlocks {
 TokenBlocks arrangeTokenBlocks(const CorpusView& corpus, int P);
 void releaseTokenBlocks(TokenBlocks& blocks);
 
+// The words slice by slice, each slice's in ascending order (NW entries,
+// the caller's to release with releaseHostArray).
+int* wordsInSliceOrder(const TokenBlocks& blocks, int NW);
+
 // The block shard i samples in round r.
 inline int blockOfRound(const TokenBlocks& blocks, int shard, int round) {
   return shard * blocks.P + (shard + round) % blocks.P;

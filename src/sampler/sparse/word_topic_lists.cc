@@ -43,28 +43,32 @@ void fillRows(const WordTopicLists& lists, int NW, int NT, int ntokens, const in
 }  // namespace
 
 WordTopicLists buildWordTopicLists(int NW, int NT, int ntokens, const int* tokenWord,
-                                   const int* tokenTopic) {
+                                   const int* tokenTopic, const int* storageOrder) {
   WordTopicLists lists;
   lists.topicBits = bitsFor(NT - 1);
-  lists.start = allocateHostArray<int>(static_cast<long long>(NW) + 1);
-  for (int j = 0; j < ntokens; ++j) lists.start[tokenWord[j] + 1] += 1;
+  lists.row = allocateHostArray<WordPlaces>(NW);
+  for (int j = 0; j < ntokens; ++j) lists.row[tokenWord[j]].places += 1;
   int largest = 0;
-  for (int w = 0; w < NW; ++w) largest = std::max(largest, lists.start[w + 1]);
+  for (int w = 0; w < NW; ++w) largest = std::max(largest, lists.row[w].places);
   lists.wide = lists.topicBits + bitsFor(largest) > 32;
-  for (int w = 0; w < NW; ++w)
-    lists.start[w + 1] = lists.start[w] + std::min(lists.start[w + 1], NT);
+  for (int k = 0; k < NW; ++k) {
+    WordPlaces& row = lists.row[storageOrder[k]];
+    row.start = lists.totalPlaces;
+    row.places = std::min(row.places, NT);
+    lists.totalPlaces += row.places;
+  }
   if (lists.wide) {
-    lists.entries = allocateHostArray<std::uint64_t>(lists.start[NW]);
+    lists.entries = allocateHostArray<std::uint64_t>(lists.totalPlaces);
     fillRows<std::uint64_t>(lists, NW, NT, ntokens, tokenWord, tokenTopic);
   } else {
-    lists.entries = allocateHostArray<std::uint32_t>(lists.start[NW]);
+    lists.entries = allocateHostArray<std::uint32_t>(lists.totalPlaces);
     fillRows<std::uint32_t>(lists, NW, NT, ntokens, tokenWord, tokenTopic);
   }
   return lists;
 }
 
 void releaseWordTopicLists(WordTopicLists& lists) {
-  releaseHostArray(lists.start);
+  releaseHostArray(lists.row);
   if (lists.entries != nullptr) hostFree(lists.entries);
   lists = WordTopicLists{};
 }

@@ -12,22 +12,29 @@
 
 namespace velmora {
 
+struct WordPlaces {
+  int start;   // the first of the word's places among the entries
+  int places;
+};
+
 struct WordTopicLists {
   int topicBits = 0;
-  bool wide = false;          // 64-bit entries
-  int* start = nullptr;       // NW + 1: word w's places are [start[w], start[w + 1])
-  void* entries = nullptr;    // start[NW] entries of 32 or 64 bits
+  bool wide = false;              // 64-bit entries
+  WordPlaces* row = nullptr;      // NW
+  int totalPlaces = 0;
+  void* entries = nullptr;        // totalPlaces entries of 32 or 64 bits
 };
 
 // The lists of the counts of the given topics (the corpus's index order),
-// topicCount is not touched.
+// their rows stored one after another in the order of storageOrder (NW
+// words), so that the rows threads work on at once can lie apart.
 WordTopicLists buildWordTopicLists(int NW, int NT, int ntokens, const int* tokenWord,
-                                   const int* tokenTopic);
+                                   const int* tokenTopic, const int* storageOrder);
 void releaseWordTopicLists(WordTopicLists& lists);
 
 template <typename Entry>
 Entry* wordRow(const WordTopicLists& lists, int w) {
-  return static_cast<Entry*>(lists.entries) + lists.start[w];
+  return static_cast<Entry*>(lists.entries) + lists.row[w].start;
 }
 
 // The count-sorted row of one word, for one sweep. Entries of equal
@@ -84,7 +91,7 @@ struct WordRow {
 
 template <typename Entry>
 WordRow<Entry> wordRowOf(const WordTopicLists& lists, int w) {
-  return {wordRow<Entry>(lists, w), lists.start[w + 1] - lists.start[w], lists.topicBits,
+  return {wordRow<Entry>(lists, w), lists.row[w].places, lists.topicBits,
           static_cast<Entry>((Entry{1} << lists.topicBits) - 1)};
 }
 
