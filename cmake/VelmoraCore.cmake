@@ -36,6 +36,8 @@ set(VELMORA_CORE_SOURCES
   src/sampler/sparse/round_team.cc
   src/sampler/sparse/sparse_sampler.cc
   src/sampler/sparse/word_bucket.cc
+  src/sampler/sparse/sparse_burnin.cc
+  src/sampler/sparse/partitioned_options.cc
 )
 
 # Adds a static library of the core; extra_flags (for example "-O0") are
