@@ -102,7 +102,8 @@ TEST_F(CountListsTest, ListsHoldTheDenseCountsInEitherWidth) {
     EXPECT_EQ(words.wide, NT > 7) << "NT = " << NT;
     std::vector<int> docOpen(ND, 6);
     DocTopicLists docs = buildDocTopicLists(ND, NT, docOpen.data(), tokens, tokenDoc.data(),
-                                            tokenTopic.data());
+                                            tokenTopic.data(), order.data() + 2);
+    EXPECT_EQ(docs.row[3].start, 0) << "rows stored in the order given";
     std::vector<std::vector<int>> wordDense(NW, std::vector<int>(NT)), docDense(ND, std::vector<int>(NT));
     for (int j = 0; j < tokens; ++j) {
       wordDense[tokenWord[j]][tokenTopic[j]] += 1;
@@ -118,9 +119,9 @@ TEST_F(CountListsTest, ListsHoldTheDenseCountsInEitherWidth) {
     EXPECT_EQ(words.row[5].start, 0);
     for (int d = 0; d < ND; ++d) {
       std::vector<int> seen(NT, 0);
-      EXPECT_LE(docs.used[d], docs.start[d + 1] - docs.start[d]);
-      for (int k = 0; k < docs.used[d]; ++k) {
-        const TopicCount entry = docs.entry[docs.start[d] + k];
+      EXPECT_LE(docs.row[d].used, docs.row[d].places);
+      for (int k = 0; k < docs.row[d].used; ++k) {
+        const TopicCount entry = docRow(docs, d)[k];
         EXPECT_GT(entry.count, 0);
         seen[entry.topic] += entry.count;
       }

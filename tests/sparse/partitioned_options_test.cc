@@ -1,9 +1,10 @@
 // Options and models a partitioned sampler refuses, each with what is
-// wrong; and the shard streams, fixed by the seed, the shard and what they
-// are for.
+// wrong; and the shard streams: the reference generators, fixed by the
+// seed, the shard and what they are for.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -73,6 +74,18 @@ TEST_F(PartitionedModel, NeedsAlphaZeroOutsideTheOpenTopicsAndTopicsAmongThem) {
   end_ = {0, 1};  // no shared topic: class 0's tokens have nowhere to go
   EXPECT_NE(errorOf({{0.0, 0.0}, {0.0, 0.5}}, nullptr).find("token 0 is of class 0, which has no open topic"),
             std::string::npos);
+}
+
+// The published first outputs of each generator: splitmix64 from 0, and
+// xoshiro256** from the state {1, 2, 3, 4}.
+TEST(ShardStream, GivesTheReferenceOutputs) {
+  std::uint64_t state = 0;
+  EXPECT_EQ(splitMix64(state), 0xE220A8397B1DCDAFull);
+  EXPECT_EQ(splitMix64(state), 0x6E789E6AA1B965F4ull);
+  ShardStream stream = ShardStream::fromState({1, 2, 3, 4});
+  const std::uint64_t expected[] = {11520u, 0u, 1509978240u, 1215971899390074240ull,
+                                    1216172134540287360ull};
+  for (const std::uint64_t value : expected) EXPECT_EQ(stream.next(), value);
 }
 
 TEST(ShardStream, IsFixedByItsSeedShardAndPurpose) {

@@ -115,7 +115,10 @@ struct ListsOf {
                       c.docClass.data(), classTopicEnd.data()};
     std::vector<int> open(ND);
     for (int d = 0; d < ND; ++d) open[d] = openTopicCount(openTopicsOfClass(classTopicEnd.data(), c.docClass[d]));
-    docs = buildDocTopicLists(ND, end, open.data(), view.ntokens, c.tokenDoc.data(), c.tokenTopic.data());
+    std::vector<int> docOrder(ND);
+    for (int d = 0; d < ND; ++d) docOrder[d] = d;
+    docs = buildDocTopicLists(ND, end, open.data(), view.ntokens, c.tokenDoc.data(), c.tokenTopic.data(),
+                              docOrder.data());
     std::vector<int> order(c.NW);
     for (int w = 0; w < c.NW; ++w) order[w] = w;
     words = buildWordTopicLists(c.NW, end, view.ntokens, c.tokenWord.data(), c.tokenTopic.data(), order.data());

@@ -47,8 +47,8 @@ std::vector<int> wordCountsOfLists(const WordTopicLists& words, int NW, int NT) 
 std::vector<int> docCountsOfLists(const DocTopicLists& docs, int ND, int NT) {
   std::vector<int> dense(static_cast<std::size_t>(ND) * NT, 0);
   for (int d = 0; d < ND; ++d)
-    for (int k = 0; k < docs.used[d]; ++k) {
-      const TopicCount entry = docs.entry[docs.start[d] + k];
+    for (int k = 0; k < docs.row[d].used; ++k) {
+      const TopicCount entry = docRow(docs, d)[k];
       dense[static_cast<std::size_t>(d) * NT + entry.topic] += entry.count;
     }
   return dense;

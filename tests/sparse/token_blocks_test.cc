@@ -90,6 +90,12 @@ TEST_P(TokenBlocksTest, HoldEveryTokenOnceInBlocksThatARoundKeepsApart) {
     EXPECT_LE(shardTokens[k], share + longest) << "shard " << k;
     EXPECT_LE(sliceTokens[k], share + mostFrequent) << "slice " << k;
   }
+  // The documents in each block's order: by shard, class and index.
+  for (int k = 1; k < view.ND; ++k) {
+    const int a = b.docOrder[k - 1], c = b.docOrder[k];
+    const auto key = [&](int d) { return (static_cast<long long>(b.docShard[d]) * view.NC + view.docClass[d]) * view.ND + d; };
+    EXPECT_LT(key(a), key(c)) << "place " << k;
+  }
   long long blockTokens = 0;
   for (int block = 0; block < P * P; ++block) blockTokens += tokensOfBlock(b, block);
   EXPECT_EQ(blockTokens, view.ntokens);

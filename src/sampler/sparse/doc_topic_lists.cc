@@ -8,30 +8,35 @@
 namespace velmora {
 
 DocTopicLists buildDocTopicLists(int ND, int NT, const int* docOpenTopics, int ntokens,
-                                 const int* tokenDoc, const int* tokenTopic) {
+                                 const int* tokenDoc, const int* tokenTopic,
+                                 const int* storageOrder) {
   DocTopicLists lists;
-  lists.start = allocateHostArray<int>(static_cast<long long>(ND) + 1);
-  lists.used = allocateHostArray<int>(ND);
-  for (int j = 0; j < ntokens; ++j) lists.start[tokenDoc[j] + 1] += 1;
-  for (int d = 0; d < ND; ++d)
-    lists.start[d + 1] = lists.start[d] + std::min(lists.start[d + 1], docOpenTopics[d]);
-  lists.entry = allocateHostArray<TopicCount>(lists.start[ND]);
+  lists.row = allocateHostArray<DocPlaces>(ND);
+  for (int j = 0; j < ntokens; ++j) lists.row[tokenDoc[j]].places += 1;
+  for (int k = 0; k < ND; ++k) {
+    DocPlaces& row = lists.row[storageOrder[k]];
+    row.start = lists.totalPlaces;
+    row.places = std::min(row.places, docOpenTopics[storageOrder[k]]);
+    lists.totalPlaces += row.places;
+  }
+  lists.entry = allocateHostArray<TopicCount>(lists.totalPlaces);
   // Each token's count goes to its topic's place: the place it took when
   // the document's first token of that topic came, found in a dense row
   // of places (1-based, 0: none yet) that is cleared document by document.
   TokensByKey byDoc = tokensByKey(ntokens, tokenDoc, ND);
   int* place = allocateHostArray<int>(NT);
   for (int d = 0; d < ND; ++d) {
-    TopicCount* row = lists.entry + lists.start[d];
+    TopicCount* row = docRow(lists, d);
+    int& used = lists.row[d].used;
     for (int k = byDoc.start[d]; k < byDoc.start[d + 1]; ++k) {
       const int t = tokenTopic[byDoc.order[k]];
       if (place[t] == 0) {
-        row[lists.used[d]] = {t, 0};
-        place[t] = ++lists.used[d];
+        row[used] = {t, 0};
+        place[t] = ++used;
       }
       row[place[t] - 1].count += 1;
     }
-    for (int k = 0; k < lists.used[d]; ++k) place[row[k].topic] = 0;
+    for (int k = 0; k < used; ++k) place[row[k].topic] = 0;
   }
   releaseHostArray(place);
   releaseTokensByKey(byDoc);
@@ -39,8 +44,7 @@ DocTopicLists buildDocTopicLists(int ND, int NT, const int* docOpenTopics, int n
 }
 
 void releaseDocTopicLists(DocTopicLists& lists) {
-  releaseHostArray(lists.start);
-  releaseHostArray(lists.used);
+  releaseHostArray(lists.row);
   releaseHostArray(lists.entry);
   lists = DocTopicLists{};
 }

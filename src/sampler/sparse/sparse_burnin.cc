@@ -44,8 +44,8 @@ double lengthTerm(const SparseBurnin& b, int c, double A) {
 }
 
 void tallyDocument(CountHistograms& h, const DocTopicLists& docs, int d) {
-  const TopicCount* row = docs.entry + docs.start[d];
-  for (int k = 0; k < docs.used[d]; ++k) tallyCount(h, row[k].topic, row[k].count);
+  const TopicCount* row = docRow(docs, d);
+  for (int k = 0; k < docs.row[d].used; ++k) tallyCount(h, row[k].topic, row[k].count);
 }
 
 // Class c's vector as the write-back of jointAlpha leaves it, summed in

@@ -132,8 +132,8 @@ class BlockVisits {
   }
 
   void openDocument(int d) {
-    const TopicCount* row = s_.docs.entry + s_.docs.start[d];
-    docTopics_ = s_.docs.used[d];
+    const TopicCount* row = docRow(s_.docs, d);
+    docTopics_ = s_.docs.row[d].used;
     docMass_ = 0.0;
     for (int k = 0; k < docTopics_; ++k) {
       const int t = row[k].topic;
@@ -147,7 +147,7 @@ class BlockVisits {
   }
 
   void closeDocument(int d) {
-    TopicCount* row = s_.docs.entry + s_.docs.start[d];
+    TopicCount* row = docRow(s_.docs, d);
     int used = 0;
     for (int k = 0; k < docTopics_; ++k) {
       const int t = x_.docTopics[k];
@@ -156,7 +156,7 @@ class BlockVisits {
       x_.docPlace[t] = 0;
       x_.coefficient[t] = alpha_[t] * x_.inverse[t];
     }
-    s_.docs.used[d] = used;
+    s_.docs.row[d].used = used;
   }
 
   // Topic t's document count goes from n to n + step and its total by the
@@ -188,27 +188,49 @@ class BlockVisits {
   // The same for the document lists of the groups ahead.
   void prefetchDocumentRows(int g, int groupEnd) const {
     const int* groupDoc = s_.topics.blocks->groupDoc;
-    if (g + kStartLookahead < groupEnd) {
-      __builtin_prefetch(&s_.docs.start[groupDoc[g + kStartLookahead]]);
-      __builtin_prefetch(&s_.docs.used[groupDoc[g + kStartLookahead]]);
-    }
-    if (g + kRowLookahead < groupEnd)
-      __builtin_prefetch(s_.docs.entry + s_.docs.start[groupDoc[g + kRowLookahead]]);
+    if (g + kStartLookahead < groupEnd) __builtin_prefetch(&s_.docs.row[groupDoc[g + kStartLookahead]]);
+    if (g + kRowLookahead < groupEnd) __builtin_prefetch(docRow(s_.docs, groupDoc[g + kRowLookahead]));
+  }
+
+  // What a token's removal changes at its old topic, so that a token that
+  // stays can be put back as it was, without a division.
+  struct Removed {
+    double inverse, coefficient, docMass, smoothMass, smoothChunk;
+  };
+
+  Removed remember(int t) const {
+    return {x_.inverse[t], x_.coefficient[t], docMass_, smoothMass_,
+            x_.smoothChunk[openPlace(t) / kSmoothingChunk]};
+  }
+
+  void putBack(int t, const Removed& removed) {
+    x_.docCount[t] += 1;
+    x_.topicCount[t] += 1;
+    x_.inverse[t] = removed.inverse;
+    x_.coefficient[t] = removed.coefficient;
+    docMass_ = removed.docMass;
+    smoothMass_ = removed.smoothMass;
+    x_.smoothChunk[openPlace(t) / kSmoothingChunk] = removed.smoothChunk;
   }
 
   void visit(int k) {
     const int oldTopic = s_.topics.topic[k];
     WordRow<Entry> row = wordRowOf<Entry>(s_.words, s_.topics.blocks->word[k]);
+    const Removed removed = remember(oldTopic);
     moveCounts(oldTopic, -1);
     const int used = weighWordBucket(row, oldTopic);
     const int newTopic = draw(row, used, oldTopic);
+    if (newTopic == oldTopic) {
+      putBack(oldTopic, removed);
+      return;
+    }
     if (x_.docPlace[newTopic] == 0) {
       x_.docTopics[docTopics_] = newTopic;
       x_.docPlace[newTopic] = ++docTopics_;
     }
     moveCounts(newTopic, +1);
     s_.topics.topic[k] = newTopic;
-    if (newTopic != oldTopic) moveWordCount(row, used, newTopic);
+    moveWordCount(row, used, newTopic);
   }
 
   // The word's row: one token fewer at the old topic's place, one more at
@@ -360,7 +382,8 @@ SparseSampler createSparseSampler(const CorpusView& corpus, const TokenBlocks& b
   int* docOpenTopics = allocateHostArray<int>(corpus.ND);
   for (int d = 0; d < corpus.ND; ++d)
     docOpenTopics[d] = openTopicCount(openTopicsOfClass(corpus.classTopicEnd, corpus.docClass[d]));
-  s.docs = buildDocTopicLists(corpus.ND, NT, docOpenTopics, corpus.ntokens, corpus.tokenDoc, tokenTopic);
+  s.docs = buildDocTopicLists(corpus.ND, NT, docOpenTopics, corpus.ntokens, corpus.tokenDoc, tokenTopic,
+                              blocks.docOrder);
   releaseHostArray(docOpenTopics);
   s.avx2 = avx2FormsRun();
   s.roundInverse = allocateHostArray<double>(NT);

@@ -61,10 +61,10 @@ void sortByKey(const int* items, int count, const int* keyOfItem, int keys, int*
   releaseTokensByKey(grouped);
 }
 
-// Each document's place in the order of shards, classes within a shard,
-// and indices within a class.
-void rankDocuments(const CorpusView& corpus, const TokenBlocks& blocks, int* docRank) {
-  int* order = allocateHostArray<int>(corpus.ND);
+// The documents in the order of shards, classes within a shard, and
+// indices within a class, and each document's place in that order.
+void rankDocuments(const CorpusView& corpus, TokenBlocks& blocks, int* docRank) {
+  int* order = blocks.docOrder;
   int* byClass = allocateHostArray<int>(corpus.ND);
   int* key = allocateHostArray<int>(corpus.ND);
   for (int d = 0; d < corpus.ND; ++d) order[d] = d;
@@ -74,7 +74,6 @@ void rankDocuments(const CorpusView& corpus, const TokenBlocks& blocks, int* doc
   for (int k = 0; k < corpus.ND; ++k) docRank[order[k]] = k;
   releaseHostArray(key);
   releaseHostArray(byClass);
-  releaseHostArray(order);
 }
 
 // The tokens ordered by block, then by their document's rank, then by
@@ -139,6 +138,7 @@ TokenBlocks arrangeTokenBlocks(const CorpusView& corpus, int P) {
   blocks.P = P;
   blocks.docShard = allocateHostArray<int>(corpus.ND);
   blocks.wordSlice = allocateHostArray<int>(corpus.NW);
+  blocks.docOrder = allocateHostArray<int>(corpus.ND);
   blocks.token = allocateHostArray<int>(corpus.ntokens);
   blocks.word = allocateHostArray<int>(corpus.ntokens);
   int* docLength = allocateHostArray<int>(corpus.ND);
@@ -166,6 +166,7 @@ int* wordsInSliceOrder(const TokenBlocks& blocks, int NW) {
 void releaseTokenBlocks(TokenBlocks& blocks) {
   releaseHostArray(blocks.docShard);
   releaseHostArray(blocks.wordSlice);
+  releaseHostArray(blocks.docOrder);
   releaseHostArray(blocks.token);
   releaseHostArray(blocks.word);
   releaseHostArray(blocks.groupDoc);

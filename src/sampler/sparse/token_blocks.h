@@ -20,6 +20,7 @@ struct TokenBlocks {
   int P = 0;
   int* docShard = nullptr;   // ND: contiguous ranges of documents, of about equal tokens
   int* wordSlice = nullptr;  // NW: the most frequent words spread first, each to the lightest slice
+  int* docOrder = nullptr;   // ND: the documents by shard, then class, then index: each block's order
   // The tokens in sampling order, block after block (block b = shard * P + slice).
   int* token = nullptr;  // ntokens: the corpus's index of each token
   int* word = nullptr;   // ntokens

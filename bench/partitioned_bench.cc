@@ -1,0 +1,274 @@
+// The partitioned samplers on a realistic corpus: about 1.5M tokens over a
+// Zipf vocabulary of 20,000 words, documents of 10 to a few thousand
+// tokens that mix many topics (tests/support/realistic_corpus.h), in two
+// shapes: plain (one block of K topics) and class-blocked (34 shared
+// topics and 2 for each of 33 classes, 36 open to each document). Items
+// are tokens. Everything is measured side by side within each iteration,
+// so that the machine's slower moments fall on every side, and the
+// counters are the medians of the iterations' ratios.
+//
+// The exact fast sweep is timed after three burn-in iterations, as
+// sampler_bench.cc times it (its cost does not depend on the counts); a
+// sparse sampler after kWarmIterations burn-in iterations of its own, since
+// its cost follows the counts' sparsity, which takes some iterations to
+// form from the random start.
+#include <benchmark/benchmark.h>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+#include <map>
+#include <string>
+#include <memory>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "bench_run.h"
+#include "host/standalone_host.h"
+#include "sampler/sparse/partitioned_options.h"
+#include "serial_floor.h"
+#include "support/realistic_corpus.h"
+#include "support/sparse_chain.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kPlain = 0;
+constexpr int kBlocked = 1;
+constexpr int kWarmIterations = 50;
+constexpr int kLargeKWarmIterations = 20;  // K = 10,000: each iteration takes seconds
+
+RealisticCorpusShape benchShape(int shape) {
+  RealisticCorpusShape s;
+  s.NW = 20000;
+  s.ND = 27000;
+  s.medianLength = 30;
+  s.lengthSpread = 1.1;
+  s.minLength = 10;
+  s.maxLength = 5000;
+  if (shape == kBlocked) {
+    s.sharedTopics = 34;
+    s.classes = 33;
+    s.topicsPerClass = 2;
+  } else {
+    s.sharedTopics = 100;
+  }
+  return s;
+}
+
+struct Prepared {
+  Corpus corpus;
+  FitConfig config;
+};
+
+// The corpus of a shape, and its configuration for K topics in the plain
+// shape (the class-blocked one has its 100); alpha 0.1, beta 0.01.
+const Prepared& realisticCorpus(int shape, int K) {
+  static std::map<std::pair<int, int>, std::unique_ptr<Prepared>> cache;
+  auto& slot = cache[{shape, shape == kBlocked ? 100 : K}];
+  if (!slot) {
+    slot = std::make_unique<Prepared>();
+    makeRealisticCorpus(benchShape(shape), slot->corpus, slot->config);
+    if (shape == kPlain) {
+      slot->config.classTopics = {K};
+      slot->config.classAlpha = {std::vector<double>(K, 0.1)};
+    }
+    slot->config.alphaStep = AlphaStep::minka;
+  }
+  return *slot;
+}
+
+// A sparse chain with a host of its own, kept for the whole process (the
+// chains are costly to warm and are never released, so that no host is
+// restored out of order).
+struct HostedChain {
+  StandaloneHost host{nullptr};
+  ScopedHost scoped{host.host()};
+  std::unique_ptr<SparseChain> chain;
+};
+
+SparseChain& warmChain(int shape, int K, int P, int T) {
+  static std::map<std::tuple<int, int, int, int>, HostedChain*> cache;
+  HostedChain*& slot = cache[{shape, K, P, T}];
+  if (slot == nullptr) {
+    const Prepared& prepared = realisticCorpus(shape, K);
+    slot = new HostedChain;
+    slot->chain = std::make_unique<SparseChain>(prepared.corpus, prepared.config,
+                                                PartitionedSweepOptions{P, T}, 1);
+    const int warm = K >= 10000 ? kLargeKWarmIterations : kWarmIterations;
+    for (int k = 0; k < warm; ++k) slot->chain->burninIteration();
+  }
+  return *slot->chain;
+}
+
+BenchRun& warmExact(int shape, int K) {
+  static std::map<std::pair<int, int>, BenchRun*> cache;
+  BenchRun*& slot = cache[{shape, K}];
+  if (slot == nullptr) {
+    const Prepared& prepared = realisticCorpus(shape, K);
+    slot = new BenchRun(prepared.corpus, prepared.config, Kernel::fast);
+    for (int k = 0; k < 3; ++k) slot->burninIteration();
+  }
+  return *slot;
+}
+
+int topicsOfShape(int shape, int K) { return shape == kBlocked ? 100 : K; }
+int openTopicsOfShape(int shape, int K) { return shape == kBlocked ? 36 : K; }
+
+double nanosecondsPerToken(double seconds, int tokens) { return seconds * 1e9 / tokens; }
+
+// Single thread: the exact fast sweep, the sparse sweep at P = 1 (exact in
+// distribution) and at the default P, and the serial floor of the open
+// topics (NT dependent additions a token, the exact sweep's chain where it
+// takes every topic).
+void BM_SparseSideBySide(benchmark::State& state) {
+  const int shape = static_cast<int>(state.range(0));
+  const int K = static_cast<int>(state.range(1));
+  BenchRun& exact = warmExact(shape, K);
+  SparseChain& whole = warmChain(shape, K, 1, 1);
+  SparseChain& partitioned = warmChain(shape, K, kDefaultPartitions, 1);
+  FloorChain floor(openTopicsOfShape(shape, K));
+  const int tokens = exact.s.ntokens;
+  std::vector<double> exactNs, wholeNs, partitionedNs, speedup, speedupPartitioned, overFloor,
+      partitionedOverFloor, exactOverFloor;
+  for (auto _ : state) {
+    const double exactSeconds = secondsOf([&] { exact.sweepOnce(); });
+    const double wholeSeconds = secondsOf([&] { whole.sweep(); });
+    const double partitionedSeconds = secondsOf([&] { partitioned.sweep(); });
+    const double floorSeconds = secondsOf([&] { floor.run(kFloorTokens); }) * tokens / kFloorTokens;
+    exactNs.push_back(nanosecondsPerToken(exactSeconds, tokens));
+    wholeNs.push_back(nanosecondsPerToken(wholeSeconds, tokens));
+    partitionedNs.push_back(nanosecondsPerToken(partitionedSeconds, tokens));
+    speedup.push_back(exactSeconds / wholeSeconds);
+    speedupPartitioned.push_back(exactSeconds / partitionedSeconds);
+    overFloor.push_back(wholeSeconds / floorSeconds);
+    partitionedOverFloor.push_back(partitionedSeconds / floorSeconds);
+    exactOverFloor.push_back(exactSeconds / floorSeconds);
+  }
+  state.counters["exact_ns"] = median(exactNs);
+  state.counters["sparse_P1_ns"] = median(wholeNs);
+  state.counters["sparse_P16_ns"] = median(partitionedNs);
+  state.counters["speedup_P1"] = median(speedup);
+  state.counters["speedup_P16"] = median(speedupPartitioned);
+  state.counters["sparse_P1_over_floor"] = median(overFloor);
+  state.counters["sparse_P16_over_floor"] = median(partitionedOverFloor);
+  state.counters["exact_over_floor"] = median(exactOverFloor);
+}
+
+// The sparse sweep alone on one thread at the default P, against the
+// floor, up to K = 10,000 (where the exact sweep would take seconds a
+// sweep and gigabytes of dense counts).
+void BM_SparseSweep(benchmark::State& state) {
+  const int shape = static_cast<int>(state.range(0));
+  const int K = static_cast<int>(state.range(1));
+  SparseChain& chain = warmChain(shape, K, kDefaultPartitions, 1);
+  FloorChain floor(openTopicsOfShape(shape, K));
+  const int tokens = chain.view().ntokens;
+  std::vector<double> sweepNs, overFloor;
+  for (auto _ : state) {
+    const double seconds = secondsOf([&] { chain.sweep(); });
+    const double floorSeconds = secondsOf([&] { floor.run(kFloorTokens); }) * tokens / kFloorTokens;
+    sweepNs.push_back(nanosecondsPerToken(seconds, tokens));
+    overFloor.push_back(seconds / floorSeconds);
+  }
+  state.SetItemsProcessed(state.iterations() * tokens);
+  state.counters["sparse_ns"] = median(sweepNs);
+  state.counters["over_floor"] = median(overFloor);
+}
+
+// The parallel sweep at the default P: T threads against one, by turns on
+// two chains that give the same bits, so that they stay in the same state.
+void BM_ParallelSideBySide(benchmark::State& state) {
+  const int shape = static_cast<int>(state.range(0));
+  const int K = static_cast<int>(state.range(1));
+  const int T = static_cast<int>(state.range(2));
+  SparseChain& one = warmChain(shape, K, kDefaultPartitions, 1);
+  SparseChain& many = warmChain(shape, K, kDefaultPartitions, T);
+  const int tokens = one.view().ntokens;
+  std::vector<double> oneNs, manyNs, speedup;
+  for (auto _ : state) {
+    const double oneSeconds = secondsOf([&] { one.sweep(); });
+    const double manySeconds = secondsOf([&] { many.sweep(); });
+    oneNs.push_back(nanosecondsPerToken(oneSeconds, tokens));
+    manyNs.push_back(nanosecondsPerToken(manySeconds, tokens));
+    speedup.push_back(oneSeconds / manySeconds);
+  }
+  state.counters["T1_ns"] = median(oneNs);
+  state.counters["T_ns"] = median(manyNs);
+  state.counters["speedup"] = median(speedup);
+  state.counters["efficiency"] = median(speedup) / T;
+}
+
+// What each side holds besides the corpus, in MiB: the exact run's host
+// scratch (fast sweep, minka step) and its dense counts, topics and
+// visiting order; the sparse sampler's host blocks (partitions, lists,
+// burn-in histograms, one thread's scratch) with the same dense counts,
+// which the run's outputs keep; and the scratch each further thread needs.
+// Samples, the same for both, are left out.
+void BM_MemorySideBySide(benchmark::State& state) {
+  const int shape = static_cast<int>(state.range(0));
+  const int K = static_cast<int>(state.range(1));
+  const Prepared& prepared = realisticCorpus(shape, K);
+  const double MiB = 1024.0 * 1024.0;
+  const int NT = topicsOfShape(shape, K);
+  const double tokens = static_cast<double>(prepared.corpus.tokenWord.size());
+  const double denseBytes =
+      4.0 * ((static_cast<double>(prepared.corpus.NW) + prepared.corpus.ND) * NT + NT + 2 * tokens);
+  double exactScratch = 0.0, sparseOne = 0.0, sparseEight = 0.0;
+  for (auto _ : state) {
+    {
+      FitConfig config = prepared.config;
+      config.N = 2;
+      config.NS = 0;
+      StandaloneHost host(nullptr);
+      fit(prepared.corpus, config, host.host());
+      exactScratch = static_cast<double>(host.peakBytesHeld());
+    }
+    for (const int T : {1, 8}) {
+      StandaloneHost host(nullptr);
+      ScopedHost scoped(host.host());
+      SparseChain chain(prepared.corpus, prepared.config, {kDefaultPartitions, T}, 1);
+      for (int k = 0; k < 2; ++k) chain.burninIteration();
+      (T == 1 ? sparseOne : sparseEight) = static_cast<double>(host.peakBytesHeld());
+    }
+  }
+  state.counters["exact_MiB"] = (exactScratch + denseBytes) / MiB;
+  state.counters["sparse_MiB"] = (sparseOne + denseBytes) / MiB;
+  state.counters["sparse_over_exact"] = (sparseOne + denseBytes) / (exactScratch + denseBytes);
+  state.counters["per_thread_KiB"] = (sparseEight - sparseOne) / 7 / 1024.0;
+}
+
+// Arguments: shape (0 plain, 1 class-blocked), K (the plain shape's
+// topics), and for the parallel sweep T.
+BENCHMARK(BM_SparseSideBySide)
+    ->Args({kPlain, 100})->Args({kPlain, 1000})->Args({kBlocked, 100})
+    ->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SparseSweep)
+    ->Args({kPlain, 100})->Args({kPlain, 1000})->Args({kPlain, 10000})->Args({kBlocked, 100})
+    ->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ParallelSideBySide)
+    ->Args({kPlain, 100, 8})->Args({kPlain, 1000, 8})->Args({kBlocked, 100, 8})
+    ->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MemorySideBySide)
+    ->Args({kPlain, 100})->Args({kPlain, 1000})->Args({kBlocked, 100})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The processors the machine has and those this process may run on.
+int processorsForThisProcess() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+const bool kRecordedProcessors = [] {
+  benchmark::AddCustomContext("hardware_threads", std::to_string(std::thread::hardware_concurrency()));
+  benchmark::AddCustomContext("processors_for_this_process", std::to_string(processorsForThisProcess()));
+  return true;
+}();
+
+}  // namespace
+}  // namespace velmora
