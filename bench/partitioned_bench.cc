@@ -205,7 +205,8 @@ void BM_ParallelSideBySide(benchmark::State& state) {
 // scratch (fast sweep, minka step) and its dense counts, topics and
 // visiting order; the sparse sampler's host blocks (partitions, lists,
 // burn-in histograms, one thread's scratch) with the same dense counts,
-// which the run's outputs keep; and the scratch each further thread needs.
+// which the run's outputs keep (peaks, set-up included); and the scratch
+// each further thread holds.
 // Samples, the same for both, are left out.
 void BM_MemorySideBySide(benchmark::State& state) {
   const int shape = static_cast<int>(state.range(0));
@@ -216,7 +217,7 @@ void BM_MemorySideBySide(benchmark::State& state) {
   const double tokens = static_cast<double>(prepared.corpus.tokenWord.size());
   const double denseBytes =
       4.0 * ((static_cast<double>(prepared.corpus.NW) + prepared.corpus.ND) * NT + NT + 2 * tokens);
-  double exactScratch = 0.0, sparseOne = 0.0, sparseEight = 0.0;
+  double exactScratch = 0.0, sparseOne = 0.0, heldOne = 0.0, heldEight = 0.0;
   for (auto _ : state) {
     {
       FitConfig config = prepared.config;
@@ -231,13 +232,14 @@ void BM_MemorySideBySide(benchmark::State& state) {
       ScopedHost scoped(host.host());
       SparseChain chain(prepared.corpus, prepared.config, {kDefaultPartitions, T}, 1);
       for (int k = 0; k < 2; ++k) chain.burninIteration();
-      (T == 1 ? sparseOne : sparseEight) = static_cast<double>(host.peakBytesHeld());
+      if (T == 1) sparseOne = static_cast<double>(host.peakBytesHeld());
+      (T == 1 ? heldOne : heldEight) = static_cast<double>(host.bytesHeld());
     }
   }
   state.counters["exact_MiB"] = (exactScratch + denseBytes) / MiB;
   state.counters["sparse_MiB"] = (sparseOne + denseBytes) / MiB;
   state.counters["sparse_over_exact"] = (sparseOne + denseBytes) / (exactScratch + denseBytes);
-  state.counters["per_thread_KiB"] = (sparseEight - sparseOne) / 7 / 1024.0;
+  state.counters["per_thread_KiB"] = (heldEight - heldOne) / 7 / 1024.0;
 }
 
 // Arguments: shape (0 plain, 1 class-blocked), K (the plain shape's

@@ -29,7 +29,6 @@ set(VELMORA_CORE_SOURCES
   src/sampler/velmora.cc
   src/sampler/fit.cc
   src/sampler/sparse/token_blocks.cc
-  src/sampler/sparse/tokens_by_key.cc
   src/sampler/sparse/word_topic_lists.cc
   src/sampler/sparse/doc_topic_lists.cc
   src/sampler/sparse/partitioned_topics.cc

@@ -23,7 +23,7 @@ DocTopicLists buildDocTopicLists(int ND, int NT, const int* docOpenTopics, int n
   // Each token's count goes to its topic's place: the place it took when
   // the document's first token of that topic came, found in a dense row
   // of places (1-based, 0: none yet) that is cleared document by document.
-  TokensByKey byDoc = tokensByKey(ntokens, tokenDoc, ND);
+  TokensByKey byDoc = groupByKey(ntokens, tokenDoc, ND);
   int* place = allocateHostArray<int>(NT);
   for (int d = 0; d < ND; ++d) {
     TopicCount* row = docRow(lists, d);

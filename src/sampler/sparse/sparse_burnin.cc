@@ -142,10 +142,7 @@ SparseBurnin createSparseBurnin(const CorpusView& corpus, AlphaRule rule,
     assembleJointAlpha(b, classAlpha);
   } else {
     b.poolHistograms = allocateCountHistograms(b.NT, largeCounts);
-    int* identity = allocateHostArray<int>(corpus.ND);
-    for (int d = 0; d < corpus.ND; ++d) identity[d] = d;
-    TokensByKey byClass = groupByKey(identity, corpus.ND, corpus.docClass, corpus.NC);
-    releaseHostArray(identity);
+    TokensByKey byClass = groupByKey(corpus.ND, corpus.docClass, corpus.NC);
     b.classDocStart = byClass.start;
     b.docsByClass = byClass.order;
   }

@@ -54,53 +54,32 @@ void splitVocabulary(const CorpusView& corpus, TokenBlocks& blocks) {
   releaseHostArray(frequency);
 }
 
-// items in a stable counting sort by key (0..keys-1).
-void sortByKey(const int* items, int count, const int* keyOfItem, int keys, int* sorted) {
-  TokensByKey grouped = groupByKey(items, count, keyOfItem, keys);
-  for (int k = 0; k < count; ++k) sorted[k] = grouped.order[k];
-  releaseTokensByKey(grouped);
-}
-
 // The documents in the order of shards, classes within a shard, and
 // indices within a class, and each document's place in that order.
 void rankDocuments(const CorpusView& corpus, TokenBlocks& blocks, int* docRank) {
-  int* order = blocks.docOrder;
   int* byClass = allocateHostArray<int>(corpus.ND);
-  int* key = allocateHostArray<int>(corpus.ND);
-  for (int d = 0; d < corpus.ND; ++d) order[d] = d;
-  sortByKey(order, corpus.ND, corpus.docClass, corpus.NC, byClass);
-  for (int k = 0; k < corpus.ND; ++k) key[k] = blocks.docShard[byClass[k]];
-  sortByKey(byClass, corpus.ND, key, blocks.P, order);
-  for (int k = 0; k < corpus.ND; ++k) docRank[order[k]] = k;
-  releaseHostArray(key);
+  sortByKey(corpus.ND, corpus.NC, [](int d) { return d; }, [&corpus](int d) { return corpus.docClass[d]; },
+            byClass);
+  sortByKey(corpus.ND, blocks.P, [byClass](int k) { return byClass[k]; },
+            [&blocks](int d) { return blocks.docShard[d]; }, blocks.docOrder);
+  for (int k = 0; k < corpus.ND; ++k) docRank[blocks.docOrder[k]] = k;
   releaseHostArray(byClass);
+}
+
+int blockOfToken(const CorpusView& corpus, const TokenBlocks& blocks, int j) {
+  return blocks.docShard[corpus.tokenDoc[j]] * blocks.P + blocks.wordSlice[corpus.tokenWord[j]];
 }
 
 // The tokens ordered by block, then by their document's rank, then by
 // their index.
 void orderTokens(const CorpusView& corpus, TokenBlocks& blocks, const int* docRank) {
-  const int n = corpus.ntokens;
-  int* identity = allocateHostArray<int>(n);
-  int* byDocument = allocateHostArray<int>(n);
-  int* key = allocateHostArray<int>(n);
-  for (int j = 0; j < n; ++j) {
-    identity[j] = j;
-    key[j] = docRank[corpus.tokenDoc[j]];
-  }
-  sortByKey(identity, n, key, corpus.ND, byDocument);
-  for (int k = 0; k < n; ++k) {
-    const int j = byDocument[k];
-    key[k] = blocks.docShard[corpus.tokenDoc[j]] * blocks.P + blocks.wordSlice[corpus.tokenWord[j]];
-  }
-  sortByKey(byDocument, n, key, blocks.P * blocks.P, blocks.token);
-  for (int k = 0; k < n; ++k) blocks.word[k] = corpus.tokenWord[blocks.token[k]];
-  releaseHostArray(key);
+  int* byDocument = allocateHostArray<int>(corpus.ntokens);
+  sortByKey(corpus.ntokens, corpus.ND, [](int j) { return j; },
+            [&corpus, docRank](int j) { return docRank[corpus.tokenDoc[j]]; }, byDocument);
+  sortByKey(corpus.ntokens, blocks.P * blocks.P, [byDocument](int k) { return byDocument[k]; },
+            [&corpus, &blocks](int j) { return blockOfToken(corpus, blocks, j); }, blocks.token);
+  for (int k = 0; k < corpus.ntokens; ++k) blocks.word[k] = corpus.tokenWord[blocks.token[k]];
   releaseHostArray(byDocument);
-  releaseHostArray(identity);
-}
-
-int blockOfToken(const CorpusView& corpus, const TokenBlocks& blocks, int j) {
-  return blocks.docShard[corpus.tokenDoc[j]] * blocks.P + blocks.wordSlice[corpus.tokenWord[j]];
 }
 
 bool startsGroup(const CorpusView& corpus, const TokenBlocks& blocks, int k) {
@@ -155,11 +134,8 @@ TokenBlocks arrangeTokenBlocks(const CorpusView& corpus, int P) {
 }
 
 int* wordsInSliceOrder(const TokenBlocks& blocks, int NW) {
-  int* identity = allocateHostArray<int>(NW);
   int* order = allocateHostArray<int>(NW);
-  for (int w = 0; w < NW; ++w) identity[w] = w;
-  sortByKey(identity, NW, blocks.wordSlice, blocks.P, order);
-  releaseHostArray(identity);
+  sortByKey(NW, blocks.P, [](int w) { return w; }, [&blocks](int w) { return blocks.wordSlice[w]; }, order);
   return order;
 }
 

@@ -20,7 +20,7 @@ int bitsFor(long long largest) {
 template <typename Entry>
 void fillRows(const WordTopicLists& lists, int NW, int NT, int ntokens, const int* tokenWord,
               const int* tokenTopic) {
-  TokensByKey byWord = tokensByKey(ntokens, tokenWord, NW);
+  TokensByKey byWord = groupByKey(ntokens, tokenWord, NW);
   int* dense = allocateHostArray<int>(NT);
   for (int w = 0; w < NW; ++w) {
     Entry* row = wordRow<Entry>(lists, w);
