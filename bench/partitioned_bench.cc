@@ -1,9 +1,5 @@
-// The partitioned samplers on a realistic corpus: about 1.5M tokens over a
-// Zipf vocabulary of 20,000 words, documents of 10 to a few thousand
-// tokens that mix many topics (tests/support/realistic_corpus.h), in two
-// shapes: plain (one block of K topics) and class-blocked (34 shared
-// topics and 2 for each of 33 classes, 36 open to each document). Items
-// are tokens. Everything is measured side by side within each iteration,
+// The partitioned samplers on the realistic corpus of realistic_shapes.h,
+// plain (one block of K topics) and class-blocked. Items are tokens. Everything is measured side by side within each iteration,
 // so that the machine's slower moments fall on every side, and the
 // counters are the medians of the iterations' ratios.
 //
@@ -29,34 +25,16 @@
 #include "host/standalone_host.h"
 #include "sampler/sparse/partitioned_options.h"
 #include "serial_floor.h"
-#include "support/realistic_corpus.h"
+#include "realistic_shapes.h"
 #include "support/sparse_chain.h"
 
 namespace velmora {
 namespace {
 
-constexpr int kPlain = 0;
-constexpr int kBlocked = 1;
+constexpr int kPlain = kPlainShape;
+constexpr int kBlocked = kBlockedShape;
 constexpr int kWarmIterations = 50;
 constexpr int kLargeKWarmIterations = 20;  // K = 10,000: each iteration takes seconds
-
-RealisticCorpusShape benchShape(int shape) {
-  RealisticCorpusShape s;
-  s.NW = 20000;
-  s.ND = 27000;
-  s.medianLength = 30;
-  s.lengthSpread = 1.1;
-  s.minLength = 10;
-  s.maxLength = 5000;
-  if (shape == kBlocked) {
-    s.sharedTopics = 34;
-    s.classes = 33;
-    s.topicsPerClass = 2;
-  } else {
-    s.sharedTopics = 100;
-  }
-  return s;
-}
 
 struct Prepared {
   Corpus corpus;
@@ -70,12 +48,7 @@ const Prepared& realisticCorpus(int shape, int K) {
   auto& slot = cache[{shape, shape == kBlocked ? 100 : K}];
   if (!slot) {
     slot = std::make_unique<Prepared>();
-    makeRealisticCorpus(benchShape(shape), slot->corpus, slot->config);
-    if (shape == kPlain) {
-      slot->config.classTopics = {K};
-      slot->config.classAlpha = {std::vector<double>(K, 0.1)};
-    }
-    slot->config.alphaStep = AlphaStep::minka;
+    makeRealisticBenchCorpus(shape, K, slot->corpus, slot->config);
   }
   return *slot;
 }

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "exactness.h"
 #include "sampler/sampler_fixture.h"
 #include "sampler/sparse/corpus_view.h"
 #include "sampler/sparse/sparse_burnin.h"
@@ -145,9 +146,12 @@ TEST_P(SparseBurninSteps, AlphaFromListsIsTheRunsMinkaStepToTheBit) {
     for (int step = 0; step < 2; ++step) {  // twice: the second from the first's vectors
       updateAlphaMinka(s);
       updateAlphaFromLists(burnin, lists.docs, rows.data());
+      // Exact under SSE2; under x87 one step's ulps, and the second step
+      // starts from the first's.
       for (std::size_t k = 0; k < alpha.size(); ++k)
         for (std::size_t t = 0; t < alpha[k].size(); ++t)
-          ASSERT_EQ(alpha[k][t], f.alpha[k][t]) << "seed " << seed << " step " << step << " class " << k << " topic " << t;
+          ASSERT_PRED_FORMAT3(sameDoubleWithin, alpha[k][t], f.alpha[k][t], (step + 1) * kX87StepUlps)
+              << "seed " << seed << " step " << step << " class " << k << " topic " << t;
     }
     releaseSparseBurnin(burnin);
   }
