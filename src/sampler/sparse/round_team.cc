@@ -81,6 +81,7 @@ class RoundTeam {
 void runRounds(int P, int threads, const RoundWork& work) {
   RoundTeam team(P, work);
   std::vector<std::thread> others;
+  others.reserve(threads > 1 ? threads - 1 : 0);  // no reallocation once a thread runs
   for (int k = 1; k < threads; ++k) {
     try {
       others.emplace_back([&team, k] { team.run(k); });
