@@ -92,41 +92,33 @@ int openTopicsOfShape(int shape, int K) { return shape == kBlocked ? 36 : K; }
 
 double nanosecondsPerToken(double seconds, int tokens) { return seconds * 1e9 / tokens; }
 
-// Single thread: the exact fast sweep, the sparse sweep at P = 1 (exact in
-// distribution) and at the default P, and the serial floor of the open
+// Single thread: the exact fast sweep, the sparse sweep at P partitions
+// (P = 1 is exact in distribution) and the serial floor of the open
 // topics (NT dependent additions a token, the exact sweep's chain where it
-// takes every topic).
+// takes every topic), by turns.
 void BM_SparseSideBySide(benchmark::State& state) {
   const int shape = static_cast<int>(state.range(0));
   const int K = static_cast<int>(state.range(1));
+  const int P = static_cast<int>(state.range(2));
   BenchRun& exact = warmExact(shape, K);
-  SparseChain& whole = warmChain(shape, K, 1, 1);
-  SparseChain& partitioned = warmChain(shape, K, kDefaultPartitions, 1);
+  SparseChain& sparse = warmChain(shape, K, P, 1);
   FloorChain floor(openTopicsOfShape(shape, K));
   const int tokens = exact.s.ntokens;
-  std::vector<double> exactNs, wholeNs, partitionedNs, speedup, speedupPartitioned, overFloor,
-      partitionedOverFloor, exactOverFloor;
+  std::vector<double> exactNs, sparseNs, speedup, sparseOverFloor, exactOverFloor;
   for (auto _ : state) {
     const double exactSeconds = secondsOf([&] { exact.sweepOnce(); });
-    const double wholeSeconds = secondsOf([&] { whole.sweep(); });
-    const double partitionedSeconds = secondsOf([&] { partitioned.sweep(); });
+    const double sparseSeconds = secondsOf([&] { sparse.sweep(); });
     const double floorSeconds = secondsOf([&] { floor.run(kFloorTokens); }) * tokens / kFloorTokens;
     exactNs.push_back(nanosecondsPerToken(exactSeconds, tokens));
-    wholeNs.push_back(nanosecondsPerToken(wholeSeconds, tokens));
-    partitionedNs.push_back(nanosecondsPerToken(partitionedSeconds, tokens));
-    speedup.push_back(exactSeconds / wholeSeconds);
-    speedupPartitioned.push_back(exactSeconds / partitionedSeconds);
-    overFloor.push_back(wholeSeconds / floorSeconds);
-    partitionedOverFloor.push_back(partitionedSeconds / floorSeconds);
+    sparseNs.push_back(nanosecondsPerToken(sparseSeconds, tokens));
+    speedup.push_back(exactSeconds / sparseSeconds);
+    sparseOverFloor.push_back(sparseSeconds / floorSeconds);
     exactOverFloor.push_back(exactSeconds / floorSeconds);
   }
   state.counters["exact_ns"] = median(exactNs);
-  state.counters["sparse_P1_ns"] = median(wholeNs);
-  state.counters["sparse_P16_ns"] = median(partitionedNs);
-  state.counters["speedup_P1"] = median(speedup);
-  state.counters["speedup_P16"] = median(speedupPartitioned);
-  state.counters["sparse_P1_over_floor"] = median(overFloor);
-  state.counters["sparse_P16_over_floor"] = median(partitionedOverFloor);
+  state.counters["sparse_ns"] = median(sparseNs);
+  state.counters["speedup"] = median(speedup);
+  state.counters["sparse_over_floor"] = median(sparseOverFloor);
   state.counters["exact_over_floor"] = median(exactOverFloor);
 }
 
@@ -151,14 +143,15 @@ void BM_SparseSweep(benchmark::State& state) {
   state.counters["over_floor"] = median(overFloor);
 }
 
-// The parallel sweep at the default P: T threads against one, by turns on
+// The parallel sweep at P partitions: T threads against one, by turns on
 // two chains that give the same bits, so that they stay in the same state.
 void BM_ParallelSideBySide(benchmark::State& state) {
   const int shape = static_cast<int>(state.range(0));
   const int K = static_cast<int>(state.range(1));
   const int T = static_cast<int>(state.range(2));
-  SparseChain& one = warmChain(shape, K, kDefaultPartitions, 1);
-  SparseChain& many = warmChain(shape, K, kDefaultPartitions, T);
+  const int P = static_cast<int>(state.range(3));
+  SparseChain& one = warmChain(shape, K, P, 1);
+  SparseChain& many = warmChain(shape, K, P, T);
   const int tokens = one.view().ntokens;
   std::vector<double> oneNs, manyNs, speedup;
   for (auto _ : state) {
@@ -216,15 +209,18 @@ void BM_MemorySideBySide(benchmark::State& state) {
 }
 
 // Arguments: shape (0 plain, 1 class-blocked), K (the plain shape's
-// topics), and for the parallel sweep T.
+// topics), P, and for the parallel sweep T before P. The default P is 8.
 BENCHMARK(BM_SparseSideBySide)
-    ->Args({kPlain, 100})->Args({kPlain, 1000})->Args({kBlocked, 100})
+    ->Args({kPlain, 100, 1})->Args({kPlain, 100, 8})->Args({kPlain, 100, 16})
+    ->Args({kPlain, 1000, 1})->Args({kPlain, 1000, 8})->Args({kPlain, 1000, 16})
+    ->Args({kBlocked, 100, 1})->Args({kBlocked, 100, 8})->Args({kBlocked, 100, 16})
     ->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SparseSweep)
     ->Args({kPlain, 100})->Args({kPlain, 1000})->Args({kPlain, 10000})->Args({kBlocked, 100})
     ->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ParallelSideBySide)
-    ->Args({kPlain, 100, 8})->Args({kPlain, 1000, 8})->Args({kBlocked, 100, 8})
+    ->Args({kPlain, 100, 8, 8})->Args({kPlain, 1000, 8, 8})->Args({kBlocked, 100, 8, 8})
+    ->Args({kPlain, 100, 4, 8})->Args({kPlain, 100, 8, 16})->Args({kPlain, 1000, 8, 16})
     ->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_MemorySideBySide)
     ->Args({kPlain, 100})->Args({kPlain, 1000})->Args({kBlocked, 100})

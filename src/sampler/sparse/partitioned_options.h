@@ -2,7 +2,9 @@
 // of shards and slices, on which the results depend, and T, the threads
 // that share each round's P blocks, on which they do not. The default P is
 // fixed, so that one command gives the same bits on any machine and with
-// any number of threads.
+// any number of threads up to it: 8, which was quicker than 16 both on one
+// thread (a document is cut into fewer groups) and on eight
+// (docs/sparse_samplers.md); more threads need a larger P.
 #pragma once
 
 #include <string>
@@ -11,7 +13,7 @@
 
 namespace velmora {
 
-inline constexpr int kDefaultPartitions = 16;
+inline constexpr int kDefaultPartitions = 8;
 inline constexpr int kMaxPartitions = 256;
 
 struct PartitionedSweepOptions {
