@@ -20,14 +20,10 @@ void releaseHostArray(T*& block) {
   block = nullptr;
 }
 
-}  // namespace velmora
-
-namespace velmora {
-
 // One host block carved into arrays that each start on a cache line of
 // their own with an empty line after them, so that what one thread writes
 // never shares a line with what another writes. Reserve every array's
-// bytes first (reserveLines), then allocate and take them in any order.
+// bytes first (reserveLines), then allocate and take them.
 inline constexpr std::size_t kCacheLine = 64;
 
 struct LineBlock {
