@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench_run.h"
-#include "host/standalone_host.h"
+#include "standalone_host/standalone_host.h"
 #include "sampler/sparse/partitioned_options.h"
 #include "serial_floor.h"
 #include "realistic_shapes.h"
@@ -81,7 +81,7 @@ BenchRun& warmExact(int shape, int K) {
   BenchRun*& slot = cache[{shape, K}];
   if (slot == nullptr) {
     const Prepared& prepared = realisticCorpus(shape, K);
-    slot = new BenchRun(prepared.corpus, prepared.config, Kernel::fast);
+    slot = new BenchRun(prepared.corpus, prepared.config, Kernel::kFast);
     for (int k = 0; k < 3; ++k) slot->burninIteration();
   }
   return *slot;
@@ -103,7 +103,7 @@ void BM_SparseSideBySide(benchmark::State& state) {
   BenchRun& exact = warmExact(shape, K);
   SparseChain& sparse = warmChain(shape, K, P, 1);
   FloorChain floor(openTopicsOfShape(shape, K));
-  const int tokens = exact.s.ntokens;
+  const int tokens = exact.s.call.ntokens;
   std::vector<double> exactNs, sparseNs, speedup, sparseOverFloor, exactOverFloor;
   for (auto _ : state) {
     const double exactSeconds = secondsOf([&] { exact.sweepOnce(); });

@@ -39,7 +39,7 @@ inline void makeRealisticBenchCorpus(int shape, int K, Corpus& corpus, FitConfig
     config.classTopics = {K};
     config.classAlpha = {std::vector<double>(K, 0.1)};
   }
-  config.alphaStep = AlphaStep::minka;
+  config.options.alphaStep = AlphaStep::kMinka;
 }
 
 }  // namespace velmora

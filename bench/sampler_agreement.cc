@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "demo_corpus.h"
-#include "host/standalone_host.h"
+#include "standalone_host/standalone_host.h"
 #include "realistic_shapes.h"
 #include "support/sparse_chain.h"
 
@@ -27,7 +27,7 @@ double exactLoglikPerToken(const Corpus& corpus, FitConfig config, int iteration
   config.N = iterations;
   config.NS = 0;
   config.SEED = seed;
-  config.alphaStep = AlphaStep::minka;
+  config.options.alphaStep = AlphaStep::kMinka;
   StandaloneHost host(nullptr);
   const FitResults results = fit(corpus, config, host.host());
   return results.loglikTrace.back() / static_cast<double>(corpus.tokenWord.size());
@@ -38,7 +38,7 @@ double sparseLoglikPerToken(const Corpus& corpus, const FitConfig& config, int i
   StandaloneHost host(nullptr);
   ScopedHost scoped(host.host());
   FitConfig sound = config;
-  sound.alphaStep = AlphaStep::minka;
+  sound.options.alphaStep = AlphaStep::kMinka;
   SparseChain chain(corpus, sound, options, static_cast<std::uint64_t>(seed));
   double loglik = 0.0;
   for (int k = 0; k < iterations; ++k) loglik = chain.burninIteration();

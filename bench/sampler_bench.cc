@@ -14,6 +14,7 @@
 
 #include "bench_run.h"
 #include "demo_corpus.h"
+#include "serial_floor.h"
 #include "synthetic_corpus.h"
 
 namespace velmora {
@@ -67,10 +68,10 @@ const Prepared& preparedCorpus(int NT) {
 
 // A few iterations first, so that the counts are past the random start.
 std::unique_ptr<BenchRun> warmRun(int NT, Kernel kernel,
-                                  DocumentRows rows = DocumentRows::automatic) {
+                                  DocumentRows rows = DocumentRows::kAutomatic) {
   const Prepared& prepared = preparedCorpus(NT);
   FitConfig config = prepared.config;
-  config.documentRows = rows;
+  config.options.documentRows = rows;
   auto run = std::make_unique<BenchRun>(prepared.corpus, config, kernel);
   for (int k = 0; k < 3; ++k) run->burninIteration();
   return run;
@@ -79,39 +80,16 @@ std::unique_ptr<BenchRun> warmRun(int NT, Kernel kernel,
 void BM_Sweep(benchmark::State& state, Kernel kernel) {
   auto run = warmRun(static_cast<int>(state.range(0)), kernel);
   for (auto _ : state) run->sweepOnce();
-  state.SetItemsProcessed(state.iterations() * run->s.ntokens);
+  state.SetItemsProcessed(state.iterations() * run->s.call.ntokens);
 }
 
 void BM_BurninIteration(benchmark::State& state, Kernel kernel) {
   auto run = warmRun(static_cast<int>(state.range(0)), kernel);
   for (auto _ : state) run->burninIteration();
-  state.SetItemsProcessed(state.iterations() * run->s.ntokens);
+  state.SetItemsProcessed(state.iterations() * run->s.call.ntokens);
 }
 
-// The floor: per token a chain of NT dependent double additions whose start
-// depends on the previous token's result, so no two tokens overlap.
-class FloorChain {
- public:
-  explicit FloorChain(int NT) : weight_(NT) {
-    std::mt19937 engine(1);
-    for (double& w : weight_) w = (engine() % 1000 + 1) * 1e-3;
-  }
-  void run(int tokens) {
-    const int NT = static_cast<int>(weight_.size());
-    for (int k = 0; k < tokens; ++k) {
-      double runningSum = carry_;
-      for (int t = 0; t < NT; ++t) runningSum += weight_[t];
-      carry_ = runningSum * 1e-300;
-    }
-    benchmark::DoNotOptimize(carry_);
-  }
-
- private:
-  std::vector<double> weight_;
-  double carry_ = 0.0;
-};
-
-constexpr int kFloorTokens = 1 << 16;
+// The floor (serial_floor.h): FloorChain, kFloorTokens.
 
 void BM_Floor(benchmark::State& state) {
   FloorChain chain(static_cast<int>(state.range(0)));
@@ -125,10 +103,10 @@ void BM_Floor(benchmark::State& state) {
 // the medians of the iterations' ratios.
 void BM_SweepSideBySide(benchmark::State& state) {
   const int NT = static_cast<int>(state.range(0));
-  auto reference = warmRun(NT, Kernel::reference);
-  auto fast = warmRun(NT, Kernel::fast);
+  auto reference = warmRun(NT, Kernel::kReference);
+  auto fast = warmRun(NT, Kernel::kFast);
   FloorChain chain(NT == kDemo ? 32 : NT == kInCache ? 100 : NT);
-  const int tokens = fast->s.ntokens;
+  const int tokens = fast->s.call.ntokens;
   std::vector<double> speedup, overFloor;
   for (auto _ : state) {
     const double referenceSeconds = secondsOf([&] { reference->sweepOnce(); });
@@ -147,8 +125,8 @@ void BM_SweepSideBySide(benchmark::State& state) {
 // the run's choice of rows is made from.
 void BM_OpenRowsSideBySide(benchmark::State& state) {
   const int NT = static_cast<int>(state.range(0));
-  auto whole = warmRun(NT, Kernel::fast, DocumentRows::whole);
-  auto open = warmRun(NT, Kernel::fast, DocumentRows::open);
+  auto whole = warmRun(NT, Kernel::kFast, DocumentRows::kWhole);
+  auto open = warmRun(NT, Kernel::kFast, DocumentRows::kOpen);
   std::vector<double> ratio;
   for (auto _ : state) {
     const double wholeSeconds = secondsOf([&] { whole->sweepOnce(); });
@@ -174,21 +152,21 @@ void BM_BurninOverSampling(benchmark::State& state, Kernel kernel) {
 BENCHMARK(BM_Floor)->Arg(100)->Arg(32)->Arg(20);
 // Arguments: NT of the synthetic corpus, 0 for the demo corpus (NT = 32),
 // or 1 for the small synthetic corpus at NT = 100 whose counts stay in cache.
-BENCHMARK_CAPTURE(BM_Sweep, reference, Kernel::reference)
+BENCHMARK_CAPTURE(BM_Sweep, reference, Kernel::kReference)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Arg(kInCache)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Sweep, fast, Kernel::fast)
+BENCHMARK_CAPTURE(BM_Sweep, fast, Kernel::kFast)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Arg(kInCache)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninIteration, reference, Kernel::reference)
+BENCHMARK_CAPTURE(BM_BurninIteration, reference, Kernel::kReference)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninIteration, fast, Kernel::fast)
+BENCHMARK_CAPTURE(BM_BurninIteration, fast, Kernel::kFast)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweepSideBySide)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Arg(kInCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenRowsSideBySide)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Arg(kInCache)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninOverSampling, reference, Kernel::reference)
+BENCHMARK_CAPTURE(BM_BurninOverSampling, reference, Kernel::kReference)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninOverSampling, fast, Kernel::fast)
+BENCHMARK_CAPTURE(BM_BurninOverSampling, fast, Kernel::kFast)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
 
 }  // namespace

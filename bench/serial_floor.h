@@ -1,6 +1,7 @@
 // The floor of a sweep that takes every topic: per token a chain of NT
 // dependent double additions whose start depends on the previous token's
-// result, so that no two tokens overlap (sampler_bench.cc's floor).
+// result, so that no two tokens overlap. Every benchmark that reports a
+// ratio to the floor takes it from here.
 #pragma once
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "host/standalone_host.h"
+#include "standalone_host/standalone_host.h"
 #include "sampler/sparse/doc_topic_lists.h"
 #include "sampler/sparse/word_topic_lists.h"
 

@@ -41,7 +41,7 @@ RandomCounts makeRandomCounts(std::uint32_t seed, AlphaRule rule) {
   int blockStart = c.classTopics[0];
   for (int k = 0; k < NC; ++k) {
     for (int t = 0; t < c.classTopics[0]; ++t)
-      c.alpha[k][t] = rule == AlphaRule::perClass || k == 0 ? priors[below(5)] : c.alpha[0][t];
+      c.alpha[k][t] = rule == AlphaRule::kPerClass || k == 0 ? priors[below(5)] : c.alpha[0][t];
     if (k == 0) continue;
     for (int t = blockStart; t < blockStart + c.classTopics[k]; ++t) c.alpha[k][t] = priors[below(5)];
     if (c.classTopics[k] > 0 && below(4) == 0) c.alpha[k][blockStart] = 0.0;  // a topic switched off
@@ -56,7 +56,7 @@ RandomCounts makeRandomCounts(std::uint32_t seed, AlphaRule rule) {
     const OpenTopics classOpen =
         c.docClass[d] == 0 ? open : OpenTopics{open.sharedEnd, begin, begin + c.classTopics[c.docClass[d]]};
     for (int t = 0; t < NT; ++t) {
-      if (isOutside(classOpen, t)) continue;
+      if (!classOpen.holds(t)) continue;
       const int count = below(6) == 0 ? 60 + below(80) : below(4);
       for (int n = 0; n < count; ++n) {
         c.tokenDoc.push_back(d);
@@ -75,7 +75,8 @@ RandomCounts makeRandomCounts(std::uint32_t seed, AlphaRule rule) {
 
 // The run's state over the same counts.
 SamplerState& stateOf(SamplerFixture& f, const RandomCounts& c, AlphaRule rule, double beta) {
-  f.alphaRule = rule;
+  f.options.alphaRule = rule;
+  f.options.alphaStep = AlphaStep::kMinka;
   f.classTopics = c.classTopics;
   f.alpha = c.alpha;
   f.docClass = c.docClass;
@@ -84,7 +85,6 @@ SamplerState& stateOf(SamplerFixture& f, const RandomCounts& c, AlphaRule rule, 
   f.tokenWord = c.tokenWord;
   f.tokenDoc = c.tokenDoc;
   f.wire(beta);
-  f.s.alphaStep = AlphaStep::minka;
   seedMT(1);
   setUpSampler(f.s);
   const int NT = f.totalTopics();
@@ -96,8 +96,8 @@ SamplerState& stateOf(SamplerFixture& f, const RandomCounts& c, AlphaRule rule, 
     f.docTopicCount[c.tokenDoc[j] * NT + c.tokenTopic[j]] += 1;
     f.topicCount[c.tokenTopic[j]] += 1;
   }
-  f.s.beta = beta;
-  f.s.NWbeta = c.NW * beta;
+  f.s.loop.beta = beta;
+  f.s.loop.NWbeta = c.NW * beta;
   return f.s;
 }
 
@@ -115,7 +115,7 @@ struct ListsOf {
                       static_cast<int>(c.tokenWord.size()), c.tokenWord.data(), c.tokenDoc.data(),
                       c.docClass.data(), classTopicEnd.data()};
     std::vector<int> open(ND);
-    for (int d = 0; d < ND; ++d) open[d] = openTopicCount(openTopicsOfClass(classTopicEnd.data(), c.docClass[d]));
+    for (int d = 0; d < ND; ++d) open[d] = openTopicsOf(classTopicEnd.data(), c.docClass[d]).count();
     std::vector<int> docOrder(ND);
     for (int d = 0; d < ND; ++d) docOrder[d] = d;
     docs = buildDocTopicLists(ND, end, open.data(), view.ntokens, c.tokenDoc.data(), c.tokenTopic.data(),
@@ -144,7 +144,10 @@ TEST_P(SparseBurninSteps, AlphaFromListsIsTheRunsMinkaStepToTheBit) {
     for (auto& row : alpha) rows.push_back(row.data());
     SparseBurnin burnin = createSparseBurnin(lists.view, rule, rows.data());
     for (int step = 0; step < 2; ++step) {  // twice: the second from the first's vectors
-      updateAlphaMinka(s);
+      if (rule == AlphaRule::kJointBlocks)
+        updateJointAlphaMinka(s);
+      else
+        updatePerClassAlphaMinka(s);
       updateAlphaFromLists(burnin, lists.docs, rows.data());
       // Exact under SSE2; under x87 one step's ulps, and the second step
       // starts from the first's.
@@ -171,8 +174,8 @@ TEST_P(SparseBurninSteps, BetaAndLoglikFromCellsAreTheRunsSums) {
     tallyWordTopicCells(burnin, lists.words);
     const double expectedBeta = updateBetaReference(s);
     const double expectedLoglik = wordLoglikReference(s);
-    EXPECT_NEAR(updateBetaFromCells(burnin, s.topicCount, beta), expectedBeta, 1e-12 * expectedBeta) << seed;
-    EXPECT_NEAR(wordLoglikFromCells(burnin, s.topicCount, beta), expectedLoglik,
+    EXPECT_NEAR(updateBetaFromCells(burnin, s.call.topicCount, beta), expectedBeta, 1e-12 * expectedBeta) << seed;
+    EXPECT_NEAR(wordLoglikFromCells(burnin, s.call.topicCount, beta), expectedLoglik,
                 1e-11 * std::fabs(expectedLoglik) + 1e-9)
         << seed;
     releaseSparseBurnin(burnin);
@@ -180,9 +183,9 @@ TEST_P(SparseBurninSteps, BetaAndLoglikFromCellsAreTheRunsSums) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, SparseBurninSteps,
-                         ::testing::Values(AlphaRule::jointBlocks, AlphaRule::perClass),
+                         ::testing::Values(AlphaRule::kJointBlocks, AlphaRule::kPerClass),
                          [](const ::testing::TestParamInfo<AlphaRule>& rule) {
-                           return rule.param == AlphaRule::jointBlocks ? "jointBlocks" : "perClass";
+                           return rule.param == AlphaRule::kJointBlocks ? "jointBlocks" : "perClass";
                          });
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/standalone_host.h"
+#include "standalone_host/standalone_host.h"
 #include "sampler/sparse/partitioned_topics.h"
-#include "sampler/topic_weights.h"
+#include "sampler/fast/topic_weights.h"
 #include "sparse/sparse_test_corpus.h"
 #include "support/sparse_chain.h"
 
@@ -59,7 +59,7 @@ TEST_P(SparseSamplerShapes, ListsAgreeWithTheTopicsAndTokensStayOpen) {
   Corpus corpus;
   FitConfig config;
   smallRealisticCorpus(shape.sharedTopics, shape.classes, shape.topicsPerClass, corpus, config);
-  config.alphaRule = shape.rule;
+  config.options.alphaRule = shape.rule;
   // Unequal priors within the blocks, one of them 0.
   for (auto& alpha : config.classAlpha)
     for (std::size_t t = 0; t < alpha.size(); ++t)
@@ -79,18 +79,18 @@ TEST_P(SparseSamplerShapes, ListsAgreeWithTheTopicsAndTokensStayOpen) {
   EXPECT_EQ(docCountsOfLists(s.docs, corpus.ND, NT), docCount);
   EXPECT_EQ(std::vector<int>(s.topics.topicCount, s.topics.topicCount + NT), topicCount);
   for (std::size_t j = 0; j < topics.size(); ++j) {
-    const OpenTopics open = openTopicsOfClass(chain.view().classTopicEnd, corpus.docClass[corpus.tokenDoc[j]]);
-    ASSERT_FALSE(isOutside(open, topics[j])) << "token " << j << " at topic " << topics[j];
+    const OpenTopics open = openTopicsOf(chain.view().classTopicEnd, corpus.docClass[corpus.tokenDoc[j]]);
+    ASSERT_TRUE(open.holds(topics[j])) << "token " << j << " at topic " << topics[j];
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sweeps, SparseSamplerShapes,
-    ::testing::Values(Shape{"plain", 12, 0, 0, 1, 1, AlphaRule::jointBlocks},
-                      Shape{"blocked", 6, 3, 2, 1, 1, AlphaRule::jointBlocks},
-                      Shape{"blockedPerClass", 6, 3, 2, 3, 2, AlphaRule::perClass},
-                      Shape{"emptyClassBlocks", 6, 3, 0, 4, 4, AlphaRule::jointBlocks},
-                      Shape{"manyTopicsPartitioned", 150, 2, 70, 16, 8, AlphaRule::jointBlocks}),
+    ::testing::Values(Shape{"plain", 12, 0, 0, 1, 1, AlphaRule::kJointBlocks},
+                      Shape{"blocked", 6, 3, 2, 1, 1, AlphaRule::kJointBlocks},
+                      Shape{"blockedPerClass", 6, 3, 2, 3, 2, AlphaRule::kPerClass},
+                      Shape{"emptyClassBlocks", 6, 3, 0, 4, 4, AlphaRule::kJointBlocks},
+                      Shape{"manyTopicsPartitioned", 150, 2, 70, 16, 8, AlphaRule::kJointBlocks}),
     [](const ::testing::TestParamInfo<Shape>& shape) { return std::string(shape.param.name); });
 
 class SparseSamplerRuns : public ::testing::Test {
@@ -101,7 +101,7 @@ class SparseSamplerRuns : public ::testing::Test {
     Corpus corpus;
     FitConfig config;
     smallRealisticCorpus(10, 3, 2, corpus, config);
-    config.alphaRule = AlphaRule::jointBlocks;
+    config.options.alphaRule = AlphaRule::kJointBlocks;
     SparseChain chain(corpus, config, options, seed);
     if (portable) chain.sampler().avx2 = false;
     for (int iteration = 0; iteration < 3; ++iteration) chain.burninIteration();

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "sampler/fit.h"
+#include "sampler/api/fit.h"
 #include "sampler/sparse/corpus_view.h"
 #include "support/realistic_corpus.h"
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "host/standalone_host.h"
+#include "standalone_host/standalone_host.h"
 #include "sampler/sparse/host_arrays.h"
 #include "sampler/sparse/token_blocks.h"
 #include "sparse/sparse_test_corpus.h"

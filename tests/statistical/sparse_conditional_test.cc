@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/standalone_host.h"
+#include "standalone_host/standalone_host.h"
 #include "sampler/sparse/partitioned_topics.h"
 #include "sampler/sparse/sparse_sampler.h"
 #include "sampler/sparse/token_blocks.h"

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "host/standalone_host.h"
+#include "standalone_host/standalone_host.h"
 #include "sampler/sparse/partitioned_topics.h"
 #include "support/sparse_chain.h"
 
@@ -60,7 +60,7 @@ void plantedCorpus(Corpus& corpus, FitConfig& config) {
       for (int t = 0; t < kPerClass; ++t) config.classAlpha[c][kShared + (c - 1) * kPerClass + t] = 0.5;
   }
   config.beta = 0.1;
-  config.alphaStep = AlphaStep::minka;
+  config.options.alphaStep = AlphaStep::kMinka;
 }
 
 double cosine(const std::vector<double>& a, const std::vector<double>& b) {

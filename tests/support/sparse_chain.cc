@@ -21,7 +21,7 @@ SparseChain::SparseChain(const Corpus& corpus, const FitConfig& config,
     drawFirstTopics(view_, seed, topics.data());
   blocks_ = arrangeTokenBlocks(view_, options.partitions);
   sampler_ = createSparseSampler(view_, blocks_, topics.data(), seed, options.threads);
-  burnin_ = createSparseBurnin(view_, config_.alphaRule, alphaRows_.data());
+  burnin_ = createSparseBurnin(view_, config_.options.alphaRule, alphaRows_.data());
   tallyWordTopicCells(burnin_, sampler_.words);
 }
 
@@ -32,8 +32,8 @@ SparseChain::~SparseChain() {
 }
 
 double SparseChain::burninIteration() {
-  if (config_.reestimateAlpha) updateAlphaFromLists(burnin_, sampler_.docs, alphaRows_.data());
-  if (config_.reestimateBeta) beta_ = updateBetaFromCells(burnin_, sampler_.topics.topicCount, beta_);
+  if (config_.options.reestimateAlpha) updateAlphaFromLists(burnin_, sampler_.docs, alphaRows_.data());
+  if (config_.options.reestimateBeta) beta_ = updateBetaFromCells(burnin_, sampler_.topics.topicCount, beta_);
   sweep();
   return wordLoglik();
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sampler/fit.h"
+#include "sampler/api/fit.h"
 #include "sampler/sparse/partitioned_options.h"
 #include "sampler/sparse/sparse_burnin.h"
 #include "sampler/sparse/sparse_sampler.h"

@@ -5,7 +5,7 @@
 // classTopicEnd[c].
 #pragma once
 
-#include "sampler/open_topics.h"
+#include "sampler/api/domain.h"
 
 namespace velmora {
 
@@ -22,19 +22,8 @@ struct CorpusView {
 
 inline int topicsOf(const CorpusView& corpus) { return corpus.classTopicEnd[corpus.NC - 1]; }
 
-inline OpenTopics openTopicsOfClass(const int* classTopicEnd, int c) {
-  const int sharedEnd = classTopicEnd[0];
-  if (c == 0) return {sharedEnd, sharedEnd, sharedEnd};
-  return {sharedEnd, classTopicEnd[c - 1], classTopicEnd[c]};
-}
-
-inline int openTopicCount(const OpenTopics& open) {
-  return open.sharedEnd + (open.blockEnd - open.blockBegin);
-}
-
-// The k-th open topic (0 <= k < openTopicCount(open)).
-inline int openTopicAt(const OpenTopics& open, int k) {
-  return k < open.sharedEnd ? k : open.blockBegin + (k - open.sharedEnd);
-}
+// Class c's open topics (the domain's rule, from the blocks' ends).
+using domain::OpenTopics;
+using domain::openTopicsOf;
 
 }  // namespace velmora

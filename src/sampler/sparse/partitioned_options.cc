@@ -31,13 +31,13 @@ std::string findPartitionedModelError(const CorpusView& corpus, const double* co
                                       const int* tokenTopic) {
   const int NT = topicsOf(corpus);
   for (int c = 0; c < corpus.NC; ++c) {
-    const OpenTopics open = openTopicsOfClass(corpus.classTopicEnd, c);
+    const OpenTopics open = openTopicsOf(corpus.classTopicEnd, c);
     for (int t = 0; t < NT; ++t) {
       const double a = classAlpha[c][t];
       if (!(a >= 0.0) || !std::isfinite(a))
         return message("class ", c, "'s alpha at topic ", t, " is ", a,
                        ": it must be a finite number of 0 or more");
-      if (a != 0.0 && isOutside(open, t))
+      if (a != 0.0 && !open.holds(t))
         return message("class ", c, "'s alpha at topic ", t, " is ", a,
                        ", outside the class's open topics (the shared block and its own block):"
                        " the sparse samplers need it 0 there");
@@ -45,12 +45,12 @@ std::string findPartitionedModelError(const CorpusView& corpus, const double* co
   }
   for (int j = 0; j < corpus.ntokens; ++j) {
     const int c = corpus.docClass[corpus.tokenDoc[j]];
-    const OpenTopics open = openTopicsOfClass(corpus.classTopicEnd, c);
-    if (openTopicCount(open) == 0)
+    const OpenTopics open = openTopicsOf(corpus.classTopicEnd, c);
+    if (open.count() == 0)
       return message("token ", j, " is of class ", c, ", which has no open topic");
     if (tokenTopic == nullptr) continue;
     const int t = tokenTopic[j];
-    if (t < 0 || t >= NT || isOutside(open, t))
+    if (t < 0 || t >= NT || !open.holds(t))
       return message("token ", j, " has topic ", t, ", outside its document's open topics (class ",
                      c, ")");
   }

@@ -82,8 +82,8 @@ void copyCountsOut(const PartitionedTopics& topics, int* wordTopicCount, int* do
 void drawFirstTopics(const CorpusView& corpus, std::uint64_t seed, int* tokenTopic) {
   ShardStream stream(seed, 0, StreamPurpose::firstTopics);
   for (int j = 0; j < corpus.ntokens; ++j) {
-    const OpenTopics open = openTopicsOfClass(corpus.classTopicEnd, corpus.docClass[corpus.tokenDoc[j]]);
-    tokenTopic[j] = openTopicAt(open, stream.below(openTopicCount(open)));
+    const OpenTopics open = openTopicsOf(corpus.classTopicEnd, corpus.docClass[corpus.tokenDoc[j]]);
+    tokenTopic[j] = open.at(stream.below(open.count()));
   }
 }
 

@@ -1,9 +1,9 @@
 #include "sampler/sparse/sparse_burnin.h"
 
-#include <cfloat>
 #include <cstdint>
 
 #include "numeric/digamma_lgamma.h"
+#include "sampler/minka/minka_formula.h"
 #include "sampler/sparse/host_arrays.h"
 #include "sampler/sparse/tokens_by_key.h"
 
@@ -32,40 +32,9 @@ void assembleJointAlpha(SparseBurnin& b, const double* const* classAlpha) {
     for (int t = end[c - 1]; t < end[c]; ++t) b.jointAlpha[t] = classAlpha[c][t];
 }
 
-double minkaValue(double a, double numerator, double denominator) {
-  if (!(a > 0.0) || !(numerator > 0.0) || !(denominator > 0.0)) return a;
-  const double updated = a * (numerator / denominator);
-  return updated > 0.0 && updated <= DBL_MAX ? updated : a;
-}
-
-// sum over class c's documents of psi(N(d) + A) - psi(A).
-double lengthTerm(const SparseBurnin& b, int c, double A) {
-  return A > 0.0 ? digammaSumOfRow(b.lengthHistograms, c, A) : 0.0;
-}
-
 void tallyDocument(CountHistograms& h, const DocTopicLists& docs, int d) {
   const TopicCount* row = docRow(docs, d);
   for (int k = 0; k < docs.row[d].used; ++k) tallyCount(h, row[k].topic, row[k].count);
-}
-
-// Class c's vector as the write-back of jointAlpha leaves it, summed in
-// topic order.
-double classTotalAfterWriteBack(const SparseBurnin& b, const double* const* classAlpha, int c) {
-  const OpenTopics open = openTopicsOfClass(b.corpus.classTopicEnd, c);
-  double total = 0.0;
-  for (int t = 0; t < b.NT; ++t) {
-    const bool written = t < open.sharedEnd || (t >= open.blockBegin && t < open.blockEnd);
-    total += written ? b.jointAlpha[t] : classAlpha[c][t];
-  }
-  return total;
-}
-
-void writeBack(const SparseBurnin& b, double** classAlpha) {
-  const int* end = b.corpus.classTopicEnd;
-  for (int c = 0; c < b.corpus.NC; ++c)
-    for (int t = 0; t < end[0]; ++t) classAlpha[c][t] = b.jointAlpha[t];
-  for (int c = 1; c < b.corpus.NC; ++c)
-    for (int t = end[c - 1]; t < end[c]; ++t) classAlpha[c][t] = b.jointAlpha[t];
 }
 
 // Every document's counts lie among its open topics, so each topic's row
@@ -73,26 +42,12 @@ void writeBack(const SparseBurnin& b, double** classAlpha) {
 // for a topic of block c.
 void updateJointAlpha(SparseBurnin& b, const DocTopicLists& docs, double** classAlpha) {
   const CorpusView& corpus = b.corpus;
-  for (int t = 0; t < b.NT; ++t) b.prevAlpha[t] = b.jointAlpha[t];
   CountHistograms& h = b.topicHistograms;
   clearCountHistograms(h);
   for (int d = 0; d < corpus.ND; ++d) tallyDocument(h, docs, d);
   finishCountHistograms(h);
-  b.blockDenominator[0] = 0.0;
-  for (int c = 0; c < corpus.NC; ++c) {
-    const double classTerm = lengthTerm(b, c, classTotalAfterWriteBack(b, classAlpha, c));
-    b.blockDenominator[0] += classTerm;
-    if (c > 0) b.blockDenominator[c] = classTerm;
-  }
-  for (int c = 0; c < corpus.NC; ++c) {
-    const int first = c == 0 ? 0 : corpus.classTopicEnd[c - 1];
-    for (int t = first; t < corpus.classTopicEnd[c]; ++t) {
-      const double a = b.prevAlpha[t];
-      const double numerator = a > 0.0 ? digammaSumOfRow(h, t, a) : 0.0;
-      b.jointAlpha[t] = minkaValue(a, numerator, b.blockDenominator[c]);
-    }
-  }
-  writeBack(b, classAlpha);
+  const JointMinkaInputs in{b.NT, corpus.NC, corpus.classTopicEnd, &h, &b.lengthHistograms};
+  minkaJointStep(in, b.jointAlpha, b.prevAlpha, b.blockDenominator, classAlpha);
 }
 
 void tallyClass(const SparseBurnin& b, CountHistograms& h, const DocTopicLists& docs, int c) {
@@ -101,25 +56,13 @@ void tallyClass(const SparseBurnin& b, CountHistograms& h, const DocTopicLists& 
   finishCountHistograms(h);
 }
 
-// Class c's vector from its pool: its own documents and class 0's.
-void updateClassVector(SparseBurnin& b, const DocTopicLists& docs, double* alpha, int c) {
-  double total = 0.0;
-  for (int t = 0; t < b.NT; ++t) total += alpha[t];
-  double denominator = lengthTerm(b, c, total);
-  if (c > 0) denominator += lengthTerm(b, 0, total);
-  if (c > 0) tallyClass(b, b.poolHistograms, docs, c);
-  for (int t = 0; t < b.NT; ++t) {
-    const double a = alpha[t];
-    if (!(a > 0.0)) continue;
-    double numerator = digammaSumOfRow(b.topicHistograms, t, a);
-    if (c > 0) numerator += digammaSumOfRow(b.poolHistograms, t, a);
-    alpha[t] = minkaValue(a, numerator, denominator);
-  }
-}
-
 void updatePerClassAlpha(SparseBurnin& b, const DocTopicLists& docs, double** classAlpha) {
   tallyClass(b, b.topicHistograms, docs, 0);
-  for (int c = 0; c < b.corpus.NC; ++c) updateClassVector(b, docs, classAlpha[c], c);
+  for (int c = 0; c < b.corpus.NC; ++c) {
+    if (c > 0) tallyClass(b, b.poolHistograms, docs, c);
+    minkaClassStep(classAlpha[c], b.NT, c, b.topicHistograms, &b.poolHistograms,
+                   b.lengthHistograms);
+  }
 }
 
 }  // namespace
@@ -131,39 +74,30 @@ SparseBurnin createSparseBurnin(const CorpusView& corpus, AlphaRule rule,
   b.corpus = corpus;
   b.NT = topicsOf(corpus);
   const int largeCounts = largeCountsOf(corpus.ntokens);
-  b.topicHistograms = allocateCountHistograms(b.NT, largeCounts);
-  b.lengthHistograms = allocateCountHistograms(corpus.NC, largeCounts < corpus.ND ? largeCounts : corpus.ND);
-  b.cellHistogram = allocateCountHistograms(1, largeCounts);
+  b.topicHistograms = allocateCountHistograms(b.blocks, b.NT, largeCounts);
+  b.lengthHistograms =
+      allocateCountHistograms(b.blocks, corpus.NC, largeCounts < corpus.ND ? largeCounts : corpus.ND);
+  b.cellHistogram = allocateCountHistograms(b.blocks, 1, largeCounts);
   tallyLengths(b);
-  if (rule == AlphaRule::jointBlocks) {
-    b.jointAlpha = allocateHostArray<double>(b.NT);
-    b.prevAlpha = allocateHostArray<double>(b.NT);
-    b.blockDenominator = allocateHostArray<double>(corpus.NC);
+  if (rule == AlphaRule::kJointBlocks) {
+    b.jointAlpha = b.blocks.allocate<double>(b.NT);
+    b.prevAlpha = b.blocks.allocate<double>(b.NT);
+    b.blockDenominator = b.blocks.allocate<double>(corpus.NC);
     assembleJointAlpha(b, classAlpha);
   } else {
-    b.poolHistograms = allocateCountHistograms(b.NT, largeCounts);
-    TokensByKey byClass = groupByKey(corpus.ND, corpus.docClass, corpus.NC);
-    b.classDocStart = byClass.start;
-    b.docsByClass = byClass.order;
+    b.poolHistograms = allocateCountHistograms(b.blocks, b.NT, largeCounts);
+    b.classDocStart = b.blocks.allocate<int>(static_cast<long long>(corpus.NC) + 1);
+    b.docsByClass = b.blocks.allocate<int>(corpus.ND);
+    sortByKey(corpus.ND, corpus.NC, [](int d) { return d; },
+              [&corpus](int d) { return corpus.docClass[d]; }, b.docsByClass, b.classDocStart);
   }
   return b;
 }
 
-void releaseSparseBurnin(SparseBurnin& b) {
-  releaseCountHistograms(b.topicHistograms);
-  releaseCountHistograms(b.poolHistograms);
-  releaseCountHistograms(b.lengthHistograms);
-  releaseCountHistograms(b.cellHistogram);
-  releaseHostArray(b.jointAlpha);
-  releaseHostArray(b.prevAlpha);
-  releaseHostArray(b.blockDenominator);
-  releaseHostArray(b.classDocStart);
-  releaseHostArray(b.docsByClass);
-  b = SparseBurnin{};
-}
+void releaseSparseBurnin(SparseBurnin& b) { releaseGroup(b); }
 
 void updateAlphaFromLists(SparseBurnin& b, const DocTopicLists& docs, double** classAlpha) {
-  if (b.rule == AlphaRule::jointBlocks)
+  if (b.rule == AlphaRule::kJointBlocks)
     updateJointAlpha(b, docs, classAlpha);
   else
     updatePerClassAlpha(b, docs, classAlpha);

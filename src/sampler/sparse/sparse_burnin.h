@@ -10,16 +10,18 @@
 // their last bits only (another order of the same terms).
 #pragma once
 
-#include "sampler/count_histograms.h"
+#include "host/host_blocks.h"
+#include "sampler/minka/count_histograms.h"
 #include "sampler/sparse/corpus_view.h"
 #include "sampler/sparse/doc_topic_lists.h"
 #include "sampler/sparse/word_topic_lists.h"
-#include "sampler/velmora.h"
+#include "sampler/api/velmora.h"
 
 namespace velmora {
 
 struct SparseBurnin {
-  AlphaRule rule = AlphaRule::jointBlocks;
+  HostBlocks blocks;  // every block below
+  AlphaRule rule = AlphaRule::kJointBlocks;
   CorpusView corpus;
   int NT = 0;
   // Under the joint rule: each topic's documents' counts (every document

@@ -6,7 +6,7 @@
 #include "sampler/sparse/host_arrays.h"
 #include "sampler/sparse/round_team.h"
 #include "sampler/sparse/word_bucket.h"
-#include "sampler/topic_weights.h"
+#include "sampler/fast/topic_weights.h"
 
 namespace velmora {
 
@@ -111,11 +111,11 @@ class BlockVisits {
     if (class_ >= 0) leaveClass();
     class_ = c;
     alpha_ = in_.classAlpha[c];
-    open_ = openTopicsOfClass(s_.topics.corpus.classTopicEnd, c);
-    const int openCount = openTopicCount(open_);
+    open_ = openTopicsOf(s_.topics.corpus.classTopicEnd, c);
+    const int openCount = open_.count();
     for (int chunk = 0; chunk < chunksOf(openCount); ++chunk) x_.smoothChunk[chunk] = 0.0;
     for (int k = 0; k < openCount; ++k) {
-      const int t = openTopicAt(open_, k);
+      const int t = open_.at(k);
       x_.coefficient[t] = alpha_[t] * x_.inverse[t];
       x_.smoothChunk[k / kSmoothingChunk] += alpha_[t] * x_.inverse[t];
     }
@@ -127,7 +127,7 @@ class BlockVisits {
   int openPlace(int t) const { return t < open_.sharedEnd ? t : open_.sharedEnd + (t - open_.blockBegin); }
 
   void leaveClass() {
-    for (int k = 0; k < openTopicCount(open_); ++k) x_.coefficient[openTopicAt(open_, k)] = 0.0;
+    for (int k = 0; k < open_.count(); ++k) x_.coefficient[open_.at(k)] = 0.0;
     class_ = -1;
   }
 
@@ -307,7 +307,7 @@ class BlockVisits {
   // leaves u beyond them, the last open topic of positive weight (the old
   // topic where none has).
   int scanSmoothingBucket(double u, int oldTopic) const {
-    const int openCount = openTopicCount(open_);
+    const int openCount = open_.count();
     for (int chunk = 0; chunk < chunksOf(openCount); ++chunk) {
       if (!(u < x_.smoothChunk[chunk])) {
         u -= x_.smoothChunk[chunk];
@@ -316,14 +316,14 @@ class BlockVisits {
       const int end = (chunk + 1) * kSmoothingChunk < openCount ? (chunk + 1) * kSmoothingChunk : openCount;
       double sum = 0.0;
       for (int k = chunk * kSmoothingChunk; k < end; ++k) {
-        const int t = openTopicAt(open_, k);
+        const int t = open_.at(k);
         sum += alpha_[t] * x_.inverse[t];
         if (sum > u) return t;
       }
       u = 0.0;  // the chunk's topics fell short of its sum: take the next positive weight
     }
     for (int k = openCount - 1; k >= 0; --k) {
-      const int t = openTopicAt(open_, k);
+      const int t = open_.at(k);
       if (alpha_[t] * x_.inverse[t] > 0.0) return t;
     }
     return oldTopic;
@@ -381,7 +381,7 @@ SparseSampler createSparseSampler(const CorpusView& corpus, const TokenBlocks& b
   releaseHostArray(wordsBySlice);
   int* docOpenTopics = allocateHostArray<int>(corpus.ND);
   for (int d = 0; d < corpus.ND; ++d)
-    docOpenTopics[d] = openTopicCount(openTopicsOfClass(corpus.classTopicEnd, corpus.docClass[d]));
+    docOpenTopics[d] = openTopicsOf(corpus.classTopicEnd, corpus.docClass[d]).count();
   s.docs = buildDocTopicLists(corpus.ND, NT, docOpenTopics, corpus.ntokens, corpus.tokenDoc, tokenTopic,
                               blocks.docOrder);
   releaseHostArray(docOpenTopics);
