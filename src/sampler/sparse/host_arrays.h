@@ -24,7 +24,7 @@ void releaseHostArray(T*& block) {
 // their own with an empty line after them, so that what one thread writes
 // never shares a line with what another writes. Reserve every array's
 // bytes first (reserveLines), then allocate and take them.
-inline constexpr std::size_t kCacheLine = 64;
+inline constexpr std::size_t kLineBytes = 64;
 
 struct LineBlock {
   std::size_t bytes = 0;
@@ -35,20 +35,20 @@ struct LineBlock {
 template <typename T>
 void reserveLines(LineBlock& block, long long count) {
   const std::size_t bytes = static_cast<std::size_t>(count > 0 ? count : 0) * sizeof(T);
-  block.bytes += (bytes + kCacheLine - 1) / kCacheLine * kCacheLine + kCacheLine;
+  block.bytes += (bytes + kLineBytes - 1) / kLineBytes * kLineBytes + kLineBytes;
 }
 
 inline void allocateLines(LineBlock& block) {
-  block.raw = hostCalloc(block.bytes + kCacheLine, 1);
+  block.raw = hostCalloc(block.bytes + kLineBytes, 1);
   const std::size_t address = reinterpret_cast<std::size_t>(block.raw);
-  block.next = static_cast<char*>(block.raw) + (kCacheLine - address % kCacheLine) % kCacheLine;
+  block.next = static_cast<char*>(block.raw) + (kLineBytes - address % kLineBytes) % kLineBytes;
 }
 
 template <typename T>
 T* takeLines(LineBlock& block, long long count) {
   T* array = reinterpret_cast<T*>(block.next);
   const std::size_t bytes = static_cast<std::size_t>(count > 0 ? count : 0) * sizeof(T);
-  block.next += (bytes + kCacheLine - 1) / kCacheLine * kCacheLine + kCacheLine;
+  block.next += (bytes + kLineBytes - 1) / kLineBytes * kLineBytes + kLineBytes;
   return array;
 }
 

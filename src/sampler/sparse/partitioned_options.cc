@@ -16,7 +16,7 @@ std::string message(const Parts&... parts) {
 }  // namespace
 
 std::string findPartitionedOptionsError(const PartitionedSweepOptions& options) {
-  if (options.partitions < 1 || options.partitions > kMaxPartitions)
+  if (!domain::partitionsFit(options.partitions))
     return message("partitions must be from 1 to ", kMaxPartitions, ", not ", options.partitions);
   if (options.threads < 1)
     return message("threads must be at least 1, not ", options.threads);

@@ -13,8 +13,8 @@
 
 namespace velmora {
 
-inline constexpr int kDefaultPartitions = 8;
-inline constexpr int kMaxPartitions = 256;
+inline constexpr int kDefaultPartitions = domain::kDefaultPartitions;
+inline constexpr int kMaxPartitions = domain::kMaxPartitions;
 
 struct PartitionedSweepOptions {
   int partitions = kDefaultPartitions;  // P: 1 .. kMaxPartitions
