@@ -37,7 +37,12 @@ struct FitOptions {
   AlphaStep alphaStep = AlphaStep::kMinka;
   bool fixedAlpha = false;
   bool fixedBeta = false;
-  int threads = 0;  // of the burn-in's alpha step; 0: the run chooses
+  // The sampler; the run's threads (the exact sampler's burn-in alpha
+  // step, the sparse sampler's sweep; 0: the run chooses) and the sparse
+  // sampler's partitions.
+  Sampler sampler = Sampler::kExact;
+  int threads = 0;
+  int partitions = domain::kDefaultPartitions;
 
   // The output.
   std::string outputDir;
@@ -50,6 +55,7 @@ struct FitOptions {
 const char* formatName(CorpusFormat format);
 const char* alphaRuleName(AlphaRule rule);
 const char* alphaStepName(AlphaStep step);
+const char* samplerName(Sampler sampler);
 const char* sampleStorageName(SampleStorage storage);
 
 }  // namespace velmora::cli
