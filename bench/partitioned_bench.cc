@@ -53,23 +53,42 @@ const Prepared& realisticCorpus(int shape, int K) {
   return *slot;
 }
 
-// A sparse chain with a host of its own, kept for the whole process (the
-// chains are costly to warm and are never released, so that no host is
-// restored out of order).
+// The sparse sampler's run as the step table makes it (Sampler::kSparse,
+// P partitions, T threads), warmed by its own burn-in iterations and kept
+// for the whole process (the runs are costly to warm and never released,
+// so that no host is restored out of order).
+BenchRun& warmChain(int shape, int K, int P, int T) {
+  static std::map<std::tuple<int, int, int, int>, BenchRun*> cache;
+  BenchRun*& slot = cache[{shape, K, P, T}];
+  if (slot == nullptr) {
+    const Prepared& prepared = realisticCorpus(shape, K);
+    FitConfig config = prepared.config;
+    config.options.sampler = Sampler::kSparse;
+    config.options.partitions = P;
+    config.options.threads = T;
+    slot = new BenchRun(prepared.corpus, config, Kernel::kFast);
+    const int warm = K >= 10000 ? kLargeKWarmIterations : kWarmIterations;
+    for (int k = 0; k < warm; ++k) slot->burninIteration();
+  }
+  return *slot;
+}
+
+// The sparse kernel alone, without a run's dense counts (at K = 10,000 the
+// run's count arrays would take 1.9 GB), with a host of its own.
 struct HostedChain {
   StandaloneHost host{nullptr};
   ScopedHost scoped{host.host()};
   std::unique_ptr<SparseChain> chain;
 };
 
-SparseChain& warmChain(int shape, int K, int P, int T) {
-  static std::map<std::tuple<int, int, int, int>, HostedChain*> cache;
-  HostedChain*& slot = cache[{shape, K, P, T}];
+SparseChain& warmKernel(int shape, int K) {
+  static std::map<std::pair<int, int>, HostedChain*> cache;
+  HostedChain*& slot = cache[{shape, K}];
   if (slot == nullptr) {
     const Prepared& prepared = realisticCorpus(shape, K);
     slot = new HostedChain;
     slot->chain = std::make_unique<SparseChain>(prepared.corpus, prepared.config,
-                                                PartitionedSweepOptions{P, T}, 1);
+                                                PartitionedSweepOptions{kDefaultPartitions, 1}, 1);
     const int warm = K >= 10000 ? kLargeKWarmIterations : kWarmIterations;
     for (int k = 0; k < warm; ++k) slot->chain->burninIteration();
   }
@@ -101,13 +120,13 @@ void BM_SparseSideBySide(benchmark::State& state) {
   const int K = static_cast<int>(state.range(1));
   const int P = static_cast<int>(state.range(2));
   BenchRun& exact = warmExact(shape, K);
-  SparseChain& sparse = warmChain(shape, K, P, 1);
+  BenchRun& sparse = warmChain(shape, K, P, 1);
   FloorChain floor(openTopicsOfShape(shape, K));
   const int tokens = exact.s.call.ntokens;
   std::vector<double> exactNs, sparseNs, speedup, sparseOverFloor, exactOverFloor;
   for (auto _ : state) {
     const double exactSeconds = secondsOf([&] { exact.sweepOnce(); });
-    const double sparseSeconds = secondsOf([&] { sparse.sweep(); });
+    const double sparseSeconds = secondsOf([&] { sparse.sweepOnce(); });
     const double floorSeconds = secondsOf([&] { floor.run(kFloorTokens); }) * tokens / kFloorTokens;
     exactNs.push_back(nanosecondsPerToken(exactSeconds, tokens));
     sparseNs.push_back(nanosecondsPerToken(sparseSeconds, tokens));
@@ -122,13 +141,13 @@ void BM_SparseSideBySide(benchmark::State& state) {
   state.counters["exact_over_floor"] = median(exactOverFloor);
 }
 
-// The sparse sweep alone on one thread at the default P, against the
+// The sparse kernel's sweep alone on one thread at the default P, against the
 // floor, up to K = 10,000 (where the exact sweep would take seconds a
 // sweep and gigabytes of dense counts).
 void BM_SparseSweep(benchmark::State& state) {
   const int shape = static_cast<int>(state.range(0));
   const int K = static_cast<int>(state.range(1));
-  SparseChain& chain = warmChain(shape, K, kDefaultPartitions, 1);
+  SparseChain& chain = warmKernel(shape, K);
   FloorChain floor(openTopicsOfShape(shape, K));
   const int tokens = chain.view().ntokens;
   std::vector<double> sweepNs, overFloor;
@@ -150,13 +169,13 @@ void BM_ParallelSideBySide(benchmark::State& state) {
   const int K = static_cast<int>(state.range(1));
   const int T = static_cast<int>(state.range(2));
   const int P = static_cast<int>(state.range(3));
-  SparseChain& one = warmChain(shape, K, P, 1);
-  SparseChain& many = warmChain(shape, K, P, T);
-  const int tokens = one.view().ntokens;
+  BenchRun& one = warmChain(shape, K, P, 1);
+  BenchRun& many = warmChain(shape, K, P, T);
+  const int tokens = one.s.call.ntokens;
   std::vector<double> oneNs, manyNs, speedup;
   for (auto _ : state) {
-    const double oneSeconds = secondsOf([&] { one.sweep(); });
-    const double manySeconds = secondsOf([&] { many.sweep(); });
+    const double oneSeconds = secondsOf([&] { one.sweepOnce(); });
+    const double manySeconds = secondsOf([&] { many.sweepOnce(); });
     oneNs.push_back(nanosecondsPerToken(oneSeconds, tokens));
     manyNs.push_back(nanosecondsPerToken(manySeconds, tokens));
     speedup.push_back(oneSeconds / manySeconds);
@@ -183,7 +202,7 @@ void BM_MemorySideBySide(benchmark::State& state) {
   const double tokens = static_cast<double>(prepared.corpus.tokenWord.size());
   const double denseBytes =
       4.0 * ((static_cast<double>(prepared.corpus.NW) + prepared.corpus.ND) * NT + NT + 2 * tokens);
-  double exactScratch = 0.0, sparseOne = 0.0, heldOne = 0.0, heldEight = 0.0;
+  double exactScratch = 0.0, sparseOne = 0.0, sparseEight = 0.0;
   for (auto _ : state) {
     {
       FitConfig config = prepared.config;
@@ -194,18 +213,20 @@ void BM_MemorySideBySide(benchmark::State& state) {
       exactScratch = static_cast<double>(host.peakBytesHeld());
     }
     for (const int T : {1, 8}) {
+      FitConfig config = prepared.config;
+      config.N = 2;
+      config.NS = 0;
+      config.options.sampler = Sampler::kSparse;
+      config.options.threads = T;
       StandaloneHost host(nullptr);
-      ScopedHost scoped(host.host());
-      SparseChain chain(prepared.corpus, prepared.config, {kDefaultPartitions, T}, 1);
-      for (int k = 0; k < 2; ++k) chain.burninIteration();
-      if (T == 1) sparseOne = static_cast<double>(host.peakBytesHeld());
-      (T == 1 ? heldOne : heldEight) = static_cast<double>(host.bytesHeld());
+      fit(prepared.corpus, config, host.host());
+      (T == 1 ? sparseOne : sparseEight) = static_cast<double>(host.peakBytesHeld());
     }
   }
   state.counters["exact_MiB"] = (exactScratch + denseBytes) / MiB;
   state.counters["sparse_MiB"] = (sparseOne + denseBytes) / MiB;
   state.counters["sparse_over_exact"] = (sparseOne + denseBytes) / (exactScratch + denseBytes);
-  state.counters["per_thread_KiB"] = (heldEight - heldOne) / 7 / 1024.0;
+  state.counters["per_thread_KiB"] = (sparseEight - sparseOne) / 7 / 1024.0;
 }
 
 // Arguments: shape (0 plain, 1 class-blocked), K (the plain shape's

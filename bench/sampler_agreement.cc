@@ -18,7 +18,8 @@
 #include "demo_corpus.h"
 #include "standalone_host/standalone_host.h"
 #include "realistic_shapes.h"
-#include "support/sparse_chain.h"
+#include "sampler/api/fit.h"
+#include "sampler/sparse/partitioned_options.h"
 
 namespace velmora {
 namespace {
@@ -33,16 +34,19 @@ double exactLoglikPerToken(const Corpus& corpus, FitConfig config, int iteration
   return results.loglikTrace.back() / static_cast<double>(corpus.tokenWord.size());
 }
 
-double sparseLoglikPerToken(const Corpus& corpus, const FitConfig& config, int iterations, int seed,
+// The sparse sampler through fit(), as the tool and the MEX function run it.
+double sparseLoglikPerToken(const Corpus& corpus, FitConfig config, int iterations, int seed,
                             const PartitionedSweepOptions& options) {
+  config.N = iterations;
+  config.NS = 0;
+  config.SEED = seed;
+  config.options.alphaStep = AlphaStep::kMinka;
+  config.options.sampler = Sampler::kSparse;
+  config.options.partitions = options.partitions;
+  config.options.threads = options.threads;
   StandaloneHost host(nullptr);
-  ScopedHost scoped(host.host());
-  FitConfig sound = config;
-  sound.options.alphaStep = AlphaStep::kMinka;
-  SparseChain chain(corpus, sound, options, static_cast<std::uint64_t>(seed));
-  double loglik = 0.0;
-  for (int k = 0; k < iterations; ++k) loglik = chain.burninIteration();
-  return loglik / static_cast<double>(corpus.tokenWord.size());
+  const FitResults results = fit(corpus, config, host.host());
+  return results.loglikTrace.back() / static_cast<double>(corpus.tokenWord.size());
 }
 
 int argumentOr(int argc, char** argv, int index, int fallback) {

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "numeric/mersenne_twister.h"
 #include "sampler/sparse/partitioned_options.h"
 #include "sampler/sparse/partitioned_topics.h"
+#include "sampler/run/processors.h"
 #include "sampler/run/sampler_state.h"
 
 namespace velmora {
@@ -62,9 +62,8 @@ std::string findSparseRunError(const VelmoraCall& call, const SamplerOptions& op
 int sparseSweepThreads(const SamplerOptions& options) {
   const int P = options.partitions;
   if (options.threads > 0) return options.threads < P ? options.threads : P;
-  const int processor = static_cast<int>(std::thread::hardware_concurrency());
-  if (processor < 1) return 1;
-  return processor < P ? processor : P;
+  const int processors = availableProcessors();
+  return processors < P ? processors : P;
 }
 
 void setUpSparseRun(SamplerState& s) {
