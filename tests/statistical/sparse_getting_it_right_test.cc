@@ -16,61 +16,12 @@
 #include "sampler/sparse/partitioned_topics.h"
 #include "sampler/sparse/sparse_sampler.h"
 #include "sampler/sparse/token_blocks.h"
+#include "statistical/joint_model.h"
 
 namespace velmora {
 namespace {
 
-// Two documents of a shared topic and one class topic each: classes 1 and
-// 2, NT = 3 (topic 0 shared, topic 1 class 1's, topic 2 class 2's), three
-// words, three tokens a document; the defined test's model.
-constexpr int kNW = 3;
-constexpr int kNT = 3;
-constexpr int kLength = 3;
-constexpr double kBeta = 0.7;
-const std::vector<std::vector<double>> kAlpha = {
-    {0.0, 0.0, 0.0}, {0.6, 0.9, 0.0}, {0.6, 0.0, 0.9}};
-const std::vector<int> kDocClass = {1, 2};
-const std::vector<int> kClassTopicEnd = {1, 2, 3};
-
-struct Sample {
-  std::vector<int> topic;  // per token, document-major
-  std::vector<int> word;
-};
-
-double gammaDraw(std::mt19937_64& engine, double shape) {
-  return std::gamma_distribution<double>(shape, 1.0)(engine);
-}
-
-int categorical(std::mt19937_64& engine, const std::vector<double>& weight) {
-  return std::discrete_distribution<int>(weight.begin(), weight.end())(engine);
-}
-
-Sample forwardSample(std::mt19937_64& engine) {
-  std::vector<std::vector<double>> phi(kNT, std::vector<double>(kNW));
-  for (auto& row : phi)
-    for (double& p : row) p = gammaDraw(engine, kBeta);
-  Sample sample;
-  for (std::size_t d = 0; d < kDocClass.size(); ++d) {
-    std::vector<double> theta(kNT, 0.0);
-    for (int t = 0; t < kNT; ++t) {
-      const double a = kAlpha[kDocClass[d]][t];
-      if (a > 0) theta[t] = gammaDraw(engine, a);
-    }
-    for (int k = 0; k < kLength; ++k) {
-      const int z = categorical(engine, theta);
-      sample.topic.push_back(z);
-      sample.word.push_back(categorical(engine, phi[z]));
-    }
-  }
-  return sample;
-}
-
-int topicZeroCount(const std::vector<int>& topic) {
-  int n = 0;
-  for (int z : topic) n += z == 0;
-  return n;
-}
-int firstPairAgrees(const std::vector<int>& topic) { return topic[0] == topic[1]; }
+using namespace joint_model;
 
 // Words given topics under the collapsed model, each word in turn from
 // (n_wt + beta) / (n_t + NW beta) without itself.
@@ -88,8 +39,9 @@ void redrawWords(Sample& state, std::mt19937_64& engine) {
 }
 
 void sparseSweepOf(Sample& state, const std::vector<int>& tokenDoc, std::uint64_t seed) {
+  const int classTopicEnd[] = {1, 2, 3};
   const CorpusView view{kNW, 2, 3, static_cast<int>(tokenDoc.size()), state.word.data(),
-                        tokenDoc.data(), kDocClass.data(), kClassTopicEnd.data()};
+                        tokenDoc.data(), kDocClass.data(), classTopicEnd};
   std::vector<const double*> alpha;
   for (const auto& row : kAlpha) alpha.push_back(row.data());
   TokenBlocks blocks = arrangeTokenBlocks(view, 1);
@@ -100,25 +52,6 @@ void sparseSweepOf(Sample& state, const std::vector<int>& tokenDoc, std::uint64_
   releaseTokenBlocks(blocks);
 }
 
-double chiSquare(const std::vector<double>& a, const std::vector<double>& b, int* dof) {
-  double statistic = 0.0;
-  double poolA = 0.0, poolB = 0.0;
-  *dof = -1;
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    poolA += a[k];
-    poolB += b[k];
-    if (poolA + poolB >= 40 || k + 1 == a.size()) {
-      if (poolA + poolB > 0) {
-        statistic += (poolA - poolB) * (poolA - poolB) / (poolA + poolB);
-        ++*dof;
-      }
-      poolA = poolB = 0.0;
-    }
-  }
-  return statistic;
-}
-
-constexpr double kCritical[] = {0, 12.116, 15.202, 17.730, 19.997, 22.105, 24.103};
 
 TEST(SparseGettingItRight, SweepAndWordDrawsSampleTheForwardJoint) {
   StandaloneHost host(nullptr);
