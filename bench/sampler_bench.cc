@@ -14,6 +14,7 @@
 
 #include "bench_run.h"
 #include "demo_corpus.h"
+#include "serial_floor.h"
 #include "synthetic_corpus.h"
 
 namespace velmora {
@@ -88,30 +89,7 @@ void BM_BurninIteration(benchmark::State& state, Kernel kernel) {
   state.SetItemsProcessed(state.iterations() * run->s.call.ntokens);
 }
 
-// The floor: per token a chain of NT dependent double additions whose start
-// depends on the previous token's result, so no two tokens overlap.
-class FloorChain {
- public:
-  explicit FloorChain(int NT) : weight_(NT) {
-    std::mt19937 engine(1);
-    for (double& w : weight_) w = (engine() % 1000 + 1) * 1e-3;
-  }
-  void run(int tokens) {
-    const int NT = static_cast<int>(weight_.size());
-    for (int k = 0; k < tokens; ++k) {
-      double runningSum = carry_;
-      for (int t = 0; t < NT; ++t) runningSum += weight_[t];
-      carry_ = runningSum * 1e-300;
-    }
-    benchmark::DoNotOptimize(carry_);
-  }
-
- private:
-  std::vector<double> weight_;
-  double carry_ = 0.0;
-};
-
-constexpr int kFloorTokens = 1 << 16;
+// The floor (serial_floor.h): FloorChain, kFloorTokens.
 
 void BM_Floor(benchmark::State& state) {
   FloorChain chain(static_cast<int>(state.range(0)));

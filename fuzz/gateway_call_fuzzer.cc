@@ -132,6 +132,23 @@ struct DecodedCall {
   std::vector<const mxArray*> inputs;
 };
 
+// An OPTIONS struct: each field present or not as the bytes say, most of
+// them with values the checks pass, now and then one they refuse.
+mxArray* decodeOptions(FuzzBytes& in) {
+  std::vector<std::pair<std::string, mxArray*>> fields;
+  const int present = in.byte();
+  if (present & 1) fields.push_back({"alphaStep", mex::newString(in.byte() % 2 == 0 ? "minka" : "defined")});
+  if (present & 2) {
+    const char* const samplers[] = {"exact", "sparse", "sparse", "Sparse"};
+    fields.push_back({"sampler", mex::newString(samplers[in.byte() % 4])});
+  }
+  if (present & 4) fields.push_back({"threads", mex::newScalar(in.byte() % 11)});
+  if (present & 8) fields.push_back({"partitions", mex::newScalar(in.byte() % 11)});
+  if (present & 16) fields.push_back({"quiet", mex::newScalar(in.byte() % 2)});
+  if (in.rarely()) fields.push_back({"kernel", mex::newString("fast")});
+  return mex::newStruct(fields);
+}
+
 DecodedCall decodeCall(FuzzBytes& in) {
   DecodedCall call;
   const std::uint8_t inputCount = in.byte();
@@ -157,8 +174,7 @@ DecodedCall decodeCall(FuzzBytes& in) {
   // input after it a scalar the checks refuse.
   for (std::size_t extra = gw::in::kCount; extra < nrhs; ++extra)
     if (extra == gw::in::kOPTIONS && in.byte() % 2 == 0)
-      arrays.push_back(mex::newStruct(
-          {{"alphaStep", mex::newString(in.byte() % 2 == 0 ? "minka" : "defined")}}));
+      arrays.push_back(decodeOptions(in));
     else
       arrays.push_back(mex::newScalar(1.0));
   call.inputs.assign(arrays.begin(), arrays.begin() + static_cast<long>(nrhs));
@@ -196,9 +212,38 @@ void checkRefusal(const DecodedCall& call, const mex::CallOutcome& checked) {
 struct ApiCall {
   velmora::Corpus corpus;
   velmora::FitConfig config;
+  bool quiet = false;  // OPTIONS.quiet: the MEX function prints nothing
 };
 
 int truncated(double v) { return static_cast<int>(v); }
+
+// OPTIONS of an accepted call as options_argument.h documents them: the
+// sparse sampler's alpha step is minka unless named, its threads and
+// partitions are its sweep's, the exact sampler's threads its burn-in's.
+void readOptionsAsDocumented(const mxArray* options, ApiCall& api) {
+  auto text = [options](const char* name) {
+    char value[16] = "";
+    const mxArray* field = mxGetField(options, 0, name);
+    if (field != nullptr) mxGetString(field, value, sizeof value);
+    return std::string(value);
+  };
+  auto number = [options](const char* name, int otherwise) {
+    const mxArray* field = mxGetField(options, 0, name);
+    return field == nullptr ? otherwise : static_cast<int>(mxGetScalar(field));
+  };
+  velmora::SamplerOptions& o = api.config.options;
+  const bool sparse = text("sampler") == "sparse";
+  if (text("alphaStep") == "minka" || (sparse && text("alphaStep").empty()))
+    o.alphaStep = velmora::AlphaStep::kMinka;
+  if (sparse) {
+    o.sampler = velmora::Sampler::kSparse;
+    o.threads = number("threads", 0);
+    o.partitions = number("partitions", velmora::domain::kDefaultPartitions);
+  } else {
+    o.burninThreads = number("threads", 0);
+  }
+  api.quiet = number("quiet", 0) != 0;
+}
 
 ApiCall apiCallOf(const DecodedCall& call) {
   auto scalar = [&](int position) { return mxGetScalar(call.inputs[position]); };
@@ -231,11 +276,7 @@ ApiCall apiCallOf(const DecodedCall& call) {
   api.config.NS = truncated(scalar(gw::in::kNS));
   api.config.LAG = truncated(scalar(gw::in::kLAG));
   api.config.SEED = truncated(scalar(gw::in::kSEED));
-  if (call.inputs.size() > gw::in::kOPTIONS) {
-    char step[16] = "";
-    mxGetString(mxGetField(call.inputs[gw::in::kOPTIONS], 0, "alphaStep"), step, sizeof step);
-    if (std::string(step) == "minka") api.config.options.alphaStep = velmora::AlphaStep::kMinka;
-  }
+  if (call.inputs.size() > gw::in::kOPTIONS) readOptionsAsDocumented(call.inputs[gw::in::kOPTIONS], api);
   return api;
 }
 
@@ -290,7 +331,8 @@ void checkAcceptedRun(const DecodedCall& call) {
   if (called.failed) fail("the MEX function refused a call its checks pass:", called.error.message);
   velmora::StandaloneHost host(nullptr);
   const velmora::FitResults expected = velmora::fit(api.corpus, api.config, host.host());
-  if (called.printed != host.captured()) fail("the MEX function printed another text");
+  if (called.printed != (api.quiet ? std::string() : host.captured()))
+    fail("the MEX function printed another text");
 
   const std::size_t NT = static_cast<std::size_t>(expected.NT);
   const auto& slot = called.results;

@@ -66,6 +66,22 @@ CLASSES AND TOPICS
   --class-topics the size of each class's block: "K" for every class,
   "LABEL=K,..." per label, or both ("5,news=10").
 
+SAMPLERS
+  exact   (the default) The defined run: every open topic of every token,
+          one token after another, bit for bit the MATLAB function's
+          results. Its cost grows with the topics; its sweep runs on one
+          thread (--threads is the burn-in's alpha step's).
+  sparse  The sparse sampler: the same model and conditional, drawn from
+          its own random streams, at a cost that follows the non-zero
+          counts rather than the topics; the sweep runs in P rounds over P
+          partitions of the documents and the vocabulary on --threads
+          threads. The results depend on the inputs, --seed and
+          --partitions, never on --threads or the machine. With P = 1 it is
+          exact in distribution; with P > 1 only the topic totals lag
+          within a round. It takes --alpha-step minka (or --fixed-alpha).
+          Choose it for many topics (10 times faster at 1,000 topics) or
+          many cores; at 100 topics on one thread it is 1.7 times faster.
+
 OUTPUT (DIR)
   model.mat       PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT exactly as the MATLAB
                   call returns them, plus VOCABULARY, CLASSES and DOCUMENTS
@@ -217,12 +233,33 @@ void addRunOptions(CLI::App& fit, FitOptions& options) {
                "Keep alpha at --alpha: no re-estimation")->group(group);
   fit.add_flag("--fixed-beta", options.fixedBeta,
                "Keep beta at --beta: no re-estimation")->group(group);
+}
+
+// The sampler, its partitions and the run's threads (checkSamplerOptions
+// checks them together once they are parsed).
+void addSamplerOptions(CLI::App& fit, FitOptions& options) {
+  const std::string group = "Sampler";
+  fit.add_option("--sampler", options.sampler,
+                 "exact: the defined run, bit for bit; sparse: the\n"
+                 "sparse sampler, a valid sampler of the same model\n"
+                 "that is faster with many topics and sweeps on\n"
+                 "threads (see SAMPLERS)")
+      ->transform(choiceOption("--sampler", {"exact", "sparse"}))
+      ->type_name("NAME")->default_str("exact")->group(group);
   fit.add_option("--threads", options.threads,
-                 "Threads of the burn-in's alpha step, 1 to 8; by\n"
-                 "default up to 8 where there are 4 processors\n"
-                 "and 4096 documents a thread (the results are\n"
-                 "the same for any number)")
-      ->transform(integerOption("--threads", 1, domain::kMaxBurninThreads))->type_name("T")->default_str("auto")->group(group);
+                 "The run's threads: the exact sampler's burn-in\n"
+                 "alpha step (1 to 8; by default up to 8 where\n"
+                 "there are 4 processors and 4096 documents a\n"
+                 "thread), the sparse sampler's sweep (1 to P; by\n"
+                 "default P or the processors, if fewer). The\n"
+                 "results are the same for any number")
+      ->transform(integerOption("--threads", 1, domain::kMaxPartitions))
+      ->type_name("T")->default_str("auto")->group(group);
+  fit.add_option("--partitions", options.partitions,
+                 "The sparse sampler's partitions P, 1 to 256: its\n"
+                 "results depend on P (and not on --threads)")
+      ->transform(integerOption("--partitions", 1, domain::kMaxPartitions))
+      ->type_name("P")->default_str(std::to_string(domain::kDefaultPartitions))->group(group);
   addChainsOption(fit, options);
 }
 
@@ -272,6 +309,30 @@ void checkFormatOptions(const FitOptions& options) {
                                "apply to --format text only");
 }
 
+
+// The sampler's options together: the exact sampler's burn-in takes at
+// most 8 threads and no partitions; the sparse sampler's sweep at most P
+// threads, and it re-estimates alpha by the minka step only.
+void checkSamplerOptions(const CLI::App& fit, const FitOptions& options) {
+  if (options.sampler == Sampler::kExact) {
+    if (options.threads > domain::kMaxBurninThreads)
+      throw CLI::ValidationError("--threads must be from 1 to " +
+                                 std::to_string(domain::kMaxBurninThreads) + ", not " +
+                                 std::to_string(options.threads));
+    if (fit.count("--partitions") > 0)
+      throw CLI::ValidationError("--partitions", "applies to --sampler sparse only");
+    return;
+  }
+  if (options.threads > options.partitions)
+    throw CLI::ValidationError("--threads (" + std::to_string(options.threads) +
+                               ") must not exceed --partitions (" +
+                               std::to_string(options.partitions) +
+                               "): raise --partitions or lower --threads");
+  if (options.alphaStep == AlphaStep::kDefined && !options.fixedAlpha)
+    throw CLI::ValidationError("--sampler sparse re-estimates alpha by --alpha-step minka only"
+                               " (or keeps it with --fixed-alpha)");
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, char** argv) {
@@ -290,6 +351,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
   addCorpusOptions(*fit, options);
   addModelOptions(*fit, options, classTopics, sharedLabel);
   addRunOptions(*fit, options);
+  addSamplerOptions(*fit, options);
   addOutputOptions(*fit, options);
 
   CommandLine commandLine;
@@ -297,6 +359,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
     app.parse(argc, argv);
     checkFormatOptions(options);
     checkChainOptions(options);
+    checkSamplerOptions(*fit, options);
     options.model.classTopics = parseClassTopics(classTopics);
     if (fit->count("--shared-label") > 0) options.model.sharedLabel = sharedLabel;
   } catch (const CLI::CallForHelp& help) {

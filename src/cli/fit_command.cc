@@ -124,7 +124,13 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   config.options.alphaStep = options.alphaStep;
   config.options.reestimateAlpha = !options.fixedAlpha;
   config.options.reestimateBeta = !options.fixedBeta;
-  config.options.burninThreads = options.threads;
+  config.options.sampler = options.sampler;
+  if (options.sampler == Sampler::kExact) {
+    config.options.burninThreads = options.threads;
+  } else {
+    config.options.threads = options.threads;
+    config.options.partitions = options.partitions;
+  }
   // Samples column-major, as model.mat stores them, so they are held once.
   config.options.sampleLayout = SampleLayout::kColumnMajor;
   // Without every sample in model.mat, the mean is all the outputs need.

@@ -19,6 +19,10 @@ const char* alphaStepName(AlphaStep step) {
   return step == AlphaStep::kMinka ? "minka" : "defined";
 }
 
+const char* samplerName(Sampler sampler) {
+  return sampler == Sampler::kSparse ? "sparse" : "exact";
+}
+
 const char* sampleStorageName(SampleStorage storage) {
   switch (storage) {
     case SampleStorage::kAll: return "all";

@@ -37,7 +37,12 @@ struct FitOptions {
   AlphaStep alphaStep = AlphaStep::kMinka;
   bool fixedAlpha = false;
   bool fixedBeta = false;
-  int threads = 0;  // of the burn-in's alpha step; 0: the run chooses
+  // The sampler; the run's threads (the exact sampler's burn-in alpha
+  // step, the sparse sampler's sweep; 0: the run chooses) and the sparse
+  // sampler's partitions.
+  Sampler sampler = Sampler::kExact;
+  int threads = 0;
+  int partitions = domain::kDefaultPartitions;
   int chains = 1;   // independent chains; chain c has seed + c - 1
 
   // The output.
@@ -51,6 +56,7 @@ struct FitOptions {
 const char* formatName(CorpusFormat format);
 const char* alphaRuleName(AlphaRule rule);
 const char* alphaStepName(AlphaStep step);
+const char* samplerName(Sampler sampler);
 const char* sampleStorageName(SampleStorage storage);
 
 }  // namespace velmora::cli

@@ -3,7 +3,8 @@
 //       Velmora(WS, DS, DC, TC, NW, ND, NC, ALPHA, BETA, N, NS, LAG, SEED)
 // It checks the call, runs the sampler once and hands back the results.
 // An optional 14th input, OPTIONS, a struct, may choose the minka alpha
-// step (options_argument.h).
+// step, the sparse sampler, the run's threads and partitions, and a quiet
+// call (options_argument.h).
 // Built with VELMORA_PER_CLASS_ALPHA it is the 32-bit Linux deliverable's
 // behaviour: each class vector re-estimated on its own and the one-line
 // progress report.
@@ -20,17 +21,6 @@
 #include "sampler/api/velmora.h"
 
 namespace {
-
-// The fast kernels, samples written in MATLAB's column-major order.
-velmora::SamplerOptions samplerOptions(const velmora::gateway::GatewayOptions& chosen) {
-  velmora::SamplerOptions options;
-  options.alphaStep = chosen.alphaStep;
-#if defined(VELMORA_PER_CLASS_ALPHA)
-  options.alphaRule = velmora::AlphaRule::kPerClass;
-#endif
-  options.sampleLayout = velmora::SampleLayout::kColumnMajor;
-  return options;
-}
 
 // Once a run, after it: the defined step's guard kept entries of alpha.
 void warnOfAlphaGuard(const velmora::RunReport& report) {
@@ -53,9 +43,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   checkCall(nlhs, nrhs, prhs);
 
   // Do the job: one run of the sampler on the converted inputs.
-  ScopedHost scopedHost(mexHost());
-  GatewayCall a = readInputs(prhs);
   const GatewayOptions chosen = readOptions(nrhs, prhs);
+  ScopedHost scopedHost(chosen.quiet ? quietMexHost() : mexHost());
+  GatewayCall a = readInputs(prhs);
   seedMT(domain::generatorSeedFor(a.SEED));
   prepareWorkingStorage(prhs, a);
   // Each sample's matrices are made as the sample is stored.
@@ -63,7 +53,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   printArgumentBanner(a.call.NW, a.call.ND, a.NT, a.call.NC, a.call.classTopics, a.call.N,
                       a.call.NS, a.call.LAG, a.SEED, a.call.ntokens);
   const RunReport report =
-      runVelmora(a.call, samplerOptions(chosen), sampleBlockSource(samples));
+      runVelmora(a.call, samplerOptionsOf(chosen), sampleBlockSource(samples));
 
   warnOfAlphaGuard(report);
 

@@ -343,6 +343,32 @@ bool findPriorProblem(const mxArray* const prhs[], const CallSizes& sizes,
   return false;
 }
 
+// The sparse sampler (OPTIONS.sampler = 'sparse') keeps every token among
+// its class's open topics, so every class's alpha must be 0 outside them.
+bool findSparseModelProblem(int nrhs, const mxArray* const prhs[], const CallSizes& sizes,
+                            Problem& problem) {
+  if (readOptions(nrhs, prhs).sampler != Sampler::kSparse) return false;
+  const IndexArray topics(prhs[in::kTC]);
+  // Block c ends (exclusive) at blockEnd[1] and begins at blockEnd[0].
+  int blockEnd[2] = {0, 0};
+  for (int c = 0; c < sizes.NC; ++c) {
+    blockEnd[0] = blockEnd[1];
+    blockEnd[1] += static_cast<int>(topics.at(static_cast<std::uint64_t>(c)));
+    const int sharedEnd = static_cast<int>(topics.at(0));
+    const domain::OpenTopics open =
+        c == 0 ? domain::OpenTopics{sharedEnd, sharedEnd, sharedEnd}
+               : domain::OpenTopics{sharedEnd, blockEnd[0], blockEnd[1]};
+    const double* alpha = mxGetPr(mxGetCell(prhs[in::kALPHA], static_cast<mwIndex>(c)));
+    for (int t = 0; t < sizes.NT; ++t)
+      if (alpha[t] != 0.0 && !open.holds(t))
+        return report(problem,
+                      "ALPHA{%d}(%d) = %.15g lies outside class %d's open topics (the shared "
+                      "block and its own); the sparse sampler needs alpha 0 there",
+                      c + 1, t + 1, alpha[t], c + 1);
+  }
+  return false;
+}
+
 bool findDomainProblem(int nlhs, int nrhs, const mxArray* const prhs[],
                        Problem& problem) {
   if (findCountProblem(nlhs, nrhs, problem) ||
@@ -369,7 +395,8 @@ bool findDomainProblem(int nlhs, int nrhs, const mxArray* const prhs[],
          findPriorProblem(prhs, sizes, problem) ||
          findDocClassProblem(prhs[in::kDC], sizes, problem) ||
          findTokenProblem(prhs[in::kWS], prhs[in::kDS], sizes, problem) ||
-         findClosedClassProblem(prhs, sizes, problem);
+         findClosedClassProblem(prhs, sizes, problem) ||
+         findSparseModelProblem(nrhs, prhs, sizes, problem);
 }
 
 }  // namespace

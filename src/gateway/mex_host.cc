@@ -18,11 +18,16 @@ void print(void*, const char* text) { mexPrintf("%s", text); }
 
 void refresh(void*) { mexEvalString("drawnow;"); }
 
+void printNothing(void*, const char*) {}
+void refreshNothing(void*) {}
+
 const Host kMexHost = {nullptr, allocateZeroed, release, print, refresh};
+const Host kQuietMexHost = {nullptr, allocateZeroed, release, printNothing, refreshNothing};
 
 }  // namespace
 
 const Host& mexHost() { return kMexHost; }
+const Host& quietMexHost() { return kQuietMexHost; }
 
 }  // namespace gateway
 }  // namespace velmora

@@ -12,6 +12,9 @@ namespace gateway {
 // points at a dead frame even when an error exit skips the ScopedHost's
 // destructor.
 const Host& mexHost();
+// The same host, printing nothing (OPTIONS.quiet); warnings and errors
+// still reach the command window.
+const Host& quietMexHost();
 
 }  // namespace gateway
 }  // namespace velmora

@@ -112,9 +112,16 @@ class BadInput(WorkDirTest):
             (["--vocab", fixture("vocab.txt")], "--vocab: applies to --format uci and tokens only"),
             (["--class-topics", "news=many"], '"news=many" needs a topic count of 0 or more'),
             (["--no-such-option"], "--no-such-option"),
+            (["--partitions", "4"], "--partitions: applies to --sampler sparse only"),
+            (["--sampler", "sparse", "--threads", "9"],
+             "--threads (9) must not exceed --partitions (8): raise --partitions or lower --threads"),
+            (["--sampler", "sparse", "--partitions", "2", "--threads", "3"],
+             "--threads (3) must not exceed --partitions (2)"),
+            (["--sampler", "sparse", "--alpha-step", "defined"],
+             "--sampler sparse re-estimates alpha by --alpha-step minka only"),
         ]
         for extra, message in cases:
-            with self.subTest(extra[0]):
+            with self.subTest(" ".join(extra)):
                 self.expectFailure([fixture("corpus.txt"), *extra], message, status=2)
 
     def test_each_bad_option_value_says_what_the_option_takes(self):
@@ -140,6 +147,9 @@ class BadInput(WorkDirTest):
             ("--seed", "x", '--seed: "x" is not an integer'),
             ("--seed", "-3000000000", "--seed must be at least -2147483648, not -3000000000"),
             ("--threads", "9", "--threads must be from 1 to 8, not 9"),
+            ("--threads", "0", "--threads must be from 1 to 256, not 0"),
+            ("--partitions", "0", "--partitions must be from 1 to 256, not 0"),
+            ("--sampler", "fast", '--sampler must be exact or sparse, not "fast"'),
             ("--format", "1", '--format must be text, uci or tokens, not "1"'),
             ("--alpha-rule", "fast", '--alpha-rule must be joint or per-class, not "fast"'),
             ("--store-samples", "some", '--store-samples must be all, mean or none, not "some"'),

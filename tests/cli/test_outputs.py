@@ -141,6 +141,24 @@ class Printing(WorkDirTest):
             self.assertEqual(read_bytes(self.path("t" + threads, "model.mat")),
                              read_bytes(self.path("auto", "model.mat")), threads)
 
+    def test_the_sparse_samplers_threads_change_no_result_but_its_partitions_do(self):
+        sparse = [*TEXT, *MODEL, "--quiet", "--sampler", "sparse"]
+        self.fit(*sparse, output="auto")
+        for threads in ["1", "3", "8"]:
+            self.fit(*sparse, "--threads", threads, output="t" + threads)
+            self.assertEqual(read_bytes(self.path("t" + threads, "model.mat")),
+                             read_bytes(self.path("auto", "model.mat")), threads)
+        self.fit(*sparse, "--partitions", "1", output="p1")
+        self.assertNotEqual(read_bytes(self.path("p1", "model.mat")),
+                            read_bytes(self.path("auto", "model.mat")))
+        self.fit(*TEXT, *MODEL, "--quiet", output="exact")
+        self.assertNotEqual(read_bytes(self.path("exact", "model.mat")),
+                            read_bytes(self.path("auto", "model.mat")))
+        summary = json.loads(read_text(self.path("p1", "summary.json")))
+        self.assertEqual((summary["run"]["sampler"], summary["run"]["partitions"]), ("sparse", 1))
+        summary = json.loads(read_text(self.path("exact", "summary.json")))
+        self.assertEqual((summary["run"]["sampler"], summary["run"]["partitions"]), ("exact", None))
+
     def test_per_class_rule_prints_the_one_line_report(self):
         result = self.fit(*TEXT, *MODEL, "--alpha-rule", "per-class")
         self.assertIn("Burnin iteration: 20/31", result.stdout)

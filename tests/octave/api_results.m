@@ -1,7 +1,9 @@
-function [api, text] = api_results(c, rule, step)
+function [api, text] = api_results(c, rule, step, sampler, partitions)
   % The C++ interface's results for case c under the alpha rule 'joint' or
-  % 'perClass' and the alpha step 'defined' (unless given) or 'minka', in
-  % results_hex's layout, with the text the run printed.
+  % 'perClass' and the alpha step 'defined' (unless given) or 'minka', by
+  % the sampler 'exact' (unless given) or 'sparse' with the given
+  % partitions (8 unless given), in results_hex's layout, with the text the
+  % run printed.
   % The case is handed over as the interface takes it: truncated numbers,
   % the first NC entries of TC, the first ND of DC, the first NT of each of
   % the first NC alpha vectors.
@@ -14,6 +16,12 @@ function [api, text] = api_results(c, rule, step)
   fprintf(f, 'rule %s\n', rule);
   if nargin > 2
     fprintf(f, 'step %s\n', step);
+  end
+  if nargin > 3
+    fprintf(f, 'sampler %s\n', sampler);
+  end
+  if nargin > 4
+    fprintf(f, 'partitions %d\n', partitions);
   end
   for name = {'NW', 'ND', 'NC', 'N', 'NS', 'LAG', 'SEED'}
     fprintf(f, '%s %d\n', name{1}, fix(c.(name{1})));

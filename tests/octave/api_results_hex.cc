@@ -5,7 +5,8 @@
 //   velmora_api_hex CASE_FILE TEXT_FILE
 //
 // CASE_FILE holds one keyword line each: "rule joint" or "rule perClass";
-// optionally "step minka" (the defined alpha step otherwise);
+// optionally "step minka" (the defined alpha step otherwise), "sampler
+// sparse" (the exact sampler otherwise) and "partitions P";
 // NW, ND, NC, N, NS, LAG and SEED with an int; BETA with a hex double; TC
 // with NC ints; WS, DS and DC with 1-based ints, as given to the MEX
 // function; ALPHA1 ... ALPHA<NC> with NT hex doubles each. The printed text
@@ -89,6 +90,10 @@ void readCase(const char* path, velmora::Corpus& corpus,
   const auto step = fields.find("step");
   if (step != fields.end() && step->second.at(0) == "minka")
     config.options.alphaStep = velmora::AlphaStep::kMinka;
+  const auto sampler = fields.find("sampler");
+  if (sampler != fields.end() && sampler->second.at(0) == "sparse")
+    config.options.sampler = velmora::Sampler::kSparse;
+  if (fields.count("partitions") > 0) config.options.partitions = intField(fields, "partitions");
   corpus.NW = intField(fields, "NW");
   corpus.ND = intField(fields, "ND");
   corpus.tokenWord = ints(fields, "WS", -1);

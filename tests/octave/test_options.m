@@ -27,7 +27,19 @@ bad = {
   struct('alphaStep', 'Minka'),              'OPTIONS.alphaStep must be ''defined'' or ''minka'''
   struct('alphaStep', 3),                    'OPTIONS.alphaStep must be'
   struct('alphaStep', ['mi'; 'nk']),         'OPTIONS.alphaStep must be'
-  struct('sampler', 'sparse'),               'OPTIONS has an unknown field ''sampler'''
+  struct('kernel', 'fast'),                  'OPTIONS has an unknown field ''kernel''; the known fields are alphaStep, sampler, threads, partitions and quiet'
+  struct('sampler', 'Sparse'),               'OPTIONS.sampler must be ''exact'' or ''sparse'''
+  struct('sampler', 'sparse', 'threads', 0), 'OPTIONS.threads must be a whole number from 1 to 256'
+  struct('sampler', 'sparse', 'threads', 2.5), 'OPTIONS.threads must be a whole number'
+  struct('sampler', 'sparse', 'threads', [1 2]), 'OPTIONS.threads must be a whole number'
+  struct('sampler', 'sparse', 'threads', '8'), 'OPTIONS.threads must be a whole number'
+  struct('sampler', 'sparse', 'partitions', 257), 'OPTIONS.partitions must be a whole number from 1 to 256'
+  struct('sampler', 'sparse', 'partitions', 2, 'threads', 3), 'OPTIONS.threads = 3 must not exceed OPTIONS.partitions = 2'
+  struct('sampler', 'sparse', 'alphaStep', 'defined'), 'the sparse sampler re-estimates alpha by the ''minka'' step only'
+  struct('threads', 9),                      'OPTIONS.threads = 9: the exact sampler''s burn-in runs on 1 to 8 threads'
+  struct('partitions', 4),                   'OPTIONS.partitions applies to sampler ''sparse'' only'
+  struct('quiet', 'yes'),                    'OPTIONS.quiet must be true or false'
+  struct('quiet', NaN),                      'OPTIONS.quiet must be true or false'
 };
 for k = 1:rows(bad)
   expect_bad_call([inputs, bad(k, 1)], 5, 'Velmora:badInput', bad{k, 2});
@@ -54,4 +66,39 @@ for build = {'joint', 'perClass'}
   assert(isempty(warned), '%s: minka warned', build{1});
   diverging = rmfield(diverging, 'extra');
 end
+% The sparse sampler: the C++ interface's bits in both builds, the same on
+% any number of threads and quiet or not; its partitions and its default
+% alpha step (minka) are part of the result.
+for build = {'joint', 'perClass'}
+  use_velmora(build{1});
+  sparse = c;
+  sparse.extra = {struct('sampler', 'sparse', 'threads', 1, 'partitions', 2)};
+  [results, text] = call_velmora(sparse);
+  [api, apiText] = api_results(c, build{1}, 'minka', 'sparse', 2);
+  assert_same_bits(results_hex(results), api, [build{1} ' build, sparse']);
+  assert(strcmp(text, apiText), '%s build, sparse: the printed text differs', build{1});
+  sparse.extra = {struct('sampler', 'sparse', 'threads', 2, 'partitions', 2, 'quiet', true)};
+  [quietResults, quietText] = call_velmora(sparse);
+  assert_same_bits(results_hex(quietResults), api, [build{1} ' build, sparse on two threads']);
+  assert(isempty(quietText), '%s build, quiet: printed "%s"', build{1}, quietText);
+  sparse.extra = {struct('sampler', 'sparse', 'alphaStep', 'minka', 'partitions', int32(2))};
+  assert_same_bits(results_hex(call_velmora(sparse)), api, [build{1} ' build, minka named']);
+  sparse.extra = {struct('sampler', 'sparse', 'partitions', 1)};
+  assert(~isequal(results_hex(call_velmora(sparse)), api), '%s: P = 1 gave the bits of P = 2', build{1});
+end
+
+% The exact sampler: quiet prints nothing and changes no bit; its threads
+% are the burn-in's.
+use_velmora('joint');
+quiet = c;
+quiet.extra = {struct('quiet', true, 'threads', 3)};
+[results, text] = call_velmora(quiet);
+assert(isempty(text), 'quiet: printed "%s"', text);
+assert_same_bits(results_hex(results), api_results(c, 'joint'), 'exact, quiet');
+
+% Alpha outside a class's open topics is refused for the sparse sampler.
+outside = c;
+outside.ALPHA = {[0.5 0.5 0.2], [0.4 0.6 0.3]};
+expect_bad_call([velmora_inputs(outside), {struct('sampler', 'sparse')}], 5, 'Velmora:badInput', ...
+                'ALPHA{1}(3) = 0.2 lies outside class 1''s open topics');
 printf('OPTIONS and the alpha step guard behave\n');

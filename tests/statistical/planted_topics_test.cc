@@ -2,12 +2,15 @@
 // distributions; after the fit the estimated topics match the planted ones
 // (mean cosine similarity at least 0.9), each class's planted topics are
 // found in that class's block, and the burn-in log-likelihood rises and
-// settles.
+// settles. For every sampler at the same thresholds: the exact one as the
+// MATLAB function runs it, the sparse one at the default partitions on
+// four threads with the minka alpha step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "sampler/api/fit.h"
@@ -94,10 +97,26 @@ double bestMatching(const std::vector<std::vector<double>>& planted,
   return best;
 }
 
-TEST(PlantedTopics, AreRecoveredInTheirBlocksAndTheTraceSettles) {
+struct SamplerCase {
+  const char* name;
+  SamplerOptions options;
+};
+
+SamplerOptions sparseOptions() {
+  SamplerOptions options;
+  options.sampler = Sampler::kSparse;
+  options.alphaStep = AlphaStep::kMinka;
+  options.threads = 4;
+  return options;
+}
+
+class PlantedTopics : public ::testing::TestWithParam<SamplerCase> {};
+
+TEST_P(PlantedTopics, AreRecoveredInTheirBlocksAndTheTraceSettles) {
   Corpus corpus;
   FitConfig config;
   plantedCorpus(corpus, config);
+  config.options = GetParam().options;
   StandaloneHost host(nullptr);
   const FitResults results = fit(corpus, config, host.host());
 
@@ -127,6 +146,13 @@ TEST(PlantedTopics, AreRecoveredInTheirBlocksAndTheTraceSettles) {
   EXPECT_GT(rise, 0.0);
   EXPECT_LT(tailMax - tailMin, 0.1 * rise);
 }
+
+INSTANTIATE_TEST_SUITE_P(EverySampler, PlantedTopics,
+                         ::testing::Values(SamplerCase{"exact", SamplerOptions{}},
+                                           SamplerCase{"sparse", sparseOptions()}),
+                         [](const ::testing::TestParamInfo<SamplerCase>& c) {
+                           return std::string(c.param.name);
+                         });
 
 }  // namespace
 }  // namespace velmora

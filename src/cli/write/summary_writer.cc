@@ -57,6 +57,8 @@ json run(const FitOptions& options) {
           {"generatorSeed", domain::generatorSeedFor(options.seed)},
           {"alphaRule", alphaRuleName(options.alphaRule)},
           {"alphaStep", alphaStepName(options.alphaStep)},
+          {"sampler", samplerName(options.sampler)},
+          {"partitions", options.sampler == Sampler::kSparse ? json(options.partitions) : json(nullptr)},
           {"reestimateAlpha", !options.fixedAlpha},
           {"reestimateBeta", !options.fixedBeta},
           {"storeSamples", sampleStorageName(options.storeSamples)}};

@@ -8,6 +8,7 @@
 #include "numeric/mersenne_twister.h"
 #include "sampler/api/argument_banner.h"
 #include "sampler/api/domain.h"
+#include "sampler/sparse/sparse_run.h"
 
 namespace velmora {
 namespace {
@@ -178,9 +179,29 @@ void finishMean(LazySamples& lazy, int NS) {
 
 }  // namespace
 
+// The sampler's own options and what it needs of the model (the sparse
+// sampler's: sparse/sparse_run.h), once the corpus is known to be sound.
+std::string findSamplerError(const Corpus& corpus, const FitConfig& config) {
+  if (config.options.sampler == Sampler::kExact) return "";
+  std::vector<double*> alphaRows;
+  for (const auto& row : config.classAlpha) alphaRows.push_back(const_cast<double*>(row.data()));
+  VelmoraCall probe{};
+  probe.classAlpha = alphaRows.data();
+  probe.NW = corpus.NW;
+  probe.classTopics = config.classTopics.data();
+  probe.ND = corpus.ND;
+  probe.NC = static_cast<int>(config.classTopics.size());
+  probe.ntokens = static_cast<int>(corpus.tokenWord.size());
+  probe.tokenWord = corpus.tokenWord.data();
+  probe.tokenDoc = corpus.tokenDoc.data();
+  probe.docClass = corpus.docClass.data();
+  return findSparseRunError(probe, config.options);
+}
+
 std::string findInputError(const Corpus& corpus, const FitConfig& config) {
   std::string error = findSizeError(corpus, config);
   if (error.empty()) error = findCorpusError(corpus, config);
+  if (error.empty()) error = findSamplerError(corpus, config);
   return error;
 }
 

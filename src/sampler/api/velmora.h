@@ -3,7 +3,20 @@
 // checked that every input lies in the sampler's domain (domain.h).
 #pragma once
 
+#include "sampler/api/domain.h"
+
 namespace velmora {
+
+// Which sampler a run uses. kExact is the defined run, bit for bit (every
+// Kernel gives its bits). kSparse is the sparse sampler: SparseLDA's three
+// buckets over the topic blocks, swept in the rounds of P partitions on T
+// threads (docs/sparse_samplers.md). It samples the same model from its
+// own random streams, so it does not give the defined bits: with P = 1 it
+// is exact in distribution, with P > 1 only the topic totals lag within a
+// round. Its results depend on the inputs, SEED and P, never on T. It
+// re-estimates alpha by the minka step only (or keeps it fixed), and needs
+// every class's alpha 0 outside its open topics.
+enum class Sampler { kExact, kSparse };
 
 // Which alpha re-estimation, and which progress report, a run uses.
 enum class AlphaRule {
@@ -79,6 +92,13 @@ struct SamplerOptions {
   // bits are the same for any number.
   int burninThreads = 0;
   DocumentRows documentRows = DocumentRows::kAutomatic;
+  Sampler sampler = Sampler::kExact;
+  // The sparse sampler's partitions, 1 to domain::kMaxPartitions, and its
+  // sweep's threads, 1 to partitions; 0 lets the run choose (the smaller
+  // of partitions and the processor's threads). The exact sampler takes
+  // neither.
+  int partitions = domain::kDefaultPartitions;
+  int threads = 0;
 };
 
 // What a run reports besides its results.

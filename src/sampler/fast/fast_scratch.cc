@@ -1,14 +1,10 @@
 #include "sampler/fast/fast_scratch.h"
 
 #include <algorithm>
-#include <thread>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 #include "sampler/fast/open_topics.h"
 #include "sampler/fast/parallel_parts.h"
+#include "sampler/run/processors.h"
 #include "sampler/run/sampler_state.h"
 
 namespace velmora {
@@ -67,15 +63,6 @@ void keepDocumentCounts(SamplerState& s) {
 // second pass over the columns costs more than the split saves.
 constexpr int kDocumentsPerPart = 4096;
 constexpr int kFewestParts = 4;
-
-// The processors this process may run on.
-int availableProcessors() {
-#if defined(__linux__)
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-#endif
-  return static_cast<int>(std::thread::hardware_concurrency());
-}
 
 int automaticBurninParts(int ND) {
   const int parts = std::min({availableProcessors(), kMaxParts, ND / kDocumentsPerPart});

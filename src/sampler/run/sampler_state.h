@@ -4,6 +4,7 @@
 // - the alpha rule's scratch and the minka step's, for the burn-in;
 // - the fast kernels' scratch: the sweep's, until the last sweep, and the
 //   burn-in steps', for the burn-in (fast/fast_scratch.h);
+// - the sparse sampler's, likewise (sparse/sparse_run.h);
 // - what the alpha step's guard did, and the loop's own variables.
 // Each group of scratch takes its blocks from the host through its own
 // HostBlocks and gives them back at once (host/host_blocks.h); the loop
@@ -15,6 +16,7 @@
 #include "sampler/fast/fast_scratch.h"
 #include "sampler/minka/minka_scratch.h"
 #include "sampler/run/sampler_steps.h"
+#include "sampler/sparse/sparse_run.h"
 
 namespace velmora {
 
@@ -86,6 +88,10 @@ struct SamplerState {
 
   // Until the last sweep, under the fast kernels.
   FastSweepScratch fastSweep;
+
+  // The sparse sampler's lists and streams, until the last sweep, and its
+  // burn-in steps' histograms, for the burn-in (sparse/sparse_run.h).
+  SparseRunScratch sparse;
 
   AlphaGuardRecord guard;
   LoopState loop;

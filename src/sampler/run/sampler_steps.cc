@@ -9,6 +9,7 @@
 #include "sampler/minka/minka_step.h"
 #include "sampler/reference/reference_steps.h"
 #include "sampler/run/sampler_state.h"
+#include "sampler/sparse/sparse_run.h"
 
 namespace velmora {
 namespace {
@@ -51,6 +52,17 @@ const SamplerSteps kFastPortableForm = {
     sweepFastPortable, updateAlphaFast, updateBetaFast, wordLoglikFast,
     true};
 
+// The sparse sampler (Sampler::kSparse): not one of the forms of the
+// defined run, so not in availableForms(). Its alpha step is the minka
+// step over its lists, whichever rule; the run refuses the defined step
+// before it starts (findSparseRunError). Its burn-in steps read the lists
+// the sweep writes, one after the other.
+const SamplerSteps kSparseSampler = {
+    "sparse", Kernel::kFast,
+    setUpSparseRun, releaseSparseRunBurnin, releaseSparseRunSweep,
+    sweepSparse, updateAlphaSparse, updateBetaSparse, wordLoglikSparse,
+    false};
+
 const SamplerSteps& formFor(Kernel kernel) {
   if (kWiderEvaluation || kernel == Kernel::kReference) return kReferenceForm;
   if (kernel == Kernel::kFast && avx2FormsRun()) return kFastAvx2Form;
@@ -59,6 +71,7 @@ const SamplerSteps& formFor(Kernel kernel) {
 
 SamplerSteps::Step alphaStepFor(const SamplerOptions& options, const SamplerSteps& form) {
   if (!options.reestimateAlpha) return keepAlpha;
+  if (options.sampler == Sampler::kSparse) return form.alphaStep;
   const bool joint = options.alphaRule == AlphaRule::kJointBlocks;
   if (options.alphaStep == AlphaStep::kMinka)
     return joint ? updateJointAlphaMinka : updatePerClassAlphaMinka;
@@ -68,7 +81,8 @@ SamplerSteps::Step alphaStepFor(const SamplerOptions& options, const SamplerStep
 }  // namespace
 
 SamplerSteps resolveSteps(const SamplerOptions& options) {
-  SamplerSteps steps = formFor(options.kernel);
+  SamplerSteps steps =
+      options.sampler == Sampler::kSparse ? kSparseSampler : formFor(options.kernel);
   steps.alphaStep = alphaStepFor(options, steps);
   if (!options.reestimateBeta) steps.betaStep = keepBeta;
   return steps;

@@ -97,7 +97,9 @@ void setUpSampler(SamplerState& s) {
     allocateJointRuleScratch(s);
   else
     allocatePerClassRuleScratch(s);
-  if (s.options.reestimateAlpha && s.options.alphaStep == AlphaStep::kMinka)
+  // The sparse sampler tallies its histograms in its own scratch.
+  if (s.options.reestimateAlpha && s.options.alphaStep == AlphaStep::kMinka &&
+      s.options.sampler == Sampler::kExact)
     allocateMinkaScratch(s);
   drawFirstTopics(s);
   clearSamples(s);

@@ -1,0 +1,35 @@
+// The options of a partitioned sweep and what they allow: P, the number
+// of shards and slices, on which the results depend, and T, the threads
+// that share each round's P blocks, on which they do not. The default P is
+// fixed, so that one command gives the same bits on any machine and with
+// any number of threads up to it: 8, which was quicker than 16 both on one
+// thread (a document is cut into fewer groups) and on eight
+// (docs/sparse_samplers.md); more threads need a larger P.
+#pragma once
+
+#include <string>
+
+#include "sampler/sparse/corpus_view.h"
+
+namespace velmora {
+
+inline constexpr int kDefaultPartitions = domain::kDefaultPartitions;
+inline constexpr int kMaxPartitions = domain::kMaxPartitions;
+
+struct PartitionedSweepOptions {
+  int partitions = kDefaultPartitions;  // P: 1 .. kMaxPartitions
+  int threads = 1;                      // T: 1 .. P
+};
+
+// What is wrong with the options, in words, or an empty string.
+std::string findPartitionedOptionsError(const PartitionedSweepOptions& options);
+
+// What keeps a partitioned sampler from this model, or an empty string:
+// every class's alpha (NC vectors of NT) must be finite, 0 or more, and 0
+// outside the class's open topics (the shared block and its own); every
+// token's class must have an open topic, and every token's topic (the
+// corpus's order; null: not checked) must lie among them.
+std::string findPartitionedModelError(const CorpusView& corpus, const double* const* classAlpha,
+                                      const int* tokenTopic);
+
+}  // namespace velmora

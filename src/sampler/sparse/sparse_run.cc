@@ -1,0 +1,131 @@
+#include "sampler/sparse/sparse_run.h"
+
+#include <cstdint>
+#include <sstream>
+#include <vector>
+
+#include "numeric/mersenne_twister.h"
+#include "sampler/sparse/partitioned_options.h"
+#include "sampler/sparse/partitioned_topics.h"
+#include "sampler/run/processors.h"
+#include "sampler/run/sampler_state.h"
+
+namespace velmora {
+namespace {
+
+// The call's topics and dense counts as the sampler's lists hold them, for
+// a stored sample and for the run's results.
+void copyStateOut(SamplerState& s) {
+  const PartitionedTopics& topics = s.sparse.sampler.topics;
+  copyTopicsOut(topics, s.call.tokenTopic);
+  copyCountsOut(topics, s.call.wordTopicCount, s.call.docTopicCount, s.call.topicCount);
+}
+
+// The shards' streams are seeded from the run's generator once its set-up
+// has drawn the first topics and the visiting order, so SEED fixes them.
+std::uint64_t streamSeedFromGenerator() {
+  const std::uint64_t high = randomMT();
+  return (high << 32) | static_cast<std::uint64_t>(randomMT());
+}
+
+}  // namespace
+
+std::string findSparseRunError(const VelmoraCall& call, const SamplerOptions& options) {
+  if (options.sampler != Sampler::kSparse) return "";
+  std::ostringstream text;
+  if (!domain::partitionsFit(options.partitions)) {
+    text << "partitions must be from 1 to " << domain::kMaxPartitions << ", not "
+         << options.partitions;
+    return text.str();
+  }
+  if (options.threads != 0 && !domain::sweepThreadsFit(options.threads, options.partitions)) {
+    if (options.threads < 0) {
+      text << "threads must be at least 1, not " << options.threads;
+    } else {
+      text << "threads (" << options.threads << ") must not exceed partitions ("
+           << options.partitions << "): each round has one block per partition for the threads"
+           << " to share; raise partitions or lower threads";
+    }
+    return text.str();
+  }
+  if (options.reestimateAlpha && options.alphaStep == AlphaStep::kDefined)
+    return "the sparse sampler re-estimates alpha by the minka step only (the defined step walks"
+           " every document-topic cell); choose the minka step or keep alpha fixed";
+  std::vector<int> classTopicEnd(static_cast<std::size_t>(call.NC));
+  int end = 0;
+  for (int c = 0; c < call.NC; ++c) classTopicEnd[static_cast<std::size_t>(c)] = end += call.classTopics[c];
+  const CorpusView view{call.NW,       call.ND,       call.NC,       call.ntokens,
+                        call.tokenWord, call.tokenDoc, call.docClass, classTopicEnd.data()};
+  return findPartitionedModelError(view, call.classAlpha, nullptr);
+}
+
+int sparseSweepThreads(const SamplerOptions& options) {
+  const int P = options.partitions;
+  if (options.threads > 0) return options.threads < P ? options.threads : P;
+  const int processors = availableProcessors();
+  return processors < P ? processors : P;
+}
+
+void setUpSparseRun(SamplerState& s) {
+  SparseRunScratch& r = s.sparse;
+  const VelmoraCall& call = s.call;
+  r.view = CorpusView{call.NW,       call.ND,       call.NC,       call.ntokens,
+                      call.tokenWord, call.tokenDoc, call.docClass, s.classTopicEnd};
+  r.tokenBlocks = arrangeTokenBlocks(r.view, s.options.partitions);
+  r.sampler = createSparseSampler(r.view, r.tokenBlocks, call.tokenTopic,
+                                  streamSeedFromGenerator(), sparseSweepThreads(s.options));
+  r.samplerMade = true;
+  if (s.options.kernel == Kernel::kFastPortable) r.sampler.avx2 = false;
+  if (call.N > 0) {
+    r.burnin = createSparseBurnin(r.view, s.options.alphaRule, call.classAlpha);
+    r.burninMade = true;
+    tallyWordTopicCells(r.burnin, r.sampler.words);
+  }
+}
+
+void releaseSparseRunBurnin(SamplerState& s) {
+  if (!s.sparse.burninMade) return;
+  releaseSparseBurnin(s.sparse.burnin);
+  s.sparse.burninMade = false;
+}
+
+void releaseSparseRunSweep(SamplerState& s) {
+  SparseRunScratch& r = s.sparse;
+  if (!r.samplerMade) return;
+  copyStateOut(s);
+  releaseSparseSampler(r.sampler);
+  releaseTokenBlocks(r.tokenBlocks);
+  r = SparseRunScratch{};
+}
+
+// In the burn-in the histogram of the word-topic cells follows each sweep,
+// for its log-likelihood and the next beta step; a sweep whose sample is
+// stored copies the counts out for it.
+void sweepSparse(SamplerState& s) {
+  SparseRunScratch& r = s.sparse;
+  sparseSweep(r.sampler, s.call.classAlpha, s.loop.beta);
+  const int i = s.loop.iteration;
+  if (i < s.call.N)
+    tallyWordTopicCells(r.burnin, r.sampler.words);
+  else if (i % s.call.LAG == 0)
+    copyStateOut(s);
+}
+
+// The joint rule's working vector goes to the run's too, which its
+// progress report prints.
+void updateAlphaSparse(SamplerState& s) {
+  SparseRunScratch& r = s.sparse;
+  updateAlphaFromLists(r.burnin, r.sampler.docs, s.call.classAlpha);
+  if (r.burnin.jointAlpha != nullptr && s.joint.jointAlpha != nullptr)
+    for (int t = 0; t < s.NT; ++t) s.joint.jointAlpha[t] = r.burnin.jointAlpha[t];
+}
+
+double updateBetaSparse(const SamplerState& s) {
+  return updateBetaFromCells(s.sparse.burnin, s.sparse.sampler.topics.topicCount, s.loop.beta);
+}
+
+double wordLoglikSparse(const SamplerState& s) {
+  return wordLoglikFromCells(s.sparse.burnin, s.sparse.sampler.topics.topicCount, s.loop.beta);
+}
+
+}  // namespace velmora

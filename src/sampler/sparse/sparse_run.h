@@ -1,0 +1,58 @@
+// The sparse sampler as a run's steps (Sampler::kSparse): its scratch, a
+// group of its own in the run's state, and the entry of the step table
+// (run/sampler_steps.cc) that sweeps with it and takes the burn-in's steps
+// from its lists.
+//
+// Everything here is rebuilt from the tokens' topics: the lists, the topic
+// totals and the burn-in's histograms. What a run holds beyond the topics,
+// alpha and beta is each shard's random stream (PartitionedTopics::streams,
+// P xoshiro256** states of four 64-bit words) and the tokens' order within
+// the partitions, which follows from the corpus and P.
+#pragma once
+
+#include <string>
+
+#include "sampler/api/velmora.h"
+#include "sampler/sparse/corpus_view.h"
+#include "sampler/sparse/sparse_burnin.h"
+#include "sampler/sparse/sparse_sampler.h"
+#include "sampler/sparse/token_blocks.h"
+
+namespace velmora {
+
+struct SamplerState;
+
+// Made by the entry's set-up; the burn-in's part given back as the burn-in
+// ends, the sweep's after the last sweep. The kernel's own arrays come from
+// the host through its create and release functions.
+struct SparseRunScratch {
+  CorpusView view;         // over the call's arrays and the run's layout
+  TokenBlocks tokenBlocks;  // the partitions and the tokens' order in them
+  SparseSampler sampler;
+  bool samplerMade = false;
+  SparseBurnin burnin;     // for the burn-in
+  bool burninMade = false;
+};
+
+// What keeps a call with these options from the sparse sampler, in words,
+// or an empty string (always empty for the exact sampler): the partitions
+// and threads out of range, the defined alpha step, a class's alpha not 0
+// outside its open topics. For the front ends, before anything runs.
+std::string findSparseRunError(const VelmoraCall& call, const SamplerOptions& options);
+
+// The threads a run with these options sweeps on: options.threads, or
+// where it is 0 the smaller of the partitions and the processor's threads.
+int sparseSweepThreads(const SamplerOptions& options);
+
+// The entry's steps.
+void setUpSparseRun(SamplerState& s);
+void releaseSparseRunBurnin(SamplerState& s);
+// The topics and the dense counts copied into the call's arrays, then the
+// sampler given back.
+void releaseSparseRunSweep(SamplerState& s);
+void sweepSparse(SamplerState& s);
+void updateAlphaSparse(SamplerState& s);
+double updateBetaSparse(const SamplerState& s);
+double wordLoglikSparse(const SamplerState& s);
+
+}  // namespace velmora
