@@ -13,6 +13,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/option_values.cc
   src/cli/fit_options.cc
   src/cli/fit_command.cc
+  src/cli/fit_errors.cc
   src/cli/input_error.cc
   src/cli/warnings.cc
   src/cli/progress_line.cc

@@ -14,6 +14,22 @@ if(MPI_CXX_FOUND)
   add_executable(velmora_round_messages "${PROJECT_SOURCE_DIR}/bench/mpi/round_messages.cc")
   target_link_libraries(velmora_round_messages PRIVATE velmora_distributed MPI::MPI_CXX)
   velmora_apply_flags(velmora_round_messages)
+  # velmora-mpi: the tool's sources with a main of its own that spreads the
+  # sparse sampler's partitions over the MPI processes.
+  if(TARGET velmora)
+    set(sources ${VELMORA_CLI_SOURCES})
+    list(FILTER sources EXCLUDE REGEX "/src/cli/main\\.cc$")
+    add_executable(velmora-mpi ${sources}
+      "${PROJECT_SOURCE_DIR}/src/distributed/mpi_main.cc"
+      "${PROJECT_SOURCE_DIR}/src/distributed/mpi_exchange.cc")
+    target_include_directories(velmora-mpi PRIVATE "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(velmora-mpi PRIVATE velmora::core velmora::standalone_host
+                                              velmora::diagnostics velmora_distributed
+                                              CLI11::CLI11 nlohmann_json::nlohmann_json
+                                              PkgConfig::MATIO MPI::MPI_CXX)
+    target_compile_definitions(velmora-mpi PRIVATE VELMORA_VERSION="${PROJECT_VERSION}")
+    velmora_apply_flags(velmora-mpi)
+  endif()
 elseif(CMAKE_SIZEOF_VOID_P EQUAL 8)
   message(STATUS "MPI not found: the round-messages program is left out")
 endif()

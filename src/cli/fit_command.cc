@@ -125,6 +125,7 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   config.options.reestimateAlpha = !options.fixedAlpha;
   config.options.reestimateBeta = !options.fixedBeta;
   config.options.sampler = options.sampler;
+  config.options.exchange = options.exchange;
   if (options.sampler == Sampler::kExact) {
     config.options.burninThreads = options.threads;
   } else {
@@ -208,8 +209,11 @@ void writeResults(StagedOutput& output, const FitOptions& options,
 
 void runFit(const FitOptions& options) {
   Warnings warnings;
-  StagedOutput output(options.outputDir, options.force, inputFiles(options));
-  for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
+  // Under MPI only rank 0 writes (FitOptions::writesOutput).
+  std::optional<StagedOutput> staged;
+  if (options.writesOutput) staged.emplace(options.outputDir, options.force, inputFiles(options));
+  if (staged)
+    for (const std::string& warning : staged->takeWarnings()) warnings.add(warning);
   warnings.flush(stderr);
   RunTimings timings;
 
@@ -239,6 +243,8 @@ void runFit(const FitOptions& options) {
   returnTokens(input, corpus);
   timings.fitSeconds = secondsSince(start);
   if (convergence) note(options, describeConvergence(*convergence));
+  if (!staged) return;
+  StagedOutput& output = *staged;
 
   const auto topWords =
       topWordsOfTopics(results.wordTopicSamples, static_cast<int>(corpus.vocabulary.size()),

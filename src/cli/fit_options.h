@@ -44,6 +44,11 @@ struct FitOptions {
   int threads = 0;
   int partitions = domain::kDefaultPartitions;
   int chains = 1;   // independent chains; chain c has seed + c - 1
+  // Under MPI (velmora-mpi): how the sparse sampler's partitions reach the
+  // other processes, and whether this process writes the output (rank 0
+  // alone); null and true in one process.
+  const PartitionExchange* exchange = nullptr;
+  bool writesOutput = true;
 
   // The output.
   std::string outputDir;

@@ -1,30 +1,11 @@
 // velmora: the command-line tool. Fits the class-blocked topic model to a
 // corpus and writes the results to a directory; see `velmora fit --help`.
-#include <cstdio>
-#include <exception>
-#include <new>
-
 #include "cli/command_line.h"
-#include "cli/fit_command.h"
-#include "cli/input_error.h"
-#include "sampler/api/fit.h"
+#include "cli/fit_errors.h"
 
 int main(int argc, char** argv) {
   using namespace velmora::cli;
   const CommandLine commandLine = parseCommandLine(argc, argv);
   if (!commandLine.fit) return commandLine.exitStatus;
-  try {
-    runFit(*commandLine.fit);
-    return 0;
-  } catch (const CliError& error) {
-    std::fprintf(stderr, "velmora: %s\n", error.what());
-  } catch (const velmora::InputError& error) {
-    std::fprintf(stderr, "velmora: the model is outside the sampler's limits: %s\n",
-                 error.what());
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "velmora: out of memory\n");
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "velmora: %s\n", error.what());
-  }
-  return 1;
+  return runFitReportingErrors(*commandLine.fit);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sampler/api/domain.h"
+#include "sampler/api/partition_exchange.h"
 
 namespace velmora {
 
@@ -99,6 +100,10 @@ struct SamplerOptions {
   // neither.
   int partitions = domain::kDefaultPartitions;
   int threads = 0;
+  // Where the sparse sampler's partitions are spread over processes, how
+  // it reaches the others (partition_exchange.h); null: one process. The
+  // bits are the same either way. The exact sampler ignores it.
+  const PartitionExchange* exchange = nullptr;
 };
 
 // What a run reports besides its results.

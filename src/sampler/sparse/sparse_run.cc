@@ -103,7 +103,7 @@ void releaseSparseRunSweep(SamplerState& s) {
 // stored copies the counts out for it.
 void sweepSparse(SamplerState& s) {
   SparseRunScratch& r = s.sparse;
-  sparseSweep(r.sampler, s.call.classAlpha, s.loop.beta);
+  sparseSweep(r.sampler, s.call.classAlpha, s.loop.beta, s.options.exchange);
   const int i = s.loop.iteration;
   if (i < s.call.N)
     tallyWordTopicCells(r.burnin, r.sampler.words);

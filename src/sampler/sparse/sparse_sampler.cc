@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "sampler/sparse/host_arrays.h"
+#include "sampler/sparse/partition_sharing.h"
 #include "sampler/sparse/round_team.h"
 #include "sampler/sparse/word_bucket.h"
 #include "sampler/fast/topic_weights.h"
@@ -69,6 +70,7 @@ struct SweepInputs {
   double NWbeta;
   double* roundInverse;  // NT: 1 / (n_t + NW beta) at the round's start
   bool avx2;             // the word bucket's AVX2 form runs here
+  const PartitionExchange* exchange;  // null: every shard is this process's
 };
 
 constexpr int kStartLookahead = 4;
@@ -349,6 +351,7 @@ class BlockVisits {
 void sampleBlock(void* context, int thread, int round, int shard) {
   const SweepInputs& in = *static_cast<const SweepInputs*>(context);
   SparseSampler& s = *in.sampler;
+  if (in.exchange != nullptr && !in.exchange->samplesShard(in.exchange->context, shard)) return;
   SparseScratch& x = s.scratch[thread];
   const int block = blockOfRound(*s.topics.blocks, shard, round);
   if (s.words.wide)
@@ -363,10 +366,19 @@ void refreshRoundInverse(const SweepInputs& in) {
   for (int t = 0; t < topics.NT; ++t) in.roundInverse[t] = 1.0 / (topics.topicCount[t] + in.NWbeta);
 }
 
-void mergeRound(void* context, int) {
+// Spread over processes, the round's changes are summed over them first,
+// and then the next round's slices travel (or, after the last round, the
+// whole state).
+void mergeRound(void* context, int round) {
   const SweepInputs& in = *static_cast<const SweepInputs*>(context);
+  if (in.exchange != nullptr) sumRoundChanges(in.sampler->topics, *in.exchange);
   mergeRoundChanges(in.sampler->topics);
   refreshRoundInverse(in);
+  if (in.exchange == nullptr) return;
+  if (round + 1 < in.sampler->topics.blocks->P)
+    passSlices(*in.sampler, *in.exchange, round + 1);
+  else
+    shareWholeState(*in.sampler, *in.exchange);
 }
 
 }  // namespace
@@ -402,8 +414,9 @@ void releaseSparseSampler(SparseSampler& s) {
   releasePartitionedTopics(s.topics);
 }
 
-void sparseSweep(SparseSampler& s, const double* const* classAlpha, double beta) {
-  SweepInputs in{&s, classAlpha, beta, s.topics.corpus.NW * beta, s.roundInverse, s.avx2};
+void sparseSweep(SparseSampler& s, const double* const* classAlpha, double beta,
+                 const PartitionExchange* exchange) {
+  SweepInputs in{&s, classAlpha, beta, s.topics.corpus.NW * beta, s.roundInverse, s.avx2, exchange};
   refreshRoundInverse(in);
   runRounds(s.topics.blocks->P, s.topics.threads, RoundWork{&in, sampleBlock, mergeRound});
 }

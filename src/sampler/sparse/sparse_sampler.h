@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "sampler/api/partition_exchange.h"
 #include "sampler/sparse/corpus_view.h"
 #include "sampler/sparse/doc_topic_lists.h"
 #include "sampler/sparse/partitioned_topics.h"
@@ -49,7 +50,10 @@ SparseSampler createSparseSampler(const CorpusView& corpus, const TokenBlocks& b
 void releaseSparseSampler(SparseSampler& sampler);
 
 // One sweep over every token with the given priors (classAlpha: NC vectors
-// of NT; beta > 0).
-void sparseSweep(SparseSampler& sampler, const double* const* classAlpha, double beta);
+// of NT; beta > 0). With an exchange, this process samples its own shards
+// and shares the rest with the other processes (partition_sharing.h); the
+// bits are the same.
+void sparseSweep(SparseSampler& sampler, const double* const* classAlpha, double beta,
+                 const PartitionExchange* exchange = nullptr);
 
 }  // namespace velmora

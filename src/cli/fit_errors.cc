@@ -1,0 +1,31 @@
+#include "cli/fit_errors.h"
+
+#include <cstdio>
+#include <exception>
+#include <new>
+
+#include "cli/fit_command.h"
+#include "cli/input_error.h"
+#include "sampler/api/fit.h"
+
+namespace velmora::cli {
+
+int runFitReportingErrors(const FitOptions& options, std::FILE* errors, const char* name) {
+  try {
+    runFit(options);
+    return 0;
+  } catch (const CliError& error) {
+    std::fprintf(errors, "%s: %s\n", name, error.what());
+  } catch (const velmora::InputError& error) {
+    std::fprintf(errors, "%s: the model is outside the sampler's limits: %s\n", name,
+                 error.what());
+  } catch (const std::bad_alloc&) {
+    std::fprintf(errors, "%s: out of memory\n", name);
+  } catch (const std::exception& error) {
+    std::fprintf(errors, "%s: %s\n", name, error.what());
+  }
+  std::fflush(errors);
+  return 1;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,37 @@
+// How a partitioned sweep reaches the other processes of a run spread over
+// several (an MPI job, say), without the core knowing how: the host's
+// front end fills these functions, and the sweep calls them from one
+// thread at a time, in the same order on every process. Each process
+// samples the shards it is given; after each round the topic totals'
+// changes are summed over the processes and each slice's word rows travel
+// to the process that samples it next; after the sweep every process is
+// given the whole state, so that the burn-in's steps and the samples are
+// the same bits everywhere, and equal to one process's.
+#pragma once
+
+#include <cstddef>
+
+namespace velmora {
+
+// Bytes of one process's state that another needs: from the process that
+// samples fromShard to the one that samples toShard, or to every process
+// where toShard is -1. Where both shards are one process's there is
+// nothing to send.
+struct SharedBytes {
+  void* bytes;
+  std::size_t size;
+  int fromShard;
+  int toShard;
+};
+
+struct PartitionExchange {
+  void* context = nullptr;
+  // Whether this process samples the shard.
+  bool (*samplesShard)(void* context, int shard) = nullptr;
+  // Replaces counts[0 .. n) by their sums over the processes.
+  void (*sumCounts)(void* context, int* counts, int n) = nullptr;
+  // Moves every piece, and returns once this process's pieces are in.
+  void (*shareBytes)(void* context, const SharedBytes* pieces, int count) = nullptr;
+};
+
+}  // namespace velmora

@@ -1,0 +1,95 @@
+#include "sampler/sparse/partition_sharing.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+struct Range {
+  int begin = INT_MAX;
+  int end = 0;
+  void add(int start, int places) {
+    begin = std::min(begin, start);
+    end = std::max(end, start + places);
+  }
+  std::size_t count() const { return end > begin ? static_cast<std::size_t>(end - begin) : 0; }
+};
+
+// The word entries of slice s.
+SharedBytes sliceBytes(const SparseSampler& s, int slice, int fromShard, int toShard) {
+  const TokenBlocks& blocks = *s.topics.blocks;
+  Range range;
+  for (int w = 0; w < s.topics.corpus.NW; ++w)
+    if (blocks.wordSlice[w] == slice) range.add(s.words.row[w].start, s.words.row[w].places);
+  const std::size_t width = s.words.wide ? 8 : 4;
+  char* entries = static_cast<char*>(s.words.entries);
+  return {entries + (range.count() > 0 ? width * static_cast<std::size_t>(range.begin) : 0),
+          width * range.count(), fromShard, toShard};
+}
+
+// A shard's documents: their places' records, and their entries.
+void addShardDocuments(const SparseSampler& s, int shard, std::vector<SharedBytes>& pieces) {
+  const TokenBlocks& blocks = *s.topics.blocks;
+  int first = INT_MAX;
+  int last = -1;
+  Range range;
+  for (int d = 0; d < s.topics.corpus.ND; ++d)
+    if (blocks.docShard[d] == shard) {
+      first = std::min(first, d);
+      last = std::max(last, d);
+      range.add(s.docs.row[d].start, s.docs.row[d].places);
+    }
+  if (last < first) return;
+  pieces.push_back({s.docs.row + first, sizeof(DocPlaces) * static_cast<std::size_t>(last - first + 1),
+                    shard, -1});
+  if (range.count() > 0)
+    pieces.push_back({s.docs.entry + range.begin, sizeof(TopicCount) * range.count(), shard, -1});
+}
+
+// A shard's tokens' topics: its P blocks, one after another.
+SharedBytes shardTopics(const SparseSampler& s, int shard) {
+  const TokenBlocks& blocks = *s.topics.blocks;
+  const int P = blocks.P;
+  const int begin = blocks.groupBegin[blocks.blockGroupBegin[shard * P]];
+  const int end = blocks.groupBegin[blocks.blockGroupBegin[(shard + 1) * P]];
+  return {s.topics.topic + begin, sizeof(int) * static_cast<std::size_t>(end - begin), shard, -1};
+}
+
+}  // namespace
+
+void sumRoundChanges(PartitionedTopics& topics, const PartitionExchange& exchange) {
+  int* first = topics.threadChange;
+  for (int thread = 1; thread < topics.threads; ++thread) {
+    int* change = topics.threadChange + static_cast<std::size_t>(thread) * topics.NT;
+    for (int t = 0; t < topics.NT; ++t) {
+      first[t] += change[t];
+      change[t] = 0;
+    }
+  }
+  exchange.sumCounts(exchange.context, first, topics.NT);
+}
+
+void passSlices(SparseSampler& s, const PartitionExchange& exchange, int round) {
+  const int P = s.topics.blocks->P;
+  std::vector<SharedBytes> pieces;
+  for (int shard = 0; shard < P; ++shard)
+    pieces.push_back(sliceBytes(s, (shard + round) % P, (shard + 1) % P, shard));
+  exchange.shareBytes(exchange.context, pieces.data(), static_cast<int>(pieces.size()));
+}
+
+void shareWholeState(SparseSampler& s, const PartitionExchange& exchange) {
+  const int P = s.topics.blocks->P;
+  std::vector<SharedBytes> pieces;
+  // Slice s was sampled last, in round P-1, by shard s + 1.
+  for (int slice = 0; slice < P; ++slice) pieces.push_back(sliceBytes(s, slice, (slice + 1) % P, -1));
+  for (int shard = 0; shard < P; ++shard) {
+    addShardDocuments(s, shard, pieces);
+    pieces.push_back(shardTopics(s, shard));
+  }
+  exchange.shareBytes(exchange.context, pieces.data(), static_cast<int>(pieces.size()));
+}
+
+}  // namespace velmora
