@@ -12,7 +12,8 @@ import subprocess
 import time
 import unittest
 
-from cli_support import MODEL, VELMORA, WorkDirTest, fixture, read_bytes, run_velmora
+from cli_support import (MODEL, VELMORA, WorkDirTest, alive, children_of, fixture, read_bytes,
+                         run_velmora)
 
 TEXT = [fixture("corpus.txt")]
 # MODEL without its seed and burn-in, for the cases that set them.
@@ -24,31 +25,6 @@ OUTPUT_FILES = ["doc-topics.csv", "loglik.csv", "loglik.svg", "model.mat", "topi
 def summary(path):
     with open(os.path.join(path, "summary.json"), encoding="utf-8") as file:
         return json.load(file)
-
-
-def children_of(pid):
-    """The processes whose parent is pid."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat", encoding="utf-8") as file:
-                fields = file.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(fields[1]) == pid:
-            found.append(int(entry))
-    return found
-
-
-def alive(pid):
-    """Whether pid runs (a zombie has ended)."""
-    try:
-        with open(f"/proc/{pid}/stat", encoding="utf-8") as file:
-            return file.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except OSError:
-        return False
 
 
 class ManyChains(WorkDirTest):

@@ -1,0 +1,119 @@
+"""`mpirun -np R velmora-mpi fit ... --sampler sparse`: the same bits as
+`velmora fit` in one process with the same partitions, for R = 2 and 4 and
+any threads; what cannot be spread is refused; a rank killed with SIGKILL
+ends the job with a clear message and leaves nothing behind.
+
+CTest passes velmora-mpi in VELMORA_MPI_BIN and mpiexec in VELMORA_MPIEXEC,
+and Open MPI's settings for running as root."""
+
+import json
+import os
+import random
+import signal
+import subprocess
+import time
+import unittest
+
+from cli_support import VELMORA, WorkDirTest, alive, children_of, read_bytes
+
+VELMORA_MPI = os.environ["VELMORA_MPI_BIN"]
+MPIEXEC = os.environ["VELMORA_MPIEXEC"]
+COMPARED = ["model.mat", "loglik.csv", "loglik.svg", "topics.txt", "doc-topics.csv"]
+MODEL = ["--format", "tokens", "--shared-topics", "3", "--class-topics", "2", "--alpha", "0.2",
+         "--beta", "0.05", "--burnin", "13", "--samples", "2", "--lag", "3", "--seed", "5",
+         "--sampler", "sparse", "--quiet"]
+
+
+def replaced(arguments, option, value):
+    """The arguments with option's value replaced, or the option added."""
+    if option not in arguments:
+        return [*arguments, option, value]
+    k = arguments.index(option)
+    return [*arguments[:k + 1], value, *arguments[k + 2:]]
+
+
+def mpirun(ranks, *arguments):
+    return [MPIEXEC, "--oversubscribe", "-np", str(ranks), VELMORA_MPI, "fit", *arguments]
+
+
+class Spread(WorkDirTest):
+    def corpus(self, documents=120, tokens=30):
+        """Documents of three labels over 80 words."""
+        engine = random.Random(4)
+        lines = [f"{engine.randint(1, 80)} {d}" for d in range(1, documents + 1)
+                 for _ in range(tokens)]
+        self.write("labels.txt", "".join(f"{('-', 'a', 'b')[d % 3]}\n" for d in range(documents)))
+        return [self.write("tokens.txt", "\n".join(lines) + "\n"),
+                "--labels", self.path("labels.txt")]
+
+    def summary(self, name):
+        with open(self.path(name, "summary.json"), encoding="utf-8") as file:
+            return json.load(file)
+
+    def test_any_ranks_and_threads_give_one_process_bits(self):
+        corpus = self.corpus()
+        self.fit(*corpus, *MODEL, "--partitions", "4", "--threads", "4", output="one")
+        for ranks, threads in [(2, 1), (2, 2), (4, 1)]:
+            with self.subTest(ranks=ranks, threads=threads):
+                name = f"r{ranks}t{threads}"
+                result = subprocess.run(
+                    mpirun(ranks, *corpus, *MODEL, "--partitions", "4", "--threads",
+                           str(threads), "-o", self.path(name)),
+                    capture_output=True, text=True, timeout=120)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                # Rank 0 alone says anything.
+                self.assertEqual(result.stderr, "")
+                for file in COMPARED:
+                    self.assertEqual(read_bytes(self.path(name, file)),
+                                     read_bytes(self.path("one", file)), file)
+                self.assertEqual(self.summary(name)["result"], self.summary("one")["result"])
+        # Another P gives other bits: the comparison can fail.
+        self.fit(*corpus, *MODEL, "--partitions", "2", "--threads", "2", output="p2")
+        self.assertNotEqual(read_bytes(self.path("p2", "model.mat")),
+                            read_bytes(self.path("one", "model.mat")))
+
+    def test_what_cannot_be_spread_is_refused(self):
+        corpus = self.corpus()
+        cases = [
+            (["--sampler", "exact"], "over 2 processes the fit needs --sampler sparse"),
+            (["--partitions", "1"], "--partitions 1 is fewer than the 2 processes"),
+        ]
+        for extra, message in cases:
+            with self.subTest(extra):
+                model = replaced(MODEL, extra[0], extra[1])
+                result = subprocess.run(mpirun(2, *corpus, *model, "-o", self.path("out")),
+                                        capture_output=True, text=True, timeout=120)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn("velmora: " + message, result.stderr)
+                self.assertEqual(result.stderr.count("velmora: " + message), 1, result.stderr)
+                self.assertNotIn("out", os.listdir(self.work))
+
+    def test_a_rank_killed_ends_the_job_and_leaves_nothing(self):
+        corpus = self.corpus(documents=400, tokens=50)
+        process = subprocess.Popen(
+            mpirun(4, *corpus, *replaced(MODEL, "--burnin", "1000000"), "--partitions", "4",
+                   "--threads", "1", "-o", self.path("out")),
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        deadline = time.monotonic() + 60
+        while len(children_of(process.pid)) < 4:
+            self.assertLess(time.monotonic(), deadline, "the ranks did not start")
+            time.sleep(0.05)
+        ranks = sorted(children_of(process.pid))
+        time.sleep(1)  # into the sweeps
+        os.kill(ranks[2], signal.SIGKILL)
+        # Open MPI ends the job when a rank dies: about a second here; 30 s
+        # would be a hang.
+        stderr = process.communicate(timeout=30)[1].decode()
+        self.assertNotEqual(process.returncode, 0)
+        self.assertIn("exited on signal 9 (Killed)", stderr)
+        self.assertIn("velmora: interrupted by SIGTERM; nothing was written", stderr)
+        deadline = time.monotonic() + 10
+        while any(alive(pid) for pid in ranks) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual([pid for pid in ranks if alive(pid)], [])
+        self.assertEqual(sorted(os.listdir(self.work)), ["labels.txt", "tokens.txt"])
+
+
+if __name__ == "__main__":
+    unittest.main()
