@@ -47,8 +47,10 @@ json classes(const LabelledCorpus& corpus, const ModelSetup& setup) {
   return list;
 }
 
+// The partitions are the sparse sampler's alone, and left out for the
+// exact one (summary.json holds no null).
 json run(const FitOptions& options) {
-  return {{"alpha", options.model.alpha},
+  json run = {{"alpha", options.model.alpha},
           {"beta", options.beta},
           {"burnin", options.burnin},
           {"samples", options.samples},
@@ -58,10 +60,11 @@ json run(const FitOptions& options) {
           {"alphaRule", alphaRuleName(options.alphaRule)},
           {"alphaStep", alphaStepName(options.alphaStep)},
           {"sampler", samplerName(options.sampler)},
-          {"partitions", options.sampler == Sampler::kSparse ? json(options.partitions) : json(nullptr)},
           {"reestimateAlpha", !options.fixedAlpha},
           {"reestimateBeta", !options.fixedBeta},
           {"storeSamples", sampleStorageName(options.storeSamples)}};
+  if (options.sampler == Sampler::kSparse) run["partitions"] = options.partitions;
+  return run;
 }
 
 // Where the defined alpha step would have left the positive, finite

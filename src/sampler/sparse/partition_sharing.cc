@@ -18,35 +18,53 @@ struct Range {
   std::size_t count() const { return end > begin ? static_cast<std::size_t>(end - begin) : 0; }
 };
 
-// The word entries of slice s.
-SharedBytes sliceBytes(const SparseSampler& s, int slice, int fromShard, int toShard) {
+// Each slice's word entries, found in one pass over the words.
+std::vector<Range> sliceRanges(const SparseSampler& s) {
   const TokenBlocks& blocks = *s.topics.blocks;
-  Range range;
+  std::vector<Range> ranges(static_cast<std::size_t>(blocks.P));
   for (int w = 0; w < s.topics.corpus.NW; ++w)
-    if (blocks.wordSlice[w] == slice) range.add(s.words.row[w].start, s.words.row[w].places);
+    ranges[static_cast<std::size_t>(blocks.wordSlice[w])].add(s.words.row[w].start,
+                                                               s.words.row[w].places);
+  return ranges;
+}
+
+SharedBytes sliceBytes(const SparseSampler& s, const Range& range, int fromShard, int toShard) {
   const std::size_t width = s.words.wide ? 8 : 4;
   char* entries = static_cast<char*>(s.words.entries);
   return {entries + (range.count() > 0 ? width * static_cast<std::size_t>(range.begin) : 0),
           width * range.count(), fromShard, toShard};
 }
 
-// A shard's documents: their places' records, and their entries.
-void addShardDocuments(const SparseSampler& s, int shard, std::vector<SharedBytes>& pieces) {
-  const TokenBlocks& blocks = *s.topics.blocks;
+// Each shard's documents (a contiguous range of them) and their entries,
+// found in one pass over the documents.
+struct ShardDocuments {
   int first = INT_MAX;
   int last = -1;
-  Range range;
-  for (int d = 0; d < s.topics.corpus.ND; ++d)
-    if (blocks.docShard[d] == shard) {
-      first = std::min(first, d);
-      last = std::max(last, d);
-      range.add(s.docs.row[d].start, s.docs.row[d].places);
-    }
-  if (last < first) return;
-  pieces.push_back({s.docs.row + first, sizeof(DocPlaces) * static_cast<std::size_t>(last - first + 1),
+  Range entries;
+};
+
+std::vector<ShardDocuments> shardDocuments(const SparseSampler& s) {
+  const TokenBlocks& blocks = *s.topics.blocks;
+  std::vector<ShardDocuments> shards(static_cast<std::size_t>(blocks.P));
+  for (int d = 0; d < s.topics.corpus.ND; ++d) {
+    ShardDocuments& shard = shards[static_cast<std::size_t>(blocks.docShard[d])];
+    shard.first = std::min(shard.first, d);
+    shard.last = std::max(shard.last, d);
+    shard.entries.add(s.docs.row[d].start, s.docs.row[d].places);
+  }
+  return shards;
+}
+
+// A shard's documents: their places' records, and their entries.
+void addShardDocuments(const SparseSampler& s, int shard, const ShardDocuments& documents,
+                       std::vector<SharedBytes>& pieces) {
+  if (documents.last < documents.first) return;
+  pieces.push_back({s.docs.row + documents.first,
+                    sizeof(DocPlaces) * static_cast<std::size_t>(documents.last - documents.first + 1),
                     shard, -1});
-  if (range.count() > 0)
-    pieces.push_back({s.docs.entry + range.begin, sizeof(TopicCount) * range.count(), shard, -1});
+  if (documents.entries.count() > 0)
+    pieces.push_back({s.docs.entry + documents.entries.begin,
+                      sizeof(TopicCount) * documents.entries.count(), shard, -1});
 }
 
 // A shard's tokens' topics: its P blocks, one after another.
@@ -74,19 +92,24 @@ void sumRoundChanges(PartitionedTopics& topics, const PartitionExchange& exchang
 
 void passSlices(SparseSampler& s, const PartitionExchange& exchange, int round) {
   const int P = s.topics.blocks->P;
+  const std::vector<Range> slices = sliceRanges(s);
   std::vector<SharedBytes> pieces;
   for (int shard = 0; shard < P; ++shard)
-    pieces.push_back(sliceBytes(s, (shard + round) % P, (shard + 1) % P, shard));
+    pieces.push_back(sliceBytes(s, slices[static_cast<std::size_t>((shard + round) % P)],
+                                (shard + 1) % P, shard));
   exchange.shareBytes(exchange.context, pieces.data(), static_cast<int>(pieces.size()));
 }
 
 void shareWholeState(SparseSampler& s, const PartitionExchange& exchange) {
   const int P = s.topics.blocks->P;
+  const std::vector<Range> slices = sliceRanges(s);
   std::vector<SharedBytes> pieces;
   // Slice s was sampled last, in round P-1, by shard s + 1.
-  for (int slice = 0; slice < P; ++slice) pieces.push_back(sliceBytes(s, slice, (slice + 1) % P, -1));
+  for (int slice = 0; slice < P; ++slice)
+    pieces.push_back(sliceBytes(s, slices[static_cast<std::size_t>(slice)], (slice + 1) % P, -1));
+  const std::vector<ShardDocuments> documents = shardDocuments(s);
   for (int shard = 0; shard < P; ++shard) {
-    addShardDocuments(s, shard, pieces);
+    addShardDocuments(s, shard, documents[static_cast<std::size_t>(shard)], pieces);
     pieces.push_back(shardTopics(s, shard));
   }
   exchange.shareBytes(exchange.context, pieces.data(), static_cast<int>(pieces.size()));
