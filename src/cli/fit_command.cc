@@ -16,6 +16,7 @@
 #include "cli/read/token_list_reader.h"
 #include "cli/read/uci_corpus_reader.h"
 #include "cli/read/vocabulary_filter.h"
+#include "cli/report/report_entry.h"
 #include "cli/setup/corpus_warnings.h"
 #include "cli/setup/schedule_warnings.h"
 #include "cli/warnings.h"
@@ -175,6 +176,23 @@ void checkBeforeTheFit(const Corpus& input, const FitConfig& config, const FitOp
                      setup, storedSamples(options), options.burnin);
 }
 
+// Said once, before the fit, where a report is asked for and cannot be made.
+void warnOfReportNotBuilt(const FitOptions& options, Warnings& warnings) {
+  if (options.report && !reportIsBuilt())
+    warnings.add(std::string(reportNotBuiltReason()) +
+                 ", so report.html is not written (--no-report says nothing)");
+}
+
+// report.html, after summary.json, whose record it shows; titled by the
+// output directory's name.
+void writeReport(StagedOutput& output, const FitOptions& options, const LabelledCorpus& corpus,
+                 const ModelSetup& setup, const FitResults& results) {
+  if (!options.report || !reportIsBuilt()) return;
+  writeFitReport(output.pathOf(kReportFileName),
+                 std::filesystem::path(output.target()).lexically_normal().filename().string(),
+                 results, corpus, setup, output.pathOf("summary.json"));
+}
+
 void writeResults(StagedOutput& output, const FitOptions& options,
                   const LabelledCorpus& corpus, const ModelSetup& setup,
                   const FitResults& results, RunTimings& timings,
@@ -190,6 +208,7 @@ void writeResults(StagedOutput& output, const FitOptions& options,
   writeLoglikSvg(output.pathOf("loglik.svg"), results.loglikTrace);
   timings.writeSeconds = secondsSince(start);
   writeSummaryFile(output.pathOf("summary.json"), options, corpus, setup, results, timings);
+  writeReport(output, options, corpus, setup, results);
   output.commit();
 }
 
@@ -199,6 +218,7 @@ void runFit(const FitOptions& options) {
   Warnings warnings;
   StagedOutput output(options.outputDir, options.force, inputFiles(options));
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
+  warnOfReportNotBuilt(options, warnings);
   warnings.flush(stderr);
   RunTimings timings;
 
