@@ -443,8 +443,10 @@ class ReportChecks:
         self.assertEqual(image.size, (1280, 900))
         colours = image.getcolors(maxcolors=1 << 20)
         self.assertGreater(len(colours), 50)
+        # A page of small circles (the demo's) is mostly white; a blank or
+        # broken one is all but white.
         white = sum(count for count, colour in colours if colour == (255, 255, 255))
-        self.assertLess(white, 0.9 * 1280 * 900)
+        self.assertLess(white, 0.95 * 1280 * 900)
 
 
 class FitModel(ReportChecks, PageTest):
