@@ -146,6 +146,14 @@ void note(const FitOptions& options, const std::string& text) {
   if (!options.quiet) std::fprintf(stderr, "velmora: %s\n", text.c_str());
 }
 
+// Said once, before the fit, where a report is asked for and cannot be
+// made; the rest of the output is as ever, so --quiet silences it.
+void noteReportNotBuilt(const FitOptions& options) {
+  if (options.report && !reportIsBuilt())
+    note(options, std::string(reportNotBuiltReason()) +
+                      ", so report.html is not written (--no-report says nothing)");
+}
+
 // Said even with --quiet: the results are not what the defined step alone
 // would have given.
 void warnOfAlphaGuard(const RunReport& report) {
@@ -176,12 +184,6 @@ void checkBeforeTheFit(const Corpus& input, const FitConfig& config, const FitOp
                      setup, storedSamples(options), options.burnin);
 }
 
-// Said once, before the fit, where a report is asked for and cannot be made.
-void warnOfReportNotBuilt(const FitOptions& options, Warnings& warnings) {
-  if (options.report && !reportIsBuilt())
-    warnings.add(std::string(reportNotBuiltReason()) +
-                 ", so report.html is not written (--no-report says nothing)");
-}
 
 // report.html, after summary.json, whose record it shows; titled by the
 // output directory's name.
@@ -218,8 +220,8 @@ void runFit(const FitOptions& options) {
   Warnings warnings;
   StagedOutput output(options.outputDir, options.force, inputFiles(options));
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
-  warnOfReportNotBuilt(options, warnings);
   warnings.flush(stderr);
+  noteReportNotBuilt(options);
   RunTimings timings;
 
   Clock::time_point start = Clock::now();

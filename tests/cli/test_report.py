@@ -234,10 +234,13 @@ class ReportErrors(WorkDirTest):
 @unittest.skipIf(REPORT_BUILT, "the tool is built with the report")
 class NoReportBuilt(WorkDirTest):
     def test_fit_says_so_once_and_goes_on_and_the_command_fails(self):
-        result = self.fit(*TOKENS, *SHORT)
+        result = self.fit(*TOKENS, *MODEL)
         self.assertEqual(result.stderr.count("built without the report"), 1, result.stderr)
         self.assertEqual(sorted(os.listdir(self.path("out"))), OUTPUT_FILES)
-        self.assertEqual(self.fit(*TOKENS, *SHORT, "--no-report", output="quiet").stderr, "")
+        for name, arguments in [("--quiet", SHORT), ("--no-report", MODEL + ["--no-report"])]:
+            with self.subTest(name):
+                result = self.fit(*TOKENS, *arguments, output=name.strip("-"))
+                self.assertNotIn("built without the report", result.stderr)
         result = run_velmora("report", self.path("out"))
         self.assertEqual(result.returncode, 1)
         self.assertIn("built without the report", result.stderr)
