@@ -71,8 +71,9 @@ OUTPUT (DIR)
                   call returns them, plus VOCABULARY, CLASSES and DOCUMENTS
                   (column cells of text), TC (topics per block), DOCCLASS
                   (1-based), DOCLENGTH, WORDFREQ, and the burn-in's
-                  BETATRACE and ALPHATRACE (each class's alpha total). MAT version 5: load it in MATLAB or
-                  Octave. A version 5 variable holds at most 2 GB; a run
+                  BETATRACE and ALPHATRACE (each class's alpha total).
+                  MAT version 5: load it in MATLAB or Octave. A version 5
+                  variable holds at most 2 GB; a run
                   whose model.mat would not fit is refused before it starts.
                   With --store-samples mean, PHI and THETA are 1-by-1 cells
                   holding the samples' mean; with none, 0-by-1 cells.

@@ -151,7 +151,7 @@ void note(const FitOptions& options, const std::string& text) {
 void noteReportNotBuilt(const FitOptions& options) {
   if (options.report && !reportIsBuilt())
     note(options, std::string(reportNotBuiltReason()) +
-                      ", so report.html is not written (--no-report says nothing)");
+                      ", so report.html is not written (--no-report silences this)");
 }
 
 // Said even with --quiet: the results are not what the defined step alone
@@ -184,15 +184,12 @@ void checkBeforeTheFit(const Corpus& input, const FitConfig& config, const FitOp
                      setup, storedSamples(options), options.burnin);
 }
 
-
-// report.html, after summary.json, whose record it shows; titled by the
-// output directory's name.
+// report.html, after summary.json, whose record it shows.
 void writeReport(StagedOutput& output, const FitOptions& options, const LabelledCorpus& corpus,
                  const ModelSetup& setup, const FitResults& results) {
   if (!options.report || !reportIsBuilt()) return;
-  writeFitReport(output.pathOf(kReportFileName),
-                 std::filesystem::path(output.target()).lexically_normal().filename().string(),
-                 results, corpus, setup, output.pathOf("summary.json"));
+  writeFitReport(output.pathOf(kReportFileName), output.target(), results, corpus, setup,
+                 output.pathOf("summary.json"));
 }
 
 void writeResults(StagedOutput& output, const FitOptions& options,

@@ -82,7 +82,9 @@ matvar_t* cellVariable(const char* name, const Cell& cell) {
 
 class ModelFileReaderTest : public testing::Test {
  protected:
-  std::string path_ = testing::TempDir() + "model_file_reader_test.mat";
+  // One file per test: CTest runs them side by side.
+  std::string path_ = testing::TempDir() + "model_file_reader_" +
+                      testing::UnitTest::GetInstance()->current_test_info()->name() + ".mat";
 
   void TearDown() override { std::remove(path_.c_str()); }
 

@@ -83,6 +83,19 @@ class Report(WorkDirTest):
         self.assertEqual(report["run"], summary)
         self.assertEqual({t["coherence"] for t in report["topics"]}, {None})
 
+    def test_the_title_is_the_directorys_name_however_it_is_given(self):
+        self.fit(*TOKENS, *MODEL, "--quiet", output="run-7/")
+        self.assertEqual(page_document(self.path("run-7", "report.html"))["title"], "run-7")
+        for name, directory, cwd in [("a trailing slash", self.path("run-7") + "/", None),
+                                     ("the current directory", ".", self.path("run-7")),
+                                     ("from inside", "../run-7", self.path("run-7"))]:
+            with self.subTest(name):
+                os.remove(self.path("run-7", "report.html"))
+                result = run_velmora("report", "-q", directory, cwd=cwd)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(page_document(self.path("run-7", "report.html"))["title"],
+                                 "run-7")
+
     def test_coherence_is_read_from_the_summary_where_every_topic_has_one(self):
         self.fit(*TOKENS, *MODEL, "--quiet")
         summary = json.loads(read_text(self.path("out", "summary.json")))

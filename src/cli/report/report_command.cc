@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -46,11 +47,15 @@ void requireFile(const std::string& path) {
   if (!S_ISREG(status.st_mode)) throw CliError(path + ": not a file");
 }
 
-// The directory's own name, for the page's title.
-std::string titleOf(std::string directory) {
-  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-  const std::size_t slash = directory.rfind('/');
-  return slash == std::string::npos ? directory : directory.substr(slash + 1);
+// The directory's own name, for the page's title ("out" of "runs/out/",
+// the current directory's of ".").
+std::string titleOf(const std::string& directory) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(directory, error);
+  if (error) path = directory;
+  path = path.lexically_normal();
+  if (path.filename().empty()) path = path.parent_path();
+  return path.filename().string();
 }
 
 }  // namespace
@@ -59,11 +64,11 @@ bool reportIsBuilt() { return true; }
 
 const char* reportNotBuiltReason() { return ""; }
 
-void writeFitReport(const std::string& path, const std::string& title, const FitResults& results,
-                    const LabelledCorpus& corpus, const ModelSetup& setup,
-                    const std::string& summaryPath) {
+void writeFitReport(const std::string& path, const std::string& outputDir,
+                    const FitResults& results, const LabelledCorpus& corpus,
+                    const ModelSetup& setup, const std::string& summaryPath) {
   report::ReportInputs inputs = fitReportInputs(results, corpus, setup);
-  inputs.title = title;
+  inputs.title = titleOf(outputDir);
   addRunRecord(inputs, readWholeFile(summaryPath), summaryPath);
   writeReportFile(path, inputs);
 }

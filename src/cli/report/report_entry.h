@@ -21,9 +21,10 @@ bool reportIsBuilt();
 // Why there is no report in this build, in words.
 const char* reportNotBuiltReason();
 
-// Writes the report of a finished fit to path, with the run's record from
-// the summary.json at summaryPath. Throws CliError.
-void writeFitReport(const std::string& path, const std::string& title, const FitResults& results,
+// Writes the report of a finished fit to path, titled by the name of the
+// output directory, with the run's record from the summary.json at
+// summaryPath. Throws CliError.
+void writeFitReport(const std::string& path, const std::string& outputDir, const FitResults& results,
                     const LabelledCorpus& corpus, const ModelSetup& setup,
                     const std::string& summaryPath);
 
