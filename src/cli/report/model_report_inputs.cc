@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <cstdint>
 
 #include "cli/input_error.h"
 #include "cli/write/sample_means.h"
@@ -22,8 +21,8 @@ Trace burninTrace(const std::vector<double>& values) {
   return trace;
 }
 
-// A document with no proportion (a class without open topics' documents
-// have 0/0) shows none.
+// A proportion that is no number (0/0, as doc-topics.csv's NA, where a
+// document has none) is shown as none.
 std::vector<double> finiteOrZero(std::vector<double> values) {
   for (double& value : values)
     if (!std::isfinite(value)) value = 0.0;
