@@ -282,8 +282,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
     commandLine.exitStatus = app.exit(version);
     return commandLine;
   } catch (const CLI::ParseError& error) {
-    std::fprintf(stderr, "velmora: %s\nRun \"velmora fit --help\" for the options.\n",
-                 error.what());
+    std::fprintf(stderr, "velmora: %s\nRun \"velmora %s --help\" for the options.\n",
+                 error.what(), report->parsed() ? "report" : "fit");
     commandLine.exitStatus = kUsageError;
     return commandLine;
   }

@@ -241,7 +241,9 @@ class ReportErrors(WorkDirTest):
         for name, arguments in [("no directory", []), ("two directories", ["a", "b"]),
                                 ("an unknown option", ["--frobnicate", "a"])]:
             with self.subTest(name):
-                self.assertEqual(run_velmora("report", *arguments).returncode, 2)
+                result = run_velmora("report", *arguments)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn('Run "velmora report --help" for the options.', result.stderr)
 
 
 @unittest.skipIf(REPORT_BUILT, "the tool is built with the report")
