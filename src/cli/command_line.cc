@@ -190,6 +190,22 @@ void addRunOptions(CLI::App& fit, FitOptions& options) {
       ->transform(integerOption("--threads", 1, domain::kMaxBurninThreads))->type_name("T")->default_str("auto")->group(group);
 }
 
+// When the burn-in re-estimates alpha and beta (MALLET's
+// --optimize-burn-in and --optimize-interval).
+void addReestimationScheduleOptions(CLI::App& fit, FitOptions& options) {
+  const std::string group = "Run";
+  fit.add_option("--optimize-after", options.optimizeAfter,
+                 "Keep alpha and beta at their starting values\n"
+                 "through the first N burn-in iterations, then\n"
+                 "re-estimate them (default 0: from the first)")
+      ->transform(count("--optimize-after"))->type_name("N")->group(group);
+  fit.add_option("--optimize-every", options.optimizeEvery,
+                 "Re-estimate alpha and beta every K-th burn-in\n"
+                 "iteration from --optimize-after on, keeping\n"
+                 "them in between (default 1: every iteration)")
+      ->transform(positiveCount("--optimize-every"))->type_name("K")->group(group);
+}
+
 void addOutputOptions(CLI::App& fit, FitOptions& options) {
   const std::string group = "Output";
   fit.add_option("-o,--output", options.outputDir, "The output directory (see OUTPUT)")
@@ -254,6 +270,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
   addCorpusOptions(*fit, options);
   addModelOptions(*fit, options, classTopics, sharedLabel);
   addRunOptions(*fit, options);
+  addReestimationScheduleOptions(*fit, options);
   addOutputOptions(*fit, options);
 
   CommandLine commandLine;

@@ -122,6 +122,8 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   config.options.reestimateAlpha = !options.fixedAlpha;
   config.options.reestimateBeta = !options.fixedBeta;
   config.options.burninThreads = options.threads;
+  config.options.optimizeAfter = options.optimizeAfter;
+  config.options.optimizeEvery = options.optimizeEvery;
   // Samples column-major, as model.mat stores them, so they are held once.
   config.options.sampleLayout = SampleLayout::kColumnMajor;
   // Without every sample in model.mat, the mean is all the outputs need.
@@ -211,6 +213,8 @@ void runFit(const FitOptions& options) {
   Corpus input = samplerCorpus(corpus, setup);
   checkBeforeTheFit(input, config, options, corpus, setup);
   warnAboutSchedule(config.N, config.NS, config.LAG, warnings);
+  warnAboutReestimationSchedule(config.N, options.optimizeAfter,
+                                !options.fixedAlpha || !options.fixedBeta, warnings);
   warnings.flush(stderr);
   timings.readSeconds = secondsSince(start);
   note(options, "read " + std::to_string(input.ND) + " documents, " +

@@ -38,6 +38,10 @@ struct FitOptions {
   bool fixedAlpha = false;
   bool fixedBeta = false;
   int threads = 0;  // of the burn-in's alpha step; 0: the run chooses
+  // The burn-in's re-estimation schedule (SamplerOptions::optimizeAfter,
+  // optimizeEvery); 0 and 1 re-estimate before every sweep.
+  int optimizeAfter = 0;
+  int optimizeEvery = 1;
 
   // The output.
   std::string outputDir;

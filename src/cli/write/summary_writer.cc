@@ -59,6 +59,8 @@ json run(const FitOptions& options) {
           {"alphaStep", alphaStepName(options.alphaStep)},
           {"reestimateAlpha", !options.fixedAlpha},
           {"reestimateBeta", !options.fixedBeta},
+          {"optimizeAfter", options.optimizeAfter},
+          {"optimizeEvery", options.optimizeEvery},
           {"storeSamples", sampleStorageName(options.storeSamples)}};
 }
 
