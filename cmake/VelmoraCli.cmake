@@ -16,6 +16,9 @@ set(VELMORA_CLI_SOURCES
   src/cli/input_error.cc
   src/cli/warnings.cc
   src/cli/progress_line.cc
+  # The report for people on standard output.
+  src/cli/progress/block_summary.cc
+  src/cli/progress/human_report.cc
   # Reading a corpus in each format.
   src/cli/read/line_reader.cc
   src/cli/read/utf8.cc

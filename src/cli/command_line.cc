@@ -227,6 +227,22 @@ void addOutputOptions(CLI::App& fit, FitOptions& options) {
                  "by class")->transform(count("--print-topics"))->type_name("K")->group(group);
 }
 
+// What the report on standard output looks like.
+void addReportOptions(CLI::App& fit, FitOptions& options) {
+  const std::string group = "Output";
+  fit.add_option("--report", options.report,
+                 "human: the progress for people (iteration of\n"
+                 "the phase, loglik per token, alpha by block,\n"
+                 "time left); exact: the MEX function's text,\n"
+                 "byte for byte")
+      ->transform(choiceOption("--report", {"human", "exact"}))
+      ->type_name("STYLE")->default_str("human")->group(group);
+  fit.add_option("--report-interval", options.reportInterval,
+                 "Seconds between two lines of the human report\n"
+                 "(0: a line every iteration)")
+      ->transform(integerOption("--report-interval", 0, 86400))->type_name("S")->group(group);
+}
+
 FitOptions defaultOptions() {
   FitOptions options;
   options.model.sharedTopics = 5;
@@ -272,6 +288,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
   addRunOptions(*fit, options);
   addReestimationScheduleOptions(*fit, options);
   addOutputOptions(*fit, options);
+  addReportOptions(*fit, options);
 
   CommandLine commandLine;
   try {

@@ -10,6 +10,8 @@
 
 #include "cli/directory/output_directory.h"
 #include "cli/input_error.h"
+#include "cli/progress/block_summary.h"
+#include "cli/progress/human_report.h"
 #include "cli/progress_line.h"
 #include "cli/read/stopwords.h"
 #include "cli/read/text_corpus_reader.h"
@@ -132,14 +134,64 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   return config;
 }
 
+std::vector<long long> documentsPerClass(const ModelSetup& setup) {
+  std::vector<long long> documents(setup.classNames.size(), 0);
+  for (int c : setup.docClass) documents[static_cast<std::size_t>(c)] += 1;
+  return documents;
+}
+
+std::string describeSchedule(const FitOptions& options) {
+  std::string text = "burn-in of " + std::to_string(options.burnin) + " iterations, then " +
+                     std::to_string(options.samples) + " samples " +
+                     std::to_string(options.lag) + " iterations apart; alpha step " +
+                     alphaStepName(options.alphaStep) + " (" + alphaRuleName(options.alphaRule) +
+                     " rule)";
+  if (options.fixedAlpha && options.fixedBeta) return text + ", alpha and beta fixed";
+  const std::string what = options.fixedAlpha ? "beta" : options.fixedBeta ? "alpha" : "alpha and beta";
+  text += ", " + what + " re-estimated ";
+  if (options.optimizeAfter == 0 && options.optimizeEvery == 1) return text + "at every iteration";
+  text += "from iteration " + std::to_string(options.optimizeAfter);
+  if (options.optimizeEvery > 1)
+    text += ", every " + std::to_string(options.optimizeEvery) + " iterations";
+  return text;
+}
+
+// The human report's opening lines: the corpus, the classes, the blocks
+// and the schedule.
+void describeRun(HumanReport& report, const FitOptions& options, const Corpus& input,
+                 const ModelSetup& setup) {
+  report.printLine("velmora fit: " + std::to_string(input.ND) + " documents, " +
+                   std::to_string(input.NW) + " words, " +
+                   std::to_string(input.tokenWord.size()) + " tokens");
+  report.printLine(describeClasses(setup.classNames, documentsPerClass(setup)));
+  report.printLine(describeBlocks(setup.classTopics));
+  report.printLine(describeSchedule(options));
+}
+
 // The host, and whatever scratch of the run it still holds, goes as soon
-// as the fit returns, before the results are written.
-FitResults fitWithProgress(const Corpus& input, const FitConfig& config,
-                           const FitOptions& options) {
+// as the fit returns, before the results are written. The human report
+// watches the run through its observer; the exact one is the sampler's
+// own text.
+FitResults fitWithProgress(const Corpus& input, FitConfig config, const FitOptions& options,
+                           const ModelSetup& setup) {
+  const bool human = options.report == ReportStyle::kHuman;
   ProgressHost host({config.N, config.NS, config.LAG}, options.quiet,
-                    ::isatty(STDERR_FILENO) == 1);
+                    ::isatty(STDERR_FILENO) == 1, stderr, !human);
+  if (!human) {
+    FitResults results = fit(input, config, host.host());
+    host.finish();
+    return results;
+  }
+  HumanReport report({static_cast<long long>(input.tokenWord.size()), setup.classTopics,
+                      config.N, config.NS, config.LAG,
+                      static_cast<double>(options.reportInterval), !options.fixedAlpha,
+                      options.optimizeAfter, options.optimizeEvery},
+                     host);
+  describeRun(report, options, input, setup);
+  if (!options.quiet) config.observer = report.observer();
   FitResults results = fit(input, config, host.host());
   host.finish();
+  report.finish(results);
   return results;
 }
 
@@ -223,7 +275,7 @@ void runFit(const FitOptions& options) {
                     std::to_string(setup.classNames.size()) + " classes");
 
   start = Clock::now();
-  const FitResults results = fitWithProgress(input, config, options);
+  const FitResults results = fitWithProgress(input, config, options, setup);
   warnOfAlphaGuard(results.report);
   returnTokens(input, corpus);
   timings.fitSeconds = secondsSince(start);
@@ -235,7 +287,7 @@ void runFit(const FitOptions& options) {
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
   warnings.flush(stderr);
   note(options, "wrote " + output.target());
-  if (options.printTopics > 0)
+  if (options.printTopics > 0 && !options.quiet)
     printTopicsByClass(stdout, topWords, corpus, setup, options.printTopics);
 }
 

@@ -15,6 +15,10 @@ enum class CorpusFormat { kText, kUci, kTokens };
 // sample, or none (topics.txt and doc-topics.csv show the mean in every case).
 enum class SampleStorage { kAll, kMean, kNone };
 
+// The report on standard output: for people (human), or the MEX
+// function's text byte for byte (exact).
+enum class ReportStyle { kHuman, kExact };
+
 struct FitOptions {
   // The corpus.
   std::string corpusPath;
@@ -47,6 +51,8 @@ struct FitOptions {
   std::string outputDir;
   bool force = false;
   bool quiet = false;
+  ReportStyle report = ReportStyle::kHuman;
+  int reportInterval = 5;  // seconds between two lines of the human report
   SampleStorage storeSamples = SampleStorage::kAll;
   int printTopics = 0;  // words per topic printed at the end; 0: none
 };

@@ -10,7 +10,7 @@ import subprocess
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from cli_support import MODEL, VELMORA, WorkDirTest, fixture, read_bytes, read_text
+from cli_support import EXACT, MODEL, VELMORA, WorkDirTest, fixture, read_bytes, read_text
 
 TEXT = [fixture("corpus.txt")]
 NT = 5
@@ -26,7 +26,7 @@ def open_topics(class_index):
 class OutputFiles(WorkDirTest):
     def setUp(self):
         super().setUp()
-        self.result = self.fit(*TEXT, *MODEL, "--print-topics", "3")
+        self.result = self.fit(*TEXT, *MODEL, *EXACT, "--print-topics", "3")
         self.out = self.path("out")
 
     def test_the_directory_holds_exactly_the_documented_files(self):
@@ -129,7 +129,7 @@ class OutputFiles(WorkDirTest):
 class Printing(WorkDirTest):
     def test_quiet_prints_nothing_and_gives_the_same_results(self):
         self.fit(*TEXT, *MODEL, output="loud")
-        quiet = self.fit(*TEXT, *MODEL, "--quiet", output="quiet")
+        quiet = self.fit(*TEXT, *MODEL, "--quiet", "--print-topics", "3", output="quiet")
         self.assertEqual((quiet.stdout, quiet.stderr), ("", ""))
         self.assertEqual(read_bytes(self.path("quiet", "model.mat")),
                          read_bytes(self.path("loud", "model.mat")))
@@ -142,16 +142,17 @@ class Printing(WorkDirTest):
                              read_bytes(self.path("auto", "model.mat")), threads)
 
     def test_per_class_rule_prints_the_one_line_report(self):
-        result = self.fit(*TEXT, *MODEL, "--alpha-rule", "per-class")
+        result = self.fit(*TEXT, *MODEL, *EXACT, "--alpha-rule", "per-class")
         self.assertIn("Burnin iteration: 20/31", result.stdout)
         self.assertNotIn("alpha=", result.stdout)
         summary = json.loads(read_text(self.path("out", "summary.json")))
         self.assertEqual(summary["run"]["alphaRule"], "per-class")
 
-    def test_live_line_on_a_terminal(self):
+    def live_line_of(self, *arguments):
+        """Runs with standard error on a terminal: (stdout, what the terminal got)."""
         leader, follower = pty.openpty()
         process = subprocess.Popen(
-            [VELMORA, "fit", *TEXT, *MODEL, "-o", self.path("out")],
+            [VELMORA, "fit", *TEXT, *MODEL, *arguments, "-o", self.path("out"), "--force"],
             stdout=subprocess.PIPE, stderr=follower, stdin=subprocess.DEVNULL)
         os.close(follower)
         stdout = process.communicate(timeout=60)[0].decode()
@@ -166,12 +167,21 @@ class Printing(WorkDirTest):
             stderr += chunk
         os.close(leader)
         self.assertEqual(process.returncode, 0)
-        text = stderr.decode()
+        return stdout, stderr.decode()
+
+    def test_live_line_on_a_terminal(self):
+        stdout, text = self.live_line_of(*EXACT)
         self.assertIn("velmora: burn-in, iteration 21/31, about ", text)
         self.assertIn("velmora: sampling, iteration 27/31, about ", text)
         # Erased before every printed line and at the end; never on stdout.
         self.assertIn("\r\x1b[Kvelmora: wrote", text)
         self.assertNotIn("iteration 21/31", stdout)
+        # The human report's live line follows the run's observer, redrawn
+        # at most a few times a second: here its first iteration.
+        stdout, text = self.live_line_of()
+        self.assertIn("\rvelmora: burn-in, iteration 1/31, about ", text)
+        self.assertIn("\r\x1b[Kvelmora: wrote", text)
+        self.assertNotIn(", about ", stdout)
 
     def test_store_samples_keeps_model_mat_small_and_the_other_outputs_the_same(self):
         # The contents of model.mat are checked against the MEX function in
