@@ -1,10 +1,12 @@
 # The `velmora` command-line tool: reads a corpus, runs the core's fit and
 # writes the output directory. Its libraries come from the system:
-# CLI11 (arguments), matio (model.mat) and nlohmann-json (summary.json).
+# CLI11 (arguments), matio (model.mat), nlohmann-json (summary.json) and
+# zlib (topic-state.gz).
 find_package(CLI11 CONFIG REQUIRED)
 find_package(nlohmann_json CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MATIO REQUIRED IMPORTED_TARGET matio)
+find_package(ZLIB REQUIRED)
 
 set(VELMORA_CLI_SOURCES
   # The command: its options, the fit and its progress, warnings, errors.
@@ -54,6 +56,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/write/loglik_svg_writer.cc
   src/cli/write/summary_writer.cc
   src/cli/write/topic_printout.cc
+  src/cli/write/state_writer.cc
 )
 list(TRANSFORM VELMORA_CLI_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 
@@ -61,7 +64,7 @@ add_executable(velmora ${VELMORA_CLI_SOURCES})
 target_include_directories(velmora PRIVATE "${PROJECT_SOURCE_DIR}/src")
 target_link_libraries(velmora PRIVATE velmora::core velmora::standalone_host CLI11::CLI11
                                       nlohmann_json::nlohmann_json
-                                      PkgConfig::MATIO)
+                                      PkgConfig::MATIO ZLIB::ZLIB)
 target_compile_definitions(velmora PRIVATE
   VELMORA_VERSION="${PROJECT_VERSION}")
 velmora_apply_flags(velmora)

@@ -227,6 +227,31 @@ void addOutputOptions(CLI::App& fit, FitOptions& options) {
                  "by class")->transform(count("--print-topics"))->type_name("K")->group(group);
 }
 
+// The shapes of the outputs that topic-model users know from MALLET, and
+// the text format's word rule.
+void addOutputShapeOptions(CLI::App& fit, FitOptions& options) {
+  const std::string group = "Output";
+  fit.add_option("--top-words", options.topWords, "Words of each topic in topics.txt")
+      ->transform(positiveCount("--top-words"))->type_name("N")->group(group);
+  fit.add_option("--doc-topics-max", options.docTopicsMax,
+                 "Write doc-topics-sparse.csv in place of\n"
+                 "doc-topics.csv, with at most K topics a\n"
+                 "document, the largest first")
+      ->transform(positiveCount("--doc-topics-max"))->type_name("K")->group(group);
+  fit.add_option("--doc-topics-threshold", options.docTopicsThreshold,
+                 "Write doc-topics-sparse.csv in place of\n"
+                 "doc-topics.csv, without the topics whose\n"
+                 "proportion is below T (0 to 1)")
+      ->transform(fractionOption("--doc-topics-threshold"))->type_name("T")->group(group);
+  fit.add_flag("--save-state", options.saveState,
+               "Also write topic-state.gz: every token's final\n"
+               "topic, as MALLET's --output-state")->group(group);
+  fit.add_flag("--keep-digits", options.keepDigits,
+               "Words are runs of letters and digits that hold\n"
+               "a letter (\"utf8\", \"x86\"), not of letters alone\n"
+               "(text)")->group("Corpus");
+}
+
 // What the report on standard output looks like.
 void addReportOptions(CLI::App& fit, FitOptions& options) {
   const std::string group = "Output";
@@ -266,6 +291,8 @@ void checkFormatOptions(const FitOptions& options) {
   if (!options.stopwordFiles.empty() || options.keepStopwords)
     throw CLI::ValidationError("--stopwords/--keep-stopwords",
                                "apply to --format text only");
+  if (options.keepDigits)
+    throw CLI::ValidationError("--keep-digits", "applies to --format text only");
 }
 
 }  // namespace
@@ -289,6 +316,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
   addReestimationScheduleOptions(*fit, options);
   addOutputOptions(*fit, options);
   addReportOptions(*fit, options);
+  addOutputShapeOptions(*fit, options);
 
   CommandLine commandLine;
   try {
@@ -296,6 +324,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
     checkFormatOptions(options);
     options.model.classTopics = parseClassTopics(classTopics);
     if (fit->count("--shared-label") > 0) options.model.sharedLabel = sharedLabel;
+    options.sparseDocTopics =
+        fit->count("--doc-topics-max") > 0 || fit->count("--doc-topics-threshold") > 0;
   } catch (const CLI::CallForHelp& help) {
     commandLine.exitStatus = app.exit(help);
     return commandLine;

@@ -28,6 +28,7 @@
 #include "cli/write/summary_writer.h"
 #include "cli/write/top_words.h"
 #include "cli/write/topic_printout.h"
+#include "cli/write/state_writer.h"
 #include "cli/write/topics_writer.h"
 
 namespace velmora::cli {
@@ -64,12 +65,18 @@ std::vector<std::string> inputFiles(const FitOptions& options) {
   return files;
 }
 
+WordRule wordRule(const FitOptions& options) {
+  return options.keepDigits ? WordRule::kLettersAndDigits : WordRule::kLetters;
+}
+
 LabelledCorpus readCorpus(const FitOptions& options) {
   LabelledCorpus corpus;
   switch (options.format) {
     case CorpusFormat::kText:
       corpus = readTextCorpus(options.corpusPath,
-                              buildStopwords(!options.keepStopwords, options.stopwordFiles));
+                              buildStopwords(!options.keepStopwords, options.stopwordFiles,
+                                             wordRule(options)),
+                              wordRule(options));
       break;
     case CorpusFormat::kUci:
       corpus = readUciCorpus(options.corpusPath, vocabularyPath(options), options.labelsPath);
@@ -229,6 +236,18 @@ void checkBeforeTheFit(const Corpus& input, const FitConfig& config, const FitOp
                      setup, storedSamples(options), options.burnin);
 }
 
+// doc-topics.csv, or its sparse form where the options ask for it.
+void writeDocTopics(StagedOutput& output, const FitOptions& options,
+                    const LabelledCorpus& corpus, const ModelSetup& setup,
+                    const FitResults& results) {
+  if (!options.sparseDocTopics) {
+    writeDocTopicsFile(output.pathOf("doc-topics.csv"), results.docTopicSamples, corpus, setup);
+    return;
+  }
+  writeSparseDocTopicsFile(output.pathOf("doc-topics-sparse.csv"), results.docTopicSamples,
+                           corpus, setup, {options.docTopicsMax, options.docTopicsThreshold});
+}
+
 void writeResults(StagedOutput& output, const FitOptions& options,
                   const LabelledCorpus& corpus, const ModelSetup& setup,
                   const FitResults& results, RunTimings& timings,
@@ -237,9 +256,12 @@ void writeResults(StagedOutput& output, const FitOptions& options,
   output.beginWriting();
   writeModelFile(output.pathOf("model.mat"), results, corpus, setup,
                  options.storeSamples != SampleStorage::kNone);
-  writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup);
-  writeDocTopicsFile(output.pathOf("doc-topics.csv"), results.docTopicSamples, corpus,
-                     setup);
+  writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup, results.classAlpha,
+                  results.topicCount, options.topWords);
+  writeDocTopics(output, options, corpus, setup, results);
+  if (options.saveState)
+    writeStateFile(output.pathOf("topic-state.gz"), corpus, setup, results.tokenTopic,
+                   results.classAlpha, results.beta);
   writeLoglikCsv(output.pathOf("loglik.csv"), results.loglikTrace);
   writeLoglikSvg(output.pathOf("loglik.svg"), results.loglikTrace);
   timings.writeSeconds = secondsSince(start);
@@ -282,7 +304,7 @@ void runFit(const FitOptions& options) {
 
   const auto topWords =
       topWordsOfTopics(results.wordTopicSamples, static_cast<int>(corpus.vocabulary.size()),
-                       results.NT, std::max(kWordsPerTopic, options.printTopics));
+                       results.NT, std::max(options.topWords, options.printTopics));
   writeResults(output, options, corpus, setup, results, timings, topWords);
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
   warnings.flush(stderr);

@@ -55,6 +55,15 @@ struct FitOptions {
   int reportInterval = 5;  // seconds between two lines of the human report
   SampleStorage storeSamples = SampleStorage::kAll;
   int printTopics = 0;  // words per topic printed at the end; 0: none
+  int topWords = 20;    // words per topic in topics.txt
+  // The sparse doc-topics-sparse.csv in place of doc-topics.csv where
+  // either is given: at most this many topics a document (0: no limit),
+  // none below the threshold.
+  int docTopicsMax = 0;
+  double docTopicsThreshold = 0.0;
+  bool sparseDocTopics = false;
+  bool saveState = false;  // topic-state.gz
+  bool keepDigits = false;  // text: digits inside words
 };
 
 const char* formatName(CorpusFormat format);

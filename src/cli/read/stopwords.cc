@@ -32,13 +32,13 @@ const std::vector<std::string>& builtInStopwords() {
 
 namespace {
 
-void addWordsOfFile(const std::string& path, StopwordSet& stopwords) {
+void addWordsOfFile(const std::string& path, WordRule rule, StopwordSet& stopwords) {
   LineReader reader(path);
   std::string line;
   while (reader.next(line)) {
     if (!line.empty() && line[0] == '#') continue;
     std::vector<std::string> words;
-    appendWords(line, words);
+    appendWords(line, words, rule);
     if (words.size() > 1)
       failAt(reader.location(),
              "a stopword line holds one word, but this one holds " +
@@ -50,11 +50,11 @@ void addWordsOfFile(const std::string& path, StopwordSet& stopwords) {
 }  // namespace
 
 StopwordSet buildStopwords(bool useBuiltIn,
-                           const std::vector<std::string>& stopwordFiles) {
+                           const std::vector<std::string>& stopwordFiles, WordRule rule) {
   StopwordSet stopwords;
   if (useBuiltIn)
     stopwords.insert(builtInStopwords().begin(), builtInStopwords().end());
-  for (const std::string& path : stopwordFiles) addWordsOfFile(path, stopwords);
+  for (const std::string& path : stopwordFiles) addWordsOfFile(path, rule, stopwords);
   return stopwords;
 }
 

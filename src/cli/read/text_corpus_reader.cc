@@ -31,7 +31,7 @@ class WordNumbering {
 }  // namespace
 
 LabelledCorpus readTextCorpus(const std::string& path,
-                              const StopwordSet& stopwords) {
+                              const StopwordSet& stopwords, WordRule rule) {
   LabelledCorpus corpus;
   corpus.files.push_back(path);
   WordNumbering numbering(corpus.vocabulary);
@@ -55,7 +55,7 @@ LabelledCorpus readTextCorpus(const std::string& path,
                                 line.substr(nameEnd + 1, labelEnd - nameEnd - 1),
                                 reader.location()});
     words.clear();
-    appendWords(std::string_view(line).substr(labelEnd + 1), words);
+    appendWords(std::string_view(line).substr(labelEnd + 1), words, rule);
     for (std::string& word : words) {
       if (stopwords.count(word) != 0) continue;
       corpus.tokenWord.push_back(numbering.idOf(word));

@@ -13,6 +13,7 @@
 namespace velmora::cli {
 
 LabelledCorpus readTextCorpus(const std::string& path,
-                              const StopwordSet& stopwords);
+                              const StopwordSet& stopwords,
+                              WordRule rule = WordRule::kLetters);
 
 }  // namespace velmora::cli

@@ -8,6 +8,12 @@ bool isLetter(unsigned char byte) {
          byte >= 0x80;
 }
 
+bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
+
+bool isWordByte(unsigned char byte, WordRule rule) {
+  return isLetter(byte) || (rule == WordRule::kLettersAndDigits && isDigit(byte));
+}
+
 char lowercase(unsigned char byte) {
   if (byte >= 'A' && byte <= 'Z') return static_cast<char>(byte - 'A' + 'a');
   return static_cast<char>(byte);
@@ -15,15 +21,18 @@ char lowercase(unsigned char byte) {
 
 }  // namespace
 
-void appendWords(std::string_view text, std::vector<std::string>& words) {
+void appendWords(std::string_view text, std::vector<std::string>& words, WordRule rule) {
   std::size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && !isLetter(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && !isWordByte(static_cast<unsigned char>(text[i]), rule)) ++i;
     if (i == text.size()) break;
     std::string word;
-    while (i < text.size() && isLetter(static_cast<unsigned char>(text[i])))
+    bool hasLetter = false;
+    while (i < text.size() && isWordByte(static_cast<unsigned char>(text[i]), rule)) {
+      hasLetter = hasLetter || isLetter(static_cast<unsigned char>(text[i]));
       word += lowercase(static_cast<unsigned char>(text[i++]));
-    words.push_back(std::move(word));
+    }
+    if (hasLetter) words.push_back(std::move(word));
   }
 }
 

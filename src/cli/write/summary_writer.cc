@@ -19,6 +19,7 @@ json inputs(const FitOptions& options, const LabelledCorpus& corpus) {
   return {{"format", formatName(options.format)},
           {"files", corpus.files},
           {"stopwords", options.format == CorpusFormat::kText ? stopwords : json()},
+          {"keepDigits", options.keepDigits},
           {"minDocFreq", options.minDocFreq},
           {"maxDocFraction", options.maxDocFraction}};
 }
@@ -98,6 +99,18 @@ json outcome(const FitResults& results) {
   return result;
 }
 
+// Which files the run wrote, and in what shape.
+json files(const FitOptions& options) {
+  json docTopics = {{"file", options.sparseDocTopics ? "doc-topics-sparse.csv" : "doc-topics.csv"}};
+  if (options.sparseDocTopics) {
+    docTopics["maxTopics"] = options.docTopicsMax;
+    docTopics["threshold"] = options.docTopicsThreshold;
+  }
+  return {{"topWords", options.topWords},
+          {"docTopics", docTopics},
+          {"state", options.saveState ? json("topic-state.gz") : json()}};
+}
+
 }  // namespace
 
 void writeSummaryFile(const std::string& path, const FitOptions& options,
@@ -109,6 +122,7 @@ void writeSummaryFile(const std::string& path, const FitOptions& options,
       {"sizes", sizes(corpus, setup, results.NT)},
       {"classes", classes(corpus, setup)},
       {"run", run(options)},
+      {"outputs", files(options)},
       {"timings", {{"readSeconds", timings.readSeconds},
                    {"fitSeconds", timings.fitSeconds},
                    {"writeSeconds", timings.writeSeconds}}},
