@@ -74,7 +74,9 @@ class OutputFiles(WorkDirTest):
 
     def test_doc_topics_rows_are_proportions_in_the_documents_blocks(self):
         rows = list(csv.reader(io.StringIO(read_text(os.path.join(self.out, "doc-topics.csv")))))
-        self.assertEqual(rows[0], ["document", "class"] + [f"topic{t + 1}" for t in range(NT)])
+        names = ["-", "news", "sport"]
+        self.assertEqual(rows[0], ["document", "class"] + [
+            f"topic{t + 1} block{BLOCK_OF_TOPIC[t]} {names[BLOCK_OF_TOPIC[t]]}" for t in range(NT)])
         self.assertEqual([r[:2] for r in rows[1:]],
                          [[f"d{d + 1}", CLASS_OF_DOC[d]] for d in range(6)])
         for row in rows[1:]:
@@ -85,21 +87,22 @@ class OutputFiles(WorkDirTest):
                 if t not in open_topics(CLASS_INDEX[row[1]]):
                     self.assertEqual(proportions[t], 0.0, (row[0], t))
 
-    def test_topics_txt_lists_each_topic_with_its_words_by_probability(self):
-        blocks = read_text(os.path.join(self.out, "topics.txt")).split("\n\n")
-        self.assertEqual(len(blocks), NT)
+    def test_topics_txt_is_one_line_per_topic_as_mallets_topic_keys(self):
+        lines = read_text(os.path.join(self.out, "topics.txt")).splitlines()
+        self.assertEqual(len(lines), NT)
         names = ["-", "news", "sport"]
         vocabulary = read_text(fixture("vocab.txt")).split()
-        for t, block in enumerate(blocks):
-            heading, *lines = block.strip("\n").split("\n")
+        summary = json.loads(read_text(os.path.join(self.out, "summary.json")))
+        alpha = summary["result"]["alpha"]
+        counts = []
+        for t, line in enumerate(lines):
+            number, block, label, topic_alpha, tokens, words = line.split("\t")
             b = BLOCK_OF_TOPIC[t]
-            self.assertEqual(heading, f'Topic {t + 1}, block {b}, class "{names[b]}"'
-                             + (" (shared)" if b == 0 else ""))
-            words = [line.split()[0] for line in lines]
-            probabilities = [float(line.split()[1]) for line in lines]
-            self.assertEqual(sorted(words), sorted(vocabulary))  # 7 < 20: all
-            self.assertEqual(probabilities, sorted(probabilities, reverse=True))
-            self.assertAlmostEqual(sum(probabilities), 1.0, delta=7 * 5e-7)
+            self.assertEqual((number, block, label), (str(t + 1), str(b), names[b]))
+            self.assertEqual(float(topic_alpha), float(f"{alpha[b][t]:.6g}"))
+            counts.append(int(tokens))
+            self.assertEqual(sorted(words.split(" ")), sorted(vocabulary))  # 7 < 20: all
+        self.assertEqual(sum(counts), 18)
 
     def test_loglik_svg_is_xml_with_the_whole_trace_and_labelled_axes(self):
         root = ElementTree.parse(os.path.join(self.out, "loglik.svg")).getroot()
