@@ -25,17 +25,26 @@ const char* const kFitFooter = R"(DESCRIPTION
   (--alpha-step minka); with --alpha-step defined the run is exactly the
   MATLAB/Octave function Velmora's, bit for bit (its step can diverge on
   corpora of many short documents: the run then keeps the entries it would
-  take out of the positive range, and says so). The
-  argument banner and the progress report go to standard output as the
-  MEX function prints them; on a terminal, a live line on standard error
-  shows the iteration, the phase and the time left.
+  take out of the positive range, and says so). --optimize-after N keeps
+  alpha and beta at their starting values through the first N burn-in
+  iterations, --optimize-every K re-estimates them every K-th iteration
+  after that (MALLET's --optimize-burn-in and --optimize-interval).
+  Standard output shows a report for people (--report human): the run's
+  sizes and blocks, then the iteration of the burn-in or the sampling,
+  the log-likelihood per token, beta, alpha summed over each block, the
+  time so far and the time left, a line at each phase's ends and about
+  every --report-interval seconds, in a log file as on a terminal.
+  --report exact prints the argument banner and the progress report
+  byte for byte as the MEX function does. On a terminal, a live line on
+  standard error shows the iteration, the phase and the time left.
 
 CORPUS FORMATS
   text    One document per line: NAME<TAB>LABEL<TAB>TEXT. Blank lines are
           skipped; further tabs belong to the text. The text is split into
           words: maximal runs of letters, where a letter is an ASCII letter
           or any byte >= 0x80 (so UTF-8 words stay whole); ASCII letters are
-          lowercased. Stopwords are dropped (--stopwords, --keep-stopwords).
+          lowercased. With --keep-digits, maximal runs of letters and
+          digits that hold a letter ("utf8", "x86"; "2024" is no word). Stopwords are dropped (--stopwords, --keep-stopwords).
           Words are numbered in order of first appearance. Tokens go to the
           sampler in document order and, within a document, in text order.
   uci     The UCI bag-of-words pair. CORPUS is docword.txt: three header
@@ -73,13 +82,24 @@ OUTPUT (DIR)
                   whose model.mat would not fit is refused before it starts.
                   With --store-samples mean, PHI and THETA are 1-by-1 cells
                   holding the samples' mean; with none, 0-by-1 cells.
-  topics.txt      Per topic: number, block and class, then the 20 most
-                  probable words with their probabilities averaged over the
-                  samples.
+  topics.txt      One line per topic, tab-separated as MALLET's topic keys:
+                  number, block, class, alpha, tokens at the end of the
+                  run, and the --top-words (20) most probable words of the
+                  samples' mean, separated by spaces.
   doc-topics.csv  Per document: name, class and mean topic proportions (NA
-                  where there is none: a class without tokens).
+                  where there is none: a class without tokens); the header
+                  names each topic's block and class ("topic3 block1 news").
+  doc-topics-sparse.csv
+                  In place of doc-topics.csv with --doc-topics-max K or
+                  --doc-topics-threshold T: "document,class,topic,proportion"
+                  rows, per document the topics of proportion T or more, at
+                  most K, largest first.
+  topic-state.gz  With --save-state: every token's final topic, gzip text
+                  as MALLET's --output-state ("doc source pos typeindex
+                  type topic", numbers from 0).
   loglik.csv      The burn-in log-likelihood trace (LOGLIK).
-  loglik.svg      A plot of that trace.
+  loglik.svg      A plot of that trace, its y-axis fitted to the trace
+                  after its first tenth (at most 20 iterations).
   summary.json    Inputs, sizes, classes, seed, timings, final alpha and beta
                   (a value that is no number as the string "NaN").
   The files are written to a hidden directory beside DIR, which is renamed
@@ -214,8 +234,9 @@ void addOutputOptions(CLI::App& fit, FitOptions& options) {
                "Replace an earlier output of velmora in DIR, once\n"
                "the new results are complete (see OUTPUT)")->group(group);
   fit.add_flag("-q,--quiet", options.quiet,
-               "No banner, no report, no live line (warnings\n"
-               "and errors still go to standard error)")->group(group);
+               "No banner, no report, no live line, no\n"
+               "--print-topics (warnings and errors still go\n"
+               "to standard error)")->group(group);
   fit.add_option("--store-samples", options.storeSamples,
                  "What model.mat keeps of the samples: all, their\n"
                  "mean (PHI and THETA then hold one matrix each)\n"
@@ -237,12 +258,14 @@ void addOutputShapeOptions(CLI::App& fit, FitOptions& options) {
                  "Write doc-topics-sparse.csv in place of\n"
                  "doc-topics.csv, with at most K topics a\n"
                  "document, the largest first")
-      ->transform(positiveCount("--doc-topics-max"))->type_name("K")->group(group);
+      ->transform(positiveCount("--doc-topics-max"))->type_name("K")->default_str("none")
+      ->group(group);
   fit.add_option("--doc-topics-threshold", options.docTopicsThreshold,
                  "Write doc-topics-sparse.csv in place of\n"
                  "doc-topics.csv, without the topics whose\n"
                  "proportion is below T (0 to 1)")
-      ->transform(fractionOption("--doc-topics-threshold"))->type_name("T")->group(group);
+      ->transform(fractionOption("--doc-topics-threshold"))->type_name("T")->default_str("none")
+      ->group(group);
   fit.add_flag("--save-state", options.saveState,
                "Also write topic-state.gz: every token's final\n"
                "topic, as MALLET's --output-state")->group(group);
