@@ -73,6 +73,7 @@ class OutputShapes(WorkDirTest):
         self.assertEqual([f"{a:.6g}" for a in alpha], [line.split("\t")[3] for line in topics])
         summary = json.loads(read_text(self.path("out", "summary.json")))
         self.assertEqual(float(lines[2].split(" : ")[1]), summary["result"]["beta"])
+        self.assertTrue(summary["outputs"]["saveState"])
         vocabulary = read_text(fixture("vocab.txt")).split()
         classes = [row[1] for row in csv_rows(self.path("out", "doc-topics.csv"))[1:]]
         tokens = [line.split(" ") for line in lines[3:]]

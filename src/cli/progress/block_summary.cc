@@ -8,6 +8,7 @@ namespace velmora::cli {
 namespace {
 
 std::string plural(long long count, const std::string& one, const std::string& many) {
+  if (count == 0) return "no " + many;
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 

@@ -108,7 +108,7 @@ json files(const FitOptions& options) {
   }
   return {{"topWords", options.topWords},
           {"docTopics", docTopics},
-          {"state", options.saveState ? json("topic-state.gz") : json()}};
+          {"saveState", options.saveState}};
 }
 
 }  // namespace
