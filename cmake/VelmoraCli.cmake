@@ -1,12 +1,13 @@
 # The `velmora` command-line tool: reads a corpus, runs the core's fit and
 # writes the output directory. Its libraries come from the system:
-# CLI11 (arguments), matio (model.mat), nlohmann-json (summary.json) and
-# zlib (topic-state.gz).
+# CLI11 (arguments), matio (model.mat), nlohmann-json (summary.json), zlib
+# (topic-state.gz) and PCRE2 (--token-regex).
 find_package(CLI11 CONFIG REQUIRED)
 find_package(nlohmann_json CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MATIO REQUIRED IMPORTED_TARGET matio)
 find_package(ZLIB REQUIRED)
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 
 set(VELMORA_CLI_SOURCES
   # The command: its options, the fit and its progress, warnings, errors.
@@ -26,6 +27,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/read/utf8.cc
   src/cli/read/integer_fields.cc
   src/cli/read/tokenizer.cc
+  src/cli/read/token_pattern.cc
   src/cli/read/stopwords.cc
   src/cli/read/vocabulary_reader.cc
   src/cli/read/labels_reader.cc
@@ -64,7 +66,7 @@ add_executable(velmora ${VELMORA_CLI_SOURCES})
 target_include_directories(velmora PRIVATE "${PROJECT_SOURCE_DIR}/src")
 target_link_libraries(velmora PRIVATE velmora::core velmora::standalone_host CLI11::CLI11
                                       nlohmann_json::nlohmann_json
-                                      PkgConfig::MATIO ZLIB::ZLIB)
+                                      PkgConfig::MATIO ZLIB::ZLIB PkgConfig::PCRE2)
 target_compile_definitions(velmora PRIVATE
   VELMORA_VERSION="${PROJECT_VERSION}")
 velmora_apply_flags(velmora)

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/option_values.h"
+#include "cli/read/token_pattern.h"
 #include "cli/setup/class_topics_option.h"
 #include "sampler/api/domain.h"
 
@@ -44,7 +45,10 @@ CORPUS FORMATS
           words: maximal runs of letters, where a letter is an ASCII letter
           or any byte >= 0x80 (so UTF-8 words stay whole); ASCII letters are
           lowercased. With --keep-digits, maximal runs of letters and
-          digits that hold a letter ("utf8", "x86"; "2024" is no word). Stopwords are dropped (--stopwords, --keep-stopwords).
+          digits that hold a letter ("utf8", "x86"; "2024" is no word);
+          with --token-regex REGEX, the matches of REGEX (PCRE2 with
+          Unicode properties: "\p{L}[\p{L}\p{P}]*\p{L}" keeps "don't"),
+          ASCII letters lowercased. Stopword files are split the same way. Stopwords are dropped (--stopwords, --keep-stopwords).
           Words are numbered in order of first appearance. Tokens go to the
           sampler in document order and, within a document, in text order.
   uci     The UCI bag-of-words pair. CORPUS is docword.txt: three header
@@ -248,6 +252,20 @@ void addOutputOptions(CLI::App& fit, FitOptions& options) {
                  "by class")->transform(count("--print-topics"))->type_name("K")->group(group);
 }
 
+// A pattern of --token-regex that compiles.
+CLI::Validator tokenPatternOption() {
+  return CLI::Validator(
+      [](const std::string& pattern) {
+        try {
+          TokenPattern compiled(pattern);
+        } catch (const TokenPatternError& error) {
+          return std::string(error.what());
+        }
+        return std::string();
+      },
+      "REGEX");
+}
+
 // The shapes of the outputs that topic-model users know from MALLET, and
 // the text format's word rule.
 void addOutputShapeOptions(CLI::App& fit, FitOptions& options) {
@@ -273,6 +291,11 @@ void addOutputShapeOptions(CLI::App& fit, FitOptions& options) {
                "Words are runs of letters and digits that hold\n"
                "a letter (\"utf8\", \"x86\"), not of letters alone\n"
                "(text)")->group("Corpus");
+  fit.add_option("--token-regex", options.tokenRegex,
+                 "Words are the matches of this regular\n"
+                 "expression (PCRE2, Unicode: \\p{L} a letter),\n"
+                 "ASCII letters lowercased (text)")
+      ->check(tokenPatternOption())->type_name("REGEX")->group("Corpus");
 }
 
 // What the report on standard output looks like.
@@ -305,6 +328,8 @@ FitOptions defaultOptions() {
 // The options that only some formats read.
 void checkFormatOptions(const FitOptions& options) {
   if (options.format == CorpusFormat::kText) {
+    if (options.keepDigits && !options.tokenRegex.empty())
+      throw CLI::ValidationError("--keep-digits", "and --token-regex: give one of the two");
     if (!options.vocabPath.empty())
       throw CLI::ValidationError("--vocab", "applies to --format uci and tokens only");
     if (!options.labelsPath.empty())
@@ -316,6 +341,8 @@ void checkFormatOptions(const FitOptions& options) {
                                "apply to --format text only");
   if (options.keepDigits)
     throw CLI::ValidationError("--keep-digits", "applies to --format text only");
+  if (!options.tokenRegex.empty())
+    throw CLI::ValidationError("--token-regex", "applies to --format text only");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "cli/directory/output_directory.h"
@@ -15,6 +16,7 @@
 #include "cli/progress_line.h"
 #include "cli/read/stopwords.h"
 #include "cli/read/text_corpus_reader.h"
+#include "cli/read/token_pattern.h"
 #include "cli/read/token_list_reader.h"
 #include "cli/read/uci_corpus_reader.h"
 #include "cli/read/vocabulary_filter.h"
@@ -65,18 +67,22 @@ std::vector<std::string> inputFiles(const FitOptions& options) {
   return files;
 }
 
-WordRule wordRule(const FitOptions& options) {
-  return options.keepDigits ? WordRule::kLettersAndDigits : WordRule::kLetters;
+// The text format's corpus, split into words by --token-regex or the
+// built-in rule (with --keep-digits), its stopword files too.
+LabelledCorpus readText(const FitOptions& options) {
+  std::optional<TokenPattern> pattern;
+  if (!options.tokenRegex.empty()) pattern.emplace(options.tokenRegex);
+  const WordRule rule{options.keepDigits, pattern ? &*pattern : nullptr};
+  return readTextCorpus(options.corpusPath,
+                        buildStopwords(!options.keepStopwords, options.stopwordFiles, rule),
+                        rule);
 }
 
 LabelledCorpus readCorpus(const FitOptions& options) {
   LabelledCorpus corpus;
   switch (options.format) {
     case CorpusFormat::kText:
-      corpus = readTextCorpus(options.corpusPath,
-                              buildStopwords(!options.keepStopwords, options.stopwordFiles,
-                                             wordRule(options)),
-                              wordRule(options));
+      corpus = readText(options);
       break;
     case CorpusFormat::kUci:
       corpus = readUciCorpus(options.corpusPath, vocabularyPath(options), options.labelsPath);

@@ -64,6 +64,7 @@ struct FitOptions {
   bool sparseDocTopics = false;
   bool saveState = false;  // topic-state.gz
   bool keepDigits = false;  // text: digits inside words
+  std::string tokenRegex;   // text: the words are its matches, if given
 };
 
 const char* formatName(CorpusFormat format);

@@ -91,20 +91,37 @@ class OutputShapes(WorkDirTest):
                          sorted(int(doc) for doc, *rest in tokens))
         self.assertEqual(counts, [int(line.split("\t")[4]) for line in topics])
 
-    def test_keep_digits_keeps_digits_inside_words(self):
-        corpus = self.write("digits.txt", "a\tx\tutf8 x86 2024 3d\nb\ty\tutf8 plain\n")
-        for options, words in [([], ["utf", "plain", "utf"]),
-                               (["--keep-digits"], ["utf8", "x86", "3d", "utf8", "plain"])]:
+    def test_keep_digits_and_token_regex_split_words_their_way(self):
+        corpus = self.write("digits.txt",
+                            "a\tx\tUTF8 x86 2024 3d don't\nb\ty\tutf8 Café-au-lait\n")
+        # Stopwords go by the same rule: a stopword file of "x86".
+        stopwords = self.write("stop.txt", "x86\n")
+        cases = [([], ["utf", "don", "utf", "café", "au", "lait"]),
+                 (["--keep-digits"], ["utf8", "x86", "3d", "don", "utf8", "café", "au", "lait"]),
+                 (["--keep-digits", "--stopwords", stopwords],
+                  ["utf8", "3d", "don", "utf8", "café", "au", "lait"]),
+                 (["--token-regex", r"\p{L}[\p{L}\p{P}]*\p{L}"],
+                  ["utf", "don't", "utf", "café-au-lait"]),
+                 (["--token-regex", r"[\p{L}\p{N}]+", "--stopwords", stopwords],
+                  ["utf8", "2024", "3d", "don", "utf8", "café", "au", "lait"]),  # "t": a stopword
+                 (["--token-regex", "x*"], [])]
+        for k, (options, words) in enumerate(cases):
             with self.subTest(options):
-                name = "digits" if options else "letters"
-                self.fit(corpus, "--quiet", "--burnin", "2", "--samples", "1",
-                         "--shared-topics", "1", "--class-topics", "1", "--save-state",
-                         *options, output=name)
-                with gzip.open(self.path(name, "topic-state.gz"), "rt") as file:
+                name = f"rule{k}"
+                arguments = [corpus, "--quiet", "--burnin", "2", "--samples", "1",
+                             "--shared-topics", "1", "--class-topics", "1", "--save-state",
+                             *options]
+                if not words:  # "x86" gives "x", a stopword: no token is left
+                    result = run_velmora("fit", *arguments, "-o", self.path(name))
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn("no tokens", result.stderr)
+                    continue
+                self.fit(*arguments, output=name)
+                with gzip.open(self.path(name, "topic-state.gz"), "rt", encoding="utf-8") as file:
                     state = file.read().splitlines()[3:]
-                self.assertEqual(sorted(line.split(" ")[4] for line in state), sorted(words))
+                self.assertEqual([line.split(" ")[4] for line in state], words)
                 summary = json.loads(read_text(self.path(name, "summary.json")))
-                self.assertEqual(summary["corpus"]["keepDigits"], bool(options))
+                self.assertEqual(summary["corpus"]["keepDigits"], "--keep-digits" in options)
 
     def test_loglik_svg_fits_its_y_axis_after_the_first_iterations(self):
         # Two vocabularies in two sets of documents: the random start is far
@@ -143,7 +160,11 @@ class OutputShapes(WorkDirTest):
         cases = [(["--top-words", "0"], "--top-words"),
                  (["--doc-topics-max", "0"], "--doc-topics-max"),
                  (["--doc-topics-threshold", "1.5"], "--doc-topics-threshold"),
-                 (["--format", "uci", fixture("docword.txt"), "--keep-digits"], "--keep-digits")]
+                 (["--format", "uci", fixture("docword.txt"), "--keep-digits"], "--keep-digits"),
+                 (["--format", "uci", fixture("docword.txt"), "--token-regex", "a"],
+                  "--token-regex"),
+                 (["--token-regex", "(a"], "missing closing parenthesis at offset 2"),
+                 (["--token-regex", "a", "--keep-digits"], "give one of the two")]
         for options, named in cases:
             with self.subTest(options):
                 corpus = [] if "uci" in options else TEXT

@@ -1,6 +1,7 @@
 #include "cli/read/stopwords.h"
 
 #include "cli/read/line_reader.h"
+#include "cli/read/token_pattern.h"
 #include "cli/read/tokenizer.h"
 
 namespace velmora::cli {
@@ -32,13 +33,22 @@ const std::vector<std::string>& builtInStopwords() {
 
 namespace {
 
-void addWordsOfFile(const std::string& path, WordRule rule, StopwordSet& stopwords) {
+void splitLine(const LineReader& reader, const std::string& line,
+               std::vector<std::string>& words, const WordRule& rule) {
+  try {
+    appendWords(line, words, rule);
+  } catch (const TokenPatternError& error) {
+    failAt(reader.location(), error.what());
+  }
+}
+
+void addWordsOfFile(const std::string& path, const WordRule& rule, StopwordSet& stopwords) {
   LineReader reader(path);
   std::string line;
   while (reader.next(line)) {
     if (!line.empty() && line[0] == '#') continue;
     std::vector<std::string> words;
-    appendWords(line, words, rule);
+    splitLine(reader, line, words, rule);
     if (words.size() > 1)
       failAt(reader.location(),
              "a stopword line holds one word, but this one holds " +
@@ -50,7 +60,8 @@ void addWordsOfFile(const std::string& path, WordRule rule, StopwordSet& stopwor
 }  // namespace
 
 StopwordSet buildStopwords(bool useBuiltIn,
-                           const std::vector<std::string>& stopwordFiles, WordRule rule) {
+                           const std::vector<std::string>& stopwordFiles,
+                           const WordRule& rule) {
   StopwordSet stopwords;
   if (useBuiltIn)
     stopwords.insert(builtInStopwords().begin(), builtInStopwords().end());

@@ -21,6 +21,6 @@ const std::vector<std::string>& builtInStopwords();
 // split into words by the corpus's rule.
 StopwordSet buildStopwords(bool useBuiltIn,
                            const std::vector<std::string>& stopwordFiles,
-                           WordRule rule = WordRule::kLetters);
+                           const WordRule& rule = {});
 
 }  // namespace velmora::cli

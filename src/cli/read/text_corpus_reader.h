@@ -14,6 +14,6 @@ namespace velmora::cli {
 
 LabelledCorpus readTextCorpus(const std::string& path,
                               const StopwordSet& stopwords,
-                              WordRule rule = WordRule::kLetters);
+                              const WordRule& rule = {});
 
 }  // namespace velmora::cli

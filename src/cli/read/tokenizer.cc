@@ -1,5 +1,7 @@
 #include "cli/read/tokenizer.h"
 
+#include "cli/read/token_pattern.h"
+
 namespace velmora::cli {
 namespace {
 
@@ -10,8 +12,8 @@ bool isLetter(unsigned char byte) {
 
 bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
 
-bool isWordByte(unsigned char byte, WordRule rule) {
-  return isLetter(byte) || (rule == WordRule::kLettersAndDigits && isDigit(byte));
+bool isWordByte(unsigned char byte, const WordRule& rule) {
+  return isLetter(byte) || (rule.keepDigits && isDigit(byte));
 }
 
 char lowercase(unsigned char byte) {
@@ -21,7 +23,11 @@ char lowercase(unsigned char byte) {
 
 }  // namespace
 
-void appendWords(std::string_view text, std::vector<std::string>& words, WordRule rule) {
+void appendWords(std::string_view text, std::vector<std::string>& words, const WordRule& rule) {
+  if (rule.pattern != nullptr) {
+    rule.pattern->appendMatches(text, words);
+    return;
+  }
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && !isWordByte(static_cast<unsigned char>(text[i]), rule)) ++i;

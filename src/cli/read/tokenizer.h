@@ -4,6 +4,8 @@
 // else (digits, punctuation, blanks) separates words. Keeping digits
 // (--keep-digits), a word is a maximal run of letters and ASCII digits that
 // holds a letter ("utf8", "x86", "3d"); a run of digits alone is no word.
+// With a pattern (--token-regex), the words are its matches
+// (token_pattern.h).
 #pragma once
 
 #include <string>
@@ -12,10 +14,16 @@
 
 namespace velmora::cli {
 
-enum class WordRule { kLetters, kLettersAndDigits };
+class TokenPattern;
 
-// Appends the words of text, in text order, to words.
+struct WordRule {
+  bool keepDigits = false;
+  const TokenPattern* pattern = nullptr;  // the words are its matches, if given
+};
+
+// Appends the words of text, in text order, to words. With a pattern it
+// throws TokenPatternError where PCRE2 gives up on a match.
 void appendWords(std::string_view text, std::vector<std::string>& words,
-                 WordRule rule = WordRule::kLetters);
+                 const WordRule& rule = {});
 
 }  // namespace velmora::cli

@@ -16,12 +16,14 @@ using json = nlohmann::ordered_json;
 json inputs(const FitOptions& options, const LabelledCorpus& corpus) {
   json stopwords = {{"builtIn", !options.keepStopwords},
                     {"files", options.stopwordFiles}};
-  return {{"format", formatName(options.format)},
+  json given = {{"format", formatName(options.format)},
           {"files", corpus.files},
           {"stopwords", options.format == CorpusFormat::kText ? stopwords : json()},
           {"keepDigits", options.keepDigits},
           {"minDocFreq", options.minDocFreq},
           {"maxDocFraction", options.maxDocFraction}};
+  if (!options.tokenRegex.empty()) given["tokenRegex"] = options.tokenRegex;
+  return given;
 }
 
 json sizes(const LabelledCorpus& corpus, const ModelSetup& setup, int NT) {
