@@ -48,7 +48,8 @@ CORPUS FORMATS
           digits that hold a letter ("utf8", "x86"; "2024" is no word);
           with --token-regex REGEX, the matches of REGEX (PCRE2 with
           Unicode properties: "\p{L}[\p{L}\p{P}]*\p{L}" keeps "don't"),
-          ASCII letters lowercased. Stopword files are split the same way. Stopwords are dropped (--stopwords, --keep-stopwords).
+          ASCII letters lowercased; stopword files are split alike.
+          Stopwords are dropped (--stopwords, --keep-stopwords).
           Words are numbered in order of first appearance. Tokens go to the
           sampler in document order and, within a document, in text order.
   uci     The UCI bag-of-words pair. CORPUS is docword.txt: three header
@@ -263,7 +264,7 @@ CLI::Validator tokenPatternOption() {
         }
         return std::string();
       },
-      "REGEX");
+      "");
 }
 
 // The shapes of the outputs that topic-model users know from MALLET, and
