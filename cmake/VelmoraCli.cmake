@@ -22,6 +22,7 @@ set(VELMORA_CLI_SOURCES
   # The report for people on standard output.
   src/cli/progress/block_summary.cc
   src/cli/progress/human_report.cc
+  src/cli/progress/run_description.cc
   # Reading a corpus in each format.
   src/cli/read/line_reader.cc
   src/cli/read/utf8.cc

@@ -16,8 +16,6 @@
 
 namespace velmora::cli {
 
-constexpr int kWordsPerTopic = 20;
-
 void writeTopicsFile(const std::string& path, const std::vector<std::vector<WordProbability>>& topWords,
                      const LabelledCorpus& corpus, const ModelSetup& setup,
                      const std::vector<std::vector<double>>& classAlpha,
