@@ -35,6 +35,24 @@ class HumanReport(WorkDirTest):
         self.assertFalse(any(line.startswith(("Arguments:", "Burnin iteration", "alpha="))
                              for line in lines))
 
+    def test_the_opening_summarises_classes_and_blocks_of_any_shape(self):
+        # Three labels of 1, 2 and 4 documents, no shared documents.
+        labels = ["a", "b", "b", "c", "c", "c", "c"]
+        corpus = self.write("shapes.txt", "".join(
+            f"d{k}\t{label}\tgold river silver market goal ball\n"
+            for k, label in enumerate(labels)))
+        cases = [(["--shared-topics", "0", "--class-topics", "2"],
+                  "6 topics: no shared block and 3 class blocks of 2"),
+                 (["--shared-topics", "3", "--class-topics", "1,c=4"],
+                  "9 topics: a shared block of 3 and 3 class blocks (2 of 1, 1 of 4)")]
+        for k, (options, blocks) in enumerate(cases):
+            with self.subTest(options):
+                result = self.fit(corpus, "--burnin", "3", "--samples", "1", *options,
+                                  output=f"out{k}")
+                self.assertEqual(result.stdout.splitlines()[1:3], [
+                    "4 classes: the shared class (no documents) and 3 labelled, of 1 to 4 "
+                    "documents (median 2)", blocks])
+
     def test_a_run_shorter_than_the_interval_shows_each_phases_ends(self):
         lines = self.report()
         progress = [line.split(":")[0] for line in lines[4:]]
