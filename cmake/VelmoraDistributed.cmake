@@ -17,17 +17,16 @@ if(MPI_CXX_FOUND)
   # velmora-mpi: the tool's sources with a main of its own that spreads the
   # sparse sampler's partitions over the MPI processes.
   if(TARGET velmora)
-    set(sources ${VELMORA_CLI_SOURCES})
+    get_target_property(sources velmora SOURCES)
     list(FILTER sources EXCLUDE REGEX "/src/cli/main\\.cc$")
     add_executable(velmora-mpi ${sources}
       "${PROJECT_SOURCE_DIR}/src/distributed/mpi_main.cc"
       "${PROJECT_SOURCE_DIR}/src/distributed/mpi_exchange.cc")
     target_include_directories(velmora-mpi PRIVATE "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(velmora-mpi PRIVATE velmora::core velmora::standalone_host
-                                              velmora::diagnostics velmora_distributed
-                                              CLI11::CLI11 nlohmann_json::nlohmann_json
-                                              PkgConfig::MATIO MPI::MPI_CXX)
-    target_compile_definitions(velmora-mpi PRIVATE VELMORA_VERSION="${PROJECT_VERSION}")
+    target_link_libraries(velmora-mpi PRIVATE $<TARGET_PROPERTY:velmora,LINK_LIBRARIES>
+                                              velmora_distributed MPI::MPI_CXX)
+    target_compile_definitions(velmora-mpi PRIVATE
+                               $<TARGET_PROPERTY:velmora,COMPILE_DEFINITIONS>)
     velmora_apply_flags(velmora-mpi)
   endif()
 elseif(CMAKE_SIZEOF_VOID_P EQUAL 8)

@@ -10,9 +10,10 @@
 
 namespace velmora::cli {
 
-int runFitReportingErrors(const FitOptions& options, std::FILE* errors, const char* name) {
+int runReportingErrors(const std::function<void()>& command, std::FILE* errors,
+                       const char* name) {
   try {
-    runFit(options);
+    command();
     return 0;
   } catch (const CliError& error) {
     std::fprintf(errors, "%s: %s\n", name, error.what());
@@ -26,6 +27,10 @@ int runFitReportingErrors(const FitOptions& options, std::FILE* errors, const ch
   }
   std::fflush(errors);
   return 1;
+}
+
+int runFitReportingErrors(const FitOptions& options, std::FILE* errors, const char* name) {
+  return runReportingErrors([&options] { runFit(options); }, errors, name);
 }
 
 }  // namespace velmora::cli

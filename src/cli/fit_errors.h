@@ -1,15 +1,20 @@
-// `velmora fit` run with its errors reported: every error the fit can end
-// in, as one line on standard error.
+// The tool's commands run with their errors reported: every error a
+// command can end in, as one line.
 #pragma once
 
 #include <cstdio>
+#include <functional>
 
 #include "cli/fit_options.h"
 
 namespace velmora::cli {
 
-// Runs the fit; returns 0, or 1 after printing what went wrong to errors,
-// after "NAME: ".
+// Runs the command; returns 0, or 1 after printing what went wrong to
+// errors, after "NAME: ".
+int runReportingErrors(const std::function<void()>& command, std::FILE* errors = stderr,
+                       const char* name = "velmora");
+
+// runFit(options), so.
 int runFitReportingErrors(const FitOptions& options, std::FILE* errors = stderr,
                           const char* name = "velmora");
 

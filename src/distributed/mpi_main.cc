@@ -67,8 +67,11 @@ int main(int argc, char** argv) {
   const int R = velmora::distributed::worldSize();
   const CommandLine commandLine = parseOnEveryRank(argc, argv, rank);
   if (!commandLine.fit) {
+    if (commandLine.report && rank == 0)
+      std::fprintf(stderr, "velmora: velmora-mpi runs `fit` only; `velmora report` writes a "
+                           "fit's report\n");
     MPI_Finalize();
-    return commandLine.exitStatus;
+    return commandLine.report ? 2 : commandLine.exitStatus;
   }
   FitOptions options = *commandLine.fit;
   const std::string error = findSpreadError(options, R);
