@@ -157,7 +157,8 @@ class Printing(WorkDirTest):
         summary = json.loads(read_text(self.path("p1", "summary.json")))
         self.assertEqual((summary["run"]["sampler"], summary["run"]["partitions"]), ("sparse", 1))
         summary = json.loads(read_text(self.path("exact", "summary.json")))
-        self.assertEqual((summary["run"]["sampler"], summary["run"]["partitions"]), ("exact", None))
+        self.assertEqual(summary["run"]["sampler"], "exact")
+        self.assertNotIn("partitions", summary["run"])
 
     def test_per_class_rule_prints_the_one_line_report(self):
         result = self.fit(*TEXT, *MODEL, "--alpha-rule", "per-class")

@@ -47,8 +47,16 @@ json classes(const LabelledCorpus& corpus, const ModelSetup& setup) {
   return list;
 }
 
+// The sparse sampler's results depend on its partitions, so the summary
+// records them; the exact sampler has none.
+json sampler(const FitOptions& options) {
+  json entry = {{"sampler", samplerName(options.sampler)}};
+  if (options.sampler == Sampler::kSparse) entry["partitions"] = options.partitions;
+  return entry;
+}
+
 json run(const FitOptions& options) {
-  return {{"alpha", options.model.alpha},
+  json entries = {{"alpha", options.model.alpha},
           {"beta", options.beta},
           {"burnin", options.burnin},
           {"samples", options.samples},
@@ -57,11 +65,11 @@ json run(const FitOptions& options) {
           {"generatorSeed", domain::generatorSeedFor(options.seed)},
           {"alphaRule", alphaRuleName(options.alphaRule)},
           {"alphaStep", alphaStepName(options.alphaStep)},
-          {"sampler", samplerName(options.sampler)},
-          {"partitions", options.sampler == Sampler::kSparse ? json(options.partitions) : json(nullptr)},
           {"reestimateAlpha", !options.fixedAlpha},
           {"reestimateBeta", !options.fixedBeta},
           {"storeSamples", sampleStorageName(options.storeSamples)}};
+  entries.update(sampler(options));
+  return entries;
 }
 
 // Where the defined alpha step would have left the positive, finite
