@@ -1,0 +1,110 @@
+"""model.mat as the velmora tool writes it: PHI and THETA (NS-by-1 cells of
+NW-by-NT and ND-by-NT matrices), LOGLIK (N-by-1), ALPHAOUT (an NC-by-1 cell
+of 1-by-NT rows), BETAOUT, and VOCABULARY, CLASSES and DOCUMENTS (column
+cells of text). MAT version 5, uncompressed, through scipy.io."""
+
+from __future__ import annotations
+
+from typing import Any, Dict, List, NamedTuple, Sequence
+
+import numpy as np
+
+VARIABLES = ("PHI", "THETA", "LOGLIK", "ALPHAOUT", "BETAOUT",
+             "VOCABULARY", "CLASSES", "DOCUMENTS")
+
+
+class ModelFile(NamedTuple):
+    phi: List[np.ndarray]
+    theta: List[np.ndarray]
+    loglik: np.ndarray
+    alpha: np.ndarray
+    beta: float
+    vocabulary: List[str]
+    classes: List[str]
+    documents: List[str]
+
+
+def _cell(items: Sequence[Any]) -> np.ndarray:
+    cell = np.empty((len(items), 1), dtype=object)
+    for i, item in enumerate(items):
+        cell[i, 0] = item
+    return cell
+
+
+def _text_cell(texts: Sequence[Any]) -> np.ndarray:
+    return _cell([str(text) for text in texts])
+
+
+def write_model_file(path: str, model: ModelFile) -> None:
+    import scipy.io
+
+    variables: Dict[str, Any] = {
+        "PHI": _cell([np.asarray(m, dtype=np.float64) for m in model.phi]),
+        "THETA": _cell([np.asarray(m, dtype=np.float64) for m in model.theta]),
+        "LOGLIK": np.asarray(model.loglik, dtype=np.float64).reshape(-1, 1),
+        "ALPHAOUT": _cell([np.asarray(row, dtype=np.float64).reshape(1, -1)
+                           for row in model.alpha]),
+        "BETAOUT": np.array([[model.beta]], dtype=np.float64),
+        "VOCABULARY": _text_cell(model.vocabulary),
+        "CLASSES": _text_cell(model.classes),
+        "DOCUMENTS": _text_cell(model.documents),
+    }
+    scipy.io.savemat(path, variables, format="5", do_compression=False, oned_as="column")
+
+
+def _text(entry: Any) -> str:
+    array = np.asarray(entry)
+    if array.size == 0:
+        return ""
+    return str(array.reshape(-1)[0])
+
+
+def _cells(variables: Dict[str, Any], name: str) -> List[Any]:
+    cell = variables[name]
+    if cell.dtype != object:
+        raise ValueError(f"{name} is not a cell array")
+    return [cell.reshape(-1, order="F")[i] for i in range(cell.size)]
+
+
+def read_model_file(path: str) -> ModelFile:
+    import scipy.io
+
+    variables = scipy.io.loadmat(path, squeeze_me=False, chars_as_strings=True)
+    missing = [name for name in VARIABLES if name not in variables]
+    if missing:
+        raise ValueError(f"{path}: not a velmora model.mat: no {', '.join(missing)}")
+    alpha_rows = [np.asarray(row, dtype=np.float64).reshape(-1)
+                  for row in _cells(variables, "ALPHAOUT")]
+    if not alpha_rows or len({row.size for row in alpha_rows}) != 1:
+        raise ValueError(f"{path}: ALPHAOUT must hold NC rows of NT entries")
+    return ModelFile(
+        phi=[np.asarray(m, dtype=np.float64) for m in _cells(variables, "PHI")],
+        theta=[np.asarray(m, dtype=np.float64) for m in _cells(variables, "THETA")],
+        loglik=np.asarray(variables["LOGLIK"], dtype=np.float64).reshape(-1),
+        alpha=np.vstack(alpha_rows),
+        beta=float(np.asarray(variables["BETAOUT"]).reshape(-1)[0]),
+        vocabulary=[_text(t) for t in _cells(variables, "VOCABULARY")],
+        classes=[_text(t) for t in _cells(variables, "CLASSES")],
+        documents=[_text(t) for t in _cells(variables, "DOCUMENTS")])
+
+
+def blocks_from_alpha(alpha: np.ndarray) -> List[int]:
+    """The topic blocks' sizes, from the zeros of the alpha vectors: class
+    0's vector is non-zero on the shared block only, class c's on the shared
+    block and its own block, which follow in class order."""
+    nc, nt = alpha.shape
+    shared = int(np.count_nonzero(alpha[0]))
+    if np.any(alpha[0, shared:] != 0):
+        raise ValueError("ALPHAOUT{1} is not zero after the shared block")
+    sizes = [shared]
+    start = shared
+    for c in range(1, nc):
+        own = np.flatnonzero(alpha[c, shared:] != 0) + shared
+        size = int(own.size)
+        if size and (own[0] != start or own[-1] != start + size - 1):
+            raise ValueError(f"ALPHAOUT{{{c + 1}}} is not zero outside its block")
+        sizes.append(size)
+        start += size
+    if start != nt:
+        raise ValueError(f"the blocks of ALPHAOUT cover {start} of its {nt} topics")
+    return sizes
