@@ -22,7 +22,7 @@ deps-reliability:
 
 build: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=ON \
-	  -DVELMORA_BUILD_BENCH=ON
+	  -DVELMORA_BUILD_BENCH=ON -DVELMORA_PYTHON=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build build-m32

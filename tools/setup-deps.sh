@@ -6,7 +6,8 @@
 #
 # demo: the compiler, CMake and the tool's libraries (CLI11, matio,
 # nlohmann-json); test: those and GoogleTest, Boost, the 32-bit compiler
-# support, Python 3, Octave and Google Benchmark; reliability: those and
+# support, Python 3, Octave and Google Benchmark, and the Python package's
+# pybind11, numpy, scipy, pytest and tqdm; reliability: those and
 # clang-14 with its fuzzer runtime, and valgrind.
 #
 # On Debian or Ubuntu (dpkg-query and apt-get present) it asks dpkg-query
@@ -49,6 +50,13 @@ test_requirements=(
   "chromium-driver|cmd:chromedriver|ChromeDriver"
   "python3-selenium|file:/usr/lib/python3/dist-packages/selenium/__init__.py|Selenium for Python 3"
   "python3-pil|file:/usr/lib/python3/dist-packages/PIL/__init__.py|Pillow"
+  "python3-dev|cmd:python3-config|Python 3's headers (the Python package's extension module)"
+  "pybind11-dev|file:/usr/include/pybind11/pybind11.h|pybind11"
+  "python3-pybind11|file:/usr/lib/python3/dist-packages/pybind11/__init__.py|pybind11 for Python 3"
+  "python3-numpy|file:/usr/lib/python3/dist-packages/numpy/__init__.py|numpy"
+  "python3-scipy|file:/usr/lib/python3/dist-packages/scipy/__init__.py|scipy"
+  "python3-pytest|file:/usr/lib/python3/dist-packages/pytest/__init__.py|pytest"
+  "python3-tqdm|file:/usr/lib/python3/dist-packages/tqdm/__init__.py|tqdm (the Python package's progress bar)"
 )
 reliability_requirements=(
   "clang-14|cmd:clang++-14|clang 14"
