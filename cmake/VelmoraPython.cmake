@@ -77,12 +77,13 @@ add_dependencies(velmora_python velmora_python_sources)
 # `cmake --install build --component python` puts the package where the
 # Python finds it (its platlib: /usr/local/lib/python3.X/dist-packages on
 # Debian); VELMORA_PYTHON_INSTALL_DIR chooses another folder.
-execute_process(
-  COMMAND "${Python_EXECUTABLE}" -c "import sysconfig; print(sysconfig.get_path('platlib'))"
-  OUTPUT_VARIABLE velmora_platlib OUTPUT_STRIP_TRAILING_WHITESPACE)
-set(VELMORA_PYTHON_INSTALL_DIR "${velmora_platlib}" CACHE PATH
-    "Where `cmake --install --component python` puts the velmora package")
-install(TARGETS velmora_python LIBRARY DESTINATION "${VELMORA_PYTHON_INSTALL_DIR}/velmora"
-        COMPONENT python)
-install(FILES ${VELMORA_PYTHON_SOURCES} DESTINATION "${VELMORA_PYTHON_INSTALL_DIR}/velmora"
-        COMPONENT python)
+set(VELMORA_PYTHON_INSTALL_DIR "" CACHE PATH
+    "Where `cmake --install --component python` puts the velmora package (empty: the platlib)")
+set(install_dir "${VELMORA_PYTHON_INSTALL_DIR}")
+if(NOT install_dir)
+  execute_process(
+    COMMAND "${Python_EXECUTABLE}" -c "import sysconfig; print(sysconfig.get_path('platlib'))"
+    OUTPUT_VARIABLE install_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+install(TARGETS velmora_python LIBRARY DESTINATION "${install_dir}/velmora" COMPONENT python)
+install(FILES ${VELMORA_PYTHON_SOURCES} DESTINATION "${install_dir}/velmora" COMPONENT python)

@@ -2,12 +2,13 @@
 # Makes sure the packages that a target of the Makefile needs are there,
 # and installs only the missing ones:
 #
-#   tools/setup-deps.sh TARGET...     TARGET: demo, test or reliability
+#   tools/setup-deps.sh TARGET...     TARGET: demo, test, python or reliability
 #
 # demo: the compiler, CMake and the tool's libraries (CLI11, matio,
 # nlohmann-json); test: those and GoogleTest, Boost, the 32-bit compiler
 # support, Python 3, Octave and Google Benchmark, and the Python package's
-# pybind11, numpy, scipy, pytest and tqdm; reliability: those and
+# pybind11, numpy, scipy, pytest and tqdm; python: demo's and the Python
+# package's (those last seven); reliability: test's and
 # clang-14 with its fuzzer runtime, and valgrind.
 #
 # On Debian or Ubuntu (dpkg-query and apt-get present) it asks dpkg-query
@@ -50,6 +51,9 @@ test_requirements=(
   "chromium-driver|cmd:chromedriver|ChromeDriver"
   "python3-selenium|file:/usr/lib/python3/dist-packages/selenium/__init__.py|Selenium for Python 3"
   "python3-pil|file:/usr/lib/python3/dist-packages/PIL/__init__.py|Pillow"
+)
+# The Python package (make install-python) and its tests.
+python_requirements=(
   "python3-dev|cmd:python3-config|Python 3's headers (the Python package's extension module)"
   "pybind11-dev|file:/usr/include/pybind11/pybind11.h|pybind11"
   "python3-pybind11|file:/usr/lib/python3/dist-packages/pybind11/__init__.py|pybind11 for Python 3"
@@ -66,7 +70,7 @@ reliability_requirements=(
 minimum_cmake=3.25
 
 usage() {
-  echo "usage: tools/setup-deps.sh demo|test|reliability..." >&2
+  echo "usage: tools/setup-deps.sh demo|test|reliability|python..." >&2
   exit 2
 }
 
@@ -85,10 +89,12 @@ add_requirements() {
 for target in "$@"; do
   case "$target" in
     demo) add_requirements "${demo_requirements[@]}" ;;
-    test) add_requirements "${demo_requirements[@]}" "${test_requirements[@]}" ;;
+    test) add_requirements "${demo_requirements[@]}" "${test_requirements[@]}" \
+            "${python_requirements[@]}" ;;
+    python) add_requirements "${demo_requirements[@]}" "${python_requirements[@]}" ;;
     reliability)
       add_requirements "${demo_requirements[@]}" "${test_requirements[@]}" \
-        "${reliability_requirements[@]}" ;;
+        "${python_requirements[@]}" "${reliability_requirements[@]}" ;;
     *) usage ;;
   esac
 done
