@@ -61,6 +61,15 @@ bench-memory: deps-test
 	cmake --build $(BUILD) -j $(JOBS) --target velmora velmora_mex_octave write_synthetic_corpus
 	bench/peak_memory.sh $(BUILD)
 
+# A fit through the Python package against the same fit through the C++
+# interface, on the demo corpus (bench/python_overhead.py).
+.PHONY: bench-python
+bench-python: deps-test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCH=ON -DVELMORA_PYTHON=ON
+	cmake --build $(BUILD) -j $(JOBS) --target velmora_fit_timer velmora_python
+	PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/python_overhead.py \
+	  $(BUILD)/bench/velmora_fit_timer examples/kjv 5
+
 # The reliability checks of docs/reliability.md, run by CI after `make
 # test`: every test under AddressSanitizer and UndefinedBehaviorSanitizer
 # (the Octave-hosted ones with the runtime preloaded into octave-cli, whose

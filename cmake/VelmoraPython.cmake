@@ -53,6 +53,9 @@ function(velmora_add_python_module)
 endfunction()
 velmora_add_python_module()
 target_link_libraries(velmora_python PRIVATE velmora_core velmora_standalone_host)
+# The core's symbols stay inside the module: calls and data within it bind
+# directly, as in the tool, instead of through the PLT and the GOT.
+target_link_options(velmora_python PRIVATE "LINKER:--exclude-libs,ALL")
 target_include_directories(velmora_python PRIVATE "${PROJECT_SOURCE_DIR}/src")
 velmora_apply_flags(velmora_python)
 target_compile_definitions(velmora_python PRIVATE VELMORA_VERSION="${PROJECT_VERSION}")
