@@ -93,6 +93,7 @@ def assert_same_model(loaded, model):
     assert loaded.classes_ == model.classes_
     assert loaded.class_topics_ == model.class_topics_
     assert loaded.documents_ == model.documents_
+    np.testing.assert_array_equal(loaded.doc_class_, model.doc_class_)
 
 
 def test_save_and_load_round_trip_to_the_bit(fitted, tmp_path):
@@ -112,6 +113,22 @@ def test_save_and_load_round_trip_to_the_bit(fitted, tmp_path):
     assert raw["LOGLIK"].shape == (150, 1) and raw["BETAOUT"].shape == (1, 1)
     assert raw["ALPHAOUT"].shape == (3, 1) and raw["ALPHAOUT"][2, 0].shape == (1, 7)
     assert raw["CLASSES"].shape == (3, 1) and raw["CLASSES"][1, 0][0] == "a"
+
+
+def test_a_file_without_blocks_gives_them_from_alpha(fitted, tmp_path):
+    model, _, _ = fitted
+    path = str(tmp_path / "model.mat")
+    model.save(path)
+    variables = scipy.io.loadmat(path)
+    assert variables["TC"].tolist() == [[3, 2, 2]]
+    assert variables["DOCCLASS"].reshape(-1).tolist() == (model.doc_class_ + 1).tolist()
+    for name in ("TC", "DOCCLASS", "MODELFORMAT", "__header__", "__version__", "__globals__"):
+        del variables[name]
+    scipy.io.savemat(path, variables, format="5")
+    loaded = velmora.load(path)
+    assert loaded.class_topics_ == [3, 2, 2]
+    assert loaded.doc_class_ is None
+    assert_same_bits(loaded.phi_, model.phi_, "phi_")
 
 
 def test_unicode_words_round_trip(tmp_path):

@@ -1,16 +1,21 @@
 """model.mat as the velmora tool writes it: PHI and THETA (NS-by-1 cells of
 NW-by-NT and ND-by-NT matrices), LOGLIK (N-by-1), ALPHAOUT (an NC-by-1 cell
 of 1-by-NT rows), BETAOUT, and VOCABULARY, CLASSES and DOCUMENTS (column
-cells of text). MAT version 5, uncompressed, through scipy.io."""
+cells of text); and what the tool reads to use a model again: TC (the
+blocks' sizes, 1-by-NC), DOCCLASS (each training document's 1-based class,
+ND-by-1) and MODELFORMAT (1). MAT version 5, uncompressed, through
+scipy.io. A file without TC (from an earlier velmora) gives the blocks from
+the zeros of ALPHAOUT."""
 
 from __future__ import annotations
 
-from typing import Any, Dict, List, NamedTuple, Sequence
+from typing import Any, Dict, List, NamedTuple, Optional, Sequence
 
 import numpy as np
 
 VARIABLES = ("PHI", "THETA", "LOGLIK", "ALPHAOUT", "BETAOUT",
              "VOCABULARY", "CLASSES", "DOCUMENTS")
+MODEL_FORMAT = 1
 
 
 class ModelFile(NamedTuple):
@@ -22,6 +27,8 @@ class ModelFile(NamedTuple):
     vocabulary: List[str]
     classes: List[str]
     documents: List[str]
+    class_topics: Optional[List[int]]  # None: not in the file
+    doc_class: Optional[np.ndarray]    # 0-based; None: not in the file
 
 
 def _cell(items: Sequence[Any]) -> np.ndarray:
@@ -48,7 +55,11 @@ def write_model_file(path: str, model: ModelFile) -> None:
         "VOCABULARY": _text_cell(model.vocabulary),
         "CLASSES": _text_cell(model.classes),
         "DOCUMENTS": _text_cell(model.documents),
+        "TC": np.asarray(model.class_topics, dtype=np.float64).reshape(1, -1),
+        "MODELFORMAT": np.array([[MODEL_FORMAT]], dtype=np.float64),
     }
+    if model.doc_class is not None:
+        variables["DOCCLASS"] = (np.asarray(model.doc_class, dtype=np.float64) + 1).reshape(-1, 1)
     scipy.io.savemat(path, variables, format="5", do_compression=False, oned_as="column")
 
 
@@ -85,7 +96,18 @@ def read_model_file(path: str) -> ModelFile:
         beta=float(np.asarray(variables["BETAOUT"]).reshape(-1)[0]),
         vocabulary=[_text(t) for t in _cells(variables, "VOCABULARY")],
         classes=[_text(t) for t in _cells(variables, "CLASSES")],
-        documents=[_text(t) for t in _cells(variables, "DOCUMENTS")])
+        documents=[_text(t) for t in _cells(variables, "DOCUMENTS")],
+        class_topics=_whole_numbers(variables, "TC") if "TC" in variables else None,
+        doc_class=np.array(_whole_numbers(variables, "DOCCLASS")) - 1
+        if "DOCCLASS" in variables else None)
+
+
+def _whole_numbers(variables: Dict[str, Any], name: str) -> List[int]:
+    values = np.asarray(variables[name], dtype=np.float64).reshape(-1)
+    if not np.all(np.isfinite(values)) or np.any(values != np.floor(values)) \
+            or np.any(values < 0):
+        raise ValueError(f"{name} must hold whole numbers of 0 or more")
+    return [int(v) for v in values]
 
 
 def blocks_from_alpha(alpha: np.ndarray) -> List[int]:

@@ -58,7 +58,8 @@ class Model:
     - ``loglik_``: the word log-likelihood after each burn-in iteration;
     - ``alpha_``: NC-by-NT, each class's alpha as re-estimated; ``beta_``;
     - ``vocabulary_``, ``classes_`` (the shared class first),
-      ``class_topics_`` (each block's size), ``documents_`` (their names).
+      ``class_topics_`` (each block's size), ``documents_`` (their names),
+      ``doc_class_`` (each training document's class, 0-based).
 
     Example::
 
@@ -218,21 +219,26 @@ class Model:
         self._check_fitted()
         write_model_file(path, ModelFile(list(self.phi_samples_), list(self.theta_samples_),
                                          self.loglik_, self.alpha_, self.beta_,
-                                         self.vocabulary_, self.classes_, self.documents_))
+                                         self.vocabulary_, self.classes_, self.documents_,
+                                         self.class_topics_, self.doc_class_))
 
 
 def load(path: str) -> Model:
     """A fitted Model from a model.mat written by :meth:`Model.save` or by the
-    velmora tool. The blocks' sizes come from the zeros of ALPHAOUT (each
-    class's alpha is 0 outside the shared block and its own block); the
+    velmora tool. The blocks' sizes are TC, or where the file has none the
+    zeros of ALPHAOUT (each class's alpha is 0 outside the shared block and
+    its own block); ``doc_class_`` is DOCCLASS (None without it). The
     constructor's parameters other than the topic counts keep their
     defaults."""
     contents = read_model_file(path)
-    class_topics = blocks_from_alpha(contents.alpha)
+    class_topics = contents.class_topics or blocks_from_alpha(contents.alpha)
+    if sum(class_topics) != contents.alpha.shape[1] or len(class_topics) != len(contents.classes):
+        raise ValueError(f"{path}: TC does not match ALPHAOUT and CLASSES")
     model = Model(shared_topics=class_topics[0],
                   class_topics=dict(zip(contents.classes[1:], class_topics[1:])))
     model._set_fitted(phi=contents.phi, theta=contents.theta, loglik=contents.loglik,
                       alpha=contents.alpha, beta=contents.beta,
                       vocabulary=contents.vocabulary, classes=contents.classes,
                       class_topics=class_topics, documents=contents.documents)
+    model.doc_class_ = contents.doc_class
     return model
