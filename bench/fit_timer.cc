@@ -1,6 +1,6 @@
 // The C++ side of bench/python_overhead.py: times fit() through the C++
 // interface on a call read from a file, as many times as asked, and prints
-// each run's seconds, then the final beta's bits, so that the script can
+// each run's wall-clock and processor seconds, then the final beta's bits, so that the script can
 // check that both sides made the same run.
 //
 //   velmora_fit_timer CALL_FILE ALPHA_STEP REPETITIONS
@@ -9,6 +9,7 @@
 // ND, NC, N, NS, LAG, SEED; int32 TC[NC], WS[ntokens], DS[ntokens],
 // DC[ND] (0-based); float64 BETA, ALPHA[NC*NT] (row by row).
 #include <chrono>
+#include <ctime>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -74,9 +75,11 @@ int main(int argc, char** argv) {
   for (int r = 0; r < std::atoi(argv[3]); ++r) {
     velmora::StandaloneHost host(nullptr);
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t processorStart = std::clock();
     const velmora::FitResults results = velmora::fit(corpus, config, host.host());
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("%.6f\n", took.count());
+    const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    std::printf("%.6f %.6f\n", took.count(), processor);
     beta = results.beta;
   }
   std::uint64_t bits;

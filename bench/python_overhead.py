@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The cost of a fit through Python against the same fit through the C++
 interface: velmora.fit_arrays in this process and velmora_fit_timer (fit()
-of the C++ interface) on the demo corpus, by turns, and the ratio of the
-medians. Both must end on the same beta, to the bit.
+of the C++ interface) on the demo corpus, by turns, and the ratios of the medians,
+of wall-clock time and of processor time (the run's one thread: the
+processor time is the less disturbed by other work on the machine). Both must end on the same beta, to the bit.
 
     PYTHONPATH=build/python /usr/bin/python3 bench/python_overhead.py \\
         build/bench/velmora_fit_timer examples/kjv [REPETITIONS]
@@ -51,17 +52,19 @@ def main():
     timer, folder = sys.argv[1], sys.argv[2]
     repetitions = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     call = demo_call(folder)
-    python_seconds, cpp_seconds = [], []
+    python_seconds, cpp_seconds, python_cpu, cpp_cpu = [], [], [], []
     with tempfile.TemporaryDirectory() as scratch:
         path = os.path.join(scratch, "call.bin")
         write_call(path, call)
         for _ in range(repetitions):
-            start = time.perf_counter()
+            start, cpu_start = time.perf_counter(), time.process_time()
             result = velmora.fit_arrays(**call, alpha_step="minka")
             python_seconds.append(time.perf_counter() - start)
+            python_cpu.append(time.process_time() - cpu_start)
             run = subprocess.run([timer, path, "minka", "1"], check=True, capture_output=True,
                                  text=True).stdout.split("\n")
-            cpp_seconds.append(float(run[0]))
+            cpp_seconds.append(float(run[0].split()[0]))
+            cpp_cpu.append(float(run[0].split()[1]))
             beta_bits = f"{np.array([result.beta]).view(np.uint64)[0]:016x}"
             assert run[1] == f"beta {beta_bits}", (run[1], beta_bits)
     python_median = statistics.median(python_seconds)
@@ -72,7 +75,9 @@ def main():
           f"(min {min(cpp_seconds):.3f}, max {max(cpp_seconds):.3f})")
     print(f"velmora.fit_arrays(): median {python_median:.3f} s  "
           f"(min {min(python_seconds):.3f}, max {max(python_seconds):.3f})")
-    print(f"ratio Python / C++: {python_median / cpp_median:.4f}")
+    print(f"ratio Python / C++: {python_median / cpp_median:.4f} (wall clock), "
+          f"{statistics.median(python_cpu) / statistics.median(cpp_cpu):.4f} (processor: "
+          f"{statistics.median(python_cpu):.3f} s against {statistics.median(cpp_cpu):.3f} s)")
 
 
 if __name__ == "__main__":
