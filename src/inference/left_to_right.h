@@ -18,9 +18,11 @@
 // The log-likelihood is the sum over n of the log of the means. Step 3 is
 // what makes the product unbiased: the particles of the published
 // algorithm, never resampled, do not follow p(z_<n | w_<n) however many
-// there are, and its product of means is biased (upward; on a six-token
-// document by 8% with five particles, 10% with twenty). With step 3 the
-// estimate is unbiased with or without step 1, which lowers its variance.
+// there are, and its product of means is biased upward (by 8% on the
+// six-token document of tests/inference/estimator_exact_test.cc with five
+// particles, 22% without step 1). With step 3 the estimate is unbiased with
+// or without step 1; step 1 lowers its variance on all but the shortest
+// documents.
 //
 // The cost is bounded by W: R * (min(n, W) + 2) weighings of the open
 // topics at position n, linear in the document's length instead of the
