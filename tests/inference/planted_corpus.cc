@@ -42,7 +42,8 @@ PlantedCorpus makePlantedCorpus(const PlantedShape& shape) {
     const int c = 1 + d % shape.classes;
     const OpenTopicRange open = openTopicsOf(model, c);
     std::vector<double> theta(model.NT, 0.0);
-    for (int k = 0; k < open.count(); ++k) theta[open.topic(k)] = gamma(engine);
+    for (int k = 0; k < open.count(); ++k)
+      theta[open.topic(k)] = (k < open.sharedEnd ? 1.0 : shape.blockEmphasis) * gamma(engine);
     std::discrete_distribution<int> topicOf(theta.begin(), theta.end());
     NewDocument document;
     document.label = c;

@@ -20,6 +20,7 @@ struct PlantedShape {
   int wordsPerTopic = 15;  // NW = NT * wordsPerTopic
   double ownWordWeight = 0.9;
   double alpha = 0.5;
+  double blockEmphasis = 1.0;  // the class block's proportions drawn this many times larger
   int documentsPerClass = 100;
   int tokensPerDocument = 60;
   std::uint64_t seed = 1;
