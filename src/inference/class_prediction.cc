@@ -99,7 +99,8 @@ ClassPrediction predictClass(const FittedModel& model, const std::vector<NewDocu
   result.unknownTokens.assign(documents.size(), 0);
   forEachDocument<LikelihoodScratch>(
       documents.size(), options.estimator.threads, [&](std::size_t d, LikelihoodScratch& scratch) {
-        const std::vector<int> known = knownWordsOf(documents[d]);
+        std::vector<int>& known = scratch.known;
+        knownWordsOf(documents[d], known);
         double* loglik = result.classLoglik.data() + d * NC;
         for (int c = 0; c < NC; ++c)
           if (result.prior[c] > 0.0)

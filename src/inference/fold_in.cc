@@ -12,12 +12,13 @@ namespace velmora::inference {
 namespace {
 
 struct FoldInScratch {
+  std::vector<int> known;         // the document's known words
   std::vector<double> rows;       // the document's PHI rows, tokens * Kp
   std::vector<int> topic;         // each token's open topic, 0..K-1
   std::vector<int> count;         // Kp: the tokens of each open topic
   std::vector<double> docWeight;  // Kp: count + alpha
   std::vector<double> groupEnd;   // Kp / 4
-  std::vector<double> kept;       // Kp: docWeight summed over the kept sweeps
+  std::vector<double> kept;       // K: docWeight summed over the kept sweeps
 };
 
 // One chain over one sample's rows: the counts and weights of its tokens'
@@ -25,23 +26,29 @@ struct FoldInScratch {
 class Chain {
  public:
   Chain(const ClassLayout& layout, FoldInScratch& s, DocumentGenerator& random)
-      : Kp_(layout.Kp), alpha_(layout.alpha.data()), rows_(s.rows.data()),
-        count_(s.count.data()), docWeight_(s.docWeight.data()),
-        groupEnd_(s.groupEnd.data()), topic_(s.topic.data()), random_(random) {}
+      : Kp_(layout.Kp), alpha_(layout.alpha.data()), rows_(s.rows.data()), count_(s.count.data()),
+        docWeight_(s.docWeight.data()), groupEnd_(s.groupEnd.data()), topic_(s.topic.data()),
+        random_(random) {}
 
-  // Token i takes a topic given the others' (or the earlier ones').
-  void draw(int i) {
-    const int k = drawTopic(rows_ + static_cast<std::size_t>(i) * Kp_, docWeight_, Kp_,
-                            random_.uniform(), groupEnd_);
-    topic_[i] = k;
-    docWeight_[k] = ++count_[k] + alpha_[k];
+  // Token i takes a topic given the earlier tokens' (the chain's start).
+  void start(int i) {
+    take(i, drawTopic(rows_ + static_cast<std::size_t>(i) * Kp_, docWeight_, Kp_,
+                      random_.uniform(), groupEnd_));
   }
-  void leave(int i) {
-    const int k = topic_[i];
-    docWeight_[k] = --count_[k] + alpha_[k];
+  // Token i takes a topic given the others'.
+  void redraw(int i) {
+    const int old = topic_[i];
+    docWeight_[old] = --count_[old] + alpha_[old];
+    take(i, drawTopicNear(rows_ + static_cast<std::size_t>(i) * Kp_, docWeight_, Kp_,
+                          random_.uniform(), groupEnd_, old));
   }
 
  private:
+  void take(int i, int k) {
+    topic_[i] = k;
+    docWeight_[k] = ++count_[k] + alpha_[k];
+  }
+
   int Kp_;
   const double* alpha_;
   const double* rows_;
@@ -60,12 +67,9 @@ void runChain(int tokens, const ClassLayout& layout, const InferOptions& options
   s.docWeight = layout.alpha;
   s.topic.resize(tokens);
   Chain chain(layout, s, random);
-  for (int i = 0; i < tokens; ++i) chain.draw(i);
+  for (int i = 0; i < tokens; ++i) chain.start(i);
   for (int sweep = 0; sweep < options.burnIn + options.samples; ++sweep) {
-    for (int i = 0; i < tokens; ++i) {
-      chain.leave(i);
-      chain.draw(i);
-    }
+    for (int i = 0; i < tokens; ++i) chain.redraw(i);
     if (sweep >= options.burnIn)
       for (int k = 0; k < layout.K; ++k) s.kept[k] += s.docWeight[k];
   }
@@ -75,11 +79,12 @@ void foldInDocument(const FittedModel& model, const std::vector<ClassLayout>& la
                     const NewDocument& document, std::size_t d, const InferOptions& options,
                     InferResult& result, FoldInScratch& s) {
   const ClassLayout& layout = layouts[document.label];
-  const std::vector<int> known = knownWordsOf(document);
+  std::vector<int>& known = s.known;
+  knownWordsOf(document, known);
   const int tokens = static_cast<int>(known.size());
   DocumentGenerator random(options.seed, StreamPurpose::foldIn, d);
   s.groupEnd.resize(layout.Kp / kGroup);
-  s.kept.assign(layout.Kp, 0.0);
+  s.kept.assign(layout.K, 0.0);
   for (const std::vector<double>& phi : model.wordTopicSamples) {
     gatherRows(phi, model.NT, layout, known, s.rows);
     runChain(tokens, layout, options, s, random);

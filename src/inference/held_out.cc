@@ -58,7 +58,8 @@ HeldOutResult heldOutLoglik(const FittedModel& model, const std::vector<NewDocum
   result.unknownTokens.assign(documents.size(), 0);
   forEachDocument<LikelihoodScratch>(
       documents.size(), options.threads, [&](std::size_t d, LikelihoodScratch& scratch) {
-        const std::vector<int> known = knownWordsOf(documents[d]);
+        std::vector<int>& known = scratch.known;
+        knownWordsOf(documents[d], known);
         result.docLoglik[d] =
             documentLoglik(model, layouts[documents[d].label], known, d, options, scratch);
         result.knownTokens[d] = static_cast<int>(known.size());

@@ -50,6 +50,7 @@ HeldOutResult heldOutLoglik(const FittedModel& model, const std::vector<NewDocum
 // document's own stream (so that the estimate under its own class is the
 // same bits in heldOutLoglik and predictClass).
 struct LikelihoodScratch {
+  std::vector<int> known;
   std::vector<double> rows;
   std::vector<double> sampleLoglik;
   EstimatorScratch estimator;

@@ -28,18 +28,15 @@ class Particles {
   int* count(int r) { return s_.count.data() + static_cast<std::size_t>(r) * Kp_; }
   int* topic(int r) { return s_.topic.data() + static_cast<std::size_t>(r) * tokens_; }
 
-  // Particle r's token m takes a topic given the particle's other tokens
-  // (those it holds: the earlier ones).
-  void draw(int r, int m, const double* phiRow, double uniform) {
-    double* weight = docWeight(r);
-    int* n = count(r);
-    const int k = drawTopic(phiRow, weight, Kp_, uniform, s_.groupEnd.data());
-    topic(r)[m] = k;
-    weight[k] = ++n[k] + alpha_[k];
+  // Particle r's token m, the newest, takes a topic given the earlier ones.
+  void extend(int r, int m, const double* phiRow, double uniform) {
+    take(r, m, drawTopic(phiRow, docWeight(r), Kp_, uniform, s_.groupEnd.data()));
   }
-  void leave(int r, int m) {
-    const int k = topic(r)[m];
-    docWeight(r)[k] = --count(r)[k] + alpha_[k];
+  // Particle r's token m takes a topic given the particle's other tokens.
+  void redraw(int r, int m, const double* phiRow, double uniform) {
+    const int old = topic(r)[m];
+    docWeight(r)[old] = --count(r)[old] + alpha_[old];
+    take(r, m, drawTopicNear(phiRow, docWeight(r), Kp_, uniform, s_.groupEnd.data(), old));
   }
 
   // Particle `to` becomes a copy of particle `from`, whose first `held`
@@ -53,6 +50,11 @@ class Particles {
   int size() const { return R_; }
 
  private:
+  void take(int r, int m, int k) {
+    topic(r)[m] = k;
+    docWeight(r)[k] = ++count(r)[k] + alpha_[k];
+  }
+
   int R_;
   int tokens_;
   int Kp_;
@@ -66,8 +68,7 @@ void rejuvenate(Particles& particles, int n, int W, const std::vector<double>& r
   for (int r = 0; r < particles.size(); ++r)
     for (int q = 0; q < redraws; ++q) {
       const int m = n <= W ? q : static_cast<int>(random.below(static_cast<std::uint32_t>(n)));
-      particles.leave(r, m);
-      particles.draw(r, m, rows.data() + static_cast<std::size_t>(m) * Kp, random.uniform());
+      particles.redraw(r, m, rows.data() + static_cast<std::size_t>(m) * Kp, random.uniform());
     }
 }
 
@@ -116,7 +117,7 @@ double leftToRightLoglik(const std::vector<double>& rows, int tokens, const Clas
     }
     loglik += std::log(total / R / (n + layout.alphaSum));
     if (settings.resampleParticles) resample(particles, scratch, total, random.uniform(), n);
-    for (int r = 0; r < R; ++r) particles.draw(r, n, phiRow, random.uniform());
+    for (int r = 0; r < R; ++r) particles.extend(r, n, phiRow, random.uniform());
   }
   return loglik;
 }

@@ -49,12 +49,10 @@ std::string findDocumentError(const FittedModel& model, const std::vector<NewDoc
   return "";
 }
 
-std::vector<int> knownWordsOf(const NewDocument& document) {
-  std::vector<int> known;
-  known.reserve(document.words.size());
+void knownWordsOf(const NewDocument& document, std::vector<int>& known) {
+  known.clear();
   for (int w : document.words)
     if (w != kUnknownWord) known.push_back(w);
-  return known;
 }
 
 std::vector<NewDocument> withPredictedClasses(const std::vector<NewDocument>& documents,

@@ -36,8 +36,8 @@ enum class Labels { required, optional, ignored };
 std::string findDocumentError(const FittedModel& model, const std::vector<NewDocument>& documents,
                               Labels labels);
 
-// A document's known words, in order.
-std::vector<int> knownWordsOf(const NewDocument& document);
+// A document's known words, in order, into known.
+void knownWordsOf(const NewDocument& document, std::vector<int>& known);
 
 // Each document's label, with kUnknownClass replaced by the predicted class:
 // the documents for infer() after predictClass().

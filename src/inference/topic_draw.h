@@ -34,18 +34,24 @@ inline double weightTotal(const double* phiRow, const double* docWeight, int Kp)
 // falls in: the last topic up to `from` with a positive weight.
 int lastWeightedTopic(const double* phiRow, const double* docWeight, int from);
 
-// The topic k whose stretch [W_{k-1}, W_k) of the running weight holds
-// uniform * total, uniform in (0, 1); never a topic of weight zero.
-// groupEnd is scratch of Kp/4 doubles. The total must be positive.
-inline int drawTopic(const double* phiRow, const double* docWeight, int Kp, double uniform,
-                     double* groupEnd) {
-  const int groups = Kp / kGroup;
+// The running weights of the group sums, from the first group on, into
+// groupEnd; returns the total.
+inline double fillGroupEnds(const double* phiRow, const double* docWeight, int Kp,
+                            double* groupEnd) {
   double running = 0.0;
-  for (int g = 0; g < groups; ++g) {
+  for (int g = 0; g < Kp / kGroup; ++g) {
     running += groupWeight(phiRow, docWeight, g * kGroup);
     groupEnd[g] = running;
   }
-  const double target = uniform * running;
+  return running;
+}
+
+// The topic whose stretch [W_{k-1}, W_k) of the running weight holds the
+// target: the group by its end, then the topic within it; never a topic of
+// weight zero.
+inline int searchTopic(const double* phiRow, const double* docWeight, int Kp, double target,
+                       const double* groupEnd) {
+  const int groups = Kp / kGroup;
   int g = 0;
   while (g < groups - 1 && !(target < groupEnd[g])) ++g;
   const int first = g * kGroup;
@@ -57,6 +63,34 @@ inline int drawTopic(const double* phiRow, const double* docWeight, int Kp, doub
   const int last = first + kGroup - 1;
   return docWeight[last] * phiRow[last] > 0.0 ? last
                                               : lastWeightedTopic(phiRow, docWeight, last);
+}
+
+// The topic k whose stretch [W_{k-1}, W_k) of the running weight holds
+// uniform * total, uniform in (0, 1); never a topic of weight zero.
+// groupEnd is scratch of Kp/4 doubles. The total must be positive.
+inline int drawTopic(const double* phiRow, const double* docWeight, int Kp, double uniform,
+                     double* groupEnd) {
+  const double target = uniform * fillGroupEnds(phiRow, docWeight, Kp, groupEnd);
+  return searchTopic(phiRow, docWeight, Kp, target, groupEnd);
+}
+
+// The same draw, asking first whether the target lies in the stretch of
+// topic `likely` (a token's topic before its redraw, which it keeps most
+// of the time once the chain has settled): one branch the processor
+// predicts well in place of a search it mispredicts. The stretch's ends
+// are the search's own partial sums, so the topic is always drawTopic's.
+inline int drawTopicNear(const double* phiRow, const double* docWeight, int Kp, double uniform,
+                         double* groupEnd, int likely) {
+  const double target = uniform * fillGroupEnds(phiRow, docWeight, Kp, groupEnd);
+  const int g = likely / kGroup;
+  const double weight = docWeight[likely] * phiRow[likely];
+  double low = g == 0 ? 0.0 : groupEnd[g - 1];
+  for (int k = g * kGroup; k < likely; ++k) low += docWeight[k] * phiRow[k];
+  const double high = likely % kGroup == kGroup - 1 ? groupEnd[g] : low + weight;
+  const bool inGroup = (g == 0 || groupEnd[g - 1] <= target) &&
+                       (g == Kp / kGroup - 1 || target < groupEnd[g]);
+  if (weight > 0.0 && inGroup && low <= target && target < high) return likely;
+  return searchTopic(phiRow, docWeight, Kp, target, groupEnd);
 }
 
 // The same draw in the plain form, one running sum in topic order over the

@@ -49,7 +49,7 @@ bool nearBoundary(const Weights& w, double uniform) {
 
 TEST(TopicDraw, GroupedDrawIsThePlainDrawAndNeverTakesAWeightlessTopic) {
   std::mt19937 engine(11);
-  const double extremes[] = {0x1p-33, 0.5, 1.0 - 0x1p-33};
+  const double extremes[] = {0x1p-53, 0.5, 1.0 - 0x1p-53};
   int compared = 0;
   for (int trial = 0; trial < 20000; ++trial) {
     const Weights w = randomWeights(engine);
@@ -66,7 +66,44 @@ TEST(TopicDraw, GroupedDrawIsThePlainDrawAndNeverTakesAWeightlessTopic) {
     EXPECT_EQ(grouped, plain) << "trial " << trial << ", uniform " << uniform;
     ++compared;
   }
-  EXPECT_GT(compared, 19000);
+  // The extremes sit within rounding of the first or last boundary.
+  EXPECT_GT(compared, 15000);
+}
+
+// The draw that first asks about a likely topic takes the very topic the
+// search takes, whichever topic it asks about, at every uniform number.
+TEST(TopicDraw, AskingAboutALikelyTopicNeverChangesTheDraw) {
+  std::mt19937 engine(12);
+  const double extremes[] = {0x1p-53, 0.5, 1.0 - 0x1p-53};
+  for (int trial = 0; trial < 5000; ++trial) {
+    const Weights w = randomWeights(engine);
+    const int Kp = static_cast<int>(w.phi.size());
+    std::vector<double> groupEnd(Kp / kGroup);
+    const double uniform = trial % 10 < 3 ? extremes[trial % 10]
+                                          : (static_cast<double>(engine()) + 0.5) * 0x1p-32;
+    const int drawn = drawTopic(w.phi.data(), w.docWeight.data(), Kp, uniform, groupEnd.data());
+    for (int likely = 0; likely < Kp; ++likely)
+      ASSERT_EQ(drawTopicNear(w.phi.data(), w.docWeight.data(), Kp, uniform, groupEnd.data(), likely),
+                drawn)
+          << "trial " << trial << ", likely topic " << likely;
+  }
+}
+
+// Where rounding puts a topic's running sum past its group's end: the
+// second group ends at 1 + 8 ulp, but token by token topic 5's stretch is
+// [1 + 8 ulp, 1 + 9 ulp). The target 1 + 8 ulp lies in the third group, and
+// asking about topic 5 must not take it.
+TEST(TopicDraw, AStretchPastItsGroupsEndIsNotTaken) {
+  if (FLT_EVAL_METHOD != 0) GTEST_SKIP() << "x87 holds the running sum in 80 bits: no rounding";
+  const std::vector<double> phi(12, 1.0);
+  const std::vector<double> docWeight = {0x1.0000000000006p+0, 0, 0, 0, 0x1.8p-52, 0x1.8p-53,
+                                         0x1p-54, 0, 1.0, 0, 0, 0};
+  std::vector<double> groupEnd(3);
+  const double uniform = 0x1.0000000000004p-1;  // times the total 2 + 8 ulp: 1 + 8 ulp
+  EXPECT_EQ(drawTopic(phi.data(), docWeight.data(), 12, uniform, groupEnd.data()), 8);
+  for (int likely = 0; likely < 12; ++likely)
+    EXPECT_EQ(drawTopicNear(phi.data(), docWeight.data(), 12, uniform, groupEnd.data(), likely), 8)
+        << "likely topic " << likely;
 }
 
 // The group sums 2^-53 + 2^-53 to 2^-52 past 1.0, but token by token each
