@@ -1,7 +1,7 @@
 // Using a fitted model: fold-in per token against the fitting sweep's per
 // token at the same NT, side by side; and the held-out estimator's cost per
-// document as documents grow, with its bound on rejuvenation (W = 20) and
-// without it. The model is the counts of a run after a few burn-in
+// document as documents grow, with its bound on rejuvenation (W = 10, the
+// default) and without it. The model is the counts of a run after a few burn-in
 // iterations, one sample of PHI; the documents are the corpus's own.
 #include <benchmark/benchmark.h>
 
@@ -154,20 +154,23 @@ void BM_HeldOutByLength(benchmark::State& state) {
   const int L = static_cast<int>(state.range(0));
   const std::vector<NewDocument> documents = documentsOfLength(p, L);
   inference::HeldOutOptions options;
-  if (state.range(1) == 0) options.rejuvenatedPositions = inference::kEveryEarlierPosition;
+  options.rejuvenatedPositions =
+      state.range(1) == 0 ? inference::kEveryEarlierPosition : static_cast<int>(state.range(1));
+  std::vector<double> perDocument;
   for (auto _ : state)
-    benchmark::DoNotOptimize(inference::heldOutLoglik(p.model, documents, options));
+    perDocument.push_back(secondsOf([&] {
+      benchmark::DoNotOptimize(inference::heldOutLoglik(p.model, documents, options));
+    }) * 1e6 / documents.size());
   state.SetItemsProcessed(state.iterations() * L * static_cast<long long>(documents.size()));
-  state.counters["us_per_document"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * documents.size() * 1e-6,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_document"] = median(perDocument);
+  state.counters["us_per_token"] = median(perDocument) / L;
 }
 
 BENCHMARK(BM_FoldIn)->Arg(100)->Arg(20)->Arg(kDemo)->Arg(kInCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FoldInSideBySide)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Arg(kInCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeldOutByLength)
-    ->ArgsProduct({{10, 30, 100, 300, 1000, 3000}, {20, 0}})
+    ->ArgsProduct({{10, 30, 100, 300, 1000, 3000}, {10, 0}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

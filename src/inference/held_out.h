@@ -19,8 +19,12 @@
 namespace velmora::inference {
 
 struct HeldOutOptions {
-  int particles = 10;             // R, 1 or more
-  int rejuvenatedPositions = 20;  // W, 0 or more; kEveryEarlierPosition: no bound
+  // R = 20 and W = 10 by the spread of the demo corpus's held-out
+  // chapters over seeds (sd of log p per chapter, one chapter's time): R =
+  // 10, W = 20 1.51; R = 20, W = 10 1.37 at the same cost; R = 20, W = 20
+  // 1.14 at twice; W = 0 with R = 160 1.61 at two thirds of it.
+  int particles = 20;             // R, 1 or more
+  int rejuvenatedPositions = 10;  // W, 0 or more; kEveryEarlierPosition: no bound
   std::uint64_t seed = 1;
   int threads = 1;                // 1 or more; the results do not depend on it
 };

@@ -40,8 +40,8 @@
 namespace velmora::inference {
 
 struct EstimatorSettings {
-  int particles = 10;             // R, 1 or more
-  int rejuvenatedPositions = 20;  // W, 0 or more (0: no rejuvenation)
+  int particles = 20;             // R, 1 or more
+  int rejuvenatedPositions = 10;  // W, 0 or more (0: no rejuvenation)
   // false: the published algorithm's particles, never resampled, whose
   // estimate is biased; for the tests and for comparison only.
   bool resampleParticles = true;

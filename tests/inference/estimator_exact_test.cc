@@ -104,7 +104,7 @@ TEST(EstimatorExact, HeldOutLoglikAveragesToTheExactLikelihoodOverTwoSamples) {
   const FittedModel model = tinyModel();
   const std::vector<NewDocument> documents = classOneDocuments();
   // W = 1 takes the bounded path (a random earlier token) from n = 2 on.
-  for (const PublicCase& c : {PublicCase{"defaults", 10, 20}, PublicCase{"one redraw", 3, 1},
+  for (const PublicCase& c : {PublicCase{"defaults", HeldOutOptions{}.particles, HeldOutOptions{}.rejuvenatedPositions}, PublicCase{"one redraw", 3, 1},
                               PublicCase{"one particle, no redraws", 1, 0}}) {
     std::vector<std::vector<double>> estimates(kSeeds + 1);
     for (int seed = 1; seed <= kSeeds; ++seed) {
