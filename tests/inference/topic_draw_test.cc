@@ -118,11 +118,17 @@ TEST(TopicDraw, RoundingPastAGroupsRunningSumsTakesItsLastWeightedTopic) {
   EXPECT_EQ(drawTopic(phi.data(), docWeight.data(), 8, 1.0 - 0x1p-52, groupEnd.data()), 5);
 }
 
+// Weights whose sum in the groups' order differs in its last bit from the
+// sum in topic order: the order is the documented one.
 TEST(TopicDraw, WeightTotalSumsTheGroupsInOrder) {
-  const std::vector<double> phi = {0.1, 0.2, 0.3, 0.4, 0.5, 0.0, 0.0, 0.0};
-  const std::vector<double> docWeight = {1.0, 2.0, 3.0, 4.0, 5.0, 0.0, 0.0, 0.0};
-  EXPECT_EQ(weightTotal(phi.data(), docWeight.data(), 8),
-            ((0.1 + 0.4) + (0.9 + 1.6)) + ((2.5 + 0.0) + (0.0 + 0.0)));
+  if (FLT_EVAL_METHOD != 0) GTEST_SKIP() << "x87 rounds where the compiler spills";
+  const std::vector<double> phi = {0.2, 0.9, 0.9, 0.2, 0.3, 0.9, 0.7, 0.35};
+  const std::vector<double> docWeight = {1.5, 1.0, 1.5, 1.0, 0.5, 3.0, 1.5, 2.0};
+  double inTopicOrder = 0.0;
+  for (int k = 0; k < 8; ++k) inTopicOrder += docWeight[k] * phi[k];
+  const double total = weightTotal(phi.data(), docWeight.data(), 8);
+  EXPECT_EQ(total, 0x1.d666666666666p+2);
+  EXPECT_NE(total, inTopicOrder);
 }
 
 }  // namespace
