@@ -26,9 +26,14 @@
 //
 // The cost is bounded by W: R * (min(n, W) + 2) weighings of the open
 // topics at position n, linear in the document's length instead of the
-// published algorithm's quadratic cost. W trades no bias in p(words): the
-// estimate stays unbiased for any W, only its variance grows as W shrinks,
-// and with it the downward bias that any estimator's log carries (Jensen).
+// published algorithm's quadratic cost (and a copy of the n assignments of
+// each particle that resampling replaces). W trades no bias in p(words):
+// the estimate stays unbiased for any W, only its variance grows as W
+// shrinks, and with it the downward bias that the log of any unbiased
+// estimate carries (Jensen). On held-out chapters of the demo corpus
+// (about 190 tokens each, R = 20) the mean log p per token was -6.5466 with
+// W = 10 and -6.5399 with every earlier token, at a tenth of the time; with
+// W = 0, -6.5619 (bench/inference_demo.cc).
 #pragma once
 
 #include <limits>
