@@ -169,8 +169,10 @@ void BM_HeldOutByLength(benchmark::State& state) {
 BENCHMARK(BM_FoldIn)->Arg(100)->Arg(20)->Arg(kDemo)->Arg(kInCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FoldInSideBySide)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Arg(kInCache)->Unit(benchmark::kMillisecond);
+// Without the bound up to 1,000 tokens only: 3,000 take seconds a document.
 BENCHMARK(BM_HeldOutByLength)
-    ->ArgsProduct({{10, 30, 100, 300, 1000, 3000}, {10, 0}})
+    ->ArgsProduct({{10, 30, 100, 300, 1000, 3000}, {10}})
+    ->ArgsProduct({{10, 30, 100, 300, 1000}, {0}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
