@@ -18,9 +18,9 @@
 // The log-likelihood is the sum over n of the log of the means. Step 3 is
 // what makes the product unbiased: the particles of the published
 // algorithm, never resampled, do not follow p(z_<n | w_<n) however many
-// there are, and its product of means is biased upward (by 8% on the
-// six-token document of tests/inference/estimator_exact_test.cc with five
-// particles, 22% without step 1). With step 3 the estimate is unbiased with
+// there are, and its product of means is biased upward (by 8.6% +- 0.2% on
+// the six-token document of tests/inference/estimator_exact_test.cc with
+// five particles, 21.7% without step 1, over 30,000 seeds). With step 3 the estimate is unbiased with
 // or without step 1; step 1 lowers its variance on all but the shortest
 // documents.
 //

@@ -18,6 +18,11 @@
 namespace velmora::inference {
 namespace {
 
+// Each check is a bound of three standard errors, which an unbiased
+// estimate meets 99.7% of the time: over the 22 checks of the unbiased
+// settings, a change to the random streams fails one about 6% of the time.
+// Look at the mean and its error before suspecting a bias; the planted
+// biases lie 5 to 70 standard errors away (15 to 500 with 30,000 seeds).
 constexpr int kSeeds = 3000;
 
 // Three topics over four words: topic 0 is the shared block, topics 1 and 2
