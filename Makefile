@@ -106,3 +106,14 @@ build-m32: deps-test
 
 clean:
 	rm -rf $(BUILD) $(BUILD_M32) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_TSAN)
+
+# The report (docs/performance.md): the cost of its JSON, then the page's
+# size and drawing time in headless Chromium (the Python with selenium).
+BROWSER_PYTHON ?= /usr/bin/python3
+.PHONY: bench-report
+bench-report:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target velmora_report_bench report_fixture
+	$(BUILD)/bench/velmora_report_bench --benchmark_min_time=2 \
+	  --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+	$(BROWSER_PYTHON) bench/report_render.py $(BUILD)/report_fixture 5

@@ -1,7 +1,7 @@
 #include "bench_run.h"
 
 #include "numeric/mersenne_twister.h"
-#include "sampler/argument_banner.h"
+#include "sampler/api/domain.h"
 
 namespace velmora {
 
@@ -18,52 +18,53 @@ BenchRun::BenchRun(const Corpus& c, const FitConfig& f, Kernel kernel, int burni
   topicCount.assign(NT, 0);
   topicWeight.assign(NT, 0.0);
 
-  s.alphaRule = config.alphaRule;
-  s.kernel = kernel;
-  s.burninParts = burninParts;
-  s.documentRows = config.documentRows;
-  s.sampleLayout = SampleLayout::rowMajor;
-  s.NW = corpus.NW;
-  s.ND = corpus.ND;
-  s.NC = static_cast<int>(config.classTopics.size());
-  s.ntokens = ntokens;
-  s.N = 1 << 30;
-  s.NS = 0;
-  s.LAG = 1;
-  s.classAlpha = classAlpha.data();
-  s.classTopics = config.classTopics.data();
-  s.tokenWord = corpus.tokenWord.data();
-  s.tokenDoc = corpus.tokenDoc.data();
-  s.docClass = corpus.docClass.data();
-  s.tokenTopic = tokenTopic.data();
-  s.tokenOrder = tokenOrder.data();
-  s.wordTopicCount = wordTopicCount.data();
-  s.docTopicCount = docTopicCount.data();
-  s.topicCount = topicCount.data();
-  s.loglikTrace = nullptr;
-  s.topicWeight = topicWeight.data();
-  seedMT(generatorSeedFor(config.SEED));
+  SamplerOptions options = config.options;
+  options.kernel = kernel;
+  options.burninThreads = burninParts;
+  options.sampleLayout = SampleLayout::kRowMajor;
+  // No samples and a burn-in longer than any benchmark takes; the trace
+  // holds the one iteration the benchmarks run again and again.
+  loglikTrace.assign(kQuietIteration + 1, 0.0);
+  s.call = VelmoraCall{classAlpha.data(),
+                       config.beta,
+                       corpus.NW,
+                       config.classTopics.data(),
+                       corpus.ND,
+                       static_cast<int>(config.classTopics.size()),
+                       1 << 30,
+                       0,
+                       1,
+                       ntokens,
+                       corpus.tokenWord.data(),
+                       corpus.tokenDoc.data(),
+                       tokenTopic.data(),
+                       corpus.docClass.data(),
+                       wordTopicCount.data(),
+                       docTopicCount.data(),
+                       topicCount.data(),
+                       tokenOrder.data(),
+                       nullptr,
+                       nullptr,
+                       loglikTrace.data(),
+                       topicWeight.data(),
+                       0.0};
+  s.options = options;
+  seedMT(domain::generatorSeedFor(config.SEED));
   setUpSampler(s);
-  s.totalIterations = s.N;
-  s.beta = config.beta;
-  s.NWbeta = s.NW * s.beta;
+  s.loop.totalIterations = s.call.N;
+  s.loop.beta = config.beta;
+  // As the benchmarks have always started: a form that overlaps its
+  // burn-in steps from the set-up's alpha and beta, as though an
+  // iteration before had re-estimated them, so that the warm-up leaves
+  // the counts of earlier figures.
+  s.loop.nextReestimated = s.steps.overlapsBurnin;
 }
 
-// As the run makes a burn-in iteration that reports nothing: with the fast
-// kernel its sweep, then its log-likelihood beside the next iteration's
-// re-estimation; with the reference one step after another.
+// The production burn-in iteration, always as iteration kQuietIteration: one
+// that reports nothing and is followed by another, as most are.
 void BenchRun::burninIteration() {
-  s.NWbeta = static_cast<double>(s.NW) * s.beta;
-  if (s.kernel == Kernel::fast) {
-    sweep(s);
-    volatile double loglik = loglikBesideNextReestimation(s);
-    (void)loglik;
-    return;
-  }
-  reestimateAlphaAndBeta(s);
-  sweep(s);
-  volatile double loglik = wordLoglik(s);
-  (void)loglik;
+  s.loop.iteration = kQuietIteration;
+  runBurninIteration(s);
 }
 
 }  // namespace velmora

@@ -6,9 +6,12 @@
 #include <chrono>
 #include <vector>
 
-#include "host/standalone_host.h"
-#include "sampler/fit.h"
-#include "sampler/sampler_state.h"
+#include "sampler/api/fit.h"
+#include "sampler/run/run_iterations.h"
+#include "sampler/run/sampler_state.h"
+#include "sampler/run/sampler_steps.h"
+#include "sampler/run/setup.h"
+#include "standalone_host/standalone_host.h"
 
 namespace velmora {
 
@@ -20,14 +23,17 @@ struct BenchRun {
   std::vector<std::vector<double>> alpha;
   std::vector<double*> classAlpha;
   std::vector<int> tokenTopic, tokenOrder, wordTopicCount, docTopicCount, topicCount;
-  std::vector<double> topicWeight;
+  std::vector<double> topicWeight, loglikTrace;
   SamplerState s{};
 
   // burninParts: the fast joint alpha step's parts; 0 lets the run choose.
   BenchRun(const Corpus& c, const FitConfig& f, Kernel kernel, int burninParts = 0);
-  // One burn-in iteration without its report; one sampling iteration's sweep.
+  static constexpr int kQuietIteration = 1;
+
+  // One burn-in iteration that reports nothing; one sampling iteration's
+  // sweep.
   void burninIteration();
-  void sweepOnce() { sweep(s); }
+  void sweepOnce() { s.steps.sweep(s); }
 };
 
 // The seconds one call of step takes.

@@ -14,7 +14,7 @@
 namespace velmora {
 namespace {
 
-enum class Step { alpha, beta, loglik, all };
+enum class Step { kAlpha, kBeta, kLoglik, kAll };
 
 std::unique_ptr<BenchRun> warmRun(int NT, Kernel kernel, int burninParts = 0) {
   SyntheticCorpusShape shape;
@@ -32,50 +32,50 @@ std::unique_ptr<BenchRun> warmRun(int NT, Kernel kernel, int burninParts = 0) {
 }
 
 void runStep(SamplerState& s, Step step) {
-  if (step == Step::alpha || step == Step::all) updateAlpha(s);
+  if (step == Step::kAlpha || step == Step::kAll) s.steps.alphaStep(s);
   // The state keeps its beta, so that every round sees the same tables.
-  if (step == Step::beta || step == Step::all) benchmark::DoNotOptimize(updateBeta(s));
-  if (step == Step::loglik || step == Step::all) benchmark::DoNotOptimize(wordLoglik(s));
+  if (step == Step::kBeta || step == Step::kAll) benchmark::DoNotOptimize(s.steps.betaStep(s));
+  if (step == Step::kLoglik || step == Step::kAll) benchmark::DoNotOptimize(s.steps.wordLoglik(s));
 }
 
 void BM_BurninStep(benchmark::State& state, Step step, Kernel kernel) {
   auto run = warmRun(static_cast<int>(state.range(0)), kernel);
   for (auto _ : state) runStep(run->s, step);
-  state.SetItemsProcessed(state.iterations() * run->s.ntokens);
+  state.SetItemsProcessed(state.iterations() * run->s.call.ntokens);
 }
 
 // The fast alpha step in one pass and split into parts on threads (as
 // many as the run chooses; one where it chooses one), by turns on two
 // runs in the same state: the median ratio of one pass to the parts.
 void BM_AlphaPartsSideBySide(benchmark::State& state) {
-  auto onePass = warmRun(static_cast<int>(state.range(0)), Kernel::fast, 1);
-  auto inParts = warmRun(static_cast<int>(state.range(0)), Kernel::fast);
+  auto onePass = warmRun(static_cast<int>(state.range(0)), Kernel::kFast, 1);
+  auto inParts = warmRun(static_cast<int>(state.range(0)), Kernel::kFast);
   std::vector<double> ratio;
   for (auto _ : state) {
-    const double one = secondsOf([&] { updateAlpha(onePass->s); });
-    const double split = secondsOf([&] { updateAlpha(inParts->s); });
+    const double one = secondsOf([&] { onePass->s.steps.alphaStep(onePass->s); });
+    const double split = secondsOf([&] { inParts->s.steps.alphaStep(inParts->s); });
     ratio.push_back(one / split);
   }
-  state.counters["parts"] = inParts->s.burninParts;
+  state.counters["parts"] = inParts->s.fastBurnin.parts;
   state.counters["one_pass_over_parts"] = median(ratio);
 }
 
 BENCHMARK(BM_AlphaPartsSideBySide)->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninStep, alpha_reference, Step::alpha, Kernel::reference)
+BENCHMARK_CAPTURE(BM_BurninStep, alpha_reference, Step::kAlpha, Kernel::kReference)
     ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninStep, alpha_fast, Step::alpha, Kernel::fast)
+BENCHMARK_CAPTURE(BM_BurninStep, alpha_fast, Step::kAlpha, Kernel::kFast)
     ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninStep, beta_reference, Step::beta, Kernel::reference)
+BENCHMARK_CAPTURE(BM_BurninStep, beta_reference, Step::kBeta, Kernel::kReference)
     ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninStep, beta_fast, Step::beta, Kernel::fast)
+BENCHMARK_CAPTURE(BM_BurninStep, beta_fast, Step::kBeta, Kernel::kFast)
     ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninStep, loglik_reference, Step::loglik, Kernel::reference)
+BENCHMARK_CAPTURE(BM_BurninStep, loglik_reference, Step::kLoglik, Kernel::kReference)
     ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninStep, loglik_fast, Step::loglik, Kernel::fast)
+BENCHMARK_CAPTURE(BM_BurninStep, loglik_fast, Step::kLoglik, Kernel::kFast)
     ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninStep, all_reference, Step::all, Kernel::reference)
+BENCHMARK_CAPTURE(BM_BurninStep, all_reference, Step::kAll, Kernel::kReference)
     ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninStep, all_fast, Step::all, Kernel::fast)
+BENCHMARK_CAPTURE(BM_BurninStep, all_fast, Step::kAll, Kernel::kFast)
     ->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

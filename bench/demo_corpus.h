@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "sampler/fit.h"
+#include "sampler/api/fit.h"
 
 namespace velmora {
 

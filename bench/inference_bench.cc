@@ -59,17 +59,17 @@ constexpr int kWarmIterations = 100;
 FittedModel modelOfRun(const BenchRun& run) {
   const SamplerState& s = run.s;
   FittedModel model;
-  model.NW = s.NW;
+  model.NW = s.call.NW;
   model.NT = s.NT;
   model.classTopics = run.config.classTopics;
   model.classAlpha = run.alpha;
-  model.beta = s.beta;
-  std::vector<double> phi(static_cast<std::size_t>(s.NW) * s.NT);
-  for (int w = 0; w < s.NW; ++w)
+  model.beta = s.loop.beta;
+  std::vector<double> phi(static_cast<std::size_t>(s.call.NW) * s.NT);
+  for (int w = 0; w < s.call.NW; ++w)
     for (int t = 0; t < s.NT; ++t)
       phi[static_cast<std::size_t>(w) * s.NT + t] =
-          (s.wordTopicCount[static_cast<std::size_t>(w) * s.NT + t] + s.beta) /
-          (s.topicCount[t] + s.NW * s.beta);
+          (s.call.wordTopicCount[static_cast<std::size_t>(w) * s.NT + t] + s.loop.beta) /
+          (s.call.topicCount[t] + s.call.NW * s.loop.beta);
   model.wordTopicSamples = {phi};
   return model;
 }
@@ -89,7 +89,7 @@ Prepared& prepared(int NT) {
   } else {
     makeSyntheticCorpus(shapeFor(NT), slot->corpus, slot->config);
   }
-  slot->run = std::make_unique<BenchRun>(slot->corpus, slot->config, Kernel::fast);
+  slot->run = std::make_unique<BenchRun>(slot->corpus, slot->config, Kernel::kFast);
   for (int k = 0; k < kWarmIterations; ++k) slot->run->burninIteration();
   slot->model = modelOfRun(*slot->run);
   slot->documents = inference::documentsFromTokens(slot->corpus.tokenWord, slot->corpus.tokenDoc,
@@ -107,7 +107,7 @@ void BM_FoldIn(benchmark::State& state) {
   Prepared& p = prepared(static_cast<int>(state.range(0)));
   for (auto _ : state)
     benchmark::DoNotOptimize(inference::infer(p.model, p.documents, foldInOptions()));
-  state.SetItemsProcessed(state.iterations() * p.run->s.ntokens * kFoldInSweeps);
+  state.SetItemsProcessed(state.iterations() * p.run->s.call.ntokens * kFoldInSweeps);
 }
 
 // By turns in each iteration: one fitting sweep, one fold-in of the same
@@ -115,7 +115,7 @@ void BM_FoldIn(benchmark::State& state) {
 // their ratio.
 void BM_FoldInSideBySide(benchmark::State& state) {
   Prepared& p = prepared(static_cast<int>(state.range(0)));
-  const double tokens = p.run->s.ntokens;
+  const double tokens = p.run->s.call.ntokens;
   std::vector<double> sweep, foldIn, ratio;
   for (auto _ : state) {
     const double sweepSeconds = secondsOf([&] { p.run->sweepOnce(); }) / tokens;

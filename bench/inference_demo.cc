@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "demo_corpus.h"
-#include "host/standalone_host.h"
+#include "standalone_host/standalone_host.h"
 #include "inference/inference.h"
 #include "inference/model_from_fit.h"
 
@@ -57,16 +57,16 @@ Corpus subsetCorpus(const Corpus& corpus, const std::vector<int>& which) {
 
 void reportPrediction(const FittedModel& model, const std::vector<NewDocument>& heldOut,
                       const std::vector<std::string>& classNames) {
-  for (ClassPrior prior : {ClassPrior::trainingFrequencies, ClassPrior::uniform}) {
+  for (ClassPrior prior : {ClassPrior::kTrainingFrequencies, ClassPrior::kUniform}) {
     ClassPredictionOptions options;
     options.prior = prior;
     options.estimator.threads = 4;
     ClassPrediction prediction;
     const double seconds = secondsOf([&] { prediction = predictClass(model, heldOut, options); });
     std::printf("class prediction, %s prior: accuracy %.4f (%lld of %lld), %.1f s on 4 threads\n",
-                prior == ClassPrior::uniform ? "uniform" : "training", prediction.accuracy,
+                prior == ClassPrior::kUniform ? "uniform" : "training", prediction.accuracy,
                 prediction.correct, prediction.labelled, seconds);
-    if (prior != ClassPrior::trainingFrequencies) continue;
+    if (prior != ClassPrior::kTrainingFrequencies) continue;
     std::printf("confusion (rows: true class; columns: predicted)\n%-10s", "");
     for (int c = 1; c < model.NC(); ++c) std::printf("%9s", classNames[c].c_str());
     std::printf("\n");
@@ -169,7 +169,7 @@ int run(const std::string& corpusDir, const std::string& outDir) {
   config.N = 400;
   config.NS = 10;
   config.LAG = 10;
-  config.alphaStep = AlphaStep::minka;
+  config.options.alphaStep = AlphaStep::kMinka;
   const HeldOutSplit split = splitHeldOut(corpus.docClass, 0.1, 1);
   const Corpus training = subsetCorpus(corpus, split.training);
   const Corpus heldOutCorpus = subsetCorpus(corpus, split.heldOut);

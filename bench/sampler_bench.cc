@@ -67,10 +67,10 @@ const Prepared& preparedCorpus(int NT) {
 
 // A few iterations first, so that the counts are past the random start.
 std::unique_ptr<BenchRun> warmRun(int NT, Kernel kernel,
-                                  DocumentRows rows = DocumentRows::automatic) {
+                                  DocumentRows rows = DocumentRows::kAutomatic) {
   const Prepared& prepared = preparedCorpus(NT);
   FitConfig config = prepared.config;
-  config.documentRows = rows;
+  config.options.documentRows = rows;
   auto run = std::make_unique<BenchRun>(prepared.corpus, config, kernel);
   for (int k = 0; k < 3; ++k) run->burninIteration();
   return run;
@@ -79,13 +79,13 @@ std::unique_ptr<BenchRun> warmRun(int NT, Kernel kernel,
 void BM_Sweep(benchmark::State& state, Kernel kernel) {
   auto run = warmRun(static_cast<int>(state.range(0)), kernel);
   for (auto _ : state) run->sweepOnce();
-  state.SetItemsProcessed(state.iterations() * run->s.ntokens);
+  state.SetItemsProcessed(state.iterations() * run->s.call.ntokens);
 }
 
 void BM_BurninIteration(benchmark::State& state, Kernel kernel) {
   auto run = warmRun(static_cast<int>(state.range(0)), kernel);
   for (auto _ : state) run->burninIteration();
-  state.SetItemsProcessed(state.iterations() * run->s.ntokens);
+  state.SetItemsProcessed(state.iterations() * run->s.call.ntokens);
 }
 
 // The floor: per token a chain of NT dependent double additions whose start
@@ -125,10 +125,10 @@ void BM_Floor(benchmark::State& state) {
 // the medians of the iterations' ratios.
 void BM_SweepSideBySide(benchmark::State& state) {
   const int NT = static_cast<int>(state.range(0));
-  auto reference = warmRun(NT, Kernel::reference);
-  auto fast = warmRun(NT, Kernel::fast);
+  auto reference = warmRun(NT, Kernel::kReference);
+  auto fast = warmRun(NT, Kernel::kFast);
   FloorChain chain(NT == kDemo ? 32 : NT == kInCache ? 100 : NT);
-  const int tokens = fast->s.ntokens;
+  const int tokens = fast->s.call.ntokens;
   std::vector<double> speedup, overFloor;
   for (auto _ : state) {
     const double referenceSeconds = secondsOf([&] { reference->sweepOnce(); });
@@ -147,8 +147,8 @@ void BM_SweepSideBySide(benchmark::State& state) {
 // the run's choice of rows is made from.
 void BM_OpenRowsSideBySide(benchmark::State& state) {
   const int NT = static_cast<int>(state.range(0));
-  auto whole = warmRun(NT, Kernel::fast, DocumentRows::whole);
-  auto open = warmRun(NT, Kernel::fast, DocumentRows::open);
+  auto whole = warmRun(NT, Kernel::kFast, DocumentRows::kWhole);
+  auto open = warmRun(NT, Kernel::kFast, DocumentRows::kOpen);
   std::vector<double> ratio;
   for (auto _ : state) {
     const double wholeSeconds = secondsOf([&] { whole->sweepOnce(); });
@@ -174,21 +174,21 @@ void BM_BurninOverSampling(benchmark::State& state, Kernel kernel) {
 BENCHMARK(BM_Floor)->Arg(100)->Arg(32)->Arg(20);
 // Arguments: NT of the synthetic corpus, 0 for the demo corpus (NT = 32),
 // or 1 for the small synthetic corpus at NT = 100 whose counts stay in cache.
-BENCHMARK_CAPTURE(BM_Sweep, reference, Kernel::reference)
+BENCHMARK_CAPTURE(BM_Sweep, reference, Kernel::kReference)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Arg(kInCache)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Sweep, fast, Kernel::fast)
+BENCHMARK_CAPTURE(BM_Sweep, fast, Kernel::kFast)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Arg(kInCache)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninIteration, reference, Kernel::reference)
+BENCHMARK_CAPTURE(BM_BurninIteration, reference, Kernel::kReference)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninIteration, fast, Kernel::fast)
+BENCHMARK_CAPTURE(BM_BurninIteration, fast, Kernel::kFast)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweepSideBySide)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Arg(kInCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenRowsSideBySide)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Arg(kInCache)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninOverSampling, reference, Kernel::reference)
+BENCHMARK_CAPTURE(BM_BurninOverSampling, reference, Kernel::kReference)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BurninOverSampling, fast, Kernel::fast)
+BENCHMARK_CAPTURE(BM_BurninOverSampling, fast, Kernel::kFast)
     ->Arg(100)->Arg(20)->Arg(kDemo)->Unit(benchmark::kMillisecond);
 
 }  // namespace

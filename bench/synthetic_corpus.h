@@ -3,7 +3,7 @@
 // class. The same arguments give the same corpus on every machine.
 #pragma once
 
-#include "sampler/fit.h"
+#include "sampler/api/fit.h"
 
 namespace velmora {
 

@@ -7,50 +7,56 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(MATIO REQUIRED IMPORTED_TARGET matio)
 
 set(VELMORA_CLI_SOURCES
+  # The command: its options, the fit and its progress, warnings, errors.
   src/cli/main.cc
   src/cli/command_line.cc
   src/cli/option_values.cc
   src/cli/fit_options.cc
-  src/cli/class_topics_option.cc
   src/cli/fit_command.cc
   src/cli/input_error.cc
-  src/cli/line_reader.cc
-  src/cli/utf8.cc
-  src/cli/integer_fields.cc
-  src/cli/tokenizer.cc
-  src/cli/stopwords.cc
-  src/cli/vocabulary_reader.cc
-  src/cli/labels_reader.cc
-  src/cli/text_corpus_reader.cc
-  src/cli/uci_corpus_reader.cc
-  src/cli/token_list_reader.cc
-  src/cli/vocabulary_filter.cc
-  src/cli/model_setup.cc
-  src/cli/sample_means.cc
-  src/cli/output_directory.cc
-  src/cli/output_lock.cc
-  src/cli/previous_output.cc
-  src/cli/protected_paths.cc
-  src/cli/leftover_staging.cc
   src/cli/warnings.cc
-  src/cli/corpus_warnings.cc
-  src/cli/schedule_warnings.cc
-  src/cli/text_file.cc
-  src/cli/mat_writer.cc
-  src/cli/top_words.cc
-  src/cli/topics_writer.cc
-  src/cli/doc_topics_writer.cc
-  src/cli/loglik_csv_writer.cc
-  src/cli/loglik_svg_writer.cc
-  src/cli/summary_writer.cc
-  src/cli/topic_printout.cc
   src/cli/progress_line.cc
+  # Reading a corpus in each format.
+  src/cli/read/line_reader.cc
+  src/cli/read/utf8.cc
+  src/cli/read/integer_fields.cc
+  src/cli/read/tokenizer.cc
+  src/cli/read/stopwords.cc
+  src/cli/read/vocabulary_reader.cc
+  src/cli/read/labels_reader.cc
+  src/cli/read/text_corpus_reader.cc
+  src/cli/read/uci_corpus_reader.cc
+  src/cli/read/token_list_reader.cc
+  src/cli/read/vocabulary_filter.cc
+  # The model's classes and blocks, and the warnings about the corpus and
+  # the schedule.
+  src/cli/setup/model_setup.cc
+  src/cli/setup/class_topics_option.cc
+  src/cli/setup/corpus_warnings.cc
+  src/cli/setup/schedule_warnings.cc
+  # The output directory: staging, the lock, what --force may replace.
+  src/cli/directory/output_directory.cc
+  src/cli/directory/output_lock.cc
+  src/cli/directory/previous_output.cc
+  src/cli/directory/protected_paths.cc
+  src/cli/directory/leftover_staging.cc
+  # The output files.
+  src/cli/write/text_file.cc
+  src/cli/write/mat_writer.cc
+  src/cli/write/sample_means.cc
+  src/cli/write/top_words.cc
+  src/cli/write/topics_writer.cc
+  src/cli/write/doc_topics_writer.cc
+  src/cli/write/loglik_csv_writer.cc
+  src/cli/write/loglik_svg_writer.cc
+  src/cli/write/summary_writer.cc
+  src/cli/write/topic_printout.cc
 )
 list(TRANSFORM VELMORA_CLI_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 
 add_executable(velmora ${VELMORA_CLI_SOURCES})
 target_include_directories(velmora PRIVATE "${PROJECT_SOURCE_DIR}/src")
-target_link_libraries(velmora PRIVATE velmora::core CLI11::CLI11
+target_link_libraries(velmora PRIVATE velmora::core velmora::standalone_host CLI11::CLI11
                                       nlohmann_json::nlohmann_json
                                       PkgConfig::MATIO)
 target_compile_definitions(velmora PRIVATE

@@ -21,6 +21,8 @@ endif()
 velmora_add_core(velmora_core "")
 add_library(velmora::core ALIAS velmora_core)
 velmora_add_core(velmora_core_O0 "-O0")
+velmora_add_standalone_host(velmora_standalone_host)
+add_library(velmora::standalone_host ALIAS velmora_standalone_host)
 
 if(NOT VELMORA_GOOGLETEST_SOURCES)
   message(FATAL_ERROR

@@ -14,12 +14,10 @@ endif()
 
 find_package(Matlab REQUIRED COMPONENTS MX_LIBRARY)
 
-list(TRANSFORM VELMORA_GATEWAY_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/"
-     OUTPUT_VARIABLE _velmora_matlab_sources)
 matlab_add_mex(
   NAME velmora_mex_matlab
   OUTPUT_NAME Velmora
-  SRC ${_velmora_matlab_sources}
+  SRC ${VELMORA_GATEWAY_SOURCES}
   LINK_TO velmora_core
   R2017b)
 target_include_directories(velmora_mex_matlab PRIVATE "${PROJECT_SOURCE_DIR}/src")

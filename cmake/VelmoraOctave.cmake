@@ -6,16 +6,12 @@
 # Without mkoctfile the rest of the build goes on and the Octave tests are
 # left out.
 
-# The gateway's sources, shared with the MATLAB build.
-set(VELMORA_GATEWAY_SOURCES
-  src/gateway/Velmora.cc
-  src/gateway/input_checks.cc
-  src/gateway/options_argument.cc
-  src/gateway/index_arrays.cc
-  src/gateway/gateway_inputs.cc
-  src/gateway/gateway_outputs.cc
-  src/gateway/mex_host.cc
-)
+# The gateway's sources, listed once in src/gateway/gateway_sources.txt for
+# every build of the MEX function (the MATLAB build, the stand-in builds of
+# the tests and the fuzz targets, make_velmora.m).
+include("${PROJECT_SOURCE_DIR}/cmake/VelmoraSourceLists.cmake")
+velmora_read_source_list(VELMORA_GATEWAY_SOURCES
+                         "${PROJECT_SOURCE_DIR}/src/gateway/gateway_sources.txt")
 set(VELMORA_EXPORT_MAP "${PROJECT_SOURCE_DIR}/src/gateway/velmora_exports.map")
 
 find_program(VELMORA_MKOCTFILE mkoctfile)
@@ -43,10 +39,9 @@ function(velmora_add_octave_mex target folder core)
   cmake_parse_arguments(MEX "" "EXTRA_FLAGS" "DEFINES" ${ARGN})
   set(output_dir "${CMAKE_BINARY_DIR}/${folder}")
   set(output "${output_dir}/Velmora.mex")
-  list(TRANSFORM VELMORA_GATEWAY_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/"
-       OUTPUT_VARIABLE sources)
+  set(sources ${VELMORA_GATEWAY_SOURCES})
   list(TRANSFORM MEX_DEFINES PREPEND "-D" OUTPUT_VARIABLE defines)
-  file(GLOB headers CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/*/*.h")
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/*.h")
   # mkoctfile puts CXXFLAGS on its link command too.
   add_custom_command(
     OUTPUT "${output}"

@@ -3,8 +3,9 @@
 #   velmora_add_gateway_for_testing(name core [flags...])
 #     the gateway's own sources, built against the MEX stand-in of
 #     tests/reliability/mex_for_testing instead of MATLAB's or Octave's;
-#   velmora_add_cli_library(name core [flags...])
-#     every source of the `velmora` tool but its main().
+#   velmora_add_cli_library(name core host [flags...])
+#     every source of the `velmora` tool but its main(), over the given
+#     core and standalone host.
 # The flags are added to the compile options (the fuzz build passes its
 # instrumentation there).
 include_guard(GLOBAL)
@@ -12,9 +13,7 @@ include_guard(GLOBAL)
 set(VELMORA_MEX_FOR_TESTING_DIR "${PROJECT_SOURCE_DIR}/tests/reliability/mex_for_testing")
 
 function(velmora_add_gateway_for_testing name core)
-  list(TRANSFORM VELMORA_GATEWAY_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/"
-       OUTPUT_VARIABLE sources)
-  add_library(${name} STATIC ${sources}
+  add_library(${name} STATIC ${VELMORA_GATEWAY_SOURCES}
               "${VELMORA_MEX_FOR_TESTING_DIR}/mex_for_testing.cc")
   target_include_directories(${name} PUBLIC "${VELMORA_MEX_FOR_TESTING_DIR}"
                                             "${PROJECT_SOURCE_DIR}/src")
@@ -23,12 +22,12 @@ function(velmora_add_gateway_for_testing name core)
   target_compile_options(${name} PRIVATE ${ARGN})
 endfunction()
 
-function(velmora_add_cli_library name core)
+function(velmora_add_cli_library name core host)
   set(sources ${VELMORA_CLI_SOURCES})
   list(FILTER sources EXCLUDE REGEX "/src/cli/main\\.cc$")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-  target_link_libraries(${name} PUBLIC ${core} CLI11::CLI11
+  target_link_libraries(${name} PUBLIC ${core} ${host} CLI11::CLI11
                                        nlohmann_json::nlohmann_json
                                        PkgConfig::MATIO)
   target_compile_definitions(${name} PRIVATE VELMORA_VERSION="${PROJECT_VERSION}")

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <unordered_set>
 
-#include "cli/model_setup.h"
-#include "cli/utf8.h"
-#include "cli/vocabulary_filter.h"
-#include "sampler/fit.h"
+#include "cli/read/utf8.h"
+#include "cli/read/vocabulary_filter.h"
+#include "cli/setup/model_setup.h"
+#include "sampler/api/fit.h"
 
 namespace velmora::fuzz {
 namespace {

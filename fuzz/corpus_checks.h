@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/labelled_corpus.h"
+#include "cli/read/labelled_corpus.h"
 #include "fuzz_bytes.h"
 
 namespace velmora::fuzz {

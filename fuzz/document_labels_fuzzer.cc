@@ -10,9 +10,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "cli/labels_reader.h"
-#include "cli/utf8.h"
-#include "cli/vocabulary_reader.h"
+#include "cli/read/labels_reader.h"
+#include "cli/read/utf8.h"
+#include "cli/read/vocabulary_reader.h"
 #include "corpus_checks.h"
 
 namespace {

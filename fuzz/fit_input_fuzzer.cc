@@ -2,8 +2,8 @@
 // sampler. Every call findInputError refuses must be refused by fit before
 // anything is printed, allocated or drawn; every call it accepts (kept
 // tiny) must run, leave counts that agree with the topics, and give the
-// same bits with the reference and the fast kernels (up to the signs of
-// NaNs, see sameValue).
+// same bits with the reference and every other form of the steps this
+// machine runs (up to the signs of NaNs, see sameValue).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "fuzz_bytes.h"
-#include "host/standalone_host.h"
 #include "numeric/mersenne_twister.h"
-#include "sampler/fit.h"
+#include "sampler/api/fit.h"
+#include "sampler/run/sampler_steps.h"
+#include "standalone_host/standalone_host.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ void decodeCall(FuzzBytes& in, Corpus& corpus, FitConfig& config) {
   const int lag = in.count(5);
   config.LAG = in.flag() && lag > 0 ? -lag : lag;
   config.SEED = in.anyInt();
-  config.alphaRule = in.flag() ? velmora::AlphaRule::perClass : velmora::AlphaRule::jointBlocks;
-  config.sampleLayout =
-      in.flag() ? velmora::SampleLayout::columnMajor : velmora::SampleLayout::rowMajor;
+  config.options.alphaRule = in.flag() ? velmora::AlphaRule::kPerClass : velmora::AlphaRule::kJointBlocks;
+  config.options.sampleLayout =
+      in.flag() ? velmora::SampleLayout::kColumnMajor : velmora::SampleLayout::kRowMajor;
 
   config.classAlpha.resize(lengthNear(in, static_cast<long long>(NC)));
   for (auto& alpha : config.classAlpha) {
@@ -161,23 +162,26 @@ void checkSameRun(const FitResults& a, const FitResults& b) {
                     sameBits(a.classAlpha, b.classAlpha) &&
                     sameValue(a.beta, b.beta) &&
                     a.tokenTopic == b.tokenTopic && a.tokenOrder == b.tokenOrder;
-  if (!same) fail("the reference and the fast kernels gave different results");
+  if (!same) fail("a form of the steps gave other results than the reference");
 }
 
 void runAccepted(const Corpus& corpus, FitConfig config) {
-  config.kernel = velmora::Kernel::reference;
+  config.options.kernel = velmora::Kernel::kReference;
   velmora::StandaloneHost referenceHost(nullptr);
   const FitResults reference = velmora::fit(corpus, config, referenceHost.host());
   checkCounts(corpus, reference);
   if (reference.loglikTrace.size() != static_cast<std::size_t>(config.N))
     fail("the trace does not have N entries");
 
-  config.kernel = velmora::Kernel::fast;
-  velmora::StandaloneHost fastHost(nullptr);
-  const FitResults fast = velmora::fit(corpus, config, fastHost.host());
-  checkSameRun(reference, fast);
-  if (withoutNaNSigns(referenceHost.captured()) != withoutNaNSigns(fastHost.captured()))
-    fail("the two kernels printed different reports");
+  for (const velmora::SamplerSteps* form : velmora::availableForms()) {
+    if (form->kernel == velmora::Kernel::kReference) continue;
+    config.options.kernel = form->kernel;
+    velmora::StandaloneHost formHost(nullptr);
+    const FitResults other = velmora::fit(corpus, config, formHost.host());
+    checkSameRun(reference, other);
+    if (withoutNaNSigns(referenceHost.captured()) != withoutNaNSigns(formHost.captured()))
+      fail("another form printed another report:", form->form);
+  }
 }
 
 }  // namespace

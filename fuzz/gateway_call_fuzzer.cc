@@ -19,9 +19,9 @@
 #include "fuzz_bytes.h"
 #include "gateway/argument_positions.h"
 #include "gateway/input_checks.h"
-#include "host/standalone_host.h"
 #include "mex_arrays_for_testing.h"
-#include "sampler/fit.h"
+#include "sampler/api/fit.h"
+#include "standalone_host/standalone_host.h"
 
 namespace {
 
@@ -37,37 +37,37 @@ using velmora::fuzz::FuzzBytes;
 // The small range of each input's ordinary values.
 int smallRangeOf(int position) {
   switch (position) {
-    case gw::IN_WS: return 6;
-    case gw::IN_DS: return 5;
-    case gw::IN_DC: return 3;
-    case gw::IN_TC: return 3;
-    case gw::IN_NW: return 6;
-    case gw::IN_ND: return 5;
-    case gw::IN_NC: return 3;
-    case gw::IN_N: return 12;
-    case gw::IN_NS: return 3;
-    case gw::IN_LAG: return 5;
+    case gw::in::kWS: return 6;
+    case gw::in::kDS: return 5;
+    case gw::in::kDC: return 3;
+    case gw::in::kTC: return 3;
+    case gw::in::kNW: return 6;
+    case gw::in::kND: return 5;
+    case gw::in::kNC: return 3;
+    case gw::in::kN: return 12;
+    case gw::in::kNS: return 3;
+    case gw::in::kLAG: return 5;
     default: return 20;
   }
 }
 
 mex::ArrayClass otherClass(std::uint8_t b) {
   static const mex::ArrayClass classes[] = {
-      mex::ArrayClass::complexDouble, mex::ArrayClass::sparseDouble,
-      mex::ArrayClass::single,        mex::ArrayClass::int8,
-      mex::ArrayClass::uint8,         mex::ArrayClass::int16,
-      mex::ArrayClass::uint16,        mex::ArrayClass::int32,
-      mex::ArrayClass::uint32,        mex::ArrayClass::int64,
-      mex::ArrayClass::uint64,        mex::ArrayClass::logical,
-      mex::ArrayClass::character,     mex::ArrayClass::cell,
-      mex::ArrayClass::structure,     mex::ArrayClass::functionHandle,
+      mex::ArrayClass::kComplexDouble, mex::ArrayClass::kSparseDouble,
+      mex::ArrayClass::kSingle,        mex::ArrayClass::kInt8,
+      mex::ArrayClass::kUint8,         mex::ArrayClass::kInt16,
+      mex::ArrayClass::kUint16,        mex::ArrayClass::kInt32,
+      mex::ArrayClass::kUint32,        mex::ArrayClass::kInt64,
+      mex::ArrayClass::kUint64,        mex::ArrayClass::kLogical,
+      mex::ArrayClass::kCharacter,     mex::ArrayClass::kCell,
+      mex::ArrayClass::kStructure,     mex::ArrayClass::kFunctionHandle,
   };
   return classes[b % (sizeof classes / sizeof classes[0])];
 }
 
 bool holdsNumbers(mex::ArrayClass arrayClass) {
-  return arrayClass != mex::ArrayClass::cell && arrayClass != mex::ArrayClass::structure &&
-         arrayClass != mex::ArrayClass::functionHandle;
+  return arrayClass != mex::ArrayClass::kCell && arrayClass != mex::ArrayClass::kStructure &&
+         arrayClass != mex::ArrayClass::kFunctionHandle;
 }
 
 // Rows and columns: a vector in either orientation, or a small matrix.
@@ -91,8 +91,8 @@ mxArray* decodeArray(FuzzBytes& in, int position, std::size_t typicalLength, boo
   const std::uint8_t sizing = in.byte();
   if (sizing >= 192) length = sizing % 9;
   // Index vectors are often of another class; other inputs rarely.
-  const std::uint8_t otherFrom = position <= gw::IN_TC ? 160 : 224;
-  mex::ArrayClass arrayClass = kind < otherFrom ? mex::ArrayClass::realDouble : otherClass(kind);
+  const std::uint8_t otherFrom = position <= gw::in::kTC ? 160 : 224;
+  mex::ArrayClass arrayClass = kind < otherFrom ? mex::ArrayClass::kRealDouble : otherClass(kind);
   std::size_t m = 1;
   std::size_t n = 1;
   decodeShape(in, length, m, n);
@@ -104,21 +104,21 @@ mxArray* decodeArray(FuzzBytes& in, int position, std::size_t typicalLength, boo
 
 mxArray* decodeAlpha(FuzzBytes& in, std::size_t NT) {
   const std::uint8_t kind = in.byte();
-  if (kind >= 232) return decodeArray(in, gw::IN_ALPHA, 3, true);  // not a cell
+  if (kind >= 232) return decodeArray(in, gw::in::kALPHA, 3, true);  // not a cell
   const std::size_t cells = kind % 5;
   mxArray* alpha = mex::newCellArray(cells, cells == 0 ? 0 : 1);
   for (std::size_t c = 0; c < cells; ++c)
-    if (in.byte() < 248) mxSetCell(alpha, c, decodeArray(in, gw::IN_ALPHA, NT, true));
+    if (in.byte() < 248) mxSetCell(alpha, c, decodeArray(in, gw::in::kALPHA, NT, true));
   return alpha;
 }
 
 // The NT that the decoded TC and NC give, when they are plain numbers, so
 // that the alpha vectors are mostly long enough.
 std::size_t typicalTopicCount(const std::vector<const mxArray*>& arrays) {
-  const mxArray* TC = arrays[gw::IN_TC];
-  const mxArray* NC = arrays[gw::IN_NC];
-  if (mex::classOf(TC) != mex::ArrayClass::realDouble ||
-      mex::classOf(NC) != mex::ArrayClass::realDouble || mxGetM(NC) * mxGetN(NC) == 0)
+  const mxArray* TC = arrays[gw::in::kTC];
+  const mxArray* NC = arrays[gw::in::kNC];
+  if (mex::classOf(TC) != mex::ArrayClass::kRealDouble ||
+      mex::classOf(NC) != mex::ArrayClass::kRealDouble || mxGetM(NC) * mxGetN(NC) == 0)
     return 3;
   const std::vector<double> topics = mex::valuesOf(TC);
   const double classes = mxGetScalar(NC);
@@ -140,23 +140,23 @@ DecodedCall decodeCall(FuzzBytes& in) {
   const bool hugeTokens = in.rarely();
   const std::size_t ntokens = in.byte() % 24;
   std::vector<const mxArray*> arrays;
-  for (int position = 0; position < gw::INPUT_COUNT; ++position) {
-    if (position == gw::IN_ALPHA) {
+  for (int position = 0; position < gw::in::kCount; ++position) {
+    if (position == gw::in::kALPHA) {
       arrays.push_back(decodeAlpha(in, typicalTopicCount(arrays)));
-    } else if (hugeTokens && (position == gw::IN_WS || position == gw::IN_DS)) {
+    } else if (hugeTokens && (position == gw::in::kWS || position == gw::in::kDS)) {
       // Data for a few elements only; the checks must refuse before any read.
       arrays.push_back(mex::newClaimedDoubleArray(2147483648ull + in.byte() % 3, 1, {}));
     } else {
-      const bool isVector = position <= gw::IN_TC;
+      const bool isVector = position <= gw::in::kTC;
       const std::size_t typical =
-          position == gw::IN_WS || position == gw::IN_DS ? ntokens : isVector ? 4 : 1;
-      arrays.push_back(decodeArray(in, position, typical, position == gw::IN_BETA));
+          position == gw::in::kWS || position == gw::in::kDS ? ntokens : isVector ? 4 : 1;
+      arrays.push_back(decodeArray(in, position, typical, position == gw::in::kBETA));
     }
   }
   // The 14th input is an OPTIONS struct where the bytes say so, and any
   // input after it a scalar the checks refuse.
-  for (std::size_t extra = gw::INPUT_COUNT; extra < nrhs; ++extra)
-    if (extra == gw::IN_OPTIONS && in.byte() % 2 == 0)
+  for (std::size_t extra = gw::in::kCount; extra < nrhs; ++extra)
+    if (extra == gw::in::kOPTIONS && in.byte() % 2 == 0)
       arrays.push_back(mex::newStruct(
           {{"alphaStep", mex::newString(in.byte() % 2 == 0 ? "minka" : "defined")}}));
     else
@@ -203,38 +203,38 @@ int truncated(double v) { return static_cast<int>(v); }
 ApiCall apiCallOf(const DecodedCall& call) {
   auto scalar = [&](int position) { return mxGetScalar(call.inputs[position]); };
   ApiCall api;
-  api.corpus.NW = truncated(scalar(gw::IN_NW));
-  api.corpus.ND = truncated(scalar(gw::IN_ND));
-  const int NC = truncated(scalar(gw::IN_NC));
-  const std::vector<double> TC = mex::valuesOf(call.inputs[gw::IN_TC]);
+  api.corpus.NW = truncated(scalar(gw::in::kNW));
+  api.corpus.ND = truncated(scalar(gw::in::kND));
+  const int NC = truncated(scalar(gw::in::kNC));
+  const std::vector<double> TC = mex::valuesOf(call.inputs[gw::in::kTC]);
   int NT = 0;
   for (int c = 0; c < NC; ++c) {
     api.config.classTopics.push_back(truncated(TC[c]));
     NT += api.config.classTopics.back();
   }
   for (int c = 0; c < NC; ++c) {
-    const double* alpha = mxGetPr(mxGetCell(call.inputs[gw::IN_ALPHA], static_cast<mwIndex>(c)));
+    const double* alpha = mxGetPr(mxGetCell(call.inputs[gw::in::kALPHA], static_cast<mwIndex>(c)));
     api.config.classAlpha.emplace_back(alpha, alpha + NT);
   }
-  const std::vector<double> DC = mex::valuesOf(call.inputs[gw::IN_DC]);
+  const std::vector<double> DC = mex::valuesOf(call.inputs[gw::in::kDC]);
   for (int d = 0; d < api.corpus.ND; ++d) api.corpus.docClass.push_back(truncated(DC[d]) - 1);
   const std::size_t ntokens =
-      mxGetM(call.inputs[gw::IN_WS]) * mxGetN(call.inputs[gw::IN_WS]);
-  const std::vector<double> WS = mex::valuesOf(call.inputs[gw::IN_WS]);
-  const std::vector<double> DS = mex::valuesOf(call.inputs[gw::IN_DS]);
+      mxGetM(call.inputs[gw::in::kWS]) * mxGetN(call.inputs[gw::in::kWS]);
+  const std::vector<double> WS = mex::valuesOf(call.inputs[gw::in::kWS]);
+  const std::vector<double> DS = mex::valuesOf(call.inputs[gw::in::kDS]);
   for (std::size_t j = 0; j < ntokens; ++j) {
     api.corpus.tokenWord.push_back(truncated(WS[j]) - 1);
     api.corpus.tokenDoc.push_back(truncated(DS[j]) - 1);
   }
-  api.config.beta = scalar(gw::IN_BETA);
-  api.config.N = truncated(scalar(gw::IN_N));
-  api.config.NS = truncated(scalar(gw::IN_NS));
-  api.config.LAG = truncated(scalar(gw::IN_LAG));
-  api.config.SEED = truncated(scalar(gw::IN_SEED));
-  if (call.inputs.size() > gw::IN_OPTIONS) {
+  api.config.beta = scalar(gw::in::kBETA);
+  api.config.N = truncated(scalar(gw::in::kN));
+  api.config.NS = truncated(scalar(gw::in::kNS));
+  api.config.LAG = truncated(scalar(gw::in::kLAG));
+  api.config.SEED = truncated(scalar(gw::in::kSEED));
+  if (call.inputs.size() > gw::in::kOPTIONS) {
     char step[16] = "";
-    mxGetString(mxGetField(call.inputs[gw::IN_OPTIONS], 0, "alphaStep"), step, sizeof step);
-    if (std::string(step) == "minka") api.config.alphaStep = velmora::AlphaStep::minka;
+    mxGetString(mxGetField(call.inputs[gw::in::kOPTIONS], 0, "alphaStep"), step, sizeof step);
+    if (std::string(step) == "minka") api.config.options.alphaStep = velmora::AlphaStep::kMinka;
   }
   return api;
 }
@@ -251,7 +251,7 @@ bool isTiny(const ApiCall& api) {
 }
 
 void expectMatrix(const mxArray* array, std::size_t m, std::size_t n, const char* what) {
-  if (array == nullptr || mex::classOf(array) != mex::ArrayClass::realDouble ||
+  if (array == nullptr || mex::classOf(array) != mex::ArrayClass::kRealDouble ||
       mxGetM(array) != m || mxGetN(array) != n)
     fail("a result has the wrong class or shape:", what);
 }
@@ -259,7 +259,7 @@ void expectMatrix(const mxArray* array, std::size_t m, std::size_t n, const char
 // Row-major rows-by-NT samples against column-major MATLAB matrices.
 void expectSamples(const mxArray* cells, const std::vector<std::vector<double>>& samples,
                    std::size_t rows, std::size_t NT, const char* what) {
-  if (cells == nullptr || mex::classOf(cells) != mex::ArrayClass::cell ||
+  if (cells == nullptr || mex::classOf(cells) != mex::ArrayClass::kCell ||
       mxGetM(cells) != samples.size() || mxGetN(cells) != 1)
     fail("a sample cell array has the wrong class or shape:", what);
   for (std::size_t s = 0; s < samples.size(); ++s) {
@@ -295,17 +295,17 @@ void checkAcceptedRun(const DecodedCall& call) {
   const std::size_t NT = static_cast<std::size_t>(expected.NT);
   const auto& slot = called.results;
   if (slot.size() > 0)
-    expectSamples(slot[gw::OUT_PHI], expected.wordTopicSamples,
+    expectSamples(slot[gw::out::kPHI], expected.wordTopicSamples,
                   static_cast<std::size_t>(api.corpus.NW), NT, "PHI");
   if (slot.size() > 1)
-    expectSamples(slot[gw::OUT_THETA], expected.docTopicSamples,
+    expectSamples(slot[gw::out::kTHETA], expected.docTopicSamples,
                   static_cast<std::size_t>(api.corpus.ND), NT, "THETA");
   if (slot.size() > 2) {
-    expectMatrix(slot[gw::OUT_LOGLIK], expected.loglikTrace.size(), 1, "LOGLIK");
-    expectValues(slot[gw::OUT_LOGLIK], expected.loglikTrace, "LOGLIK");
+    expectMatrix(slot[gw::out::kLOGLIK], expected.loglikTrace.size(), 1, "LOGLIK");
+    expectValues(slot[gw::out::kLOGLIK], expected.loglikTrace, "LOGLIK");
   }
   if (slot.size() > 3) {
-    const mxArray* cells = slot[gw::OUT_ALPHAOUT];
+    const mxArray* cells = slot[gw::out::kALPHAOUT];
     if (cells == nullptr || mxGetM(cells) != expected.classAlpha.size() || mxGetN(cells) != 1)
       fail("ALPHAOUT has the wrong shape");
     for (std::size_t c = 0; c < expected.classAlpha.size(); ++c) {
@@ -314,8 +314,8 @@ void checkAcceptedRun(const DecodedCall& call) {
     }
   }
   if (slot.size() > 4) {
-    expectMatrix(slot[gw::OUT_BETAOUT], 1, 1, "BETAOUT");
-    expectValues(slot[gw::OUT_BETAOUT], {expected.beta}, "BETAOUT");
+    expectMatrix(slot[gw::out::kBETAOUT], 1, 1, "BETAOUT");
+    expectValues(slot[gw::out::kBETAOUT], {expected.beta}, "BETAOUT");
   }
 }
 

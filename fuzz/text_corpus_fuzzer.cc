@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/stopwords.h"
-#include "cli/text_corpus_reader.h"
+#include "cli/read/stopwords.h"
+#include "cli/read/text_corpus_reader.h"
 #include "corpus_checks.h"
 
 // The first says whether the built-in stopwords are used (odd: yes);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/token_list_reader.h"
+#include "cli/read/token_list_reader.h"
 #include "corpus_checks.h"
 
 // The first says which files are given (bit 0: the vocabulary, bit 1: the

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/uci_corpus_reader.h"
+#include "cli/read/uci_corpus_reader.h"
 #include "corpus_checks.h"
 
 // The first says whether the labels file is given (odd: yes);

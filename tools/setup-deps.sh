@@ -33,6 +33,8 @@ demo_requirements=(
   "libcli11-dev|header:CLI/CLI.hpp|the CLI11 headers"
   "libmatio-dev|pc:matio|the matio library"
   "nlohmann-json3-dev|header:nlohmann/json.hpp|the nlohmann-json headers"
+  "libeigen3-dev|header:eigen3/Eigen/Dense|the Eigen headers (the report's topic map)"
+  "python3|cmd:python3|Python 3 (the report page's build step)"
 )
 test_requirements=(
   "googletest|file:/usr/src/googletest/CMakeLists.txt|the GoogleTest sources (for the 32-bit build)"
@@ -43,6 +45,10 @@ test_requirements=(
   "octave|cmd:octave-cli|GNU Octave"
   "liboctave-dev|cmd:mkoctfile|Octave's development files (mkoctfile)"
   "libbenchmark-dev|header:benchmark/benchmark.h|Google Benchmark"
+  "chromium|cmd:chromium|Chromium, for the report page's tests"
+  "chromium-driver|cmd:chromedriver|ChromeDriver"
+  "python3-selenium|file:/usr/lib/python3/dist-packages/selenium/__init__.py|Selenium for Python 3"
+  "python3-pil|file:/usr/lib/python3/dist-packages/PIL/__init__.py|Pillow"
 )
 reliability_requirements=(
   "clang-14|cmd:clang++-14|clang 14"

@@ -5,8 +5,9 @@
 #include <climits>
 #include <cstdio>
 
-#include "cli/class_topics_option.h"
 #include "cli/option_values.h"
+#include "cli/setup/class_topics_option.h"
+#include "sampler/api/domain.h"
 
 namespace velmora::cli {
 namespace {
@@ -186,7 +187,7 @@ void addRunOptions(CLI::App& fit, FitOptions& options) {
                  "default up to 8 where there are 4 processors\n"
                  "and 4096 documents a thread (the results are\n"
                  "the same for any number)")
-      ->transform(integerOption("--threads", 1, 8))->type_name("T")->default_str("auto")->group(group);
+      ->transform(integerOption("--threads", 1, domain::kMaxBurninThreads))->type_name("T")->default_str("auto")->group(group);
 }
 
 void addOutputOptions(CLI::App& fit, FitOptions& options) {
@@ -223,7 +224,7 @@ FitOptions defaultOptions() {
 
 // The options that only some formats read.
 void checkFormatOptions(const FitOptions& options) {
-  if (options.format == CorpusFormat::text) {
+  if (options.format == CorpusFormat::kText) {
     if (!options.vocabPath.empty())
       throw CLI::ValidationError("--vocab", "applies to --format uci and tokens only");
     if (!options.labelsPath.empty())

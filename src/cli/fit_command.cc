@@ -8,25 +8,25 @@
 #include <filesystem>
 #include <utility>
 
-#include "cli/corpus_warnings.h"
-#include "cli/doc_topics_writer.h"
+#include "cli/directory/output_directory.h"
 #include "cli/input_error.h"
-#include "cli/loglik_csv_writer.h"
-#include "cli/loglik_svg_writer.h"
-#include "cli/mat_writer.h"
-#include "cli/output_directory.h"
 #include "cli/progress_line.h"
-#include "cli/schedule_warnings.h"
-#include "cli/top_words.h"
-#include "cli/stopwords.h"
-#include "cli/summary_writer.h"
-#include "cli/text_corpus_reader.h"
-#include "cli/token_list_reader.h"
-#include "cli/topic_printout.h"
-#include "cli/topics_writer.h"
-#include "cli/uci_corpus_reader.h"
-#include "cli/vocabulary_filter.h"
+#include "cli/read/stopwords.h"
+#include "cli/read/text_corpus_reader.h"
+#include "cli/read/token_list_reader.h"
+#include "cli/read/uci_corpus_reader.h"
+#include "cli/read/vocabulary_filter.h"
+#include "cli/setup/corpus_warnings.h"
+#include "cli/setup/schedule_warnings.h"
 #include "cli/warnings.h"
+#include "cli/write/doc_topics_writer.h"
+#include "cli/write/loglik_csv_writer.h"
+#include "cli/write/loglik_svg_writer.h"
+#include "cli/write/mat_writer.h"
+#include "cli/write/summary_writer.h"
+#include "cli/write/top_words.h"
+#include "cli/write/topic_printout.h"
+#include "cli/write/topics_writer.h"
 
 namespace velmora::cli {
 namespace {
@@ -48,7 +48,7 @@ std::string uciVocabularyFor(const std::string& docwordPath) {
 }
 
 std::string vocabularyPath(const FitOptions& options) {
-  if (options.format == CorpusFormat::uci && options.vocabPath.empty())
+  if (options.format == CorpusFormat::kUci && options.vocabPath.empty())
     return uciVocabularyFor(options.corpusPath);
   return options.vocabPath;
 }
@@ -65,21 +65,21 @@ std::vector<std::string> inputFiles(const FitOptions& options) {
 LabelledCorpus readCorpus(const FitOptions& options) {
   LabelledCorpus corpus;
   switch (options.format) {
-    case CorpusFormat::text:
+    case CorpusFormat::kText:
       corpus = readTextCorpus(options.corpusPath,
                               buildStopwords(!options.keepStopwords, options.stopwordFiles));
       break;
-    case CorpusFormat::uci:
+    case CorpusFormat::kUci:
       corpus = readUciCorpus(options.corpusPath, vocabularyPath(options), options.labelsPath);
       break;
-    case CorpusFormat::tokens:
+    case CorpusFormat::kTokens:
       corpus = readTokenList(options.corpusPath, options.vocabPath, options.labelsPath);
       break;
   }
   filterVocabulary(corpus, options.minDocFreq, options.maxDocFraction);
   if (corpus.tokenWord.empty())
     failAt({options.corpusPath, 0},
-           options.format == CorpusFormat::text
+           options.format == CorpusFormat::kText
                ? "the corpus has no tokens once the stopwords and the words "
                  "outside the document-frequency limits are dropped"
                : "the corpus has no tokens");
@@ -117,16 +117,16 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   config.NS = options.samples;
   config.LAG = options.lag;
   config.SEED = options.seed;
-  config.alphaRule = options.alphaRule;
-  config.alphaStep = options.alphaStep;
-  config.reestimateAlpha = !options.fixedAlpha;
-  config.reestimateBeta = !options.fixedBeta;
-  config.burninThreads = options.threads;
+  config.options.alphaRule = options.alphaRule;
+  config.options.alphaStep = options.alphaStep;
+  config.options.reestimateAlpha = !options.fixedAlpha;
+  config.options.reestimateBeta = !options.fixedBeta;
+  config.options.burninThreads = options.threads;
   // Samples column-major, as model.mat stores them, so they are held once.
-  config.sampleLayout = SampleLayout::columnMajor;
+  config.options.sampleLayout = SampleLayout::kColumnMajor;
   // Without every sample in model.mat, the mean is all the outputs need.
-  config.sampleKeeping = options.storeSamples == SampleStorage::all ? SampleKeeping::every
-                                                                    : SampleKeeping::mean;
+  config.sampleKeeping = options.storeSamples == SampleStorage::kAll ? SampleKeeping::kEvery
+                                                                    : SampleKeeping::kMean;
   return config;
 }
 
@@ -158,9 +158,9 @@ void warnOfAlphaGuard(const RunReport& report) {
 
 long long storedSamples(const FitOptions& options) {
   switch (options.storeSamples) {
-    case SampleStorage::all: return options.samples;
-    case SampleStorage::mean: return 1;
-    case SampleStorage::none: return 0;
+    case SampleStorage::kAll: return options.samples;
+    case SampleStorage::kMean: return 1;
+    case SampleStorage::kNone: return 0;
   }
   return options.samples;
 }
@@ -182,7 +182,7 @@ void writeResults(StagedOutput& output, const FitOptions& options,
   const Clock::time_point start = Clock::now();
   output.beginWriting();
   writeModelFile(output.pathOf("model.mat"), results, corpus, setup,
-                 options.storeSamples != SampleStorage::none);
+                 options.storeSamples != SampleStorage::kNone);
   writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup);
   writeDocTopicsFile(output.pathOf("doc-topics.csv"), results.docTopicSamples, corpus,
                      setup);

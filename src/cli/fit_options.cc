@@ -4,26 +4,26 @@ namespace velmora::cli {
 
 const char* formatName(CorpusFormat format) {
   switch (format) {
-    case CorpusFormat::text: return "text";
-    case CorpusFormat::uci: return "uci";
-    case CorpusFormat::tokens: return "tokens";
+    case CorpusFormat::kText: return "text";
+    case CorpusFormat::kUci: return "uci";
+    case CorpusFormat::kTokens: return "tokens";
   }
   return "";
 }
 
 const char* alphaRuleName(AlphaRule rule) {
-  return rule == AlphaRule::perClass ? "per-class" : "joint";
+  return rule == AlphaRule::kPerClass ? "per-class" : "joint";
 }
 
 const char* alphaStepName(AlphaStep step) {
-  return step == AlphaStep::minka ? "minka" : "defined";
+  return step == AlphaStep::kMinka ? "minka" : "defined";
 }
 
 const char* sampleStorageName(SampleStorage storage) {
   switch (storage) {
-    case SampleStorage::all: return "all";
-    case SampleStorage::mean: return "mean";
-    case SampleStorage::none: return "none";
+    case SampleStorage::kAll: return "all";
+    case SampleStorage::kMean: return "mean";
+    case SampleStorage::kNone: return "none";
   }
   return "";
 }

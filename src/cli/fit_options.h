@@ -4,21 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "cli/model_setup.h"
-#include "sampler/velmora.h"
+#include "cli/setup/model_setup.h"
+#include "sampler/api/velmora.h"
 
 namespace velmora::cli {
 
-enum class CorpusFormat { text, uci, tokens };
+enum class CorpusFormat { kText, kUci, kTokens };
 
 // What model.mat keeps of the samples: every one, their mean as one
 // sample, or none (topics.txt and doc-topics.csv show the mean in every case).
-enum class SampleStorage { all, mean, none };
+enum class SampleStorage { kAll, kMean, kNone };
 
 struct FitOptions {
   // The corpus.
   std::string corpusPath;
-  CorpusFormat format = CorpusFormat::text;
+  CorpusFormat format = CorpusFormat::kText;
   std::string vocabPath;   // uci (default: beside the docword file), tokens
   std::string labelsPath;  // uci, tokens
   std::vector<std::string> stopwordFiles;
@@ -33,8 +33,8 @@ struct FitOptions {
   int samples = 0;
   int lag = 0;
   int seed = 0;
-  AlphaRule alphaRule = AlphaRule::jointBlocks;
-  AlphaStep alphaStep = AlphaStep::minka;
+  AlphaRule alphaRule = AlphaRule::kJointBlocks;
+  AlphaStep alphaStep = AlphaStep::kMinka;
   bool fixedAlpha = false;
   bool fixedBeta = false;
   int threads = 0;  // of the burn-in's alpha step; 0: the run chooses
@@ -43,7 +43,7 @@ struct FitOptions {
   std::string outputDir;
   bool force = false;
   bool quiet = false;
-  SampleStorage storeSamples = SampleStorage::all;
+  SampleStorage storeSamples = SampleStorage::kAll;
   int printTopics = 0;  // words per topic printed at the end; 0: none
 };
 

@@ -7,7 +7,7 @@
 #include "cli/command_line.h"
 #include "cli/fit_command.h"
 #include "cli/input_error.h"
-#include "sampler/fit.h"
+#include "sampler/api/fit.h"
 
 int main(int argc, char** argv) {
   using namespace velmora::cli;

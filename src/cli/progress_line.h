@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/standalone_host.h"
+#include "standalone_host/standalone_host.h"
 
 namespace velmora::cli {
 

@@ -15,22 +15,20 @@
 #include "host/host.h"
 #include "mex.h"
 #include "numeric/mersenne_twister.h"
-#include "sampler/argument_banner.h"
-#include "sampler/velmora.h"
+#include "sampler/api/argument_banner.h"
+#include "sampler/api/domain.h"
+#include "sampler/api/velmora.h"
 
 namespace {
 
-// The fast kernels, samples written in MATLAB's column-major order into
-// matrices made as each sample is stored.
-velmora::SamplerOptions samplerOptions(const velmora::gateway::GatewayOptions& chosen,
-                                       velmora::gateway::SampleResults& samples) {
+// The fast kernels, samples written in MATLAB's column-major order.
+velmora::SamplerOptions samplerOptions(const velmora::gateway::GatewayOptions& chosen) {
   velmora::SamplerOptions options;
   options.alphaStep = chosen.alphaStep;
-  options.sampleBlocks = velmora::gateway::sampleBlockSource(samples);
 #if defined(VELMORA_PER_CLASS_ALPHA)
-  options.alphaRule = velmora::AlphaRule::perClass;
+  options.alphaRule = velmora::AlphaRule::kPerClass;
 #endif
-  options.sampleLayout = velmora::SampleLayout::columnMajor;
+  options.sampleLayout = velmora::SampleLayout::kColumnMajor;
   return options;
 }
 
@@ -56,19 +54,16 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   // Do the job: one run of the sampler on the converted inputs.
   ScopedHost scopedHost(mexHost());
-  SamplerArguments a = readInputs(prhs);
+  GatewayCall a = readInputs(prhs);
   const GatewayOptions chosen = readOptions(nrhs, prhs);
-  seedMT(generatorSeedFor(a.SEED));
+  seedMT(domain::generatorSeedFor(a.SEED));
   prepareWorkingStorage(prhs, a);
+  // Each sample's matrices are made as the sample is stored.
   SampleResults samples = prepareSampleResults(nlhs, a);
-  printArgumentBanner(a.NW, a.ND, a.NT, a.NC, a.classTopics, a.N, a.NS, a.LAG,
-                      a.SEED, a.ntokens);
-  const RunReport report = VelmoraWithOptions(samplerOptions(chosen, samples), a.classAlpha, a.beta, a.NW,
-                     a.classTopics, a.ND, a.NC, a.N, a.NS, a.LAG, a.ntokens,
-                     a.tokenWord, a.tokenDoc, a.tokenTopic, a.docClass,
-                     a.wordTopicCount, a.docTopicCount, a.topicCount,
-                     a.tokenOrder, a.wordTopicSamples, a.docTopicSamples,
-                     a.loglikTrace, a.topicWeight, &a.betaOut);
+  printArgumentBanner(a.call.NW, a.call.ND, a.NT, a.call.NC, a.call.classTopics, a.call.N,
+                      a.call.NS, a.call.LAG, a.SEED, a.call.ntokens);
+  const RunReport report =
+      runVelmora(a.call, samplerOptions(chosen), sampleBlockSource(samples));
 
   warnOfAlphaGuard(report);
 

@@ -47,47 +47,52 @@ double** copyClassAlpha(const mxArray* ALPHA, int NC, int NT) {
 
 }  // namespace
 
-SamplerArguments readInputs(const mxArray* const prhs[]) {
-  SamplerArguments arguments{};
-  arguments.ntokens =
-      static_cast<int>(mxGetM(prhs[IN_WS]) * mxGetN(prhs[IN_WS]));
-  arguments.NW = scalarInput(prhs, IN_NW);
-  arguments.ND = scalarInput(prhs, IN_ND);
-  arguments.NC = scalarInput(prhs, IN_NC);
+GatewayCall readInputs(const mxArray* const prhs[]) {
+  GatewayCall gateway{};
+  VelmoraCall& call = gateway.call;
+  call.ntokens = static_cast<int>(mxGetM(prhs[in::kWS]) * mxGetN(prhs[in::kWS]));
+  call.NW = scalarInput(prhs, in::kNW);
+  call.ND = scalarInput(prhs, in::kND);
+  call.NC = scalarInput(prhs, in::kNC);
 
-  const IndexArray TC(prhs[IN_TC]);
-  arguments.classTopics = obtainInts(arguments.NC);
-  arguments.NT = 0;
-  for (int c = 0; c < arguments.NC; ++c) {
-    arguments.classTopics[c] = truncated(TC.at(static_cast<std::uint64_t>(c)));
-    arguments.NT += arguments.classTopics[c];
+  const IndexArray TC(prhs[in::kTC]);
+  int* classTopics = obtainInts(call.NC);
+  gateway.NT = 0;
+  for (int c = 0; c < call.NC; ++c) {
+    classTopics[c] = truncated(TC.at(static_cast<std::uint64_t>(c)));
+    gateway.NT += classTopics[c];
   }
-  arguments.classAlpha =
-      copyClassAlpha(prhs[IN_ALPHA], arguments.NC, arguments.NT);
+  call.classTopics = classTopics;
+  call.classAlpha = copyClassAlpha(prhs[in::kALPHA], call.NC, gateway.NT);
 
-  arguments.beta = mxGetScalar(prhs[IN_BETA]);
-  arguments.N = scalarInput(prhs, IN_N);
-  arguments.NS = scalarInput(prhs, IN_NS);
-  arguments.LAG = scalarInput(prhs, IN_LAG);
-  arguments.SEED = scalarInput(prhs, IN_SEED);
-  return arguments;
+  call.beta = mxGetScalar(prhs[in::kBETA]);
+  call.N = scalarInput(prhs, in::kN);
+  call.NS = scalarInput(prhs, in::kNS);
+  call.LAG = scalarInput(prhs, in::kLAG);
+  gateway.SEED = scalarInput(prhs, in::kSEED);
+  return gateway;
 }
 
-void prepareWorkingStorage(const mxArray* const prhs[], SamplerArguments& a) {
-  a.tokenWord = obtainInts(a.ntokens);
-  a.tokenDoc = obtainInts(a.ntokens);
-  a.tokenTopic = obtainInts(a.ntokens);
-  a.docClass = obtainInts(a.ND);
-  a.wordTopicCount = obtainInts(a.NW * a.NT);
-  a.docTopicCount = obtainInts(a.ND * a.NT);
-  a.topicCount = obtainInts(a.NT);
-  a.tokenOrder = obtainInts(a.ntokens);
-  a.loglikTrace = obtainDoubles(a.N);
-  a.topicWeight = obtainDoubles(a.NT);
+void prepareWorkingStorage(const mxArray* const prhs[], GatewayCall& gateway) {
+  VelmoraCall& call = gateway.call;
+  const int NT = gateway.NT;
+  int* tokenWord = obtainInts(call.ntokens);
+  int* tokenDoc = obtainInts(call.ntokens);
+  int* docClass = obtainInts(call.ND);
+  call.tokenTopic = obtainInts(call.ntokens);
+  call.wordTopicCount = obtainInts(call.NW * NT);
+  call.docTopicCount = obtainInts(call.ND * NT);
+  call.topicCount = obtainInts(NT);
+  call.tokenOrder = obtainInts(call.ntokens);
+  call.loglikTrace = obtainDoubles(call.N);
+  call.topicWeight = obtainDoubles(NT);
 
-  IndexArray(prhs[IN_WS]).toZeroBased(a.ntokens, a.tokenWord);
-  IndexArray(prhs[IN_DS]).toZeroBased(a.ntokens, a.tokenDoc);
-  IndexArray(prhs[IN_DC]).toZeroBased(a.ND, a.docClass);
+  IndexArray(prhs[in::kWS]).toZeroBased(call.ntokens, tokenWord);
+  IndexArray(prhs[in::kDS]).toZeroBased(call.ntokens, tokenDoc);
+  IndexArray(prhs[in::kDC]).toZeroBased(call.ND, docClass);
+  call.tokenWord = tokenWord;
+  call.tokenDoc = tokenDoc;
+  call.docClass = docClass;
 }
 
 }  // namespace gateway

@@ -70,9 +70,10 @@ double* sampleBlock(mxArray* cells, double*& scratch, int k, int rows, int NT) {
 
 void prepareSample(void* context, int k) {
   SampleResults& results = *static_cast<SampleResults*>(context);
-  SamplerArguments& a = *results.arguments;
-  a.wordTopicSamples[k] = sampleBlock(results.PHI, results.wordScratch, k, a.NW, a.NT);
-  a.docTopicSamples[k] = sampleBlock(results.THETA, results.docScratch, k, a.ND, a.NT);
+  const GatewayCall& gateway = *results.gateway;
+  const VelmoraCall& call = gateway.call;
+  call.wordTopicSamples[k] = sampleBlock(results.PHI, results.wordScratch, k, call.NW, gateway.NT);
+  call.docTopicSamples[k] = sampleBlock(results.THETA, results.docScratch, k, call.ND, gateway.NT);
 }
 
 // The samples the schedule never stored are all zeros.
@@ -111,15 +112,16 @@ mxArray* betaScalar(double beta) {
 
 }  // namespace
 
-SampleResults prepareSampleResults(int nlhs, SamplerArguments& a) {
-  SampleResults results{nullptr, nullptr, &a, nullptr, nullptr};
-  a.wordTopicSamples = static_cast<double**>(
-      hostCalloc(static_cast<std::size_t>(a.NS), sizeof(double*)));
-  a.docTopicSamples = static_cast<double**>(
-      hostCalloc(static_cast<std::size_t>(a.NS), sizeof(double*)));
+SampleResults prepareSampleResults(int nlhs, GatewayCall& gateway) {
+  VelmoraCall& call = gateway.call;
+  SampleResults results{nullptr, nullptr, &gateway, nullptr, nullptr};
+  call.wordTopicSamples = static_cast<double**>(
+      hostCalloc(static_cast<std::size_t>(call.NS), sizeof(double*)));
+  call.docTopicSamples = static_cast<double**>(
+      hostCalloc(static_cast<std::size_t>(call.NS), sizeof(double*)));
   const int slots = resultSlots(nlhs);
-  if (OUT_PHI < slots) results.PHI = emptySampleCells(a.NS);
-  if (OUT_THETA < slots) results.THETA = emptySampleCells(a.NS);
+  if (out::kPHI < slots) results.PHI = emptySampleCells(call.NS);
+  if (out::kTHETA < slots) results.THETA = emptySampleCells(call.NS);
   return results;
 }
 
@@ -131,16 +133,18 @@ SampleBlockSource sampleBlockSource(SampleResults& results) {
 }
 
 void writeResults(int nlhs, mxArray* plhs[], const SampleResults& samples,
-                  const SamplerArguments& a) {
+                  const GatewayCall& gateway) {
+  const VelmoraCall& call = gateway.call;
+  const int NT = gateway.NT;
   const int slots = resultSlots(nlhs);
-  fillUnstoredSamples(samples.PHI, a.NS, a.NW, a.NT);
-  fillUnstoredSamples(samples.THETA, a.NS, a.ND, a.NT);
-  if (OUT_PHI < slots) plhs[OUT_PHI] = samples.PHI;
-  if (OUT_THETA < slots) plhs[OUT_THETA] = samples.THETA;
-  if (OUT_LOGLIK < slots) plhs[OUT_LOGLIK] = loglikColumn(a.loglikTrace, a.N);
-  if (OUT_ALPHAOUT < slots)
-    plhs[OUT_ALPHAOUT] = classAlphaCells(a.classAlpha, a.NC, a.NT);
-  if (OUT_BETAOUT < slots) plhs[OUT_BETAOUT] = betaScalar(a.betaOut);
+  fillUnstoredSamples(samples.PHI, call.NS, call.NW, NT);
+  fillUnstoredSamples(samples.THETA, call.NS, call.ND, NT);
+  if (out::kPHI < slots) plhs[out::kPHI] = samples.PHI;
+  if (out::kTHETA < slots) plhs[out::kTHETA] = samples.THETA;
+  if (out::kLOGLIK < slots) plhs[out::kLOGLIK] = loglikColumn(call.loglikTrace, call.N);
+  if (out::kALPHAOUT < slots)
+    plhs[out::kALPHAOUT] = classAlphaCells(call.classAlpha, call.NC, NT);
+  if (out::kBETAOUT < slots) plhs[out::kBETAOUT] = betaScalar(call.betaOut);
 }
 
 }  // namespace gateway

@@ -8,7 +8,7 @@
 
 #include "gateway/gateway_inputs.h"
 #include "mex.h"
-#include "sampler/velmora.h"
+#include "sampler/api/velmora.h"
 
 namespace velmora {
 namespace gateway {
@@ -19,14 +19,14 @@ namespace gateway {
 struct SampleResults {
   mxArray* PHI;
   mxArray* THETA;
-  SamplerArguments* arguments;
+  GatewayCall* gateway;
   double* wordScratch;  // NW*NT, made at the first sample, if PHI is null
   double* docScratch;   // ND*NT, made at the first sample, if THETA is null
 };
 
 // Creates the cell arrays the call hands back and the sampler's arrays of
 // sample pointers, which the source below fills.
-SampleResults prepareSampleResults(int nlhs, SamplerArguments& arguments);
+SampleResults prepareSampleResults(int nlhs, GatewayCall& gateway);
 
 // The sampler's source of sample blocks: sample k's matrices in cell k.
 // The results must outlive the run.
@@ -35,7 +35,7 @@ SampleBlockSource sampleBlockSource(SampleResults& results);
 // Fills only the result slots MATLAB provides: max(nlhs, 1); the cells of
 // samples never stored get zero matrices.
 void writeResults(int nlhs, mxArray* plhs[], const SampleResults& samples,
-                  const SamplerArguments& arguments);
+                  const GatewayCall& gateway);
 
 }  // namespace gateway
 }  // namespace velmora

@@ -7,17 +7,17 @@
 #include <initializer_list>
 
 #include "gateway/argument_positions.h"
-#include "gateway/options_argument.h"
 #include "gateway/index_arrays.h"
+#include "gateway/options_argument.h"
+#include "sampler/api/domain.h"
 
 namespace velmora {
 namespace gateway {
 namespace {
 
 constexpr const char* kBadInput = "Velmora:badInput";
-constexpr std::int64_t kIntMax = 2147483647;
 
-const char* const kInputNames[INPUT_COUNT] = {
+const char* const kInputNames[in::kCount] = {
     "WS",    "DS",   "DC", "TC", "NW",  "ND",  "NC",
     "ALPHA", "BETA", "N",  "NS", "LAG", "SEED"};
 
@@ -43,12 +43,6 @@ std::uint64_t elementCount(const mxArray* array) {
          static_cast<std::uint64_t>(mxGetN(array));
 }
 
-// A double whose truncation toward zero is an int (false for NaN and the
-// infinities).
-bool truncatesToInt(double value) {
-  return value > -2147483649.0 && value < 2147483648.0;
-}
-
 // The checks with the call's own fixed messages; the only ones made
 // before the number of inputs is known to be 13.
 const char* findTokenVectorError(const mxArray* WS, const mxArray* DS) {
@@ -60,17 +54,17 @@ const char* findTokenVectorError(const mxArray* WS, const mxArray* DS) {
 }
 
 bool findCountProblem(int nlhs, int nrhs, Problem& problem) {
-  if (nrhs < INPUT_COUNT)
+  if (nrhs < in::kCount)
     return report(problem,
                   "Velmora needs 13 inputs (WS, DS, DC, TC, NW, ND, NC, "
                   "ALPHA, BETA, N, NS, LAG, SEED) but got %d",
                   nrhs);
-  if (nrhs > MAX_INPUT_COUNT)
+  if (nrhs > in::kMaxCount)
     return report(problem,
                   "Velmora takes at most 14 inputs (the 13 of the call and "
                   "OPTIONS) but got %d",
                   nrhs);
-  if (nlhs > OUTPUT_COUNT)
+  if (nlhs > out::kCount)
     return report(problem,
                   "Velmora gives 5 results (PHI, THETA, LOGLIK, ALPHAOUT, "
                   "BETAOUT) but %d were requested",
@@ -111,7 +105,7 @@ bool reportNotIndexArray(Problem& problem, const char* name,
 }
 
 bool findArrayTypeProblem(const mxArray* const prhs[], Problem& problem) {
-  for (int position : {IN_WS, IN_DS, IN_DC, IN_TC})
+  for (int position : {in::kWS, in::kDS, in::kDC, in::kTC})
     if (!isIndexArray(prhs[position]))
       return reportNotIndexArray(problem, kInputNames[position],
                                  prhs[position]);
@@ -122,7 +116,7 @@ bool findArrayTypeProblem(const mxArray* const prhs[], Problem& problem) {
 // a real number of any numeric class.
 bool findScalarTypeProblem(const mxArray* const prhs[], Problem& problem) {
   for (int position :
-       {IN_NW, IN_ND, IN_NC, IN_BETA, IN_N, IN_NS, IN_LAG, IN_SEED}) {
+       {in::kNW, in::kND, in::kNC, in::kBETA, in::kN, in::kNS, in::kLAG, in::kSEED}) {
     const mxArray* scalar = prhs[position];
     const char* name = kInputNames[position];
     if (!mxIsNumeric(scalar) && !mxIsLogical(scalar))
@@ -139,17 +133,17 @@ bool findScalarTypeProblem(const mxArray* const prhs[], Problem& problem) {
 }
 
 bool findScalarValueProblem(const mxArray* const prhs[], Problem& problem) {
-  for (int position : {IN_NW, IN_ND, IN_NC, IN_N, IN_NS, IN_LAG, IN_SEED}) {
+  for (int position : {in::kNW, in::kND, in::kNC, in::kN, in::kNS, in::kLAG, in::kSEED}) {
     const double value = mxGetScalar(prhs[position]);
-    if (!truncatesToInt(value))
+    if (!domain::truncatesToInt(value))
       return report(problem,
                     "%s = %.15g is not finite or lies outside the int range",
                     kInputNames[position], value);
   }
-  if (std::trunc(mxGetScalar(prhs[IN_NC])) < 1.0)
+  if (std::trunc(mxGetScalar(prhs[in::kNC])) < 1.0)
     return report(problem, "NC = %.15g: there must be at least one class",
-                  mxGetScalar(prhs[IN_NC]));
-  for (int position : {IN_NW, IN_ND, IN_N, IN_NS}) {
+                  mxGetScalar(prhs[in::kNC]));
+  for (int position : {in::kNW, in::kND, in::kN, in::kNS}) {
     const double value = mxGetScalar(prhs[position]);
     if (std::trunc(value) < 0.0)
       return report(problem, "%s = %.15g is negative", kInputNames[position],
@@ -181,7 +175,7 @@ bool findClassTopicsProblem(const mxArray* TC, int NC, std::int64_t& NT,
     const double value = topics.at(static_cast<std::uint64_t>(c));
     char shown[32];
     topics.describe(static_cast<std::uint64_t>(c), shown, sizeof shown);
-    if (!truncatesToInt(value))
+    if (!domain::truncatesToInt(value))
       return report(problem,
                     "TC(%d) = %s is not finite or lies outside the int range",
                     c + 1, shown);
@@ -194,10 +188,10 @@ bool findClassTopicsProblem(const mxArray* TC, int NC, std::int64_t& NT,
 
 bool findSizeProblem(const CallSizes& sizes, std::int64_t NT,
                      Problem& problem) {
-  if (sizes.ntokens > static_cast<std::uint64_t>(kIntMax))
+  if (!domain::tokenCountFits(sizes.ntokens))
     return report(problem, "WS has %llu entries, more than 2^31-1 tokens",
                   static_cast<unsigned long long>(sizes.ntokens));
-  if (NT > kIntMax)
+  if (!domain::topicCountFits(NT))
     return report(problem,
                   "the first NC entries of TC sum to NT = %lld topics, more "
                   "than 2^31-1",
@@ -206,15 +200,13 @@ bool findSizeProblem(const CallSizes& sizes, std::int64_t NT,
     return report(problem,
                   "the first NC entries of TC sum to NT = 0: there must be "
                   "at least one topic");
-  if (sizes.NW * NT > kIntMax)
+  if (!domain::countArrayFits(sizes.NW, NT))
     return report(problem, "NW*NT = %d*%lld exceeds 2^31-1", sizes.NW,
                   static_cast<long long>(NT));
-  if (sizes.ND * NT > kIntMax)
+  if (!domain::countArrayFits(sizes.ND, NT))
     return report(problem, "ND*NT = %d*%lld exceeds 2^31-1", sizes.ND,
                   static_cast<long long>(NT));
-  const std::int64_t iterations =
-      sizes.N + static_cast<std::int64_t>(sizes.NS) * sizes.LAG;
-  if (iterations > kIntMax || iterations < -kIntMax - 1)
+  if (!domain::iterationsFit(sizes.N, sizes.NS, sizes.LAG))
     return report(problem, "N + NS*LAG = %d + %d*%d lies outside the int range",
                   sizes.N, sizes.NS, sizes.LAG);
   return false;
@@ -289,32 +281,34 @@ bool findTokenProblem(const mxArray* WS, const mxArray* DS,
   return false;
 }
 
-// A token's first topic is drawn among those open to its document's class:
-// the shared block, plus the class's own block for classes after the first.
+// A token's first topic is drawn among those open to its document's class
+// (domain.h); the first token of a class with none names the class.
 bool findClosedClassProblem(const mxArray* const prhs[], const CallSizes& sizes,
                             Problem& problem) {
-  const IndexArray topics(prhs[IN_TC]);
-  const IndexArray docs(prhs[IN_DS]);
-  const IndexArray docClass(prhs[IN_DC]);
-  const int sharedTopics = static_cast<int>(topics.at(0));
+  const IndexArray topics(prhs[in::kTC]);
+  const IndexArray docs(prhs[in::kDS]);
+  const IndexArray docClass(prhs[in::kDC]);
+  const std::int64_t sharedTopics = static_cast<int>(topics.at(0));
+  // Every class's open topics include the shared block's.
   if (sharedTopics > 0) return false;
   for (std::uint64_t j = 0; j < sizes.ntokens; ++j) {
     const int d = static_cast<int>(docs.at(j)) - 1;
     const int c =
         static_cast<int>(docClass.at(static_cast<std::uint64_t>(d))) - 1;
+    const std::int64_t ownTopics = static_cast<int>(topics.at(static_cast<std::uint64_t>(c)));
+    if (!domain::tokensWithoutOpenTopic(true, domain::openTopicCount(sharedTopics, ownTopics, c)))
+      continue;
     if (c == 0)
       return report(problem,
                     "documents of class 1 hold tokens (token %llu is in "
                     "document %d) but the shared block has no topic: "
                     "TC(1) = 0",
                     static_cast<unsigned long long>(j + 1), d + 1);
-    if (static_cast<int>(topics.at(static_cast<std::uint64_t>(c))) == 0)
-      return report(problem,
-                    "documents of class %d hold tokens (token %llu is in "
-                    "document %d) but the class has no open topic: "
-                    "TC(1) + TC(%d) = 0",
-                    c + 1, static_cast<unsigned long long>(j + 1), d + 1,
-                    c + 1);
+    return report(problem,
+                  "documents of class %d hold tokens (token %llu is in "
+                  "document %d) but the class has no open topic: "
+                  "TC(1) + TC(%d) = 0",
+                  c + 1, static_cast<unsigned long long>(j + 1), d + 1, c + 1);
   }
   return false;
 }
@@ -325,7 +319,7 @@ bool findClosedClassProblem(const mxArray* const prhs[], const CallSizes& sizes,
 // first NT entries of the first NC cells of ALPHA are read.
 bool findPriorProblem(const mxArray* const prhs[], const CallSizes& sizes,
                       Problem& problem) {
-  const double beta = mxGetScalar(prhs[IN_BETA]);
+  const double beta = mxGetScalar(prhs[in::kBETA]);
   if (!std::isfinite(beta))
     return report(problem, "BETA = %.15g is not finite; beta must be a "
                   "positive number", beta);
@@ -334,7 +328,7 @@ bool findPriorProblem(const mxArray* const prhs[], const CallSizes& sizes,
                   "positive number", beta);
   for (int c = 0; c < sizes.NC; ++c) {
     const double* alpha =
-        mxGetPr(mxGetCell(prhs[IN_ALPHA], static_cast<mwIndex>(c)));
+        mxGetPr(mxGetCell(prhs[in::kALPHA], static_cast<mwIndex>(c)));
     for (int t = 0; t < sizes.NT; ++t) {
       if (!std::isfinite(alpha[t]))
         return report(problem, "ALPHA{%d}(%d) = %.15g is not finite; alpha "
@@ -352,29 +346,29 @@ bool findPriorProblem(const mxArray* const prhs[], const CallSizes& sizes,
 bool findDomainProblem(int nlhs, int nrhs, const mxArray* const prhs[],
                        Problem& problem) {
   if (findCountProblem(nlhs, nrhs, problem) ||
-      (nrhs > IN_OPTIONS &&
-       findOptionsProblem(prhs[IN_OPTIONS], problem.text, sizeof problem.text)) ||
+      (nrhs > in::kOPTIONS &&
+       findOptionsProblem(prhs[in::kOPTIONS], problem.text, sizeof problem.text)) ||
       findArrayTypeProblem(prhs, problem) ||
       findScalarTypeProblem(prhs, problem) ||
       findScalarValueProblem(prhs, problem))
     return true;
   CallSizes sizes{};
-  sizes.ntokens = elementCount(prhs[IN_WS]);
-  sizes.NW = scalarAt(prhs, IN_NW);
-  sizes.ND = scalarAt(prhs, IN_ND);
-  sizes.NC = scalarAt(prhs, IN_NC);
-  sizes.N = scalarAt(prhs, IN_N);
-  sizes.NS = scalarAt(prhs, IN_NS);
-  sizes.LAG = scalarAt(prhs, IN_LAG);
+  sizes.ntokens = elementCount(prhs[in::kWS]);
+  sizes.NW = scalarAt(prhs, in::kNW);
+  sizes.ND = scalarAt(prhs, in::kND);
+  sizes.NC = scalarAt(prhs, in::kNC);
+  sizes.N = scalarAt(prhs, in::kN);
+  sizes.NS = scalarAt(prhs, in::kNS);
+  sizes.LAG = scalarAt(prhs, in::kLAG);
   std::int64_t NT = 0;
-  if (findClassTopicsProblem(prhs[IN_TC], sizes.NC, NT, problem) ||
+  if (findClassTopicsProblem(prhs[in::kTC], sizes.NC, NT, problem) ||
       findSizeProblem(sizes, NT, problem))
     return true;
   sizes.NT = static_cast<int>(NT);
-  return findClassAlphaProblem(prhs[IN_ALPHA], sizes, problem) ||
+  return findClassAlphaProblem(prhs[in::kALPHA], sizes, problem) ||
          findPriorProblem(prhs, sizes, problem) ||
-         findDocClassProblem(prhs[IN_DC], sizes, problem) ||
-         findTokenProblem(prhs[IN_WS], prhs[IN_DS], sizes, problem) ||
+         findDocClassProblem(prhs[in::kDC], sizes, problem) ||
+         findTokenProblem(prhs[in::kWS], prhs[in::kDS], sizes, problem) ||
          findClosedClassProblem(prhs, sizes, problem);
 }
 
@@ -386,7 +380,7 @@ void checkCall(int nlhs, int nrhs, const mxArray* const prhs[]) {
     findCountProblem(nlhs, nrhs, problem);
     mexErrMsgIdAndTxt(kBadInput, "%s", problem.text);
   }
-  const char* tokenVectorError = findTokenVectorError(prhs[IN_WS], prhs[IN_DS]);
+  const char* tokenVectorError = findTokenVectorError(prhs[in::kWS], prhs[in::kDS]);
   if (tokenVectorError != nullptr) mexErrMsgTxt(tokenVectorError);
   if (findDomainProblem(nlhs, nrhs, prhs, problem))
     mexErrMsgIdAndTxt(kBadInput, "%s", problem.text);

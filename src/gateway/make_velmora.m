@@ -19,14 +19,9 @@ function make_velmora(outputFolder)
   gatewayFolder = fileparts(mfilename('fullpath'));
   sourceFolder = fileparts(gatewayFolder);
 
-  sources = {'Velmora.cc', 'input_checks.cc', 'options_argument.cc', 'index_arrays.cc', ...
-             'gateway_inputs.cc', ...
-             'gateway_outputs.cc', 'mex_host.cc'};
-  sources = fullfile(gatewayFolder, sources);
-  for folder = {'numeric', 'host', 'sampler'}
-    found = dir(fullfile(sourceFolder, folder{1}, '*.cc'));
-    sources = [sources, fullfile(sourceFolder, folder{1}, {found.name})];
-  end
+  % The same lists of sources as the CMake build's.
+  sources = [listedSources(fullfile(gatewayFolder, 'gateway_sources.txt'), sourceFolder), ...
+             listedSources(fullfile(sourceFolder, 'core_sources.txt'), sourceFolder)];
 
   options = {['-I' sourceFolder]};
   if strcmp(mexext(), 'mexglx')
@@ -51,4 +46,12 @@ function make_velmora(outputFolder)
     mex('-compatibleArrayDims', ['CXXFLAGS=$CXXFLAGS ' exactFlags], ...
         options{:}, '-outdir', outputFolder, '-output', 'Velmora', sources{:});
   end
+end
+
+function sources = listedSources(listFile, sourceFolder)
+% The sources a list names, one per line relative to src ('#' starts a
+% comment line), as full paths.
+  lines = strtrim(regexp(fileread(listFile), '\r?\n', 'split'));
+  lines = lines(~cellfun(@isempty, lines) & ~strncmp(lines, '#', 1));
+  sources = cellfun(@(line) fullfile(sourceFolder, line), lines, 'UniformOutput', false);
 end

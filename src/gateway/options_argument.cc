@@ -23,11 +23,11 @@ bool readAlphaStep(const mxArray* field, AlphaStep& step) {
   char value[kLongestValue + 1];
   if (!readWord(field, value)) return false;
   if (std::strcmp(value, "defined") == 0) {
-    step = AlphaStep::defined;
+    step = AlphaStep::kDefined;
     return true;
   }
   if (std::strcmp(value, "minka") == 0) {
-    step = AlphaStep::minka;
+    step = AlphaStep::kMinka;
     return true;
   }
   return false;
@@ -62,8 +62,8 @@ bool findOptionsProblem(const mxArray* options, char* text, std::size_t size) {
 
 GatewayOptions readOptions(int nrhs, const mxArray* const prhs[]) {
   GatewayOptions options;
-  if (nrhs <= IN_OPTIONS) return options;
-  const mxArray* alphaStep = mxGetField(prhs[IN_OPTIONS], 0, "alphaStep");
+  if (nrhs <= in::kOPTIONS) return options;
+  const mxArray* alphaStep = mxGetField(prhs[in::kOPTIONS], 0, "alphaStep");
   if (alphaStep != nullptr) readAlphaStep(alphaStep, options.alphaStep);
   return options;
 }

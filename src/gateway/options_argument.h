@@ -9,13 +9,13 @@
 #include <cstddef>
 
 #include "mex.h"
-#include "sampler/velmora.h"
+#include "sampler/api/velmora.h"
 
 namespace velmora {
 namespace gateway {
 
 struct GatewayOptions {
-  AlphaStep alphaStep = AlphaStep::defined;
+  AlphaStep alphaStep = AlphaStep::kDefined;
 };
 
 // Whether OPTIONS is unusable; if so, the message goes into text.

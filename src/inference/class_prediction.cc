@@ -15,7 +15,7 @@ std::vector<double> priorWeights(const FittedModel& model, ClassPrior prior) {
   for (int c = 0; c < model.NC(); ++c) {
     if (!classTakesDocuments(model, c)) continue;
     const bool counted = !model.classDocuments.empty();
-    if (prior == ClassPrior::trainingFrequencies)
+    if (prior == ClassPrior::kTrainingFrequencies)
       weight[c] = counted ? static_cast<double>(model.classDocuments[c]) : 0.0;
     else
       weight[c] = !counted || model.classDocuments[c] > 0 ? 1.0 : 0.0;
@@ -70,7 +70,7 @@ std::string findClassPredictionError(const FittedModel& model,
                                      const ClassPredictionOptions& options) {
   std::string error = findHeldOutOptionsError(options.estimator);
   if (!error.empty()) return error;
-  if (options.prior == ClassPrior::trainingFrequencies && model.classDocuments.empty())
+  if (options.prior == ClassPrior::kTrainingFrequencies && model.classDocuments.empty())
     return "the model holds no training documents per class (classDocuments) for the prior; "
            "give them or ask for the uniform prior";
   double total = 0.0;
@@ -84,7 +84,7 @@ ClassPrediction predictClass(const FittedModel& model, const std::vector<NewDocu
                              const ClassPredictionOptions& options) {
   throwIfError(findModelError(model));
   throwIfError(findClassPredictionError(model, options));
-  throwIfError(findDocumentError(model, documents, Labels::optional));
+  throwIfError(findDocumentError(model, documents, Labels::kOptional));
 
   const int NC = model.NC();
   std::vector<ClassLayout> layouts;

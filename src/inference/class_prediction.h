@@ -17,15 +17,15 @@ namespace velmora::inference {
 enum class ClassPrior {
   // In proportion to the model's training documents of each class
   // (FittedModel::classDocuments, which must be given).
-  trainingFrequencies,
+  kTrainingFrequencies,
   // Equal over the classes that had training documents, or over every
   // class where the model does not say.
-  uniform,
+  kUniform,
 };
 
 struct ClassPredictionOptions {
   HeldOutOptions estimator;
-  ClassPrior prior = ClassPrior::trainingFrequencies;
+  ClassPrior prior = ClassPrior::kTrainingFrequencies;
 };
 
 // The candidates are the classes of positive prior that take documents.

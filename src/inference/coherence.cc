@@ -130,7 +130,7 @@ TopicCoherence coherence(const FittedModel& model, const std::vector<NewDocument
                          const CoherenceOptions& options) {
   throwIfError(findModelError(model));
   throwIfError(findCoherenceOptionsError(model, options));
-  throwIfError(findDocumentError(model, documents, Labels::ignored));
+  throwIfError(findDocumentError(model, documents, Labels::kIgnored));
 
   TopicCoherence result;
   result.topWords = topWordsOf(model, options.topWords);

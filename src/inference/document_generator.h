@@ -15,7 +15,7 @@
 namespace velmora::inference {
 
 // What a stream is for: each gets its own stream of every document.
-enum class StreamPurpose : std::uint32_t { foldIn = 1, likelihood = 2, heldOutSplit = 3 };
+enum class StreamPurpose : std::uint32_t { kFoldIn = 1, kLikelihood = 2, kHeldOutSplit = 3 };
 
 class DocumentGenerator {
  public:

@@ -82,7 +82,7 @@ void foldInDocument(const FittedModel& model, const std::vector<ClassLayout>& la
   std::vector<int>& known = s.known;
   knownWordsOf(document, known);
   const int tokens = static_cast<int>(known.size());
-  DocumentGenerator random(options.seed, StreamPurpose::foldIn, d);
+  DocumentGenerator random(options.seed, StreamPurpose::kFoldIn, d);
   s.groupEnd.resize(layout.Kp / kGroup);
   s.kept.assign(layout.K, 0.0);
   for (const std::vector<double>& phi : model.wordTopicSamples) {
@@ -111,7 +111,7 @@ InferResult infer(const FittedModel& model, const std::vector<NewDocument>& docu
                   const InferOptions& options) {
   throwIfError(findModelError(model));
   throwIfError(findInferOptionsError(options));
-  throwIfError(findDocumentError(model, documents, Labels::required));
+  throwIfError(findDocumentError(model, documents, Labels::kRequired));
 
   std::vector<ClassLayout> layouts;
   for (int c = 0; c < model.NC(); ++c) layouts.push_back(layoutOf(model, c));

@@ -33,7 +33,7 @@ double documentLoglik(const FittedModel& model, const ClassLayout& layout,
                       const std::vector<int>& knownWords, std::size_t d,
                       const HeldOutOptions& options, LikelihoodScratch& scratch) {
   const EstimatorSettings settings{options.particles, options.rejuvenatedPositions, true};
-  DocumentGenerator random(options.seed, StreamPurpose::likelihood, d);
+  DocumentGenerator random(options.seed, StreamPurpose::kLikelihood, d);
   scratch.sampleLoglik.clear();
   for (const std::vector<double>& phi : model.wordTopicSamples) {
     gatherRows(phi, model.NT, layout, knownWords, scratch.rows);
@@ -48,7 +48,7 @@ HeldOutResult heldOutLoglik(const FittedModel& model, const std::vector<NewDocum
                             const HeldOutOptions& options) {
   throwIfError(findModelError(model));
   throwIfError(findHeldOutOptionsError(options));
-  throwIfError(findDocumentError(model, documents, Labels::required));
+  throwIfError(findDocumentError(model, documents, Labels::kRequired));
 
   std::vector<ClassLayout> layouts;
   for (int c = 0; c < model.NC(); ++c) layouts.push_back(layoutOf(model, c));

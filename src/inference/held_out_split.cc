@@ -33,7 +33,7 @@ HeldOutSplit splitHeldOut(const std::vector<int>& docClass, double fraction, std
     std::vector<int>& members = byClass[c];
     const std::size_t n = members.size();
     const auto held = static_cast<std::size_t>(std::floor(fraction * n + 1e-9));
-    DocumentGenerator random(seed, StreamPurpose::heldOutSplit, c);
+    DocumentGenerator random(seed, StreamPurpose::kHeldOutSplit, c);
     for (std::size_t i = 0; i < held; ++i) {
       const std::size_t j = i + random.below(static_cast<std::uint32_t>(n - i));
       std::swap(members[i], members[j]);

@@ -9,7 +9,7 @@ FittedModel modelFromFit(const Corpus& corpus, const FitConfig& config, const Fi
   model.classTopics = config.classTopics;
   model.classAlpha = results.classAlpha;
   model.beta = results.beta;
-  if (config.sampleLayout == SampleLayout::columnMajor) {
+  if (config.options.sampleLayout == SampleLayout::kColumnMajor) {
     for (const std::vector<double>& phi : results.wordTopicSamples)
       model.wordTopicSamples.push_back(rowMajorFromColumnMajor(phi.data(), model.NW, model.NT));
   } else {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "inference/fitted_model.h"
-#include "sampler/fit.h"
+#include "sampler/api/fit.h"
 
 namespace velmora::inference {
 

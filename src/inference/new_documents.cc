@@ -35,9 +35,9 @@ std::string findDocumentError(const FittedModel& model, const std::vector<NewDoc
                         " (", kUnknownWord, " stands for a word the model does not know)");
     }
     const int c = document.label;
-    if (labels == Labels::ignored) continue;
+    if (labels == Labels::kIgnored) continue;
     if (c == kUnknownClass) {
-      if (labels == Labels::required) return describe("document ", d, " has no class");
+      if (labels == Labels::kRequired) return describe("document ", d, " has no class");
       continue;
     }
     if (c < 0 || c >= model.NC())

@@ -27,7 +27,7 @@ std::vector<NewDocument> documentsFromTokens(const std::vector<int>& tokenWord,
                                              const std::vector<int>& docClass);
 
 // What a call makes of the documents' labels.
-enum class Labels { required, optional, ignored };
+enum class Labels { kRequired, kOptional, kIgnored };
 
 // What is wrong with the documents for this model, or an empty string: a
 // word outside 0..NW-1 that is not kUnknownWord; unless labels are

@@ -1,7 +1,7 @@
 #include "numeric/count_tables.h"
 
-#include "numeric/psi_cases.h"
 #include "numeric/digamma_lgamma.h"
+#include "numeric/psi_cases.h"
 
 namespace velmora {
 namespace {
@@ -15,11 +15,11 @@ using psi_cases::RunningSum;
 double psiCarried(double x, RunningSum& whole, RunningSum& halfWhole) {
   double r;
   switch (psi_cases::caseOf(x)) {
-    case Case::whole:
+    case Case::kWhole:
       psi_cases::extendWholeSum(whole, psi_cases::wholeTerms(x));
       r = psi_cases::wholeValue(whole.sum);
       break;
-    case Case::halfWhole:
+    case Case::kHalfWhole:
       psi_cases::extendHalfWholeSum(halfWhole, psi_cases::halfWholeTerms(x));
       r = psi_cases::halfWholeValue(halfWhole.sum);
       break;

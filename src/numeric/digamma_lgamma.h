@@ -15,10 +15,4 @@ double lgamma(double x);
 // negative arguments (with pi cut to 3.14159265).
 double psi(double x);
 
-// The truncation toward zero that the whole-number tests use: the int
-// value of v when it lies in the int range, and otherwise INT_MIN (the
-// value x86 gives for an out-of-range or NaN conversion), which never
-// converts back to v unless v is -2^31 itself.
-int truncateToInt(double v);
-
 }  // namespace velmora

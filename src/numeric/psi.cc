@@ -1,7 +1,8 @@
 #include <cmath>
 
-#include "numeric/psi_cases.h"
 #include "numeric/digamma_lgamma.h"
+#include "numeric/psi_cases.h"
+#include "numeric/truncate.h"
 
 namespace velmora {
 namespace {
@@ -46,13 +47,13 @@ double psi(double x) {
   double r;
   RunningSum running;
   switch (caseOf(x)) {
-    case Case::pole:
-      return kPole;
-    case Case::whole:
+    case Case::kPole:
+      return kPoleValue;
+    case Case::kWhole:
       extendWholeSum(running, wholeTerms(x));
       r = wholeValue(running.sum);
       break;
-    case Case::halfWhole:
+    case Case::kHalfWhole:
       extendHalfWholeSum(running, halfWholeTerms(x));
       r = halfWholeValue(running.sum);
       break;

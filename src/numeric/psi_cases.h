@@ -9,11 +9,12 @@
 #include <cmath>
 
 #include "numeric/digamma_lgamma.h"
+#include "numeric/truncate.h"
 
 namespace velmora {
 namespace psi_cases {
 
-inline constexpr double kPole = 1e308;
+inline constexpr double kPoleValue = 1e308;
 inline constexpr double kEulerGamma = 0.5772156649015329;
 // Two units in the last place above the double nearest to log 4.
 inline constexpr double kTwoLogTwo = 1.386294361119891;
@@ -21,14 +22,14 @@ inline constexpr double kPiCut = 3.14159265;
 
 inline bool isWhole(double v) { return static_cast<double>(truncateToInt(v)) == v; }
 
-enum class Case { pole, whole, halfWhole, general };
+enum class Case { kPole, kWhole, kHalfWhole, kGeneral };
 
 inline Case caseOf(double x) {
-  if (isWhole(x) && x <= 0.0) return Case::pole;
+  if (isWhole(x) && x <= 0.0) return Case::kPole;
   const double xa = std::fabs(x);
-  if (isWhole(xa)) return Case::whole;
-  if (isWhole(xa + 0.5)) return Case::halfWhole;
-  return Case::general;
+  if (isWhole(xa)) return Case::kWhole;
+  if (isWhole(xa + 0.5)) return Case::kHalfWhole;
+  return Case::kGeneral;
 }
 
 // The number of terms of the running sum for |x| in the whole case

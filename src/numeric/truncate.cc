@@ -1,6 +1,6 @@
 #include <climits>
 
-#include "numeric/digamma_lgamma.h"
+#include "numeric/truncate.h"
 
 namespace velmora {
 

@@ -164,7 +164,7 @@ TEST(EstimatorExact, OnlyResampledParticlesAreUnbiased) {
       const int tokens = static_cast<int>(kDocuments[d].size());
       const Agreement a = agreement(
           [&](int seed) {
-            DocumentGenerator random(static_cast<std::uint64_t>(seed), StreamPurpose::likelihood, d);
+            DocumentGenerator random(static_cast<std::uint64_t>(seed), StreamPurpose::kLikelihood, d);
             return leftToRightLoglik(rows, tokens, layout, c.settings, random, scratch);
           },
           exactLikelihood(kDocuments[d], 0));

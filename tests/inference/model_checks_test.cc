@@ -155,7 +155,7 @@ TEST(ModelChecks, AClassThatTakesNoDocumentsIsLeftOutOfPrediction) {
   FittedModel model = goodModel();
   model.classAlpha[0][0] = 0.0;
   ClassPredictionOptions options;
-  options.prior = ClassPrior::uniform;
+  options.prior = ClassPrior::kUniform;
   const ClassPrediction prediction = predictClass(model, {{{0, 1, 3}, kUnknownClass}}, options);
   EXPECT_EQ(prediction.prior, (std::vector<double>{0.0, 1.0}));
   EXPECT_TRUE(std::isnan(prediction.classLoglik[0]));

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "host/standalone_host.h"
+#include "standalone_host/standalone_host.h"
 #include "inference/model_from_fit.h"
 #include "inference/new_documents.h"
 #include "planted_corpus.h"
@@ -42,7 +42,7 @@ TEST(NewDocuments, AFitsModelIsTheSameInEitherSampleLayout) {
   config.LAG = 2;
   StandaloneHost host(nullptr);
   const FittedModel rows = modelFromFit(corpus, config, fit(corpus, config, host.host()));
-  config.sampleLayout = SampleLayout::columnMajor;
+  config.options.sampleLayout = SampleLayout::kColumnMajor;
   const FittedModel columns = modelFromFit(corpus, config, fit(corpus, config, host.host()));
   EXPECT_EQ(findModelError(rows), "");
   EXPECT_EQ(columns.wordTopicSamples, rows.wordTopicSamples);

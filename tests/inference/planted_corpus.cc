@@ -91,7 +91,7 @@ void fitInputs(const PlantedCorpus& corpus, const std::vector<int>& which, int s
   config.NS = 5;
   config.LAG = 10;
   config.SEED = 5;
-  config.alphaStep = AlphaStep::minka;
+  config.options.alphaStep = AlphaStep::kMinka;
 }
 
 std::vector<NewDocument> subset(const std::vector<NewDocument>& documents,

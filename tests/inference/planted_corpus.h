@@ -9,7 +9,7 @@
 
 #include "inference/fitted_model.h"
 #include "inference/new_documents.h"
-#include "sampler/fit.h"
+#include "sampler/api/fit.h"
 
 namespace velmora::inference {
 

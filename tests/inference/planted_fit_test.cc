@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/standalone_host.h"
+#include "standalone_host/standalone_host.h"
 #include "inference/inference.h"
 #include "inference/model_from_fit.h"
 #include "planted_corpus.h"
@@ -51,7 +51,7 @@ TEST(PlantedFit, ClassesOfHeldOutDocumentsArePredicted) {
   const FittedPlant plant = plantAndSplit();
   ASSERT_EQ(plant.heldOut.size(), 60u);
   const FittedModel model = fitOnTraining(plant, 2, 2);
-  for (ClassPrior prior : {ClassPrior::trainingFrequencies, ClassPrior::uniform}) {
+  for (ClassPrior prior : {ClassPrior::kTrainingFrequencies, ClassPrior::kUniform}) {
     ClassPredictionOptions options;
     options.prior = prior;
     const ClassPrediction prediction = predictClass(model, plant.heldOut, options);
@@ -67,7 +67,7 @@ TEST(PlantedFit, ClassesOfHeldOutDocumentsArePredicted) {
     EXPECT_EQ(diagonal, prediction.correct);
     // Class 0 had no training documents: it is no candidate.
     EXPECT_EQ(prediction.prior[0], 0.0);
-    RecordProperty(prior == ClassPrior::uniform ? "uniformAccuracy" : "trainingAccuracy",
+    RecordProperty(prior == ClassPrior::kUniform ? "uniformAccuracy" : "trainingAccuracy",
                    std::to_string(prediction.accuracy));
   }
 }

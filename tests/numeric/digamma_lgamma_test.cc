@@ -156,7 +156,7 @@ TEST(Lgamma, LiesTheDocumentedOffsetBelowTheTrueValue) {
 
 // The documented reflection with the cut pi, evaluated in 50 digits: the
 // truth at |x| minus pi' cot(pi' x) minus 1/x, with pi' = 3.14159265 and
-// the angle rounded to a double as the definition forms it.
+// the angle rounded to a double as psi itself forms it.
 double cutPiReflection(double x, double* magnitude) {
   const Precise piCut("3.14159265");
   // The defined form takes the product pi' x as a double.

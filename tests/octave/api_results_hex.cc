@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "host/standalone_host.h"
-#include "sampler/fit.h"
+#include "sampler/api/fit.h"
+#include "standalone_host/standalone_host.h"
 
 namespace {
 
@@ -84,11 +84,11 @@ void readCase(const char* path, velmora::Corpus& corpus,
               velmora::FitConfig& config) {
   const Fields fields = readFields(path);
   const std::string rule = field(fields, "rule").at(0);
-  config.alphaRule = rule == "perClass" ? velmora::AlphaRule::perClass
-                                        : velmora::AlphaRule::jointBlocks;
+  config.options.alphaRule = rule == "perClass" ? velmora::AlphaRule::kPerClass
+                                        : velmora::AlphaRule::kJointBlocks;
   const auto step = fields.find("step");
   if (step != fields.end() && step->second.at(0) == "minka")
-    config.alphaStep = velmora::AlphaStep::minka;
+    config.options.alphaStep = velmora::AlphaStep::kMinka;
   corpus.NW = intField(fields, "NW");
   corpus.ND = intField(fields, "ND");
   corpus.tokenWord = ints(fields, "WS", -1);

@@ -27,3 +27,10 @@ assert(status == 0, 'nm failed: %s', symbols);
 names = regexp(strtrim(symbols), '\S+$', 'match', 'lineanchors');
 assert(isequal(sort(names), {'MEX', 'mexFunction@@MEX'}), ...
        'make_velmora build exports:\n%s', symbols);
+
+% The MEX file holds the gateway and the core only: the standalone host of
+% the tool and the tests is not compiled into it.
+[status, symbols] = system(sprintf('nm -C "%s"', fullfile(folder, 'Velmora.mex')));
+assert(status == 0, 'nm failed: %s', symbols);
+assert(isempty(strfind(symbols, 'StandaloneHost')), ...
+       'make_velmora build holds the standalone host');

@@ -37,7 +37,7 @@ std::vector<const mxArray*> callOf(mex::ArrayClass indexClass) {
 std::vector<double> flatten(const std::vector<mxArray*>& results) {
   std::vector<double> values;
   for (const mxArray* result : results) {
-    if (mex::classOf(result) == mex::ArrayClass::cell) {
+    if (mex::classOf(result) == mex::ArrayClass::kCell) {
       for (std::size_t k = 0; k < mxGetM(result) * mxGetN(result); ++k) {
         const std::vector<double> cell = mex::valuesOf(mxGetCell(result, k));
         values.insert(values.end(), cell.begin(), cell.end());
@@ -55,13 +55,13 @@ bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 TEST(GatewayIndexClasses, SingleAndIntegerIndicesGiveTheDoubleCall) {
-  const mex::CallOutcome plain = mex::callMexFunction(5, callOf(mex::ArrayClass::realDouble));
+  const mex::CallOutcome plain = mex::callMexFunction(5, callOf(mex::ArrayClass::kRealDouble));
   ASSERT_FALSE(plain.failed) << plain.error.message;
   const std::vector<double> expected = flatten(plain.results);
   for (mex::ArrayClass indexClass :
-       {mex::ArrayClass::single, mex::ArrayClass::int8, mex::ArrayClass::uint8,
-        mex::ArrayClass::int16, mex::ArrayClass::uint16, mex::ArrayClass::int32,
-        mex::ArrayClass::uint32, mex::ArrayClass::int64, mex::ArrayClass::uint64}) {
+       {mex::ArrayClass::kSingle, mex::ArrayClass::kInt8, mex::ArrayClass::kUint8,
+        mex::ArrayClass::kInt16, mex::ArrayClass::kUint16, mex::ArrayClass::kInt32,
+        mex::ArrayClass::kUint32, mex::ArrayClass::kInt64, mex::ArrayClass::kUint64}) {
     const mex::CallOutcome typed = mex::callMexFunction(5, callOf(indexClass));
     ASSERT_FALSE(typed.failed) << typed.error.message;
     EXPECT_TRUE(sameBits(flatten(typed.results), expected)) << static_cast<int>(indexClass);
@@ -72,8 +72,8 @@ TEST(GatewayIndexClasses, SingleAndIntegerIndicesGiveTheDoubleCall) {
 
 TEST(GatewayIndexClasses, AnIntegerBeyondEveryDoubleIsShownExactly) {
   // 2^63 - 1 saturates the int64 conversion; its nearest double is 2^63.
-  std::vector<const mxArray*> call = callOf(mex::ArrayClass::int64);
-  call[1] = mex::newArray(mex::ArrayClass::int64, 1, 7, {1, 1, 1, 2, 2, 3, 1e300});
+  std::vector<const mxArray*> call = callOf(mex::ArrayClass::kInt64);
+  call[1] = mex::newArray(mex::ArrayClass::kInt64, 1, 7, {1, 1, 1, 2, 2, 3, 1e300});
   const mex::CallOutcome outcome = mex::callMexFunction(5, call);
   ASSERT_TRUE(outcome.failed);
   EXPECT_EQ(outcome.error.identifier, "Velmora:badInput");

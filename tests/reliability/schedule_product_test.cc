@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/standalone_host.h"
 #include "mex_arrays_for_testing.h"
 #include "numeric/mersenne_twister.h"
-#include "sampler/argument_banner.h"
-#include "sampler/fit.h"
+#include "sampler/api/domain.h"
+#include "sampler/api/fit.h"
+#include "standalone_host/standalone_host.h"
 
 namespace velmora {
 namespace {
@@ -60,7 +60,7 @@ TEST(ScheduleProduct, TheInterfaceRunsNoIteration) {
     // Only the set-up drew: 2*ntokens - 1 outputs.
     const std::uint32_t next = randomMT();
     EXPECT_EQ(next, [] {
-      seedMT(generatorSeedFor(4));
+      seedMT(domain::generatorSeedFor(4));
       for (int k = 0; k < 2 * 5 - 1; ++k) randomMT();
       return randomMT();
     }());

@@ -1,6 +1,6 @@
-// The fast forms of the burn-in steps against the reference forms, bit for
-// bit, on tables of states: counts with zeros and large counts, and priors
-// whole, half-whole, negative, zero, NaN, infinite and beyond 2^31.
+// The burn-in steps of every fast form against the reference forms, bit
+// for bit, on tables of states: counts with zeros and large counts, and
+// priors whole, half-whole, negative, zero, NaN, infinite and beyond 2^31.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sampler/forms_for_testing.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {
@@ -38,13 +39,12 @@ long firstDifference(const double* a, const double* b, std::size_t size) {
 }
 
 SamplerState& setUpWith(SamplerFixture& f, Kernel kernel, int burninParts = 1) {
-  f.wire(0.1);
-  f.s.kernel = kernel;
-  f.s.burninParts = burninParts;
-  seedMT(1);
-  setUpSampler(f.s);
-  return f.s;
+  f.stepKernel = kernel;
+  f.options.burninThreads = burninParts;
+  return f.setUp(0.1, 1);
 }
+
+class BurninFast : public ::testing::TestWithParam<const SamplerSteps*> {};
 
 // A deterministic count a cell: mostly 0, some small, now and then large.
 struct Counts {
@@ -60,14 +60,14 @@ struct Counts {
 
 // 1100 tokens, so that the count tables take their full size of 1024, and
 // counts on both sides of that bound, over more cells than one chunk.
-TEST(BurninFast, BetaAndLoglikMatchTheReference) {
+TEST_P(BurninFast, BetaAndLoglikMatchTheReference) {
   SamplerFixture fixture[2];
   SamplerState* state[2];
   for (int k = 0; k < 2; ++k) {
     fixture[k].classTopics = {3, 2, 2};
     fixture[k].alpha.assign(3, std::vector<double>(7, 0.5));
     fillSmallCorpus(fixture[k], 50, 22, 60);
-    state[k] = &setUpWith(fixture[k], k == 0 ? Kernel::reference : Kernel::fast);
+    state[k] = &setUpWith(fixture[k], k == 0 ? Kernel::kReference : GetParam()->kernel);
   }
   Counts counts{7};
   const int largeCounts[] = {1023, 1024, 5000, 1 << 20};
@@ -79,14 +79,14 @@ TEST(BurninFast, BetaAndLoglikMatchTheReference) {
 
   for (double b : kPriors) {
     for (SamplerState* s : state) {
-      s->beta = b;
-      s->NWbeta = 60 * b;
+      s->loop.beta = b;
+      s->loop.NWbeta = 60 * b;
     }
     const double betaReference = updateBetaReference(*state[0]);
-    const double betaFast = updateBetaFast(*state[1]);
+    const double betaFast = state[1]->steps.betaStep(*state[1]);
     EXPECT_TRUE(sameBits(betaFast, betaReference)) << "beta " << b << ": " << betaFast << " vs " << betaReference;
     const double loglikReference = wordLoglikReference(*state[0]);
-    const double loglikFast = wordLoglikFast(*state[1]);
+    const double loglikFast = state[1]->steps.wordLoglik(*state[1]);
     EXPECT_TRUE(sameBits(loglikFast, loglikReference)) << "beta " << b << ": " << loglikFast << " vs " << loglikReference;
   }
 }
@@ -98,7 +98,7 @@ TEST(BurninFast, BetaAndLoglikMatchTheReference) {
 // 8 some a single document). 75 topics take two words of the
 // written-entry mask; some positive counts lie outside their document's
 // blocks; class 3 has no documents.
-TEST(BurninFast, AlphaMatchesTheReferenceAcrossCalls) {
+TEST_P(BurninFast, AlphaMatchesTheReferenceAcrossCalls) {
   for (int parts : {1, 2, 5, 8}) {
   SCOPED_TRACE(::testing::Message() << parts << " parts");
   const std::vector<int> classTopics = {40, 20, 10, 5};
@@ -121,7 +121,7 @@ TEST(BurninFast, AlphaMatchesTheReferenceAcrossCalls) {
       fixture[k].docClass = docClass;
       fixture[k].NW = 1;
       fixture[k].ND = ND;
-      state[k] = &setUpWith(fixture[k], k == 0 ? Kernel::reference : Kernel::fast,
+      state[k] = &setUpWith(fixture[k], k == 0 ? Kernel::kReference : GetParam()->kernel,
                             k == 0 ? 1 : parts);
     }
     Counts counts{static_cast<std::uint32_t>(pattern + 1)};
@@ -134,20 +134,23 @@ TEST(BurninFast, AlphaMatchesTheReferenceAcrossCalls) {
         fixture[0].docTopicCount[i] = fixture[1].docTopicCount[i] = n;
       }
       updateAlphaReference(*state[0]);
-      updateAlphaFast(*state[1]);
+      state[1]->steps.alphaStep(*state[1]);
       const std::string where = "pattern " + std::to_string(pattern) + ", call " + std::to_string(call);
       const SamplerState& a = *state[0];
       const SamplerState& b = *state[1];
-      EXPECT_EQ(firstDifference(b.jointAlpha, a.jointAlpha, NT), -1) << where;
-      EXPECT_EQ(firstDifference(b.blockDenominator, a.blockDenominator, 4), -1) << where;
-      EXPECT_EQ(firstDifference(b.docTopicAlpha, a.docTopicAlpha, ND * NT), -1) << where;
-      EXPECT_EQ(firstDifference(b.psiDocTopicAlpha, a.psiDocTopicAlpha, ND * NT), -1) << where;
+      EXPECT_EQ(firstDifference(b.joint.jointAlpha, a.joint.jointAlpha, NT), -1) << where;
+      EXPECT_EQ(firstDifference(b.joint.blockDenominator, a.joint.blockDenominator, 4), -1) << where;
+      EXPECT_EQ(firstDifference(b.joint.docTopicAlpha, a.joint.docTopicAlpha, ND * NT), -1) << where;
+      EXPECT_EQ(firstDifference(b.joint.psiDocTopicAlpha, a.joint.psiDocTopicAlpha, ND * NT), -1) << where;
       for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(firstDifference(b.classAlpha[c], a.classAlpha[c], NT), -1) << where << ", class " << c;
+        EXPECT_EQ(firstDifference(b.call.classAlpha[c], a.call.classAlpha[c], NT), -1) << where << ", class " << c;
     }
   }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFastForm, BurninFast, ::testing::ValuesIn(fastForms()), FormName());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(BurninFast);
 
 }  // namespace
 }  // namespace velmora

@@ -1,4 +1,4 @@
-#include "sampler/fit.h"
+#include "sampler/api/fit.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <cmath>
 #include <functional>
 
-#include "host/standalone_host.h"
 #include "numeric/mersenne_twister.h"
-#include "sampler/argument_banner.h"
+#include "sampler/api/domain.h"
 #include "sampler/sampler_fixture.h"
+#include "standalone_host/standalone_host.h"
 
 namespace velmora {
 namespace {
@@ -42,12 +42,12 @@ FitConfig smallConfig() {
 // The API makes each sample's blocks as the run stores it; a LAG <= 0
 // stores none, and its samples stay all zeros, as the set-up leaves them.
 TEST(Fit, GivesTheSameBitsAsTheDefinedEntry) {
-  for (AlphaRule rule : {AlphaRule::jointBlocks, AlphaRule::perClass})
+  for (AlphaRule rule : {AlphaRule::kJointBlocks, AlphaRule::kPerClass})
   for (int LAG : {3, 0, -2}) {
     SCOPED_TRACE(::testing::Message() << "LAG " << LAG);
     const Corpus corpus = smallCorpus();
     FitConfig config = smallConfig();
-    config.alphaRule = rule;
+    config.options.alphaRule = rule;
     config.LAG = LAG;
     StandaloneHost host(nullptr);
     const FitResults results = fit(corpus, config, host.host());
@@ -63,8 +63,8 @@ TEST(Fit, GivesTheSameBitsAsTheDefinedEntry) {
     f.N = config.N;
     f.NS = config.NS;
     f.LAG = config.LAG;
-    f.alphaRule = rule;
-    const double betaOut = f.run(config.beta, generatorSeedFor(config.SEED));
+    f.options.alphaRule = rule;
+    const double betaOut = f.run(config.beta, domain::generatorSeedFor(config.SEED));
 
     EXPECT_EQ(results.wordTopicSamples, f.wordSampleStore);
     EXPECT_EQ(results.docTopicSamples, f.docSampleStore);
@@ -89,15 +89,15 @@ TEST(Fit, DrawCountOfAWholeRun) {
   const std::uint32_t next = randomMT();
   const long ntokens = static_cast<long>(corpus.tokenWord.size());
   const long total = config.N + config.NS * config.LAG;
-  EXPECT_EQ(next, drawsAfterSeeding(generatorSeedFor(config.SEED),
+  EXPECT_EQ(next, drawsAfterSeeding(domain::generatorSeedFor(config.SEED),
                                     2 * ntokens - 1 + ntokens * total, 1)[0]);
 }
 
 TEST(Fit, BannerAndSeed) {
-  EXPECT_EQ(generatorSeedFor(3), 7ul);
-  EXPECT_EQ(generatorSeedFor(0), 1ul);
-  EXPECT_EQ(generatorSeedFor(-1), 4294967295ul);
-  EXPECT_EQ(generatorSeedFor(INT_MAX), 4294967295ul);
+  EXPECT_EQ(domain::generatorSeedFor(3), 7ul);
+  EXPECT_EQ(domain::generatorSeedFor(0), 1ul);
+  EXPECT_EQ(domain::generatorSeedFor(-1), 4294967295ul);
+  EXPECT_EQ(domain::generatorSeedFor(INT_MAX), 4294967295ul);
 
   StandaloneHost host(nullptr);
   FitConfig config = smallConfig();

@@ -22,8 +22,8 @@
 #include <string>
 
 #include "exactness.h"
-#include "host/standalone_host.h"
-#include "sampler/fit.h"
+#include "sampler/api/fit.h"
+#include "standalone_host/standalone_host.h"
 
 namespace velmora {
 namespace {

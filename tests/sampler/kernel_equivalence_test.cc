@@ -1,17 +1,21 @@
-// The fast kernels against the reference transcription: every output bit
-// and the generator's position after the run must agree.
+// Every form of the steps against the reference transcription: every
+// output bit and the generator's position after the run must agree. The
+// cases run once per form this machine runs, each test named by its form
+// and case (--gtest_filter='*/fast_avx2_case_17' reruns one).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <tuple>
 
-#include "host/standalone_host.h"
 #include "numeric/mersenne_twister.h"
-#include "sampler/fit.h"
-#include "sampler/open_rows.h"
+#include "sampler/api/fit.h"
+#include "sampler/fast/open_rows.h"
+#include "sampler/forms_for_testing.h"
 #include "sampler/sampler_fixture.h"
+#include "standalone_host/standalone_host.h"
 
 namespace velmora {
 namespace {
@@ -57,7 +61,7 @@ void makeCase(int index, Corpus& corpus, FitConfig& config) {
   config.NS = pick.below(4);
   config.LAG = pick.below(5) - 1;
   config.SEED = index;
-  config.alphaRule = index % 2 == 0 ? AlphaRule::jointBlocks : AlphaRule::perClass;
+  config.options.alphaRule = index % 2 == 0 ? AlphaRule::kJointBlocks : AlphaRule::kPerClass;
 
   corpus.NW = 1 + pick.below(30);
   corpus.ND = 1 + pick.below(15);
@@ -81,7 +85,7 @@ struct KernelRun {
 };
 
 KernelRun runWith(const Corpus& corpus, FitConfig config, Kernel kernel) {
-  config.kernel = kernel;
+  config.options.kernel = kernel;
   StandaloneHost host(nullptr);
   KernelRun run{fit(corpus, config, host.host()), "", 0};
   run.text = host.captured();
@@ -103,71 +107,92 @@ void expectSameBits(const std::vector<double>& fast, const std::vector<double>& 
   }
 }
 
-TEST(KernelEquivalence, FastRunsGiveTheReferenceBits) {
-  for (int index = 0; index < 120; ++index) {
-    Corpus corpus;
-    FitConfig config;
-    makeCase(index, corpus, config);
-    ASSERT_EQ(findInputError(corpus, config), "") << "case " << index;
-    const KernelRun reference = runWith(corpus, config, Kernel::reference);
-    // The joint alpha step as the run chooses (one pass for so few
-    // documents), in one pass, or split among two to five threads; the
-    // document rows as the run chooses (whole rows for so few) or open rows
-    // wherever alpha allows.
-    config.burninThreads = index % 6;
-    config.documentRows = index / 2 % 2 == 0 ? DocumentRows::automatic : DocumentRows::open;
-    const KernelRun fast = runWith(corpus, config, Kernel::fast);
-    const std::string name = "case " + std::to_string(index) + ", " +
-                             std::to_string(config.burninThreads) + " threads" +
-                             (index / 2 % 2 == 0 ? "" : ", open rows");
-    for (std::size_t s = 0; s < reference.results.wordTopicSamples.size(); ++s) {
-      expectSameBits(fast.results.wordTopicSamples[s], reference.results.wordTopicSamples[s], name + " PHI");
-      expectSameBits(fast.results.docTopicSamples[s], reference.results.docTopicSamples[s], name + " THETA");
-    }
-    expectSameBits(fast.results.loglikTrace, reference.results.loglikTrace, name + " LOGLIK");
-    for (std::size_t c = 0; c < reference.results.classAlpha.size(); ++c)
-      expectSameBits(fast.results.classAlpha[c], reference.results.classAlpha[c], name + " ALPHAOUT");
-    expectSameBits({fast.results.beta}, {reference.results.beta}, name + " BETAOUT");
-    EXPECT_EQ(fast.results.tokenTopic, reference.results.tokenTopic) << name;
-    EXPECT_EQ(fast.results.wordTopicCount, reference.results.wordTopicCount) << name;
-    EXPECT_EQ(fast.text, reference.text) << name;
-    EXPECT_EQ(fast.nextDraw, reference.nextDraw) << name;
+constexpr int kCases = 120;
+
+class KernelEquivalenceCase
+    : public ::testing::TestWithParam<std::tuple<const SamplerSteps*, int>> {};
+
+// For the reference form itself a case checks that a run repeats its bits.
+TEST_P(KernelEquivalenceCase, GivesTheReferenceBits) {
+  const SamplerSteps* form = std::get<0>(GetParam());
+  const int index = std::get<1>(GetParam());
+  Corpus corpus;
+  FitConfig config;
+  makeCase(index, corpus, config);
+  ASSERT_EQ(findInputError(corpus, config), "");
+  const KernelRun reference = runWith(corpus, config, Kernel::kReference);
+  // The joint alpha step as the run chooses (one pass for so few
+  // documents), in one pass, or split among two to five threads; the
+  // document rows as the run chooses (whole rows for so few) or open rows
+  // wherever alpha allows.
+  config.options.burninThreads = index % 6;
+  config.options.documentRows = index / 2 % 2 == 0 ? DocumentRows::kAutomatic : DocumentRows::kOpen;
+  const KernelRun other = runWith(corpus, config, form->kernel);
+  const std::string name = std::to_string(config.options.burninThreads) + " threads" +
+                           (index / 2 % 2 == 0 ? "" : ", open rows");
+  for (std::size_t s = 0; s < reference.results.wordTopicSamples.size(); ++s) {
+    expectSameBits(other.results.wordTopicSamples[s], reference.results.wordTopicSamples[s], name + " PHI");
+    expectSameBits(other.results.docTopicSamples[s], reference.results.docTopicSamples[s], name + " THETA");
   }
+  expectSameBits(other.results.loglikTrace, reference.results.loglikTrace, name + " LOGLIK");
+  for (std::size_t c = 0; c < reference.results.classAlpha.size(); ++c)
+    expectSameBits(other.results.classAlpha[c], reference.results.classAlpha[c], name + " ALPHAOUT");
+  expectSameBits({other.results.beta}, {reference.results.beta}, name + " BETAOUT");
+  EXPECT_EQ(other.results.tokenTopic, reference.results.tokenTopic) << name;
+  EXPECT_EQ(other.results.wordTopicCount, reference.results.wordTopicCount) << name;
+  EXPECT_EQ(other.text, reference.text) << name;
+  EXPECT_EQ(other.nextDraw, reference.nextDraw) << name;
 }
 
-// Weights that are negative, NaN or infinite take the defined scan's result
-// in every form of the sweep.
-TEST(KernelEquivalence, OddWeightsScanAlike) {
+struct FormAndCaseName {
+  std::string operator()(
+      const ::testing::TestParamInfo<KernelEquivalenceCase::ParamType>& tested) const {
+    return std::string(std::get<0>(tested.param)->form) + "_case_" +
+           std::to_string(std::get<1>(tested.param));
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryForm, KernelEquivalenceCase,
+    ::testing::Combine(::testing::ValuesIn(availableForms()), ::testing::Range(0, kCases)),
+    FormAndCaseName());
+
+// The fast forms' sweeps on their own, each against the reference sweep.
+class FastSweep : public ::testing::TestWithParam<const SamplerSteps*> {
+ protected:
+  // The fixture's state set up for the form under test.
+  SamplerState& setUpForm(SamplerFixture& f, double beta, unsigned long seed) {
+    f.stepKernel = GetParam()->kernel;
+    SamplerState& s = f.setUp(beta, seed);
+    EXPECT_STREQ(s.steps.form, GetParam()->form);
+    return s;
+  }
+};
+
+// Weights that are negative, NaN or infinite take the defined scan's result.
+TEST_P(FastSweep, OddWeightsScanAlike) {
   const double odd[] = {-0.7, std::numeric_limits<double>::quiet_NaN(),
                         std::numeric_limits<double>::infinity(), -0.0, 1e300};
   for (double entry : odd) {
-    for (int form = 0; form < 2; ++form) {
-      SamplerFixture reference, fast;
-      for (SamplerFixture* f : {&reference, &fast}) {
-        f->classTopics = {3, 6};
-        f->alpha = {{0.5, 0.5, 0.5, 0, 0, 0, 0, 0, 0},
-                    {0.5, entry, 0.5, 0.2, 0.2, entry, 0.2, 0.2, 0.2}};
-        fillSmallCorpus(*f, 10, 6, 8);
-      }
-      SamplerState& a = reference.setUp(0.3, 11);
-      for (int k = 0; k < 4; ++k) sweepReference(a);
-      const std::uint32_t referenceNext = randomMT();
-      fast.alphaRule = AlphaRule::jointBlocks;
-      fast.wire(0.3);
-      fast.s.kernel = Kernel::fast;
-      seedMT(11);
-      SamplerState& b = fast.s;
-      setUpSampler(b);
-      for (int k = 0; k < 4; ++k) form == 0 ? sweepFast(b) : sweepFastPortable(b);
-      EXPECT_EQ(fast.tokenTopic, reference.tokenTopic) << entry << " form " << form;
-      EXPECT_EQ(randomMT(), referenceNext);
+    SamplerFixture reference, fast;
+    for (SamplerFixture* f : {&reference, &fast}) {
+      f->classTopics = {3, 6};
+      f->alpha = {{0.5, 0.5, 0.5, 0, 0, 0, 0, 0, 0},
+                  {0.5, entry, 0.5, 0.2, 0.2, entry, 0.2, 0.2, 0.2}};
+      fillSmallCorpus(*f, 10, 6, 8);
     }
+    SamplerState& a = reference.setUp(0.3, 11);
+    for (int k = 0; k < 4; ++k) sweepReference(a);
+    const std::uint32_t referenceNext = randomMT();
+    SamplerState& b = setUpForm(fast, 0.3, 11);
+    for (int k = 0; k < 4; ++k) b.steps.sweep(b);
+    EXPECT_EQ(fast.tokenTopic, reference.tokenTopic) << entry;
+    EXPECT_EQ(randomMT(), referenceNext);
   }
 }
 
-// The portable fast form, as on a processor without AVX2, against the
-// reference on a run long enough to reach every topic.
-TEST(KernelEquivalence, PortableFastSweepGivesTheReferenceTopics) {
+// A run long enough to reach every topic.
+TEST_P(FastSweep, GivesTheReferenceTopicsOverALongRun) {
   SamplerFixture reference, fast;
   for (SamplerFixture* f : {&reference, &fast}) {
     f->classTopics = {5, 3, 3};
@@ -178,24 +203,20 @@ TEST(KernelEquivalence, PortableFastSweepGivesTheReferenceTopics) {
   }
   SamplerState& a = reference.setUp(0.05, 99);
   for (int k = 0; k < 10; ++k) sweepReference(a);
-  fast.wire(0.05);
-  fast.s.kernel = Kernel::fast;
-  seedMT(99);
-  SamplerState& b = fast.s;
-  setUpSampler(b);
-  for (int k = 0; k < 10; ++k) sweepFastPortable(b);
+  SamplerState& b = setUpForm(fast, 0.05, 99);
+  for (int k = 0; k < 10; ++k) b.steps.sweep(b);
   EXPECT_EQ(fast.tokenTopic, reference.tokenTopic);
   EXPECT_EQ(fast.docTopicCount, reference.docTopicCount);
 }
 
-// The fast sweep in each layout of packed counts that holds the corpus, on
-// open rows and on whole rows: a class-0 document of the shared block's one
-// topic keeps all its tokens in one cell, so that cell holds the largest
-// value a layout takes (255, 65535) or one beyond it.
-TEST(KernelEquivalence, EveryWidthOfPackedCountsGivesTheReferenceRun) {
+// Each layout of packed counts that holds the corpus, on open rows and on
+// whole rows: a class-0 document of the shared block's one topic keeps all
+// its tokens in one cell, so that cell holds the largest value a layout
+// takes (255, 65535) or one beyond it.
+TEST_P(FastSweep, EveryWidthOfPackedCountsGivesTheReferenceRun) {
   for (const int longest : {255, 256, 65535, 65536}) {
-    for (const CountLayout layout : {kBytes, kShorts, kInts}) {
-      if (longest > (layout == kBytes ? 255 : layout == kShorts ? 65535 : longest)) continue;
+    for (const CountLayout layout : {CountLayout::kBytes, CountLayout::kShorts, CountLayout::kInts}) {
+      if (longest > (layout == CountLayout::kBytes ? 255 : layout == CountLayout::kShorts ? 65535 : longest)) continue;
       for (const bool onOpenRows : {true, false}) {
         SamplerFixture reference, fast;
         for (SamplerFixture* f : {&reference, &fast}) {
@@ -212,24 +233,22 @@ TEST(KernelEquivalence, EveryWidthOfPackedCountsGivesTheReferenceRun) {
         SamplerState& a = reference.setUp(0.3, 5);
         for (int k = 0; k < 3; ++k) sweepReference(a);
         const std::uint32_t referenceNext = randomMT();
-        fast.wire(0.3);
-        fast.s.kernel = Kernel::fast;
-        fast.s.documentRows = onOpenRows ? DocumentRows::open : DocumentRows::whole;
-        seedMT(5);
-        SamplerState& b = fast.s;
-        setUpSampler(b);
-        ASSERT_EQ(b.openRows.row0 != nullptr, onOpenRows);
-        b.wordCounts = packCountsAs(layout, b.wordTopicCount, b.NW, b.NT);
-        if (onOpenRows) {
-          releaseOpenRows(b.openRows);
-          b.openRows = openRowsAs(layout, b.docTopicCount, b.ND, b.NT, b.docClass, b.NC,
-                                  b.classTopicEnd);
-        } else {
-          b.docCounts = packCountsAs(layout, b.docTopicCount, b.ND, b.NT);
-        }
-        for (int k = 0; k < 2; ++k) sweepFast(b);
-        sweepFastPortable(b);
-        const std::string name = std::to_string(longest) + " layout " + std::to_string(layout) +
+        fast.options.documentRows = onOpenRows ? DocumentRows::kOpen : DocumentRows::kWhole;
+        SamplerState& b = setUpForm(fast, 0.3, 5);
+        ASSERT_EQ(b.fastSweep.openRows.row0 != nullptr, onOpenRows);
+        // The layout under test replaces the set-up's; the group gives both
+        // back.
+        HostBlocks& blocks = b.fastSweep.blocks;
+        b.fastSweep.wordCounts =
+            packCountsAs(blocks, layout, b.call.wordTopicCount, b.call.NW, b.NT);
+        if (onOpenRows)
+          b.fastSweep.openRows = openRowsAs(blocks, layout, b.call.docTopicCount, b.call.ND,
+                                            b.NT, b.call.docClass, b.call.NC, b.classTopicEnd);
+        else
+          b.fastSweep.docCounts =
+              packCountsAs(blocks, layout, b.call.docTopicCount, b.call.ND, b.NT);
+        for (int k = 0; k < 3; ++k) b.steps.sweep(b);
+        const std::string name = std::to_string(longest) + " layout " + std::to_string(static_cast<int>(layout)) +
                                  (onOpenRows ? " open rows" : " whole rows");
         EXPECT_EQ(fast.docTopicCount[(fast.ND - 1) * 2], longest) << name;
         EXPECT_EQ(fast.docTopicCount, reference.docTopicCount) << name;
@@ -240,6 +259,9 @@ TEST(KernelEquivalence, EveryWidthOfPackedCountsGivesTheReferenceRun) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFastForm, FastSweep, ::testing::ValuesIn(fastForms()), FormName());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FastSweep);
 
 }  // namespace
 }  // namespace velmora

@@ -1,7 +1,7 @@
 // The fast sweep's visits through the open topics alone: the condition
 // that allows them, the scan that stands for the defined one over every
 // topic, and whole sweeps with tokens outside the open topics.
-#include "sampler/open_topics.h"
+#include "sampler/fast/open_topics.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "sampler/forms_for_testing.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {
@@ -41,10 +42,10 @@ TEST(OpenTopics, ScanStopsWhereTheSearchOverEveryTopicStops) {
     SamplerState s{};
     std::vector<int> ends = blockEnds(classTopics);
     s.classTopicEnd = ends.data();
-    s.NC = static_cast<int>(classTopics.size());
+    s.call.NC = static_cast<int>(classTopics.size());
     s.NT = ends.back();
     const int NT = s.NT;
-    for (int c = 0; c < s.NC; ++c) {
+    for (int c = 0; c < s.call.NC; ++c) {
       const OpenTopics open = openTopicsOf(s, c);
       for (int round = 0; round < 40; ++round) {
         std::vector<double> weight(NT, 0.0), cumulative(NT, kNaN);
@@ -104,12 +105,12 @@ TEST(OpenTopics, OutsideWeightsAreZeroOnlyWhereEveryFactorAllows) {
     std::vector<double> alpha2 = {0.5, 0.0, 0.5};
     std::vector<double*> classAlpha = {alpha0.data(), alpha1.data(), alpha2.data()};
     s.classTopicEnd = ends.data();
-    s.classAlpha = classAlpha.data();
-    s.NC = 3;
+    s.call.classAlpha = classAlpha.data();
+    s.call.NC = 3;
     s.NT = 3;
-    s.ntokens = 1000;
-    s.beta = c.beta;
-    s.NWbeta = c.NWbeta;
+    s.call.ntokens = 1000;
+    s.loop.beta = c.beta;
+    s.loop.NWbeta = c.NWbeta;
     EXPECT_EQ(outsideWeightsAreZero(s), c.holds) << c.what;
   }
 }
@@ -119,18 +120,18 @@ TEST(OpenTopics, OutsideWeightsAreZeroOnlyWhereEveryFactorAllows) {
 // (where the defined sweep can put one: a draw of 0 before any open
 // topic's weight, or a NaN weight).
 void moveTokensOutside(SamplerState& s) {
-  for (int j = 0; j < s.ntokens; j += 5) {
-    const int d = s.tokenDoc[j], c = s.docClass[d];
+  for (int j = 0; j < s.call.ntokens; j += 5) {
+    const int d = s.call.tokenDoc[j], c = s.call.docClass[d];
     if (c == 0) continue;
     const int outside = c == 1 ? 5 : 2;
-    const int w = s.tokenWord[j], t = s.tokenTopic[j];
-    s.wordTopicCount[w * s.NT + t] -= 1;
-    s.docTopicCount[d * s.NT + t] -= 1;
-    s.topicCount[t] -= 1;
-    s.tokenTopic[j] = outside;
-    s.wordTopicCount[w * s.NT + outside] += 1;
-    s.docTopicCount[d * s.NT + outside] += 1;
-    s.topicCount[outside] += 1;
+    const int w = s.call.tokenWord[j], t = s.call.tokenTopic[j];
+    s.call.wordTopicCount[w * s.NT + t] -= 1;
+    s.call.docTopicCount[d * s.NT + t] -= 1;
+    s.call.topicCount[t] -= 1;
+    s.call.tokenTopic[j] = outside;
+    s.call.wordTopicCount[w * s.NT + outside] += 1;
+    s.call.docTopicCount[d * s.NT + outside] += 1;
+    s.call.topicCount[outside] += 1;
   }
 }
 
@@ -142,11 +143,22 @@ void smallThreeClassCorpus(SamplerFixture& f) {
   fillSmallCorpus(f, 30, 40, 17);
 }
 
+// The fast forms' sweeps through the open topics, each against the
+// reference sweep.
+class OpenTopicsSweep : public ::testing::TestWithParam<const SamplerSteps*> {
+ protected:
+  SamplerState& setUpForm(SamplerFixture& f, DocumentRows rows, double beta, unsigned long seed) {
+    f.stepKernel = GetParam()->kernel;
+    f.options.documentRows = rows;
+    return f.setUp(beta, seed);
+  }
+};
+
 // With tokens outside, those documents' visits take every topic until
 // their outside counts are back to 0, the others the open topics alone;
-// the sweeps still give the reference's topics and counts, in both fast
-// forms and on open rows as on whole rows.
-TEST(OpenTopics, SweepsWithTokensOutsideGiveTheReferenceRun) {
+// the sweeps still give the reference's topics and counts, in every fast
+// form and on open rows as on whole rows.
+TEST_P(OpenTopicsSweep, SweepsWithTokensOutsideGiveTheReferenceRun) {
   constexpr int kSweeps = 6;
   SamplerFixture reference;
   smallThreeClassCorpus(reference);
@@ -160,39 +172,30 @@ TEST(OpenTopics, SweepsWithTokensOutsideGiveTheReferenceRun) {
   }
   const std::uint32_t referenceNext = randomMT();
 
-  for (const bool onOpenRows : {true, false})
-    for (const bool portable : {false, true}) {
-      SamplerFixture fast;
-      smallThreeClassCorpus(fast);
-      fast.wire(0.05);
-      fast.s.kernel = Kernel::fast;
-      fast.s.documentRows = onOpenRows ? DocumentRows::open : DocumentRows::whole;
-      seedMT(42);
-      SamplerState& b = fast.s;
-      setUpSampler(b);
-      ASSERT_EQ(b.openRows.row0 != nullptr, onOpenRows);
-      moveTokensOutside(b);
-      const std::string name = std::string(onOpenRows ? "open rows" : "whole rows") +
-                               (portable ? ", portable" : "");
-      for (int k = 0; k < kSweeps; ++k) {
-        if (portable)
-          sweepFastPortable(b);
-        else
-          sweepFast(b);
-        EXPECT_EQ(fast.tokenTopic, topics[k]) << "sweep " << k << ", " << name;
-        EXPECT_EQ(fast.docTopicCount, docCounts[k]) << "sweep " << k << ", " << name;
-      }
-      EXPECT_EQ(fast.wordTopicCount, reference.wordTopicCount) << name;
-      EXPECT_EQ(randomMT(), referenceNext) << name;
+  for (const bool onOpenRows : {true, false}) {
+    SamplerFixture fast;
+    smallThreeClassCorpus(fast);
+    SamplerState& b = setUpForm(fast, onOpenRows ? DocumentRows::kOpen : DocumentRows::kWhole,
+                                0.05, 42);
+    ASSERT_EQ(b.fastSweep.openRows.row0 != nullptr, onOpenRows);
+    moveTokensOutside(b);
+    const std::string name = onOpenRows ? "open rows" : "whole rows";
+    for (int k = 0; k < kSweeps; ++k) {
+      b.steps.sweep(b);
+      EXPECT_EQ(fast.tokenTopic, topics[k]) << "sweep " << k << ", " << name;
+      EXPECT_EQ(fast.docTopicCount, docCounts[k]) << "sweep " << k << ", " << name;
     }
+    EXPECT_EQ(fast.wordTopicCount, reference.wordTopicCount) << name;
+    EXPECT_EQ(randomMT(), referenceNext) << name;
+  }
 }
 
 // A sweep whose alpha is no longer 0 outside the open topics takes every
 // topic on the int counts, though the run keeps open rows; the sweeps
 // after it take the open rows again.
-TEST(OpenTopics, SweepWithAlphaOutsideTakesTheIntCounts) {
+TEST_P(OpenTopicsSweep, SweepWithAlphaOutsideTakesTheIntCounts) {
   constexpr int kSweeps = 3;
-  auto alphaOutsideFor = [](SamplerState& s, int k) { s.classAlpha[1][6] = k == 1 ? 0.75 : 0.0; };
+  auto alphaOutsideFor = [](SamplerState& s, int k) { s.call.classAlpha[1][6] = k == 1 ? 0.75 : 0.0; };
   SamplerFixture reference;
   smallThreeClassCorpus(reference);
   SamplerState& a = reference.setUp(0.05, 8);
@@ -207,21 +210,20 @@ TEST(OpenTopics, SweepWithAlphaOutsideTakesTheIntCounts) {
 
   SamplerFixture fast;
   smallThreeClassCorpus(fast);
-  fast.wire(0.05);
-  fast.s.kernel = Kernel::fast;
-  fast.s.documentRows = DocumentRows::open;
-  seedMT(8);
-  SamplerState& b = fast.s;
-  setUpSampler(b);
-  ASSERT_NE(b.openRows.row0, nullptr);
+  SamplerState& b = setUpForm(fast, DocumentRows::kOpen, 0.05, 8);
+  ASSERT_NE(b.fastSweep.openRows.row0, nullptr);
   for (int k = 0; k < kSweeps; ++k) {
     alphaOutsideFor(b, k);
-    sweepFast(b);
+    b.steps.sweep(b);
     EXPECT_EQ(fast.tokenTopic, topics[k]) << "sweep " << k;
     EXPECT_EQ(fast.docTopicCount, docCounts[k]) << "sweep " << k;
   }
   EXPECT_EQ(randomMT(), referenceNext);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFastForm, OpenTopicsSweep, ::testing::ValuesIn(fastForms()),
+                         FormName());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(OpenTopicsSweep);
 
 }  // namespace
 }  // namespace velmora

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/standalone_host.h"
-#include "sampler/packed_counts.h"
+#include "sampler/fast/packed_counts.h"
 #include "sampler/sampler_fixture.h"
+#include "standalone_host/standalone_host.h"
 
 namespace velmora {
 namespace {
@@ -16,13 +16,14 @@ TEST(PackedCounts, LayoutFollowsTheLongestRow) {
   const struct {
     int longest;
     CountLayout layout;
-  } cases[] = {{0, kBytes}, {255, kBytes}, {256, kShorts}, {65535, kShorts}, {65536, kInts}};
+  } cases[] = {{0, CountLayout::kBytes}, {255, CountLayout::kBytes}, {256, CountLayout::kShorts}, {65535, CountLayout::kShorts}, {65536, CountLayout::kInts}};
   StandaloneHost standalone(nullptr);
   ScopedHost scoped(standalone.host());
   for (const auto& c : cases) {
     // Three rows of three topics; the longest spreads over two cells.
     std::vector<int> counts = {1, 0, 2, c.longest / 2, 0, c.longest - c.longest / 2, 0, 0, 0};
-    const PackedCounts packed = packCounts(counts.data(), 3, 3);
+    HostBlocks blocks;
+    const PackedCounts packed = packCounts(blocks, counts.data(), 3, 3);
     EXPECT_EQ(packed.layout, c.layout) << c.longest;
   }
 }
@@ -30,15 +31,18 @@ TEST(PackedCounts, LayoutFollowsTheLongestRow) {
 TEST(PackedCounts, CopiesCarryEveryCountThereAndBack) {
   StandaloneHost standalone(nullptr);
   ScopedHost scoped(standalone.host());
-  for (const CountLayout layout : {kBytes, kShorts}) {
-    const int top = layout == kBytes ? 255 : 65535;
+  for (const CountLayout layout : {CountLayout::kBytes, CountLayout::kShorts}) {
+    const int top = layout == CountLayout::kBytes ? 255 : 65535;
     const std::vector<int> original = {top, 0, 1, 7, top - 1, 3};
     std::vector<int> counts = original;
-    const PackedCounts packed = packCountsAs(layout, counts.data(), 2, 3);
+    HostBlocks blocks;
+    const PackedCounts packed = packCountsAs(blocks, layout, counts.data(), 2, 3);
     copyIntoPackedRows(packed);
     counts.assign(counts.size(), -1);
     copyOutOfPackedRows(packed);
-    EXPECT_EQ(counts, original) << layout;
+    EXPECT_EQ(counts, original) << static_cast<int>(layout);
+    blocks.release();
+    EXPECT_EQ(standalone.blocksHeld(), 0u);
   }
 }
 
@@ -57,14 +61,14 @@ TEST(PackedCounts, SetUpKeepsEachArrayInTheFormItsShapeAllows) {
     bool openRows;
   };
   const Case cases[] = {
-      {"small rows", 2, 9, 2, 0.0, DocumentRows::automatic, kBytes, false},
-      {"rows of 2.1 MiB", 2200, 9, 1000, 0.0, DocumentRows::automatic, kInts, true},
-      {"rows of 2.1 MiB, alpha outside", 2200, 9, 1000, 0.25, DocumentRows::automatic, kBytes,
+      {"small rows", 2, 9, 2, 0.0, DocumentRows::kAutomatic, CountLayout::kBytes, false},
+      {"rows of 2.1 MiB", 2200, 9, 1000, 0.0, DocumentRows::kAutomatic, CountLayout::kInts, true},
+      {"rows of 2.1 MiB, alpha outside", 2200, 9, 1000, 0.25, DocumentRows::kAutomatic, CountLayout::kBytes,
        false},
-      {"open rows asked for", 2, 9, 2, 0.0, DocumentRows::open, kInts, true},
-      {"open rows asked for, alpha outside", 2, 9, 2, 0.25, DocumentRows::open, kBytes, false},
-      {"whole rows asked for", 2200, 9, 1000, 0.0, DocumentRows::whole, kBytes, false},
-      {"fewer than four tokens a document", 2, 3, 2, 0.0, DocumentRows::automatic, kInts, false},
+      {"open rows asked for", 2, 9, 2, 0.0, DocumentRows::kOpen, CountLayout::kInts, true},
+      {"open rows asked for, alpha outside", 2, 9, 2, 0.25, DocumentRows::kOpen, CountLayout::kBytes, false},
+      {"whole rows asked for", 2200, 9, 1000, 0.0, DocumentRows::kWhole, CountLayout::kBytes, false},
+      {"fewer than four tokens a document", 2, 3, 2, 0.0, DocumentRows::kAutomatic, CountLayout::kInts, false},
   };
   for (const Case& c : cases) {
     SamplerFixture f;
@@ -74,17 +78,17 @@ TEST(PackedCounts, SetUpKeepsEachArrayInTheFormItsShapeAllows) {
     for (int t = 0; t < c.sharedTopics; ++t) f.alpha[0][t] = 0.5;
     f.alpha[0][NT - 1] = c.alphaOutside;
     fillSmallCorpus(f, c.documents, c.wordsPerDoc, 5000);
-    f.wire(0.1);
-    f.s.kernel = Kernel::fast;
-    f.s.documentRows = c.asked;
-    seedMT(3);
-    setUpSampler(f.s);
-    EXPECT_EQ(f.s.wordCounts.layout, kInts) << c.what;
-    EXPECT_EQ(f.s.docCounts.layout, c.docLayout) << c.what;
-    EXPECT_EQ(f.s.openRows.row0 != nullptr, c.openRows) << c.what;
+    // The fast sweep's scratch on the state the set-up leaves: its choice
+    // of rows rests on the counts and the options alone, on every build.
+    f.options.documentRows = c.asked;
+    f.setUp(0.1, 3);
+    setUpFastSweepScratch(f.s);
+    EXPECT_EQ(f.s.fastSweep.wordCounts.layout, CountLayout::kInts) << c.what;
+    EXPECT_EQ(f.s.fastSweep.docCounts.layout, c.docLayout) << c.what;
+    EXPECT_EQ(f.s.fastSweep.openRows.row0 != nullptr, c.openRows) << c.what;
     if (c.openRows) {
-      EXPECT_EQ(f.s.openRows.layout, kBytes) << c.what;
-      EXPECT_EQ(f.s.openRows.width, c.sharedTopics + 24) << c.what;
+      EXPECT_EQ(f.s.fastSweep.openRows.layout, CountLayout::kBytes) << c.what;
+      EXPECT_EQ(f.s.fastSweep.openRows.width, c.sharedTopics + 24) << c.what;
     }
   }
 }

@@ -17,11 +17,11 @@ TEST(BurninProgress, ReportFormatByteForByte) {
   f.ND = 1;
   f.docClass = {0};
   SamplerState& s = f.setUp(0.1);
-  s.totalIterations = 150;
-  s.beta = 0.0123456789;
-  s.jointAlpha[0] = 0.1;
-  s.jointAlpha[1] = 12.25;
-  s.jointAlpha[2] = std::numeric_limits<double>::quiet_NaN();
+  s.loop.totalIterations = 150;
+  s.loop.beta = 0.0123456789;
+  s.joint.jointAlpha[0] = 0.1;
+  s.joint.jointAlpha[1] = 12.25;
+  s.joint.jointAlpha[2] = std::numeric_limits<double>::quiet_NaN();
 
   printBurninProgress(s, 9, -1.0);
   EXPECT_EQ(f.standalone.captured(), "");
@@ -41,10 +41,10 @@ TEST(BurninProgress, ShortReportOfThePerClassRule) {
   f.NW = 1;
   f.ND = 1;
   f.docClass = {0};
-  f.alphaRule = AlphaRule::perClass;
+  f.options.alphaRule = AlphaRule::kPerClass;
   SamplerState& s = f.setUp(0.1);
-  s.totalIterations = 7;
-  s.beta = 2.5;
+  s.loop.totalIterations = 7;
+  s.loop.beta = 2.5;
   printBurninProgress(s, 0, 3.0);
   EXPECT_EQ(f.standalone.captured(), "Burnin iteration: 0/7, beta=2.500000, loglik=3.000000\n");
   EXPECT_EQ(f.standalone.refreshCount(), 1);

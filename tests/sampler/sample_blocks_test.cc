@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "sampler/forms_for_testing.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {
@@ -32,37 +33,24 @@ struct RecordingSource {
 };
 
 // The whole run on the fixture's wired arrays, as the entry runs it.
-void runWith(SamplerFixture& f, const SamplerOptions& options) {
+void runWith(SamplerFixture& f, Kernel kernel, const SampleBlockSource& source = {}) {
   seedMT(7);
-  double betaOut = 0.0;
-  VelmoraWithOptions(options, f.classAlpha.data(), 0.1, f.NW, f.classTopics.data(), f.ND,
-                     f.s.NC, f.N, f.NS, f.LAG, f.s.ntokens, f.tokenWord.data(),
-                     f.tokenDoc.data(), f.tokenTopic.data(), f.docClass.data(),
-                     f.wordTopicCount.data(), f.docTopicCount.data(), f.topicCount.data(),
-                     f.tokenOrder.data(), f.wordSamples.data(), f.docSamples.data(),
-                     f.loglikTrace.data(), f.topicWeight.data(), &betaOut);
-}
-
-SamplerOptions optionsFor(const SamplerFixture& f, Kernel kernel) {
   SamplerOptions options;
-  options.alphaRule = f.alphaRule;
+  options.alphaRule = f.options.alphaRule;
   options.kernel = kernel;
-  return options;
+  runVelmora(f.s.call, options, source);
 }
 
 void runWithSource(SamplerFixture& f, Kernel kernel, RecordingSource& source) {
   f.wire(0.1);
   for (double*& block : f.wordSamples) block = nullptr;
   for (double*& block : f.docSamples) block = nullptr;
-  SamplerOptions options = optionsFor(f, kernel);
-  options.sampleBlocks.context = &source;
-  options.sampleBlocks.prepare = RecordingSource::prepare;
-  runWith(f, options);
+  runWith(f, kernel, SampleBlockSource{&source, RecordingSource::prepare});
 }
 
 void runWithBlocksUpFront(SamplerFixture& f, Kernel kernel) {
   f.wire(0.1);
-  runWith(f, optionsFor(f, kernel));
+  runWith(f, kernel);
 }
 
 // 60 documents of 20 tokens over 30 words, NT = 10: enough tokens per row
@@ -77,13 +65,14 @@ void corpusOf(SamplerFixture& f, AlphaRule rule, int N = 6) {
   f.N = N;
   f.NS = 3;
   f.LAG = 2;
-  f.alphaRule = rule;
+  f.options.alphaRule = rule;
 }
 
 TEST(SampleBlocks, AskedForInOrderAndWrittenAsUpFront) {
-  for (AlphaRule rule : {AlphaRule::jointBlocks, AlphaRule::perClass})
-    for (Kernel kernel : {Kernel::reference, Kernel::fast})
+  for (AlphaRule rule : {AlphaRule::kJointBlocks, AlphaRule::kPerClass})
+    for (const SamplerSteps* form : availableForms())
     for (int N : {5, 6}) {
+      const Kernel kernel = form->kernel;
       SamplerFixture upFront;
       corpusOf(upFront, rule, N);
       runWithBlocksUpFront(upFront, kernel);
@@ -103,11 +92,14 @@ TEST(SampleBlocks, AskedForInOrderAndWrittenAsUpFront) {
     }
 }
 
-TEST(SampleBlocks, BurninAndSweepScratchGoBeforeTheSamples) {
+// The fast forms' scratch, which is what there is to give back.
+class SampleBlocksOfAFastForm : public ::testing::TestWithParam<const SamplerSteps*> {};
+
+TEST_P(SampleBlocksOfAFastForm, BurninAndSweepScratchGoBeforeTheSamples) {
   SamplerFixture f;
-  corpusOf(f, AlphaRule::jointBlocks, 5);
+  corpusOf(f, AlphaRule::kJointBlocks, 5);
   RecordingSource source{&f, {}, {}};
-  runWithSource(f, Kernel::fast, source);
+  runWithSource(f, GetParam()->kernel, source);
   ASSERT_EQ(source.bytesHeldWhenAsked.size(), 3u);
 
   const std::size_t NT = 10, ND = 60, ntokens = 1200;
@@ -117,6 +109,30 @@ TEST(SampleBlocks, BurninAndSweepScratchGoBeforeTheSamples) {
   EXPECT_GE(peak - source.bytesHeldWhenAsked.front(), cacheBytes);
   EXPECT_EQ(source.bytesHeldWhenAsked[1], source.bytesHeldWhenAsked[0]);
   EXPECT_GE(source.bytesHeldWhenAsked[1] - source.bytesHeldWhenAsked.back(), visitBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFastForm, SampleBlocksOfAFastForm, ::testing::ValuesIn(fastForms()),
+                         FormName());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SampleBlocksOfAFastForm);
+
+// Every group of scratch goes back to the host by the end of the run,
+// under each rule, step and form: the host then holds no block of the
+// run's.
+TEST(SampleBlocks, TheRunGivesBackEveryBlockItTakes) {
+  for (AlphaRule rule : {AlphaRule::kJointBlocks, AlphaRule::kPerClass})
+    for (AlphaStep step : {AlphaStep::kDefined, AlphaStep::kMinka})
+      for (const SamplerSteps* form : availableForms())
+        for (int N : {0, 5, 12}) {
+          SamplerFixture f;
+          corpusOf(f, rule, N);
+          f.options.alphaStep = step;
+          f.options.kernel = form->kernel;
+          f.run(0.1, 7);
+          EXPECT_GT(f.standalone.allocationCount(), 0);
+          EXPECT_EQ(f.standalone.blocksHeld(), 0u)
+              << "rule " << static_cast<int>(rule) << " step " << static_cast<int>(step)
+              << " form " << form->form << " N " << N;
+        }
 }
 
 }  // namespace

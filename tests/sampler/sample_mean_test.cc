@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "host/standalone_host.h"
-#include "sampler/fit.h"
+#include "sampler/api/fit.h"
+#include "standalone_host/standalone_host.h"
 
 namespace velmora {
 namespace {
@@ -33,7 +33,7 @@ FitConfig configWith(int NS, int LAG, SampleKeeping keeping) {
   config.NS = NS;
   config.LAG = LAG;
   config.SEED = 5;
-  config.sampleLayout = SampleLayout::columnMajor;
+  config.options.sampleLayout = SampleLayout::kColumnMajor;
   config.sampleKeeping = keeping;
   return config;
 }
@@ -55,9 +55,9 @@ TEST(SampleMean, IsTheMeanOfEverySampleToTheLastBit) {
     StandaloneHost everyHost(nullptr);
     StandaloneHost meanHost(nullptr);
     const FitResults every =
-        fit(corpus, configWith(c.NS, c.LAG, SampleKeeping::every), everyHost.host());
+        fit(corpus, configWith(c.NS, c.LAG, SampleKeeping::kEvery), everyHost.host());
     const FitResults mean =
-        fit(corpus, configWith(c.NS, c.LAG, SampleKeeping::mean), meanHost.host());
+        fit(corpus, configWith(c.NS, c.LAG, SampleKeeping::kMean), meanHost.host());
 
     ASSERT_EQ(mean.wordTopicSamples.size(), 1u);
     ASSERT_EQ(mean.docTopicSamples.size(), 1u);
@@ -74,7 +74,7 @@ TEST(SampleMean, IsTheMeanOfEverySampleToTheLastBit) {
 TEST(SampleMean, NoSamplesGiveNoMean) {
   StandaloneHost host(nullptr);
   const FitResults results =
-      fit(corpusOfSixDocuments(), configWith(0, 3, SampleKeeping::mean), host.host());
+      fit(corpusOfSixDocuments(), configWith(0, 3, SampleKeeping::kMean), host.host());
   EXPECT_TRUE(results.wordTopicSamples.empty());
   EXPECT_TRUE(results.docTopicSamples.empty());
 }

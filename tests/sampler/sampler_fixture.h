@@ -1,14 +1,22 @@
 // A small sampler state for tests of single steps: it owns every array of
-// a run and fills a SamplerState over them, with a host that keeps the
-// printed text.
+// a run and fills a SamplerState's call record over them, with a host that
+// keeps the printed text.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "host/standalone_host.h"
 #include "numeric/mersenne_twister.h"
-#include "sampler/sampler_state.h"
+#include "sampler/fast/fast_steps.h"
+#include "sampler/minka/minka_step.h"
+#include "sampler/reference/reference_steps.h"
+#include "sampler/run/progress.h"
+#include "sampler/run/run_iterations.h"
+#include "sampler/run/sampler_state.h"
+#include "sampler/run/sampler_steps.h"
+#include "sampler/run/setup.h"
+#include "sampler/run/store_sample.h"
+#include "standalone_host/standalone_host.h"
 
 namespace velmora {
 
@@ -19,7 +27,11 @@ struct SamplerFixture {
   int NW = 0, ND = 0, N = 0, NS = 0, LAG = 1;
   std::vector<int> classTopics, tokenWord, tokenDoc, docClass;
   std::vector<std::vector<double>> alpha;
-  AlphaRule alphaRule = AlphaRule::jointBlocks;
+  // The options of run(), the entry's by default (the fast kernel); the
+  // state that wire() and setUp() make for tests of single steps takes
+  // them with stepKernel, the reference unless a test asks for another.
+  SamplerOptions options;
+  Kernel stepKernel = Kernel::kReference;
 
   std::vector<int> tokenTopic, tokenOrder, wordTopicCount, docTopicCount, topicCount;
   std::vector<double*> classAlpha, wordSamples, docSamples;
@@ -55,31 +67,23 @@ struct SamplerFixture {
     topicWeight.assign(NT, 0.0);
 
     s = SamplerState{};
-    s.alphaRule = alphaRule;
-    s.NW = NW;
-    s.ND = ND;
-    s.NC = static_cast<int>(classTopics.size());
-    s.ntokens = ntokens;
-    s.N = N;
-    s.NS = NS;
-    s.LAG = LAG;
-    s.classAlpha = classAlpha.data();
-    s.classTopics = classTopics.data();
-    s.tokenWord = tokenWord.data();
-    s.tokenDoc = tokenDoc.data();
-    s.docClass = docClass.data();
-    s.tokenTopic = tokenTopic.data();
-    s.tokenOrder = tokenOrder.data();
-    s.wordTopicCount = wordTopicCount.data();
-    s.docTopicCount = docTopicCount.data();
-    s.topicCount = topicCount.data();
-    s.wordTopicSamples = wordSamples.data();
-    s.docTopicSamples = docSamples.data();
-    s.loglikTrace = loglikTrace.data();
-    s.topicWeight = topicWeight.data();
-    s.beta = beta;
-    s.NWbeta = static_cast<double>(NW) * beta;
-    s.totalIterations = N + NS * LAG;
+    s.options = options;
+    s.options.kernel = stepKernel;
+    s.call = VelmoraCall{classAlpha.data(), beta,
+                         NW,                 classTopics.data(),
+                         ND,                 static_cast<int>(classTopics.size()),
+                         N,                  NS,
+                         LAG,                ntokens,
+                         tokenWord.data(),   tokenDoc.data(),
+                         tokenTopic.data(),  docClass.data(),
+                         wordTopicCount.data(), docTopicCount.data(),
+                         topicCount.data(),  tokenOrder.data(),
+                         wordSamples.data(), docSamples.data(),
+                         loglikTrace.data(), topicWeight.data(),
+                         0.0};
+    s.loop.beta = beta;
+    s.loop.NWbeta = static_cast<double>(NW) * beta;
+    s.loop.totalIterations = N + NS * LAG;
     return s;
   }
 
@@ -95,16 +99,8 @@ struct SamplerFixture {
   double run(double beta, unsigned long seed = 1) {
     wire(beta);
     seedMT(seed);
-    double betaOut = 0.0;
-    VelmoraWithAlphaRule(alphaRule, classAlpha.data(), beta, NW,
-                         classTopics.data(), ND, s.NC, N, NS, LAG,
-                         s.ntokens, tokenWord.data(), tokenDoc.data(),
-                         tokenTopic.data(), docClass.data(),
-                         wordTopicCount.data(), docTopicCount.data(),
-                         topicCount.data(), tokenOrder.data(),
-                         wordSamples.data(), docSamples.data(),
-                         loglikTrace.data(), topicWeight.data(), &betaOut);
-    return betaOut;
+    runVelmora(s.call, options);
+    return s.call.betaOut;
   }
 };
 

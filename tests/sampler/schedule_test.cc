@@ -114,7 +114,7 @@ TEST(Schedule, NoBurninSamplesFromTheFirstSweep) {
   SamplerFixture oneSweep;
   tinyCorpus(oneSweep);
   SamplerState& s = oneSweep.setUp(0.1, kSeed);
-  sweep(s);
+  s.steps.sweep(s);
   std::vector<double> sample(oneSweep.NW * s.NT);
   for (int w = 0; w < oneSweep.NW; ++w)
     for (int t = 0; t < s.NT; ++t)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "sampler/api/domain.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {
@@ -25,7 +26,7 @@ TEST(TopicBlocks, ClassTopicEndAndFirstTopicMapping) {
   const Case cases[] = {{2, 0, 0}, {2, 1, 1}, {2, 3, 6}, {2, 5, 8},
                         {1, 2, 2}, {1, 4, 4}, {0, 1, 1}};
   for (const Case& c : cases)
-    EXPECT_EQ(firstTopicForOffset(s.classTopics, s.classTopicEnd, c.c, c.x), c.topic)
+    EXPECT_EQ(domain::openTopicsOf(s.classTopicEnd, c.c).at(c.x), c.topic)
         << "class " << c.c << ", offset " << c.x;
 }
 
@@ -66,7 +67,7 @@ TEST(TopicBlocks, EmptyBlocksSendTokensToTheOtherBlock) {
     EXPECT_GE(topic, 2);
     EXPECT_LT(topic, 5);
   }
-  EXPECT_EQ(firstTopicForOffset(s.classTopics, s.classTopicEnd, 2, 0), 2);
+  EXPECT_EQ(domain::openTopicsOf(s.classTopicEnd, 2).at(0), 2);
 }
 
 TEST(SetUp, CountsHoldEveryTokenOnceAndTheOrderIsAPermutation) {
@@ -77,9 +78,9 @@ TEST(SetUp, CountsHoldEveryTokenOnceAndTheOrderIsAPermutation) {
   SamplerState& s = f.setUp(0.1, 77);
   const int NT = s.NT;
   EXPECT_EQ(std::accumulate(f.topicCount.begin(), f.topicCount.end(), 0),
-            s.ntokens);
+            s.call.ntokens);
   std::vector<int> docLength(f.ND, 0), wordFrequency(f.NW, 0);
-  for (int j = 0; j < s.ntokens; ++j) {
+  for (int j = 0; j < s.call.ntokens; ++j) {
     ++docLength[f.tokenDoc[j]];
     ++wordFrequency[f.tokenWord[j]];
     // Every first topic is open to the token's class.
@@ -98,7 +99,7 @@ TEST(SetUp, CountsHoldEveryTokenOnceAndTheOrderIsAPermutation) {
 
   std::vector<int> order = f.tokenOrder;
   std::sort(order.begin(), order.end());
-  std::vector<int> identity(s.ntokens);
+  std::vector<int> identity(s.call.ntokens);
   std::iota(identity.begin(), identity.end(), 0);
   EXPECT_EQ(order, identity);
   EXPECT_NE(f.tokenOrder, identity);
@@ -146,7 +147,7 @@ TEST(SetUp, JointAlphaTakesEachBlockFromItsOwnClass) {
              {8.0, 8.0, 8.0, 0.4, 0.5}};
   fillSmallCorpus(f, 3, 2, 4);
   SamplerState& s = f.setUp(0.1);
-  EXPECT_EQ(std::vector<double>(s.jointAlpha, s.jointAlpha + 5),
+  EXPECT_EQ(std::vector<double>(s.joint.jointAlpha, s.joint.jointAlpha + 5),
             (std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.5}));
 }
 

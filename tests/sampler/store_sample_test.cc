@@ -20,8 +20,8 @@ SamplerState& sampleReady(SamplerFixture& f) {
   f.tokenDoc = {0, 0, 1, 1, 1, 2, 2, 2, 0, 1};
   f.NS = 1;
   SamplerState& s = f.setUp(0.2, 6);
-  s.beta = 0.2;
-  s.NWbeta = 5 * 0.2;
+  s.loop.beta = 0.2;
+  s.loop.NWbeta = 5 * 0.2;
   storeSample(s);
   return s;
 }
@@ -41,7 +41,7 @@ TEST(StoreSample, EstimatesSumToOne) {
     for (int t = 0; t < s.NT; ++t) sum += theta[d * s.NT + t];
     EXPECT_NEAR(sum, 1.0, 1e-15) << "document " << d;
   }
-  EXPECT_EQ(s.samplesTaken, 1);
+  EXPECT_EQ(s.loop.samplesTaken, 1);
   EXPECT_EQ(f.standalone.captured(), "Obtain sample: 1/1, beta=0.200000\n");
   EXPECT_EQ(f.standalone.refreshCount(), 1);
 }
@@ -79,9 +79,9 @@ TEST(StoreSample, ColumnMajorLayoutIsTheTranspose) {
   columnMajor.tokenDoc = rowMajor.tokenDoc;
   columnMajor.NS = 1;
   SamplerState& b = columnMajor.setUp(0.2, 6);
-  b.sampleLayout = SampleLayout::columnMajor;
-  b.beta = 0.2;
-  b.NWbeta = 5 * 0.2;
+  b.options.sampleLayout = SampleLayout::kColumnMajor;
+  b.loop.beta = 0.2;
+  b.loop.NWbeta = 5 * 0.2;
   storeSample(b);
   for (int t = 0; t < a.NT; ++t) {
     for (int w = 0; w < 5; ++w)

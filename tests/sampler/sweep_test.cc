@@ -56,11 +56,11 @@ TEST(Sweep, KeepsTheCountsAndDrawsOncePerToken) {
   SamplerFixture f;
   SamplerState& s = smallThreeClassModel(f).setUp(0.1, 21);
   const int NT = s.NT;
-  const long setUpDraws = 2L * s.ntokens - 1;
+  const long setUpDraws = 2L * s.call.ntokens - 1;
   for (int iteration = 1; iteration <= 5; ++iteration) {
-    sweep(s);
+    s.steps.sweep(s);
     std::vector<int> wordTopic(f.NW * NT, 0), docTopic(f.ND * NT, 0), topic(NT, 0);
-    for (int j = 0; j < s.ntokens; ++j) {
+    for (int j = 0; j < s.call.ntokens; ++j) {
       ++wordTopic[f.tokenWord[j] * NT + f.tokenTopic[j]];
       ++docTopic[f.tokenDoc[j] * NT + f.tokenTopic[j]];
       ++topic[f.tokenTopic[j]];
@@ -70,7 +70,7 @@ TEST(Sweep, KeepsTheCountsAndDrawsOncePerToken) {
     EXPECT_EQ(topic, f.topicCount);
   }
   const std::uint32_t next = randomMT();
-  EXPECT_EQ(next, drawsAfterSeeding(21, setUpDraws + 5L * s.ntokens, 1)[0]);
+  EXPECT_EQ(next, drawsAfterSeeding(21, setUpDraws + 5L * s.call.ntokens, 1)[0]);
 }
 
 // Class vectors that are zero outside a class's blocks keep its documents
@@ -79,8 +79,8 @@ TEST(Sweep, KeepsTheCountsAndDrawsOncePerToken) {
 TEST(Sweep, DocumentsStayInTheirBlocks) {
   SamplerFixture f;
   SamplerState& s = smallThreeClassModel(f).setUp(0.1, 3);
-  for (int iteration = 0; iteration < 20; ++iteration) sweep(s);
-  for (int j = 0; j < s.ntokens; ++j) {
+  for (int iteration = 0; iteration < 20; ++iteration) s.steps.sweep(s);
+  for (int j = 0; j < s.call.ntokens; ++j) {
     const int c = f.docClass[f.tokenDoc[j]];
     const int t = f.tokenTopic[j];
     const bool open = t < 2 || (c > 0 && t >= s.classTopicEnd[c - 1] && t < s.classTopicEnd[c]);
@@ -101,7 +101,7 @@ TEST(Sweep, AllZeroWeightsGoToTopicZero) {
   f.tokenDoc = {0};
   SamplerState& s = f.setUp(0.1, 8);
   EXPECT_GE(f.tokenTopic[0], 3);
-  sweep(s);
+  s.steps.sweep(s);
   EXPECT_EQ(f.tokenTopic[0], 0);
   for (double weight : f.topicWeight) EXPECT_EQ(weight, 0.0);
 }
@@ -112,10 +112,10 @@ TEST(Sweep, AllZeroWeightsGoToTopicZero) {
 TEST(Sweep, WeightsOfTheLastVisit) {
   SamplerFixture f;
   SamplerState& s = smallThreeClassModel(f).setUp(0.37, 4);
-  s.beta = 0.37;
-  s.NWbeta = 13 * 0.37;
-  sweep(s);
-  const int i = f.tokenOrder[s.ntokens - 1];
+  s.loop.beta = 0.37;
+  s.loop.NWbeta = 13 * 0.37;
+  s.steps.sweep(s);
+  const int i = f.tokenOrder[s.call.ntokens - 1];
   const int w = f.tokenWord[i], d = f.tokenDoc[i], t1 = f.tokenTopic[i];
   const double* alpha = f.alpha[f.docClass[d]].data();
   for (int t = 0; t < s.NT; ++t) {

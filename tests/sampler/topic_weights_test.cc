@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "exactness.h"
-#include "sampler/sampler_state.h"
-#include "sampler/topic_weights.h"
+#include "sampler/fast/topic_weights.h"
+#include "sampler/reference/reference_steps.h"
 
 namespace velmora {
 namespace {

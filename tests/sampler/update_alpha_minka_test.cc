@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "numeric/digamma_lgamma.h"
-#include "sampler/count_histograms.h"
+#include "sampler/minka/count_histograms.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {
@@ -19,7 +19,7 @@ namespace {
 SamplerState& stateWithCounts(SamplerFixture& f, AlphaRule rule, std::vector<int> classTopics,
                               std::vector<std::vector<double>> alpha, std::vector<int> docClass,
                               const std::vector<int>& counts) {
-  f.alphaRule = rule;
+  f.options.alphaRule = rule;
   f.classTopics = std::move(classTopics);
   f.alpha = std::move(alpha);
   f.docClass = std::move(docClass);
@@ -35,11 +35,11 @@ SamplerState& stateWithCounts(SamplerFixture& f, AlphaRule rule, std::vector<int
         f.tokenWord.push_back(0);
       }
   f.wire(0.1);
-  f.s.alphaStep = AlphaStep::minka;
+  f.s.options.alphaStep = AlphaStep::kMinka;
   seedMT(1);
   setUpSampler(f.s);
   f.docTopicCount = counts;
-  f.s.docTopicCount = f.docTopicCount.data();
+  f.s.call.docTopicCount = f.docTopicCount.data();
   return f.s;
 }
 
@@ -109,10 +109,10 @@ TEST(UpdateAlphaMinka, JointRuleMatchesTheFormula) {
   for (std::uint32_t seed = 1; seed <= 200; ++seed) {
     const RandomCase c = makeRandomCase(seed);
     SamplerFixture f;
-    SamplerState& s = stateWithCounts(f, AlphaRule::jointBlocks, c.classTopics, c.alpha,
+    SamplerState& s = stateWithCounts(f, AlphaRule::kJointBlocks, c.classTopics, c.alpha,
                                       c.docClass, c.counts);
-    updateAlphaMinka(s);
-    const int NT = s.NT, ND = s.ND;
+    s.steps.alphaStep(s);
+    const int NT = s.NT, ND = s.call.ND;
     // Class k's documents draw from its vector: every entry was given equal
     // to the joint vector's, and the write-back keeps it so.
     auto totalOf = [&](int d) {
@@ -129,10 +129,10 @@ TEST(UpdateAlphaMinka, JointRuleMatchesTheFormula) {
       for (int d = 0; d < ND; ++d) used += inPool(d) ? c.counts[d * NT + t] : 0;
       const double expected =
           used > 0 ? minkaByFormula(c.counts, ND, NT, t, a, inPool, totalOf) : a;
-      EXPECT_NEAR(s.jointAlpha[t], expected, 1e-12 * expected) << "seed " << seed << " t " << t;
+      EXPECT_NEAR(s.joint.jointAlpha[t], expected, 1e-12 * expected) << "seed " << seed << " t " << t;
       for (std::size_t k = 0; k < c.alpha.size(); ++k)
         if (c.alpha[k][t] > 0.0) {
-          EXPECT_EQ(f.alpha[k][t], s.jointAlpha[t]) << seed;
+          EXPECT_EQ(f.alpha[k][t], s.joint.jointAlpha[t]) << seed;
         }
     }
   }
@@ -142,10 +142,10 @@ TEST(UpdateAlphaMinka, PerClassRuleMatchesTheFormula) {
   for (std::uint32_t seed = 1; seed <= 200; ++seed) {
     const RandomCase c = makeRandomCase(seed);
     SamplerFixture f;
-    SamplerState& s = stateWithCounts(f, AlphaRule::perClass, c.classTopics, c.alpha,
+    SamplerState& s = stateWithCounts(f, AlphaRule::kPerClass, c.classTopics, c.alpha,
                                       c.docClass, c.counts);
-    updateAlphaMinka(s);
-    const int NT = s.NT, ND = s.ND;
+    s.steps.alphaStep(s);
+    const int NT = s.NT, ND = s.call.ND;
     for (std::size_t k = 0; k < c.alpha.size(); ++k) {
       const int cls = static_cast<int>(k);
       double A = 0.0;
@@ -172,26 +172,26 @@ TEST(UpdateAlphaMinka, PerClassRuleMatchesTheFormula) {
 // same values whatever came before.
 TEST(UpdateAlphaMinka, KeepsWhatItCannotEstimateAndCachesNothing) {
   SamplerFixture f;
-  SamplerState& s = stateWithCounts(f, AlphaRule::jointBlocks, {2, 1, 1},
+  SamplerState& s = stateWithCounts(f, AlphaRule::kJointBlocks, {2, 1, 1},
                                     {{0.5, 0.25, 0, 0}, {0.5, 0.25, 0.7, 0}, {0.5, 0.25, 0, 0.9}},
                                     {0, 1, 1}, {3, 0, 0, 0, 1, 0, 2, 0, 0, 0, 4, 0});
-  updateAlphaMinka(s);
-  EXPECT_NE(s.jointAlpha[0], 0.5);
-  EXPECT_EQ(s.jointAlpha[1], 0.25);  // no document holds topic 1
-  EXPECT_NE(s.jointAlpha[2], 0.7);
-  EXPECT_EQ(s.jointAlpha[3], 0.9);   // class 2 has no document
+  s.steps.alphaStep(s);
+  EXPECT_NE(s.joint.jointAlpha[0], 0.5);
+  EXPECT_EQ(s.joint.jointAlpha[1], 0.25);  // no document holds topic 1
+  EXPECT_NE(s.joint.jointAlpha[2], 0.7);
+  EXPECT_EQ(s.joint.jointAlpha[3], 0.9);   // class 2 has no document
   EXPECT_EQ(f.alpha[0][2], 0.0);     // outside class 0's blocks: never written
 
-  const std::vector<double> once(s.jointAlpha, s.jointAlpha + s.NT);
-  for (int t = 0; t < s.NT; ++t) s.jointAlpha[t] = t == 0 ? 0.5 : t == 1 ? 0.25 : t == 2 ? 0.7 : 0.9;
+  const std::vector<double> once(s.joint.jointAlpha, s.joint.jointAlpha + s.NT);
+  for (int t = 0; t < s.NT; ++t) s.joint.jointAlpha[t] = t == 0 ? 0.5 : t == 1 ? 0.25 : t == 2 ? 0.7 : 0.9;
   f.docTopicCount = {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
-  s.docTopicCount = f.docTopicCount.data();
-  updateAlphaMinka(s);  // other counts in between
+  s.call.docTopicCount = f.docTopicCount.data();
+  s.steps.alphaStep(s);  // other counts in between
   f.docTopicCount = {3, 0, 0, 0, 1, 0, 2, 0, 0, 0, 4, 0};
-  s.docTopicCount = f.docTopicCount.data();
-  for (int t = 0; t < s.NT; ++t) s.jointAlpha[t] = t == 0 ? 0.5 : t == 1 ? 0.25 : t == 2 ? 0.7 : 0.9;
-  updateAlphaMinka(s);
-  for (int t = 0; t < s.NT; ++t) EXPECT_EQ(s.jointAlpha[t], once[t]) << t;
+  s.call.docTopicCount = f.docTopicCount.data();
+  for (int t = 0; t < s.NT; ++t) s.joint.jointAlpha[t] = t == 0 ? 0.5 : t == 1 ? 0.25 : t == 2 ? 0.7 : 0.9;
+  s.steps.alphaStep(s);
+  for (int t = 0; t < s.NT; ++t) EXPECT_EQ(s.joint.jointAlpha[t], once[t]) << t;
 }
 
 // The recurrence for small counts and psi for large ones, against psi
@@ -199,7 +199,8 @@ TEST(UpdateAlphaMinka, KeepsWhatItCannotEstimateAndCachesNothing) {
 TEST(CountHistograms, DigammaSumsOverSmallAndLargeCounts) {
   StandaloneHost standalone(nullptr);
   ScopedHost scoped(standalone.host());
-  CountHistograms h = allocateCountHistograms(2, 8);
+  HostBlocks blocks;
+  CountHistograms h = allocateCountHistograms(blocks, 2, 8);
   const int row1[] = {1, 1, 5, 63, 64, 64, 200};
   for (int n : row1) tallyCount(h, 1, n);
   tallyCount(h, 0, 2);
@@ -214,7 +215,8 @@ TEST(CountHistograms, DigammaSumsOverSmallAndLargeCounts) {
   clearCountHistograms(h);
   finishCountHistograms(h);
   EXPECT_EQ(digammaSumOfRow(h, 1, 0.3), 0.0);
-  releaseCountHistograms(h);
+  blocks.release();
+  EXPECT_EQ(standalone.blocksHeld(), 0u);
 }
 
 }  // namespace

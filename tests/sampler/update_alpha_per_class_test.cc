@@ -16,7 +16,7 @@ namespace {
 SamplerState& perClassCounts(SamplerFixture& f, std::vector<int> classTopics,
                              std::vector<std::vector<double>> alpha,
                              std::vector<int> docClass, std::vector<int> counts) {
-  f.alphaRule = AlphaRule::perClass;
+  f.options.alphaRule = AlphaRule::kPerClass;
   f.classTopics = std::move(classTopics);
   f.alpha = std::move(alpha);
   f.docClass = std::move(docClass);
@@ -25,7 +25,7 @@ SamplerState& perClassCounts(SamplerFixture& f, std::vector<int> classTopics,
   SamplerState& s = f.setUp(0.1);
   EXPECT_EQ(counts.size(), f.docTopicCount.size());
   f.docTopicCount = std::move(counts);
-  s.docTopicCount = f.docTopicCount.data();
+  s.call.docTopicCount = f.docTopicCount.data();
   return s;
 }
 
@@ -127,7 +127,7 @@ class UpdateAlphaPerClassThreeClasses : public ::testing::Test {
                           2, 1, 0, 1,    // class 1
                           1, 0, 3, 0,    // class 2
                           0, 0, 0, 2});  // class 0
-    s_->guardAlphaStep = false;
+    s_->options.guardAlphaStep = false;
     updateAlphaPerClass(*s_);
   }
 
@@ -204,8 +204,8 @@ TEST(UpdateAlphaPerClass, ZeroEntriesStayZeroAndNegativeOnesAreUpdated) {
   updateAlphaPerClass(s);
   EXPECT_EQ(f.alpha[0][1], 0.0);
   EXPECT_FALSE(std::signbit(f.alpha[0][1]));
-  EXPECT_EQ(s.classNumerator[1], 0.0);
-  EXPECT_SAME_DOUBLE(s.classNumerator[2], psi(1 - 0.3) + psi(3 - 0.3));
+  EXPECT_EQ(s.perClass.classNumerator[1], 0.0);
+  EXPECT_SAME_DOUBLE(s.perClass.classNumerator[2], psi(1 - 0.3) + psi(3 - 0.3));
   EXPECT_SAME_DOUBLE(f.alpha[0][0], minkaStep(counts, 2, 3, given, 0));
   EXPECT_SAME_DOUBLE(f.alpha[0][2], minkaStep(counts, 2, 3, given, 2));
   EXPECT_NE(f.alpha[0][2], -0.3);
@@ -214,16 +214,16 @@ TEST(UpdateAlphaPerClass, ZeroEntriesStayZeroAndNegativeOnesAreUpdated) {
 // Whole runs: one burn-in iteration unties the shared blocks of the class
 // vectors, which the joint rule keeps equal.
 TEST(UpdateAlphaPerClass, SharedBlocksOfDifferentClassesDriftApartInOneIteration) {
-  for (AlphaRule rule : {AlphaRule::perClass, AlphaRule::jointBlocks}) {
+  for (AlphaRule rule : {AlphaRule::kPerClass, AlphaRule::kJointBlocks}) {
     SamplerFixture f;
-    f.alphaRule = rule;
+    f.options.alphaRule = rule;
     f.classTopics = {2, 2};
     f.alpha = {{0.5, 0.5, 0, 0}, {0.5, 0.5, 0.5, 0.5}};
     fillSmallCorpus(f, 10, 6, 11);
     f.N = 1;
     f.run(0.2, 9);
     for (int t = 0; t < 2; ++t) {
-      if (rule == AlphaRule::perClass) {
+      if (rule == AlphaRule::kPerClass) {
         EXPECT_GT(std::fabs(f.alpha[0][t] - f.alpha[1][t]), 1e-3) << t;
       } else {
         EXPECT_EQ(f.alpha[0][t], f.alpha[1][t]) << t;
@@ -247,14 +247,14 @@ TEST(UpdateAlphaPerClass, TheGuardKeepsAnEntryTheStepWouldMakeNegative) {
     SamplerState& s = perClassCounts(f, {1, 1, 2},
                                      {{0.5, 0, 0, 0}, {0.5, 0.5, 0, 0.5}, {0.5, 0, 0.5, 0.5}},
                                      {0, 1, 2}, {2, 0, 0, 0, 1, 3, 0, 0, 0, 0, 1, 1});
-    s.guardAlphaStep = guarded;
-    s.alphaStepIteration = 4;
+    s.options.guardAlphaStep = guarded;
+    s.guard.alphaStepIteration = 4;
     updateAlphaPerClass(s);
     if (guarded) {
       EXPECT_EQ(f.alpha[1][3], 0.5);
       EXPECT_EQ(f.alpha[0][0], 0.5);
-      EXPECT_EQ(s.alphaEntriesKept, 2);
-      EXPECT_EQ(s.firstKeptIteration, 4);
+      EXPECT_EQ(s.guard.alphaEntriesKept, 2);
+      EXPECT_EQ(s.guard.firstKeptIteration, 4);
     } else {
       EXPECT_LT(f.alpha[1][3], 0.0);
       EXPECT_LT(f.alpha[0][0], 0.0);
@@ -275,10 +275,10 @@ TEST(UpdateAlphaPerClass, MemoryDoesNotGrowWithTheBurnin) {
   SamplerFixture probe;
   SamplerState& s = perClassCounts(probe, {2, 1}, {{0.5, 0.5, 0}, {0.5, 0.5, 0.5}},
                                    {0, 1}, {1, 0, 0, 0, 1, 1});
-  EXPECT_NE(s.classNumerator, nullptr);
-  EXPECT_NE(s.prevAlpha, nullptr);
-  for (const double* joint : {s.jointAlpha, s.psiPrevAlpha, s.docTopicAlpha,
-                              s.psiDocTopicAlpha, s.blockDenominator})
+  EXPECT_NE(s.perClass.classNumerator, nullptr);
+  EXPECT_NE(s.perClass.prevAlpha, nullptr);
+  for (const double* joint : {s.joint.jointAlpha, s.joint.psiPrevAlpha, s.joint.docTopicAlpha,
+                              s.joint.psiDocTopicAlpha, s.joint.blockDenominator})
     EXPECT_EQ(joint, nullptr);
 
   long allocations[3];
@@ -286,7 +286,7 @@ TEST(UpdateAlphaPerClass, MemoryDoesNotGrowWithTheBurnin) {
   const int burnins[3] = {0, 5, 50};
   for (int k = 0; k < 3; ++k) {
     SamplerFixture f;
-    f.alphaRule = AlphaRule::perClass;
+    f.options.alphaRule = AlphaRule::kPerClass;
     f.classTopics = {2, 2, 1};
     f.alpha = {{0.5, 0.5, 0, 0, 0}, {0.5, 0.5, 0.5, 0.5, 0}, {0.5, 0.5, 0, 0, 0.5}};
     fillSmallCorpus(f, 9, 5, 8);

@@ -31,16 +31,16 @@ TEST(UpdateAlpha, WorkedSingleDocumentCase) {
   SamplerFixture f;
   SamplerState& s = countsOnly(f, {2}, {{0.5, 0.5}}, {0});
   setCounts(f, {3, 0});
-  updateAlpha(s);
-  EXPECT_EQ(s.docTopicAlpha[0], 3.5);
-  EXPECT_EQ(s.docTopicAlpha[1], 0.0);  // count 0: never refreshed
+  s.steps.alphaStep(s);
+  EXPECT_EQ(s.joint.docTopicAlpha[0], 3.5);
+  EXPECT_EQ(s.joint.docTopicAlpha[1], 0.0);  // count 0: never refreshed
   const double delta = psi(3.5) - psi(0.5);
   EXPECT_NEAR(delta, 3.07, 0.005);
-  EXPECT_SAME_DOUBLE(s.blockDenominator[0], delta);
-  EXPECT_SAME_DOUBLE(s.jointAlpha[0], 0.5);
-  EXPECT_SAME_DOUBLE(s.jointAlpha[1], (-psi(0.5) / delta) * 0.5);
-  EXPECT_NEAR(s.jointAlpha[1], 0.32, 0.005);
-  EXPECT_EQ(f.alpha[0], (std::vector<double>{s.jointAlpha[0], s.jointAlpha[1]}));
+  EXPECT_SAME_DOUBLE(s.joint.blockDenominator[0], delta);
+  EXPECT_SAME_DOUBLE(s.joint.jointAlpha[0], 0.5);
+  EXPECT_SAME_DOUBLE(s.joint.jointAlpha[1], (-psi(0.5) / delta) * 0.5);
+  EXPECT_NEAR(s.joint.jointAlpha[1], 0.32, 0.005);
+  EXPECT_EQ(f.alpha[0], (std::vector<double>{s.joint.jointAlpha[0], s.joint.jointAlpha[1]}));
 }
 
 // A count that falls to 0 keeps its cached value and digamma from the
@@ -49,25 +49,25 @@ TEST(UpdateAlpha, StaleCacheEntriesKeepTakingPart) {
   SamplerFixture f;
   SamplerState& s = countsOnly(f, {2}, {{0.5, 0.25}}, {0});
   setCounts(f, {3, 2});
-  updateAlpha(s);
-  const double a0 = s.jointAlpha[0], a1 = s.jointAlpha[1];
-  EXPECT_EQ(s.docTopicAlpha[1], 2.25);
+  s.steps.alphaStep(s);
+  const double a0 = s.joint.jointAlpha[0], a1 = s.joint.jointAlpha[1];
+  EXPECT_EQ(s.joint.docTopicAlpha[1], 2.25);
 
   setCounts(f, {5, 0});
-  updateAlpha(s);
-  EXPECT_EQ(s.docTopicAlpha[0], 5 + a0);
-  EXPECT_EQ(s.docTopicAlpha[1], 2.25);
-  EXPECT_EQ(s.psiDocTopicAlpha[1], psi(2.25));
+  s.steps.alphaStep(s);
+  EXPECT_EQ(s.joint.docTopicAlpha[0], 5 + a0);
+  EXPECT_EQ(s.joint.docTopicAlpha[1], 2.25);
+  EXPECT_EQ(s.joint.psiDocTopicAlpha[1], psi(2.25));
   const double delta = psi((5 + a0) + 2.25) - psi(a0 + a1);
-  EXPECT_SAME_DOUBLE(s.jointAlpha[0], ((psi(5 + a0) - psi(a0)) / delta) * a0);
-  EXPECT_SAME_DOUBLE(s.jointAlpha[1], ((psi(2.25) - psi(a1)) / delta) * a1);
+  EXPECT_SAME_DOUBLE(s.joint.jointAlpha[0], ((psi(5 + a0) - psi(a0)) / delta) * a0);
+  EXPECT_SAME_DOUBLE(s.joint.jointAlpha[1], ((psi(2.25) - psi(a1)) / delta) * a1);
 
   // Positive again: both are overwritten with current values.
-  const double b1 = s.jointAlpha[1];
+  const double b1 = s.joint.jointAlpha[1];
   setCounts(f, {5, 1});
-  updateAlpha(s);
-  EXPECT_EQ(s.docTopicAlpha[1], 1 + b1);
-  EXPECT_EQ(s.psiDocTopicAlpha[1], psi(1 + b1));
+  s.steps.alphaStep(s);
+  EXPECT_EQ(s.joint.docTopicAlpha[1], 1 + b1);
+  EXPECT_EQ(s.joint.psiDocTopicAlpha[1], psi(1 + b1));
 }
 
 // Shared topic 0 sums over every document; topic 1 of block 1 over the
@@ -81,28 +81,28 @@ TEST(UpdateAlpha, SharedBlockPoolsEveryClassAndClassBlocksTheirOwn) {
                 1, 2, 0,   // class 1
                 0, 3, 0,   // class 1, nothing in the shared topic
                 2, 0, 1}); // class 2
-  updateAlpha(s);
+  s.steps.alphaStep(s);
   const double a0 = 0.5, a1 = 0.3, a2 = 0.2;  // each block from its owner
   const double d0 = psi(4 + a0) - psi(a0);
   const double d1 = psi((1 + a0) + (2 + a1)) - psi(a0 + a1);
   const double d2 = psi(3 + a1) - psi(a1);
   const double d3 = psi((2 + a0) + (1 + a2)) - psi(a0 + a2);
-  EXPECT_SAME_DOUBLE(s.blockDenominator[0], ((d0 + d1) + d2) + d3);
-  EXPECT_SAME_DOUBLE(s.blockDenominator[1], d1 + d2);
-  EXPECT_SAME_DOUBLE(s.blockDenominator[2], d3);
+  EXPECT_SAME_DOUBLE(s.joint.blockDenominator[0], ((d0 + d1) + d2) + d3);
+  EXPECT_SAME_DOUBLE(s.joint.blockDenominator[1], d1 + d2);
+  EXPECT_SAME_DOUBLE(s.joint.blockDenominator[2], d3);
 
   const double m0 = (((psi(4 + a0) - psi(a0)) + (psi(1 + a0) - psi(a0))) +
                      (0.0 - psi(a0))) + (psi(2 + a0) - psi(a0));
   const double m1 = (psi(2 + a1) - psi(a1)) + (psi(3 + a1) - psi(a1));
   const double m2 = psi(1 + a2) - psi(a2);
-  EXPECT_SAME_DOUBLE(s.jointAlpha[0], (m0 / s.blockDenominator[0]) * a0);
-  EXPECT_SAME_DOUBLE(s.jointAlpha[1], (m1 / s.blockDenominator[1]) * a1);
-  EXPECT_SAME_DOUBLE(s.jointAlpha[2], (m2 / s.blockDenominator[2]) * a2);
+  EXPECT_SAME_DOUBLE(s.joint.jointAlpha[0], (m0 / s.joint.blockDenominator[0]) * a0);
+  EXPECT_SAME_DOUBLE(s.joint.jointAlpha[1], (m1 / s.joint.blockDenominator[1]) * a1);
+  EXPECT_SAME_DOUBLE(s.joint.jointAlpha[2], (m2 / s.joint.blockDenominator[2]) * a2);
 
   // The shared block goes into every vector, block c into class c's only.
-  EXPECT_EQ(f.alpha[0], (std::vector<double>{s.jointAlpha[0], 0.0, 0.0}));
-  EXPECT_EQ(f.alpha[1], (std::vector<double>{s.jointAlpha[0], s.jointAlpha[1], 9.0}));
-  EXPECT_EQ(f.alpha[2], (std::vector<double>{s.jointAlpha[0], 7.0, s.jointAlpha[2]}));
+  EXPECT_EQ(f.alpha[0], (std::vector<double>{s.joint.jointAlpha[0], 0.0, 0.0}));
+  EXPECT_EQ(f.alpha[1], (std::vector<double>{s.joint.jointAlpha[0], s.joint.jointAlpha[1], 9.0}));
+  EXPECT_EQ(f.alpha[2], (std::vector<double>{s.joint.jointAlpha[0], 7.0, s.joint.jointAlpha[2]}));
 }
 
 // A class without documents: its block's denominator stays 0.0 and the
@@ -115,22 +115,22 @@ TEST(UpdateAlpha, AClassWithoutDocumentsKeepsItsBlock) {
     SamplerState& s = countsOnly(f, {1, 1, 2},
                                  {{0.5, 0, 0, 0}, {0.5, 0.5, 0, 0}, {0.5, 0, 0.5, 0.25}},
                                  {0, 1});
-    s.guardAlphaStep = guarded;
+    s.options.guardAlphaStep = guarded;
     setCounts(f, {2, 0, 0, 0, 1, 1, 0, 0});
-    updateAlpha(s);
-    EXPECT_EQ(s.blockDenominator[2], 0.0);
+    s.steps.alphaStep(s);
+    EXPECT_EQ(s.joint.blockDenominator[2], 0.0);
     if (guarded) {
-      EXPECT_EQ(s.jointAlpha[2], 0.5);
-      EXPECT_EQ(s.jointAlpha[3], 0.25);
+      EXPECT_EQ(s.joint.jointAlpha[2], 0.5);
+      EXPECT_EQ(s.joint.jointAlpha[3], 0.25);
       EXPECT_EQ(f.alpha[2][3], 0.25);
-      EXPECT_EQ(s.alphaEntriesKept, 2);
+      EXPECT_EQ(s.guard.alphaEntriesKept, 2);
     } else {
-      EXPECT_TRUE(std::isnan(s.jointAlpha[2]));
+      EXPECT_TRUE(std::isnan(s.joint.jointAlpha[2]));
       EXPECT_TRUE(std::isnan(f.alpha[2][3]));
-      EXPECT_EQ(s.alphaEntriesKept, 0);
+      EXPECT_EQ(s.guard.alphaEntriesKept, 0);
     }
-    EXPECT_TRUE(std::isfinite(s.jointAlpha[0]) && s.jointAlpha[0] != 0.5);
-    EXPECT_TRUE(std::isfinite(s.jointAlpha[1]) && s.jointAlpha[1] != 0.5);
+    EXPECT_TRUE(std::isfinite(s.joint.jointAlpha[0]) && s.joint.jointAlpha[0] != 0.5);
+    EXPECT_TRUE(std::isfinite(s.joint.jointAlpha[1]) && s.joint.jointAlpha[1] != 0.5);
   }
 }
 
@@ -145,17 +145,17 @@ TEST(UpdateAlpha, AZeroAlphaStaysZeroAndEmptyDocumentsAddNothing) {
   for (const bool guarded : {false, true}) {
     SamplerFixture f;
     SamplerState& s = countsOnly(f, {2}, {{0.5, 0.0}}, {0, 0, 0});
-    s.guardAlphaStep = guarded;
+    s.options.guardAlphaStep = guarded;
     setCounts(f, {2, 0, 1, 0, 0, 0});
-    updateAlpha(s);
+    s.steps.alphaStep(s);
     if (guarded)
-      EXPECT_SAME_DOUBLE(s.jointAlpha[1], 0.0);
+      EXPECT_SAME_DOUBLE(s.joint.jointAlpha[1], 0.0);
     else if (kX87Evaluation)
-      EXPECT_TRUE(std::isnan(s.jointAlpha[1]) || s.jointAlpha[1] == 0.0) << s.jointAlpha[1];
+      EXPECT_TRUE(std::isnan(s.joint.jointAlpha[1]) || s.joint.jointAlpha[1] == 0.0) << s.joint.jointAlpha[1];
     else
-      EXPECT_TRUE(std::isnan(s.jointAlpha[1]));
-    EXPECT_EQ(s.alphaEntriesKept, 0);
-    EXPECT_SAME_DOUBLE(s.blockDenominator[0], (psi(2.5) - psi(0.5)) + (psi(1.5) - psi(0.5)));
+      EXPECT_TRUE(std::isnan(s.joint.jointAlpha[1]));
+    EXPECT_EQ(s.guard.alphaEntriesKept, 0);
+    EXPECT_SAME_DOUBLE(s.joint.blockDenominator[0], (psi(2.5) - psi(0.5)) + (psi(1.5) - psi(0.5)));
   }
 }
 
@@ -166,18 +166,18 @@ TEST(UpdateAlpha, AnEntryTheStepWouldMakeNegativeKeepsItsValue) {
   for (const bool guarded : {false, true}) {
     SamplerFixture f;
     SamplerState& s = countsOnly(f, {2}, {{3.0, 3.0}}, {0, 0, 0, 0});
-    s.guardAlphaStep = guarded;
-    s.iteration = s.alphaStepIteration = 7;
+    s.options.guardAlphaStep = guarded;
+    s.loop.iteration = s.guard.alphaStepIteration = 7;
     setCounts(f, {40, 0, 0, 0, 0, 0, 0, 0});
-    updateAlpha(s);
-    EXPECT_GT(s.jointAlpha[0], 0.0);
+    s.steps.alphaStep(s);
+    EXPECT_GT(s.joint.jointAlpha[0], 0.0);
     if (guarded) {
-      EXPECT_EQ(s.jointAlpha[1], 3.0);
+      EXPECT_EQ(s.joint.jointAlpha[1], 3.0);
       EXPECT_EQ(f.alpha[0][1], 3.0);
-      EXPECT_EQ(s.alphaEntriesKept, 1);
-      EXPECT_EQ(s.firstKeptIteration, 7);
+      EXPECT_EQ(s.guard.alphaEntriesKept, 1);
+      EXPECT_EQ(s.guard.firstKeptIteration, 7);
     } else {
-      EXPECT_LT(s.jointAlpha[1], 0.0);
+      EXPECT_LT(s.joint.jointAlpha[1], 0.0);
     }
   }
 }

@@ -27,9 +27,9 @@ TEST(WordLoglik, MatchesTheCollapsedLikelihood) {
   f.alpha = {{0.3, 0.3, 0.0, 0.0}, {0.3, 0.3, 0.3, 0.3}};
   fillSmallCorpus(f, 12, 7, 10);
   SamplerState& s = f.setUp(0.15, 4);
-  s.beta = 0.15;
-  s.NWbeta = 10 * 0.15;
-  const double value = wordLoglik(s);
+  s.loop.beta = 0.15;
+  s.loop.NWbeta = 10 * 0.15;
+  const double value = s.steps.wordLoglik(s);
   EXPECT_NEAR(value, byTopic(f, s.NT, 0.15), 1e-10 * std::fabs(value));
 
   // Against the C library's log-gamma: each of our values lies 5.713e-10

@@ -18,9 +18,10 @@ SCRIPT = os.path.join(SOURCE, "tools", "setup-deps.sh")
 BASH = shutil.which("bash")
 
 DEMO = ["build-essential", "cmake", "pkgconf", "libcli11-dev", "libmatio-dev",
-        "nlohmann-json3-dev"]
-TEST = DEMO + ["googletest", "libgtest-dev", "libboost-dev", "g++-multilib", "python3",
-               "octave", "liboctave-dev", "libbenchmark-dev"]
+        "nlohmann-json3-dev", "libeigen3-dev", "python3"]
+TEST = DEMO + ["googletest", "libgtest-dev", "libboost-dev", "g++-multilib",
+               "octave", "liboctave-dev", "libbenchmark-dev", "chromium", "chromium-driver",
+               "python3-selenium", "python3-pil"]
 RELIABILITY = TEST + ["clang-14", "libclang-rt-14-dev", "valgrind"]
 
 
@@ -119,7 +120,8 @@ class SetupScript(unittest.TestCase):
 
     def test_what_cannot_be_installed_is_named_with_how_to_get_it(self):
         cases = [
-            ("no root, no sudo", dict(uid=1000, installed=DEMO[:-1]), ["demo"], [
+            ("no root, no sudo",
+             dict(uid=1000, installed=[p for p in DEMO if p != "nlohmann-json3-dev"]), ["demo"], [
                 "setup-deps: missing Debian packages: nlohmann-json3-dev",
                 "setup-deps: install them as root (this user is not root and has no sudo):",
                 "setup-deps:   apt-get install nlohmann-json3-dev"]),

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/standalone_host.h"
-#include "sampler/fit.h"
+#include "sampler/api/fit.h"
+#include "standalone_host/standalone_host.h"
 #include "support/realistic_corpus.h"
 
 namespace velmora {
@@ -72,7 +72,7 @@ double largestRelativeError(AlphaStep step, unsigned seed) {
   Corpus corpus;
   FitConfig config;
   plantedAlphaCorpus(seed, corpus, config);
-  config.alphaStep = step;
+  config.options.alphaStep = step;
   StandaloneHost host(nullptr);
   const FitResults results = fit(corpus, config, host.host());
   const std::vector<int> planted = plantedTopicOfEach(results, corpus.NW);
@@ -93,8 +93,8 @@ double largestRelativeError(AlphaStep step, unsigned seed) {
 // the data.
 TEST(AlphaStep, MinkaRecoversAPlantedAlphaAndTheDefinedStepDoesNot) {
   for (const unsigned seed : {1u, 2u, 3u}) {
-    EXPECT_LT(largestRelativeError(AlphaStep::minka, seed), 0.2) << "seed " << seed;
-    EXPECT_GT(largestRelativeError(AlphaStep::defined, seed), 1.0) << "seed " << seed;
+    EXPECT_LT(largestRelativeError(AlphaStep::kMinka, seed), 0.2) << "seed " << seed;
+    EXPECT_GT(largestRelativeError(AlphaStep::kDefined, seed), 1.0) << "seed " << seed;
   }
 }
 
@@ -157,8 +157,8 @@ TracedRun runShortDocuments(AlphaStep step, bool guarded, int N) {
   Corpus corpus;
   FitConfig config;
   makeRealisticCorpus(shortDocuments(), corpus, config);
-  config.alphaStep = step;
-  config.guardAlphaStep = guarded;
+  config.options.alphaStep = step;
+  config.options.guardAlphaStep = guarded;
   config.N = N;
   config.SEED = 1;
   StandaloneHost host(nullptr);
@@ -172,7 +172,7 @@ TracedRun runShortDocuments(AlphaStep step, bool guarded, int N) {
 // for more than that, so it fails only where the step itself went wrong.
 TEST(AlphaStep, TheDefinedStepUnguardedLeavesThePositiveRangeWithinAFewDozenIterations) {
   if (kLongRunsTooSlow) GTEST_SKIP() << "a long run; the 64-bit build runs it";
-  const TracedRun run = runShortDocuments(AlphaStep::defined, false, 60);
+  const TracedRun run = runShortDocuments(AlphaStep::kDefined, false, 60);
   int firstOutside = -1;
   for (std::size_t k = 0; k < run.trace.alpha.size() && firstOutside < 0; ++k)
     if (!positiveAndFinite(run.trace.alpha[k])) firstOutside = run.trace.iterations[k];
@@ -183,7 +183,7 @@ TEST(AlphaStep, TheDefinedStepUnguardedLeavesThePositiveRangeWithinAFewDozenIter
 
 TEST(AlphaStep, TheGuardKeepsTheDefinedStepPositiveAndFiniteFor500Iterations) {
   if (kLongRunsTooSlow) GTEST_SKIP() << "a long run; the 64-bit build runs it";
-  const TracedRun run = runShortDocuments(AlphaStep::defined, true, 500);
+  const TracedRun run = runShortDocuments(AlphaStep::kDefined, true, 500);
   ASSERT_EQ(run.trace.alpha.size(), 50u);
   for (std::size_t k = 0; k < run.trace.alpha.size(); ++k)
     EXPECT_TRUE(positiveAndFinite(run.trace.alpha[k])) << "iteration " << run.trace.iterations[k];
@@ -200,7 +200,7 @@ TEST(AlphaStep, TheGuardKeepsTheDefinedStepPositiveAndFiniteFor500Iterations) {
 // log-likelihood's last fifth varies by a small part of its rise.
 TEST(AlphaStep, TheMinkaStepSettlesOnTheSameCorpus) {
   if (kLongRunsTooSlow) GTEST_SKIP() << "a long run; the 64-bit build runs it";
-  const TracedRun run = runShortDocuments(AlphaStep::minka, true, 500);
+  const TracedRun run = runShortDocuments(AlphaStep::kMinka, true, 500);
   ASSERT_EQ(run.trace.alpha.size(), 50u);
   for (const auto& alpha : run.trace.alpha) EXPECT_TRUE(positiveAndFinite(alpha));
   std::vector<double> at400 = run.trace.alpha[40];

@@ -145,14 +145,14 @@ TEST(GettingItRight, SweepAndWordDrawsSampleTheForwardJoint) {
       f.tokenWord.push_back(0);
     }
   SamplerState& s = f.setUp(kBeta, 5);
-  s.beta = kBeta;
-  s.NWbeta = kNW * kBeta;
+  s.loop.beta = kBeta;
+  s.loop.NWbeta = kNW * kBeta;
   loadState(f, forwardSample(engine));
 
   std::vector<double> chainZero(kLength * 2 + 1), chainPair(2);
   for (int k = 0; k < kSamples; ++k) {
     for (int step = 0; step < kThinning; ++step) {
-      sweep(s);
+      s.steps.sweep(s);
       redrawWords(f, engine);
     }
     chainZero[topicZeroCount(f.tokenTopic)] += 1;

@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "host/standalone_host.h"
-#include "sampler/fit.h"
+#include "sampler/api/fit.h"
+#include "standalone_host/standalone_host.h"
 
 namespace velmora {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "sampler/fit.h"
+#include "sampler/api/fit.h"
 
 namespace velmora {
 

@@ -16,7 +16,7 @@
 using velmora::mex_for_testing::ArrayClass;
 
 struct mxArray {
-  ArrayClass arrayClass = ArrayClass::realDouble;
+  ArrayClass arrayClass = ArrayClass::kRealDouble;
   std::size_t m = 0;
   std::size_t n = 0;
   // Exactly `stored` doubles: m*n, or fewer for a claimed array.
@@ -85,18 +85,18 @@ void storeTyped(mxArray& array, Convert convert) {
 
 void storeTypedElements(mxArray& array) {
   switch (array.arrayClass) {
-    case ArrayClass::single:
+    case ArrayClass::kSingle:
       return storeTyped<float>(array, [](double v) { return static_cast<float>(v); });
-    case ArrayClass::int8: return storeTyped<std::int8_t>(array, matlabInteger<std::int8_t>);
-    case ArrayClass::uint8: return storeTyped<std::uint8_t>(array, matlabInteger<std::uint8_t>);
-    case ArrayClass::int16: return storeTyped<std::int16_t>(array, matlabInteger<std::int16_t>);
-    case ArrayClass::uint16:
+    case ArrayClass::kInt8: return storeTyped<std::int8_t>(array, matlabInteger<std::int8_t>);
+    case ArrayClass::kUint8: return storeTyped<std::uint8_t>(array, matlabInteger<std::uint8_t>);
+    case ArrayClass::kInt16: return storeTyped<std::int16_t>(array, matlabInteger<std::int16_t>);
+    case ArrayClass::kUint16:
       return storeTyped<std::uint16_t>(array, matlabInteger<std::uint16_t>);
-    case ArrayClass::int32: return storeTyped<std::int32_t>(array, matlabInteger<std::int32_t>);
-    case ArrayClass::uint32:
+    case ArrayClass::kInt32: return storeTyped<std::int32_t>(array, matlabInteger<std::int32_t>);
+    case ArrayClass::kUint32:
       return storeTyped<std::uint32_t>(array, matlabInteger<std::uint32_t>);
-    case ArrayClass::int64: return storeTyped<std::int64_t>(array, matlabInteger<std::int64_t>);
-    case ArrayClass::uint64:
+    case ArrayClass::kInt64: return storeTyped<std::int64_t>(array, matlabInteger<std::int64_t>);
+    case ArrayClass::kUint64:
       return storeTyped<std::uint64_t>(array, matlabInteger<std::uint64_t>);
     default: return;
   }
@@ -130,18 +130,18 @@ std::string format(const char* text, va_list args) {
 
 bool isNumericClass(ArrayClass arrayClass) {
   switch (arrayClass) {
-    case ArrayClass::realDouble:
-    case ArrayClass::complexDouble:
-    case ArrayClass::sparseDouble:
-    case ArrayClass::single:
-    case ArrayClass::int8:
-    case ArrayClass::uint8:
-    case ArrayClass::int16:
-    case ArrayClass::uint16:
-    case ArrayClass::int32:
-    case ArrayClass::uint32:
-    case ArrayClass::int64:
-    case ArrayClass::uint64:
+    case ArrayClass::kRealDouble:
+    case ArrayClass::kComplexDouble:
+    case ArrayClass::kSparseDouble:
+    case ArrayClass::kSingle:
+    case ArrayClass::kInt8:
+    case ArrayClass::kUint8:
+    case ArrayClass::kInt16:
+    case ArrayClass::kUint16:
+    case ArrayClass::kInt32:
+    case ArrayClass::kUint32:
+    case ArrayClass::kInt64:
+    case ArrayClass::kUint64:
       return true;
     default:
       return false;
@@ -157,7 +157,7 @@ mxArray* newArray(ArrayClass arrayClass, std::size_t m, std::size_t n,
 }
 
 mxArray* newDoubleArray(std::size_t m, std::size_t n, const std::vector<double>& values) {
-  return newArray(ArrayClass::realDouble, m, n, values);
+  return newArray(ArrayClass::kRealDouble, m, n, values);
 }
 
 mxArray* newScalar(double value) { return newDoubleArray(1, 1, {value}); }
@@ -168,29 +168,29 @@ mxArray* newRow(const std::vector<double>& values) {
 
 mxArray* newClaimedDoubleArray(std::size_t m, std::size_t n,
                                const std::vector<double>& values) {
-  return makeArray(ArrayClass::realDouble, m, n, values);
+  return makeArray(ArrayClass::kRealDouble, m, n, values);
 }
 
 mxArray* newCellArray(std::size_t m, std::size_t n) {
-  mxArray* array = makeArray(ArrayClass::cell, m, n, {});
+  mxArray* array = makeArray(ArrayClass::kCell, m, n, {});
   array->cells.assign(m * n, nullptr);
   return array;
 }
 
 mxArray* newString(const std::string& text) {
-  mxArray* array = makeArray(ArrayClass::character, 1, text.size(), {});
+  mxArray* array = makeArray(ArrayClass::kCharacter, 1, text.size(), {});
   array->text = text;
   return array;
 }
 
 mxArray* newStruct(const std::vector<std::pair<std::string, mxArray*>>& fields) {
-  mxArray* array = makeArray(ArrayClass::structure, 1, 1, {});
+  mxArray* array = makeArray(ArrayClass::kStructure, 1, 1, {});
   array->fields = fields;
   return array;
 }
 
 mxArray* newOpaqueArray(ArrayClass arrayClass, std::size_t m, std::size_t n) {
-  if (arrayClass == ArrayClass::cell) return newCellArray(m, n);
+  if (arrayClass == ArrayClass::kCell) return newCellArray(m, n);
   return makeArray(arrayClass, m, n, {});
 }
 
@@ -242,38 +242,38 @@ extern "C" {
 std::size_t mxGetM(const mxArray* array) { return array->m; }
 std::size_t mxGetN(const mxArray* array) { return array->n; }
 bool mxIsDouble(const mxArray* array) {
-  return array->arrayClass == ArrayClass::realDouble ||
-         array->arrayClass == ArrayClass::complexDouble ||
-         array->arrayClass == ArrayClass::sparseDouble;
+  return array->arrayClass == ArrayClass::kRealDouble ||
+         array->arrayClass == ArrayClass::kComplexDouble ||
+         array->arrayClass == ArrayClass::kSparseDouble;
 }
 bool mxIsComplex(const mxArray* array) {
-  return array->arrayClass == ArrayClass::complexDouble;
+  return array->arrayClass == ArrayClass::kComplexDouble;
 }
 bool mxIsSparse(const mxArray* array) {
-  return array->arrayClass == ArrayClass::sparseDouble;
+  return array->arrayClass == ArrayClass::kSparseDouble;
 }
 bool mxIsNumeric(const mxArray* array) { return isNumericClass(array->arrayClass); }
 bool mxIsLogical(const mxArray* array) {
-  return array->arrayClass == ArrayClass::logical;
+  return array->arrayClass == ArrayClass::kLogical;
 }
-bool mxIsCell(const mxArray* array) { return array->arrayClass == ArrayClass::cell; }
-bool mxIsStruct(const mxArray* array) { return array->arrayClass == ArrayClass::structure; }
-bool mxIsChar(const mxArray* array) { return array->arrayClass == ArrayClass::character; }
+bool mxIsCell(const mxArray* array) { return array->arrayClass == ArrayClass::kCell; }
+bool mxIsStruct(const mxArray* array) { return array->arrayClass == ArrayClass::kStructure; }
+bool mxIsChar(const mxArray* array) { return array->arrayClass == ArrayClass::kCharacter; }
 
 int mxGetNumberOfFields(const mxArray* array) {
-  if (array->arrayClass != ArrayClass::structure) misuse("counted the fields of a non-struct");
+  if (array->arrayClass != ArrayClass::kStructure) misuse("counted the fields of a non-struct");
   return static_cast<int>(array->fields.size());
 }
 
 const char* mxGetFieldNameByNumber(const mxArray* array, int number) {
-  if (array->arrayClass != ArrayClass::structure) misuse("named a field of a non-struct");
+  if (array->arrayClass != ArrayClass::kStructure) misuse("named a field of a non-struct");
   if (number < 0 || static_cast<std::size_t>(number) >= array->fields.size())
     misuse("named a field beyond the last");
   return array->fields[static_cast<std::size_t>(number)].first.c_str();
 }
 
 mxArray* mxGetField(const mxArray* array, mwIndex index, const char* name) {
-  if (array->arrayClass != ArrayClass::structure) misuse("read a field of a non-struct");
+  if (array->arrayClass != ArrayClass::kStructure) misuse("read a field of a non-struct");
   if (index >= array->m * array->n) misuse("read a field beyond the struct array's end");
   for (const auto& field : array->fields)
     if (field.first == name) return field.second;
@@ -283,7 +283,7 @@ mxArray* mxGetField(const mxArray* array, mwIndex index, const char* name) {
 // As MATLAB: 0 when the whole text and its terminator fit, else 1 with as
 // much as fits.
 int mxGetString(const mxArray* array, char* text, mwSize size) {
-  if (array->arrayClass != ArrayClass::character) misuse("read the text of a non-char array");
+  if (array->arrayClass != ArrayClass::kCharacter) misuse("read the text of a non-char array");
   if (size == 0) return 1;
   const std::size_t copied = std::min(array->text.size(), size - 1);
   array->text.copy(text, copied);
@@ -293,46 +293,46 @@ int mxGetString(const mxArray* array, char* text, mwSize size) {
 
 const char* mxGetClassName(const mxArray* array) {
   switch (array->arrayClass) {
-    case ArrayClass::realDouble:
-    case ArrayClass::complexDouble:
-    case ArrayClass::sparseDouble: return "double";
-    case ArrayClass::single: return "single";
-    case ArrayClass::int8: return "int8";
-    case ArrayClass::uint8: return "uint8";
-    case ArrayClass::int16: return "int16";
-    case ArrayClass::uint16: return "uint16";
-    case ArrayClass::int32: return "int32";
-    case ArrayClass::uint32: return "uint32";
-    case ArrayClass::int64: return "int64";
-    case ArrayClass::uint64: return "uint64";
-    case ArrayClass::logical: return "logical";
-    case ArrayClass::character: return "char";
-    case ArrayClass::cell: return "cell";
-    case ArrayClass::structure: return "struct";
-    case ArrayClass::functionHandle: return "function_handle";
+    case ArrayClass::kRealDouble:
+    case ArrayClass::kComplexDouble:
+    case ArrayClass::kSparseDouble: return "double";
+    case ArrayClass::kSingle: return "single";
+    case ArrayClass::kInt8: return "int8";
+    case ArrayClass::kUint8: return "uint8";
+    case ArrayClass::kInt16: return "int16";
+    case ArrayClass::kUint16: return "uint16";
+    case ArrayClass::kInt32: return "int32";
+    case ArrayClass::kUint32: return "uint32";
+    case ArrayClass::kInt64: return "int64";
+    case ArrayClass::kUint64: return "uint64";
+    case ArrayClass::kLogical: return "logical";
+    case ArrayClass::kCharacter: return "char";
+    case ArrayClass::kCell: return "cell";
+    case ArrayClass::kStructure: return "struct";
+    case ArrayClass::kFunctionHandle: return "function_handle";
   }
   return "unknown";
 }
 
 mxClassID mxGetClassID(const mxArray* array) {
   switch (array->arrayClass) {
-    case ArrayClass::realDouble:
-    case ArrayClass::complexDouble:
-    case ArrayClass::sparseDouble: return mxDOUBLE_CLASS;
-    case ArrayClass::single: return mxSINGLE_CLASS;
-    case ArrayClass::int8: return mxINT8_CLASS;
-    case ArrayClass::uint8: return mxUINT8_CLASS;
-    case ArrayClass::int16: return mxINT16_CLASS;
-    case ArrayClass::uint16: return mxUINT16_CLASS;
-    case ArrayClass::int32: return mxINT32_CLASS;
-    case ArrayClass::uint32: return mxUINT32_CLASS;
-    case ArrayClass::int64: return mxINT64_CLASS;
-    case ArrayClass::uint64: return mxUINT64_CLASS;
-    case ArrayClass::logical: return mxLOGICAL_CLASS;
-    case ArrayClass::character: return mxCHAR_CLASS;
-    case ArrayClass::cell: return mxCELL_CLASS;
-    case ArrayClass::structure: return mxSTRUCT_CLASS;
-    case ArrayClass::functionHandle: return mxFUNCTION_CLASS;
+    case ArrayClass::kRealDouble:
+    case ArrayClass::kComplexDouble:
+    case ArrayClass::kSparseDouble: return mxDOUBLE_CLASS;
+    case ArrayClass::kSingle: return mxSINGLE_CLASS;
+    case ArrayClass::kInt8: return mxINT8_CLASS;
+    case ArrayClass::kUint8: return mxUINT8_CLASS;
+    case ArrayClass::kInt16: return mxINT16_CLASS;
+    case ArrayClass::kUint16: return mxUINT16_CLASS;
+    case ArrayClass::kInt32: return mxINT32_CLASS;
+    case ArrayClass::kUint32: return mxUINT32_CLASS;
+    case ArrayClass::kInt64: return mxINT64_CLASS;
+    case ArrayClass::kUint64: return mxUINT64_CLASS;
+    case ArrayClass::kLogical: return mxLOGICAL_CLASS;
+    case ArrayClass::kCharacter: return mxCHAR_CLASS;
+    case ArrayClass::kCell: return mxCELL_CLASS;
+    case ArrayClass::kStructure: return mxSTRUCT_CLASS;
+    case ArrayClass::kFunctionHandle: return mxFUNCTION_CLASS;
   }
   return mxUNKNOWN_CLASS;
 }
@@ -340,41 +340,41 @@ mxClassID mxGetClassID(const mxArray* array) {
 // The real data of a full double array, or the elements of a single or
 // integer one; anything else (complex, sparse, other classes) is a misuse.
 void* mxGetData(const mxArray* array) {
-  if (array->arrayClass == ArrayClass::realDouble) return array->data.get();
+  if (array->arrayClass == ArrayClass::kRealDouble) return array->data.get();
   if (array->typed) return array->typed.get();
   misuse("read the data of an array that is neither a full real double array nor a "
          "single or integer one");
 }
 
 double mxGetScalar(const mxArray* array) {
-  if (!isNumericClass(array->arrayClass) && array->arrayClass != ArrayClass::logical)
+  if (!isNumericClass(array->arrayClass) && array->arrayClass != ArrayClass::kLogical)
     misuse("took the scalar of an array that holds no numbers");
   if (array->m * array->n == 0) misuse("took the scalar of an empty array");
   return array->data[0];
 }
 
 double* mxGetPr(const mxArray* array) {
-  if (array->arrayClass != ArrayClass::realDouble &&
-      array->arrayClass != ArrayClass::complexDouble)
+  if (array->arrayClass != ArrayClass::kRealDouble &&
+      array->arrayClass != ArrayClass::kComplexDouble)
     misuse("read the data of an array that is not a full double array");
   return array->data.get();
 }
 
 mxArray* mxGetCell(const mxArray* array, mwIndex index) {
-  if (array->arrayClass != ArrayClass::cell) misuse("read a cell of a non-cell array");
+  if (array->arrayClass != ArrayClass::kCell) misuse("read a cell of a non-cell array");
   if (index >= array->cells.size()) misuse("read a cell beyond the end of a cell array");
   return array->cells[index];
 }
 
 void mxSetCell(mxArray* array, mwIndex index, mxArray* value) {
-  if (array->arrayClass != ArrayClass::cell) misuse("set a cell of a non-cell array");
+  if (array->arrayClass != ArrayClass::kCell) misuse("set a cell of a non-cell array");
   if (index >= array->cells.size()) misuse("set a cell beyond the end of a cell array");
   array->cells[index] = value;
 }
 
 mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity) {
   ++frame().arraysCreated;
-  return newArray(complexity == mxREAL ? ArrayClass::realDouble : ArrayClass::complexDouble,
+  return newArray(complexity == mxREAL ? ArrayClass::kRealDouble : ArrayClass::kComplexDouble,
                   m, n, std::vector<double>(m * n, 0.0));
 }
 

@@ -1,0 +1,79 @@
+#include "cli/directory/previous_output.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace velmora::cli {
+namespace {
+
+// How every summary.json that velmora writes begins (summary_writer.cc).
+constexpr char kSummaryStart[] = "{\n  \"velmora\": \"";
+
+bool isOutputFileName(const std::string& name) {
+  const auto& names = outputFileNames();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool startsAsVelmoraSummary(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  char start[sizeof kSummaryStart] = {};
+  const ssize_t length = ::read(fd, start, sizeof kSummaryStart - 1);
+  ::close(fd);
+  return length == static_cast<ssize_t>(sizeof kSummaryStart - 1) &&
+         std::memcmp(start, kSummaryStart, sizeof kSummaryStart - 1) == 0;
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// The names in directory, "." and ".." aside; false when it cannot be read.
+bool listNames(const std::string& directory, std::vector<std::string>& names) {
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
+  if (!dir) return false;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  return true;
+}
+
+}  // namespace
+
+const std::vector<std::string>& outputFileNames() {
+  static const std::vector<std::string> names = {
+      "model.mat", "topics.txt", "doc-topics.csv", "loglik.csv", "loglik.svg", "summary.json"};
+  return names;
+}
+
+std::string whyNotVelmoraOutput(const std::string& directory) {
+  std::vector<std::string> names;
+  if (!listNames(directory, names))
+    return std::string("cannot be read: ") + std::strerror(errno);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    struct stat status {};
+    if (!isOutputFileName(name))
+      return "holds \"" + name + "\", which velmora did not write";
+    if (::lstat((directory + "/" + name).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+      return "holds \"" + name + "\", which is not a file that velmora wrote";
+  }
+  if (!startsAsVelmoraSummary(directory + "/summary.json"))
+    return "has no summary.json of a velmora run, so velmora did not write it";
+  return "";
+}
+
+bool removeVelmoraOutput(const std::string& directory) {
+  for (const std::string& name : outputFileNames()) ::unlink((directory + "/" + name).c_str());
+  return ::rmdir(directory.c_str()) == 0;
+}
+
+}  // namespace velmora::cli

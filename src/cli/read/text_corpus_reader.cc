@@ -1,0 +1,68 @@
+#include "cli/read/text_corpus_reader.h"
+
+#include <unordered_map>
+
+#include "cli/read/line_reader.h"
+#include "cli/read/tokenizer.h"
+#include "sampler/api/domain.h"
+
+namespace velmora::cli {
+namespace {
+
+class WordNumbering {
+ public:
+  explicit WordNumbering(std::vector<std::string>& vocabulary)
+      : vocabulary_(vocabulary) {}
+
+  int idOf(std::string& word) {
+    const auto found = ids_.find(word);
+    if (found != ids_.end()) return found->second;
+    const int id = static_cast<int>(vocabulary_.size());
+    ids_.emplace(word, id);
+    vocabulary_.push_back(std::move(word));
+    return id;
+  }
+
+ private:
+  std::vector<std::string>& vocabulary_;
+  std::unordered_map<std::string, int> ids_;
+};
+
+}  // namespace
+
+LabelledCorpus readTextCorpus(const std::string& path,
+                              const StopwordSet& stopwords) {
+  LabelledCorpus corpus;
+  corpus.files.push_back(path);
+  WordNumbering numbering(corpus.vocabulary);
+  LineReader reader(path);
+  std::string line;
+  std::vector<std::string> words;
+  while (reader.next(line)) {
+    if (isBlankLine(line)) continue;
+    const std::size_t nameEnd = line.find('\t');
+    const std::size_t labelEnd =
+        nameEnd == std::string::npos ? nameEnd : line.find('\t', nameEnd + 1);
+    if (labelEnd == std::string::npos)
+      failAt(reader.location(),
+             "expected \"name<TAB>label<TAB>text\" but found " +
+                 std::string(nameEnd == std::string::npos ? "no tab"
+                                                          : "only one tab"));
+    if (static_cast<long long>(corpus.documents.size()) == domain::kIntMax)
+      failAt(reader.location(), "more than 2^31-1 documents");
+    const int doc = static_cast<int>(corpus.documents.size());
+    corpus.documents.push_back({line.substr(0, nameEnd),
+                                line.substr(nameEnd + 1, labelEnd - nameEnd - 1),
+                                reader.location()});
+    words.clear();
+    appendWords(std::string_view(line).substr(labelEnd + 1), words);
+    for (std::string& word : words) {
+      if (stopwords.count(word) != 0) continue;
+      corpus.tokenWord.push_back(numbering.idOf(word));
+      corpus.tokenDoc.push_back(doc);
+    }
+  }
+  return corpus;
+}
+
+}  // namespace velmora::cli

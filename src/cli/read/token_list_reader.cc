@@ -1,0 +1,71 @@
+#include "cli/read/token_list_reader.h"
+
+#include <algorithm>
+
+#include "cli/read/integer_fields.h"
+#include "cli/read/labels_reader.h"
+#include "cli/read/line_reader.h"
+#include "cli/read/vocabulary_reader.h"
+#include "sampler/api/domain.h"
+
+namespace velmora::cli {
+namespace {
+
+// A token's word or document number, checked to lie in 1..last; last is
+// the int range's end when no file bounds it.
+long long checkNumber(long long value, long long last, const std::string& boundBy,
+                      const char* what, const SourceLocation& where) {
+  if (value < 1 || value > last)
+    failAt(where, std::string(what) + " " + std::to_string(value) +
+                      " is outside 1.." +
+                      (last == domain::kIntMax ? std::string("2^31-1")
+                                       : std::to_string(last) + " (" + boundBy + ")"));
+  return value;
+}
+
+}  // namespace
+
+LabelledCorpus readTokenList(const std::string& tokensPath,
+                             const std::string& vocabPath,
+                             const std::string& labelsPath) {
+  LabelledCorpus corpus;
+  corpus.files.push_back(tokensPath);
+  if (!vocabPath.empty()) {
+    corpus.vocabulary = readVocabulary(vocabPath);
+    corpus.files.push_back(vocabPath);
+  }
+  if (!labelsPath.empty()) {
+    corpus.documents = readDocumentLabels(labelsPath);
+    corpus.files.push_back(labelsPath);
+  }
+  const long long lastWord = vocabPath.empty()
+      ? domain::kIntMax : static_cast<long long>(corpus.vocabulary.size());
+  const long long lastDoc = labelsPath.empty()
+      ? domain::kIntMax : static_cast<long long>(corpus.documents.size());
+  const std::string wordBound = "the words of " + vocabPath;
+  const std::string docBound = "the documents of " + labelsPath;
+
+  long long NW = 0;
+  long long ND = 0;
+  LineReader reader(tokensPath);
+  std::string line;
+  while (reader.next(line)) {
+    if (isBlankLine(line)) continue;
+    const std::vector<long long> token =
+        parseIntegers(line, 2, "word doc", reader.location());
+    NW = std::max(NW, checkNumber(token[0], lastWord, wordBound, "word", reader.location()));
+    ND = std::max(ND, checkNumber(token[1], lastDoc, docBound, "document", reader.location()));
+    if (!domain::tokenCountFits(corpus.tokenWord.size() + 1))
+      failAt(reader.location(), "the corpus grows beyond 2^31-1 tokens");
+    corpus.tokenWord.push_back(static_cast<int>(token[0] - 1));
+    corpus.tokenDoc.push_back(static_cast<int>(token[1] - 1));
+  }
+
+  if (vocabPath.empty())
+    for (long long w = 1; w <= NW; ++w) corpus.vocabulary.push_back(std::to_string(w));
+  if (labelsPath.empty())
+    corpus.documents = unlabelledDocuments(static_cast<long>(ND), {tokensPath, 0});
+  return corpus;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,187 @@
+#include "cli/write/mat_writer.h"
+
+#include <matio.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "cli/input_error.h"
+
+namespace velmora::cli {
+namespace {
+
+// What a version 5 data element can hold (its size field is 32 bits and
+// MATLAB reads it as signed).
+constexpr std::uint64_t kVariableLimit = 0x7FFFFFFF;
+// The tags, flags, dimensions and name of one matrix, generously.
+constexpr std::uint64_t kMatrixOverhead = 64;
+
+struct MatvarDeleter {
+  void operator()(matvar_t* variable) const { Mat_VarFree(variable); }
+};
+using Matvar = std::unique_ptr<matvar_t, MatvarDeleter>;
+
+std::uint64_t matrixBytes(std::uint64_t elements, std::uint64_t elementSize) {
+  return kMatrixOverhead + elements * elementSize;
+}
+
+// A real double matrix, rows-by-columns, over column-major data that
+// outlives the write: the data is not copied, so the results are never
+// held twice.
+Matvar doubleMatrix(const char* name, std::size_t rows, std::size_t columns,
+                    const double* data) {
+  std::size_t dims[2] = {rows, columns};
+  return Matvar(Mat_VarCreate(name, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims,
+                              const_cast<double*>(data), MAT_F_DONT_COPY_DATA));
+}
+
+std::vector<std::uint16_t> utf16(const std::string& text) {
+  std::vector<std::uint16_t> units;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k)
+      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    i += length;
+    if (code < 0x10000) {
+      units.push_back(static_cast<std::uint16_t>(code));
+    } else {
+      code -= 0x10000;
+      units.push_back(static_cast<std::uint16_t>(0xD800 + (code >> 10)));
+      units.push_back(static_cast<std::uint16_t>(0xDC00 + (code & 0x3FF)));
+    }
+  }
+  return units;
+}
+
+class MatFile {
+ public:
+  explicit MatFile(const std::string& path) : path_(path) {
+    const std::string header = "MATLAB 5.0 MAT-file, written by velmora " VELMORA_VERSION;
+    file_ = Mat_CreateVer(path.c_str(), header.c_str(), MAT_FT_MAT5);
+    if (file_ == nullptr) throw CliError(path + ": cannot create: " + std::strerror(errno));
+  }
+  ~MatFile() {
+    if (file_ != nullptr) Mat_Close(file_);
+  }
+  MatFile(const MatFile&) = delete;
+  MatFile& operator=(const MatFile&) = delete;
+
+  void write(const Matvar& variable) {
+    if (variable == nullptr || Mat_VarWrite(file_, variable.get(), MAT_COMPRESSION_NONE) != 0)
+      throw CliError(path_ + ": cannot write " +
+                     (variable ? std::string(variable->name) : std::string("a variable")));
+  }
+
+  void close() {
+    const int status = Mat_Close(file_);
+    file_ = nullptr;
+    if (status != 0) throw CliError(path_ + ": cannot write: " + std::strerror(errno));
+  }
+
+ private:
+  std::string path_;
+  mat_t* file_ = nullptr;
+};
+
+// An NS-by-1 cell of rows-by-NT matrices; the samples are column-major.
+Matvar sampleCell(const char* name, const std::vector<std::vector<double>>& samples,
+                  std::size_t rows, std::size_t NT) {
+  std::size_t dims[2] = {samples.size(), 1};
+  Matvar cell(Mat_VarCreate(name, MAT_C_CELL, MAT_T_CELL, 2, dims, nullptr, 0));
+  for (std::size_t s = 0; s < samples.size(); ++s) {
+    Mat_VarSetCell(cell.get(), static_cast<int>(s),
+                   doubleMatrix(nullptr, rows, NT, samples[s].data()).release());
+  }
+  return cell;
+}
+
+// An NC-by-1 cell of 1-by-NT rows.
+Matvar alphaCell(const std::vector<std::vector<double>>& classAlpha) {
+  std::size_t dims[2] = {classAlpha.size(), 1};
+  Matvar cell(Mat_VarCreate("ALPHAOUT", MAT_C_CELL, MAT_T_CELL, 2, dims, nullptr, 0));
+  for (std::size_t c = 0; c < classAlpha.size(); ++c)
+    Mat_VarSetCell(cell.get(), static_cast<int>(c),
+                   doubleMatrix(nullptr, 1, classAlpha[c].size(), classAlpha[c].data())
+                       .release());
+  return cell;
+}
+
+// A column cell of char rows, stored as UTF-16 as MATLAB stores text.
+Matvar textCell(const char* name, const std::vector<std::string>& texts) {
+  std::size_t dims[2] = {texts.size(), 1};
+  Matvar cell(Mat_VarCreate(name, MAT_C_CELL, MAT_T_CELL, 2, dims, nullptr, 0));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::vector<std::uint16_t> units = utf16(texts[i]);
+    std::size_t textDims[2] = {1, units.size()};
+    Mat_VarSetCell(cell.get(), static_cast<int>(i),
+                   Mat_VarCreate(nullptr, MAT_C_CHAR, MAT_T_UINT16, 2, textDims,
+                                 units.data(), 0));
+  }
+  return cell;
+}
+
+std::uint64_t textCellBytes(const std::vector<std::string>& texts) {
+  std::uint64_t bytes = kMatrixOverhead;
+  for (const std::string& text : texts) bytes += matrixBytes(utf16(text).size(), 2);
+  return bytes;
+}
+
+void checkVariableSize(const std::string& path, const char* name, std::uint64_t bytes) {
+  if (bytes <= kVariableLimit) return;
+  throw CliError(path + ": " + name + " would need " + std::to_string(bytes) +
+                 " bytes, more than the 2 GB that a MAT version 5 variable can hold; "
+                 "use fewer samples, topics, words or documents, or --store-samples "
+                 "mean or none");
+}
+
+std::vector<std::string> documentNames(const LabelledCorpus& corpus) {
+  std::vector<std::string> names;
+  for (const Document& document : corpus.documents) names.push_back(document.name);
+  return names;
+}
+
+}  // namespace
+
+void checkModelFileSize(const std::string& path, const LabelledCorpus& corpus,
+                        const ModelSetup& setup, long long storedSamples, int N) {
+  const std::uint64_t NW = corpus.vocabulary.size();
+  const std::uint64_t ND = corpus.documents.size();
+  std::uint64_t NT = 0;
+  for (int topics : setup.classTopics) NT += static_cast<std::uint64_t>(topics);
+  const auto samples = static_cast<std::uint64_t>(storedSamples);
+  checkVariableSize(path, "PHI", kMatrixOverhead + samples * matrixBytes(NW * NT, 8));
+  checkVariableSize(path, "THETA", kMatrixOverhead + samples * matrixBytes(ND * NT, 8));
+  checkVariableSize(path, "LOGLIK", matrixBytes(static_cast<std::uint64_t>(N), 8));
+  checkVariableSize(path, "ALPHAOUT",
+                    kMatrixOverhead + setup.classNames.size() * matrixBytes(NT, 8));
+  checkVariableSize(path, "VOCABULARY", textCellBytes(corpus.vocabulary));
+  checkVariableSize(path, "CLASSES", textCellBytes(setup.classNames));
+  checkVariableSize(path, "DOCUMENTS", textCellBytes(documentNames(corpus)));
+}
+
+void writeModelFile(const std::string& path, const FitResults& results,
+                    const LabelledCorpus& corpus, const ModelSetup& setup, bool withSamples) {
+  const std::size_t NW = corpus.vocabulary.size();
+  const std::size_t ND = corpus.documents.size();
+  const std::size_t NT = static_cast<std::size_t>(results.NT);
+  const std::vector<std::vector<double>> none;
+
+  MatFile file(path);
+  file.write(sampleCell("PHI", withSamples ? results.wordTopicSamples : none, NW, NT));
+  file.write(sampleCell("THETA", withSamples ? results.docTopicSamples : none, ND, NT));
+  file.write(doubleMatrix("LOGLIK", results.loglikTrace.size(), 1,
+                          results.loglikTrace.data()));
+  file.write(alphaCell(results.classAlpha));
+  file.write(doubleMatrix("BETAOUT", 1, 1, &results.beta));
+  file.write(textCell("VOCABULARY", corpus.vocabulary));
+  file.write(textCell("CLASSES", setup.classNames));
+  file.write(textCell("DOCUMENTS", documentNames(corpus)));
+  file.close();
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,31 @@
+// model.mat: the five results of the MATLAB call under their own names and
+// in its shapes (PHI and THETA NS-by-1 cells of NW-by-NT and ND-by-NT
+// matrices, or 1-by-1 cells of their means, or 0-by-1 cells; LOGLIK N-by-1, ALPHAOUT an NC-by-1 cell of 1-by-NT rows,
+// BETAOUT 1-by-1), plus VOCABULARY, CLASSES and DOCUMENTS, column cells of
+// the words, class names and document names. The file is MAT version 5,
+// which MATLAB and Octave both load; its header carries no date, so the
+// same run always writes the same bytes.
+#pragma once
+
+#include <string>
+
+#include "cli/read/labelled_corpus.h"
+#include "cli/setup/model_setup.h"
+#include "sampler/api/fit.h"
+
+namespace velmora::cli {
+
+// Throws CliError, naming path, when a variable of this run's model.mat
+// would pass the 2 GB that a version 5 variable holds: PHI and THETA with
+// storedSamples matrices each, LOGLIK with N entries, and the text cells.
+// Everything it needs is known before the fit, which is when it is called.
+void checkModelFileSize(const std::string& path, const LabelledCorpus& corpus,
+                        const ModelSetup& setup, long long storedSamples, int N);
+
+// Writes the results' samples (NS of them, or one, their mean), or with
+// withSamples false none: PHI and THETA are then 0-by-1 cells, as a call
+// with NS = 0 returns them. Throws CliError when writing fails.
+void writeModelFile(const std::string& path, const FitResults& results,
+                    const LabelledCorpus& corpus, const ModelSetup& setup, bool withSamples);
+
+}  // namespace velmora::cli

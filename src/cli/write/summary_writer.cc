@@ -1,0 +1,117 @@
+#include "cli/write/summary_writer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+#include "cli/write/text_file.h"
+#include "sampler/api/domain.h"
+
+namespace velmora::cli {
+namespace {
+
+// Keys in the order written, inputs first.
+using json = nlohmann::ordered_json;
+
+json inputs(const FitOptions& options, const LabelledCorpus& corpus) {
+  json stopwords = {{"builtIn", !options.keepStopwords},
+                    {"files", options.stopwordFiles}};
+  return {{"format", formatName(options.format)},
+          {"files", corpus.files},
+          {"stopwords", options.format == CorpusFormat::kText ? stopwords : json()},
+          {"minDocFreq", options.minDocFreq},
+          {"maxDocFraction", options.maxDocFraction}};
+}
+
+json sizes(const LabelledCorpus& corpus, const ModelSetup& setup, int NT) {
+  return {{"NW", corpus.vocabulary.size()},
+          {"ND", corpus.documents.size()},
+          {"NT", NT},
+          {"NC", setup.classNames.size()},
+          {"tokens", corpus.tokenWord.size()}};
+}
+
+json classes(const LabelledCorpus& corpus, const ModelSetup& setup) {
+  std::vector<long> documents(setup.classNames.size(), 0);
+  std::vector<long> tokens(setup.classNames.size(), 0);
+  for (int c : setup.docClass) ++documents[static_cast<std::size_t>(c)];
+  for (int d : corpus.tokenDoc)
+    ++tokens[static_cast<std::size_t>(setup.docClass[static_cast<std::size_t>(d)])];
+  json list = json::array();
+  for (std::size_t c = 0; c < setup.classNames.size(); ++c)
+    list.push_back({{"class", c},
+                    {"label", setup.classNames[c]},
+                    {"topics", setup.classTopics[c]},
+                    {"documents", documents[c]},
+                    {"tokens", tokens[c]}});
+  return list;
+}
+
+json run(const FitOptions& options) {
+  return {{"alpha", options.model.alpha},
+          {"beta", options.beta},
+          {"burnin", options.burnin},
+          {"samples", options.samples},
+          {"lag", options.lag},
+          {"seed", options.seed},
+          {"generatorSeed", domain::generatorSeedFor(options.seed)},
+          {"alphaRule", alphaRuleName(options.alphaRule)},
+          {"alphaStep", alphaStepName(options.alphaStep)},
+          {"reestimateAlpha", !options.fixedAlpha},
+          {"reestimateBeta", !options.fixedBeta},
+          {"storeSamples", sampleStorageName(options.storeSamples)}};
+}
+
+// Where the defined alpha step would have left the positive, finite
+// range, and the run kept the entries it would have moved there; the first
+// iteration is left out when there was none.
+json alphaGuard(const RunReport& report) {
+  json guard = {{"entriesKept", report.alphaEntriesKept}};
+  if (report.firstKeptIteration >= 0) guard["firstIteration"] = report.firstKeptIteration;
+  return guard;
+}
+
+// JSON has no NaN or infinity (nlohmann writes null for them): such a
+// value is written as the string "NaN", "Infinity" or "-Infinity", as R's
+// jsonlite writes and reads it back.
+json number(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  return value;
+}
+
+json numbers(const std::vector<double>& values) {
+  json list = json::array();
+  for (double value : values) list.push_back(number(value));
+  return list;
+}
+
+// The last log-likelihood is left out when there is no burn-in.
+json outcome(const FitResults& results) {
+  json alpha = json::array();
+  for (const std::vector<double>& vector : results.classAlpha) alpha.push_back(numbers(vector));
+  json result = {{"alpha", alpha}, {"beta", number(results.beta)}};
+  if (!results.loglikTrace.empty()) result["lastLoglik"] = number(results.loglikTrace.back());
+  result["alphaGuard"] = alphaGuard(results.report);
+  return result;
+}
+
+}  // namespace
+
+void writeSummaryFile(const std::string& path, const FitOptions& options,
+                      const LabelledCorpus& corpus, const ModelSetup& setup,
+                      const FitResults& results, const RunTimings& timings) {
+  const json summary = {
+      {"velmora", VELMORA_VERSION},
+      {"corpus", inputs(options, corpus)},
+      {"sizes", sizes(corpus, setup, results.NT)},
+      {"classes", classes(corpus, setup)},
+      {"run", run(options)},
+      {"timings", {{"readSeconds", timings.readSeconds},
+                   {"fitSeconds", timings.fitSeconds},
+                   {"writeSeconds", timings.writeSeconds}}},
+      {"result", outcome(results)}};
+  writeTextFile(path, summary.dump(2) + "\n");
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,17 @@
+// The checks a report's inputs must pass before anything is computed.
+#pragma once
+
+#include "report/report_inputs.h"
+#include "report/report_limits.h"
+
+namespace velmora::report {
+
+// Throws ReportInputError naming the first field (and entry) that is
+// wrong: sizes that disagree, an index out of range, a negative count, no
+// tokens at all, a
+// probability that is negative or not finite, a topic whose probabilities
+// do not sum to 1, a trace whose lengths differ, run text that is not a
+// JSON object, limits below 1.
+void checkReportInputs(const ReportInputs& inputs, const ReportLimits& limits);
+
+}  // namespace velmora::report

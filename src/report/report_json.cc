@@ -1,0 +1,245 @@
+#include "report/report_json.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <numeric>
+#include <thread>
+
+#include "report/classical_scaling.h"
+#include "report/compact_numbers.h"
+#include "report/document_list.h"
+#include "report/input_checks.h"
+#include "report/relevance.h"
+#include "report/sparse_topics.h"
+#include "report/topic_distances.h"
+#include "report/topic_shares.h"
+#include "report/word_weights.h"
+
+namespace velmora::report {
+namespace {
+
+// Keys in the order of report/SCHEMA.md.
+using json = nlohmann::ordered_json;
+
+constexpr int kFormatVersion = 1;
+constexpr int kMostThreads = 8;
+
+int threadsToUse(int threads) {
+  if (threads > 0) return threads;
+  const int processors = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(processors, 1, kMostThreads);
+}
+
+// What the computation of the topics gives the writers of the document.
+struct TopicFacts {
+  std::vector<int> block;
+  std::vector<double> tokens;
+  std::vector<double> share;
+  std::vector<std::array<double, 2>> position;
+  std::vector<std::vector<int>> candidates;  // vocabulary words
+  std::vector<int> salientWords;             // vocabulary words
+};
+
+std::vector<int> blockOfTopics(const std::vector<int>& classTopics) {
+  std::vector<int> block;
+  for (std::size_t c = 0; c < classTopics.size(); ++c)
+    block.insert(block.end(), static_cast<std::size_t>(classTopics[c]), static_cast<int>(c));
+  return block;
+}
+
+// By falling saliency, then falling count (a model of one topic makes
+// every saliency 0), then word number.
+std::vector<int> mostSalient(const std::vector<double>& saliency,
+                             const std::vector<std::int64_t>& wordCount, std::size_t count) {
+  std::vector<int> words(saliency.size());
+  std::iota(words.begin(), words.end(), 0);
+  const auto kept = static_cast<std::ptrdiff_t>(std::min(count, words.size()));
+  std::partial_sort(words.begin(), words.begin() + kept, words.end(), [&](int a, int b) {
+    const auto i = static_cast<std::size_t>(a), j = static_cast<std::size_t>(b);
+    if (saliency[i] != saliency[j]) return saliency[i] > saliency[j];
+    if (wordCount[i] != wordCount[j]) return wordCount[i] > wordCount[j];
+    return a < b;
+  });
+  words.resize(static_cast<std::size_t>(kept));
+  return words;
+}
+
+TopicFacts topicFacts(const ReportInputs& in, const ReportLimits& limits, int threads,
+                      WordWeights& weights) {
+  const std::size_t NW = in.vocabulary.size();
+  TopicFacts facts;
+  facts.block = blockOfTopics(in.classTopics);
+  const std::size_t NT = facts.block.size();
+  facts.tokens = topicTokens(in.thetaMean, in.documentLength, NT);
+  facts.share = topicShares(facts.tokens);
+  const std::vector<SparseTopic> topics = sparseTopics(in.phiMean, NW, NT);
+  facts.position = classicalScaling(jensenShannonMatrix(topics, NW, threadsToUse(threads)), NT);
+  const RelevanceCandidates relevance(in.wordCount, limits.barWords);
+  for (const SparseTopic& topic : topics) facts.candidates.push_back(relevance.of(topic));
+  weights = wordWeights(topics, facts.share, in.wordCount);
+  facts.salientWords =
+      mostSalient(weights.saliency, in.wordCount, static_cast<std::size_t>(limits.barWords));
+  return facts;
+}
+
+// The words the document refers to, in vocabulary order: each one's
+// place in the words table, or -1.
+std::vector<int> wordTable(const TopicFacts& facts, std::size_t NW) {
+  std::vector<int> place(NW, -1);
+  for (const std::vector<int>& words : facts.candidates)
+    for (int w : words) place[static_cast<std::size_t>(w)] = 0;
+  for (int w : facts.salientWords) place[static_cast<std::size_t>(w)] = 0;
+  int next = 0;
+  for (int& p : place)
+    if (p == 0) p = next++;
+  return place;
+}
+
+json wordsJson(const ReportInputs& in, const WordWeights& weights,
+               const std::vector<int>& place, int digits) {
+  json text = json::array(), count = json::array(), marginal = json::array();
+  for (std::size_t w = 0; w < place.size(); ++w) {
+    if (place[w] < 0) continue;
+    text.push_back(in.vocabulary[w]);
+    count.push_back(in.wordCount[w]);
+    marginal.push_back(roundToDigits(weights.marginal[w], digits));
+  }
+  return {{"text", text}, {"count", count}, {"marginal", marginal}};
+}
+
+json placesOf(const std::vector<int>& words, const std::vector<int>& place) {
+  json places = json::array();
+  for (int w : words) places.push_back(place[static_cast<std::size_t>(w)]);
+  return places;
+}
+
+json topicsJson(const ReportInputs& in, const TopicFacts& facts, const std::vector<int>& place,
+                int digits) {
+  const std::size_t NW = in.vocabulary.size();
+  json topics = json::array();
+  for (std::size_t t = 0; t < facts.block.size(); ++t) {
+    json phi = json::array();
+    for (int w : facts.candidates[t])
+      phi.push_back(roundToDigits(in.phiMean[t * NW + static_cast<std::size_t>(w)], digits));
+    json topic = {{"block", facts.block[t]},
+                  {"tokens", roundToDigits(facts.tokens[t], digits)},
+                  {"share", roundToDigits(facts.share[t], digits)},
+                  {"x", roundToDigits(facts.position[t][0], digits)},
+                  {"y", roundToDigits(facts.position[t][1], digits)},
+                  {"coherence", in.coherence.empty()
+                                    ? json()
+                                    : json(roundToDigits(in.coherence[t], digits))},
+                  {"words", placesOf(facts.candidates[t], place)},
+                  {"phi", phi}};
+    topics.push_back(topic);
+  }
+  return topics;
+}
+
+json classesJson(const ReportInputs& in) {
+  const std::size_t NC = in.classTopics.size();
+  std::vector<std::int64_t> documents(NC, 0), tokens(NC, 0);
+  for (std::size_t d = 0; d < in.documentClass.size(); ++d) {
+    const auto c = static_cast<std::size_t>(in.documentClass[d]);
+    ++documents[c];
+    tokens[c] += in.documentLength[d];
+  }
+  json classes = json::array();
+  int firstTopic = 0;
+  for (std::size_t c = 0; c < NC; ++c) {
+    classes.push_back({{"label", in.classNames[c]},
+                       {"topics", in.classTopics[c]},
+                       {"firstTopic", firstTopic},
+                       {"documents", documents[c]},
+                       {"tokens", tokens[c]}});
+    firstTopic += in.classTopics[c];
+  }
+  return classes;
+}
+
+json classMeansJson(const ReportInputs& in, std::size_t NT, int digits) {
+  json rows = json::array();
+  for (const std::vector<double>& means :
+       classTopicMeans(in.thetaMean, in.documentClass, in.classTopics.size(), NT))
+    rows.push_back(means.empty() ? json() : json(roundAllToDigits(means, digits)));
+  return rows;
+}
+
+json traceJson(const Trace& trace, const ReportLimits& limits) {
+  if (trace.value.empty()) return json();
+  json iteration = json::array(), value = json::array();
+  for (std::size_t i :
+       evenlySpaced(trace.value.size(), static_cast<std::size_t>(limits.tracePoints))) {
+    iteration.push_back(trace.iteration[i]);
+    value.push_back(roundToDigits(trace.value[i], limits.traceDigits));
+  }
+  return {{"iteration", iteration}, {"value", value}};
+}
+
+json tracesJson(const ReportInputs& in, const ReportLimits& limits) {
+  json alphaSum;
+  if (!in.alphaSum.empty()) {
+    alphaSum = json::array();
+    for (const Trace& trace : in.alphaSum) alphaSum.push_back(traceJson(trace, limits));
+  }
+  return {{"loglik", traceJson(in.loglik, limits)},
+          {"beta", traceJson(in.beta, limits)},
+          {"alphaSum", alphaSum}};
+}
+
+json documentsJson(const ReportInputs& in, std::size_t NT, const ReportLimits& limits) {
+  const std::size_t ND = in.documentNames.size();
+  json name = json::array(), cls = json::array(), tokens = json::array(),
+       topics = json::array(), proportions = json::array();
+  for (std::size_t d : evenlySpaced(ND, static_cast<std::size_t>(limits.documents))) {
+    name.push_back(in.documentNames[d]);
+    cls.push_back(in.documentClass[d]);
+    tokens.push_back(in.documentLength[d]);
+    json t = json::array(), p = json::array();
+    for (const TopicProportion& largest : largestTopicsOf(
+             in.thetaMean, ND, NT, d, static_cast<std::size_t>(limits.topicsPerDocument))) {
+      t.push_back(largest.topic);
+      p.push_back(roundToDigits(largest.proportion, limits.digits));
+    }
+    topics.push_back(t);
+    proportions.push_back(p);
+  }
+  return {{"total", ND},         {"name", name},     {"class", cls},
+          {"tokens", tokens},    {"topics", topics}, {"proportions", proportions}};
+}
+
+}  // namespace
+
+std::string reportJson(const ReportInputs& inputs, const ReportLimits& limits, int threads) {
+  checkReportInputs(inputs, limits);
+  WordWeights weights;
+  const TopicFacts facts = topicFacts(inputs, limits, threads, weights);
+  const std::size_t NT = facts.block.size();
+  const std::vector<int> place = wordTable(facts, inputs.vocabulary.size());
+  const std::int64_t tokens =
+      std::accumulate(inputs.wordCount.begin(), inputs.wordCount.end(), std::int64_t{0});
+  const json report = {
+      {"format", "velmora-report"},
+      {"version", kFormatVersion},
+      {"title", inputs.title},
+      {"sizes", {{"NW", inputs.vocabulary.size()},
+                 {"ND", inputs.documentNames.size()},
+                 {"NT", NT},
+                 {"NC", inputs.classTopics.size()},
+                 {"tokens", tokens}}},
+      {"barWords", limits.barWords},
+      {"classes", classesJson(inputs)},
+      {"topics", topicsJson(inputs, facts, place, limits.digits)},
+      {"words", wordsJson(inputs, weights, place, limits.digits)},
+      {"salientWords", placesOf(facts.salientWords, place)},
+      {"classTopicMeans", classMeansJson(inputs, NT, limits.digits)},
+      {"traces", tracesJson(inputs, limits)},
+      {"documents", documentsJson(inputs, NT, limits)},
+      {"run", inputs.runJson.empty() ? json() : json::parse(inputs.runJson)}};
+  return report.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace velmora::report

@@ -1,0 +1,31 @@
+#include "report/sparse_topics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::report {
+
+double logOrZero(double p) { return p > 0.0 ? std::log(p) : 0.0; }
+
+std::vector<SparseTopic> sparseTopics(const std::vector<double>& phiMean, std::size_t NW,
+                                      std::size_t NT) {
+  std::vector<SparseTopic> topics(NT);
+  for (std::size_t t = 0; t < NT; ++t) {
+    const double* column = phiMean.data() + t * NW;
+    SparseTopic& topic = topics[t];
+    topic.floor = *std::min_element(column, column + NW);
+    topic.logFloor = logOrZero(topic.floor);
+    for (std::size_t w = 0; w < NW; ++w) {
+      if (column[w] == topic.floor) {
+        ++topic.floorWords;
+        continue;
+      }
+      topic.word.push_back(static_cast<int>(w));
+      topic.probability.push_back(column[w]);
+      topic.logProbability.push_back(std::log(column[w]));
+    }
+  }
+  return topics;
+}
+
+}  // namespace velmora::report

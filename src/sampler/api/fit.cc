@@ -1,0 +1,264 @@
+#include "sampler/api/fit.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+
+#include "numeric/mersenne_twister.h"
+#include "sampler/api/argument_banner.h"
+#include "sampler/api/domain.h"
+
+namespace velmora {
+namespace {
+
+template <typename... Parts>
+std::string message(const Parts&... parts) {
+  std::ostringstream text;
+  (text << ... << parts);
+  return text.str();
+}
+
+// A Dirichlet needs positive parameters: a prior entry may be 0 (a topic
+// switched off) but not negative, and neither may be NaN or infinite.
+std::string findPriorError(const FitConfig& config) {
+  if (!(config.beta > 0.0) || !std::isfinite(config.beta))
+    return message("beta = ", config.beta, " must be a positive, finite number");
+  for (std::size_t c = 0; c < config.classAlpha.size(); ++c)
+    for (std::size_t t = 0; t < config.classAlpha[c].size(); ++t) {
+      const double a = config.classAlpha[c][t];
+      if (!(a >= 0.0) || !std::isfinite(a))
+        return message("classAlpha[", c, "][", t, "] = ", a,
+                       " must be a non-negative, finite number");
+    }
+  return "";
+}
+
+std::string findSizeError(const Corpus& corpus, const FitConfig& config) {
+  const std::int64_t NC = static_cast<std::int64_t>(config.classTopics.size());
+  if (NC < 1) return "classTopics is empty: there must be at least one class";
+  if (!domain::fitsInt(NC)) return "classTopics has more than 2^31-1 classes";
+  std::int64_t NT = 0;
+  for (std::size_t c = 0; c < config.classTopics.size(); ++c) {
+    if (config.classTopics[c] < 0)
+      return message("classTopics[", c, "] = ", config.classTopics[c],
+                     " is negative");
+    NT += config.classTopics[c];
+  }
+  if (!domain::topicCountFits(NT))
+    return message("the total number of topics NT = ", NT, " exceeds 2^31-1");
+  if (NT < 1) return "the total number of topics NT is 0: no class has a topic";
+  if (corpus.NW < 0) return message("NW = ", corpus.NW, " is negative");
+  if (corpus.ND < 0) return message("ND = ", corpus.ND, " is negative");
+  if (!domain::countArrayFits(corpus.NW, NT))
+    return message("NW*NT = ", corpus.NW, "*", NT, " exceeds 2^31-1");
+  if (!domain::countArrayFits(corpus.ND, NT))
+    return message("ND*NT = ", corpus.ND, "*", NT, " exceeds 2^31-1");
+  if (config.N < 0) return message("N = ", config.N, " is negative");
+  if (config.NS < 0) return message("NS = ", config.NS, " is negative");
+  if (!domain::iterationsFit(config.N, config.NS, config.LAG))
+    return message("N + NS*LAG = ", config.N, " + ", config.NS, "*", config.LAG,
+                   " is outside the int range");
+  if (config.classAlpha.size() != config.classTopics.size())
+    return message("classAlpha has ", config.classAlpha.size(),
+                   " vectors but there are ", NC, " classes");
+  for (std::size_t c = 0; c < config.classAlpha.size(); ++c)
+    if (static_cast<std::int64_t>(config.classAlpha[c].size()) != NT)
+      return message("classAlpha[", c, "] has ", config.classAlpha[c].size(),
+                     " entries but NT = ", NT);
+  return findPriorError(config);
+}
+
+std::string findCorpusError(const Corpus& corpus, const FitConfig& config) {
+  const int NC = static_cast<int>(config.classTopics.size());
+  if (corpus.tokenWord.empty()) return "the corpus has no tokens";
+  if (corpus.tokenWord.size() != corpus.tokenDoc.size())
+    return message("tokenWord has ", corpus.tokenWord.size(),
+                   " entries but tokenDoc has ", corpus.tokenDoc.size());
+  if (!domain::tokenCountFits(corpus.tokenWord.size()))
+    return "the corpus has more than 2^31-1 tokens";
+  if (static_cast<std::int64_t>(corpus.docClass.size()) != corpus.ND)
+    return message("docClass has ", corpus.docClass.size(),
+                   " entries but ND = ", corpus.ND);
+  for (std::size_t d = 0; d < corpus.docClass.size(); ++d)
+    if (corpus.docClass[d] < 0 || corpus.docClass[d] >= NC)
+      return message("docClass[", d, "] = ", corpus.docClass[d],
+                     " is outside 0..", NC - 1);
+  std::vector<char> classHasTokens(static_cast<std::size_t>(NC), 0);
+  for (std::size_t j = 0; j < corpus.tokenWord.size(); ++j) {
+    if (corpus.tokenWord[j] < 0 || corpus.tokenWord[j] >= corpus.NW)
+      return message("tokenWord[", j, "] = ", corpus.tokenWord[j],
+                     " is outside 0..", corpus.NW - 1);
+    if (corpus.tokenDoc[j] < 0 || corpus.tokenDoc[j] >= corpus.ND)
+      return message("tokenDoc[", j, "] = ", corpus.tokenDoc[j],
+                     " is outside 0..", corpus.ND - 1);
+    classHasTokens[static_cast<std::size_t>(corpus.docClass[corpus.tokenDoc[j]])] = 1;
+  }
+  for (int c = 0; c < NC; ++c) {
+    const std::int64_t open =
+        domain::openTopicCount(config.classTopics[0], config.classTopics[c], c);
+    if (domain::tokensWithoutOpenTopic(classHasTokens[static_cast<std::size_t>(c)], open))
+      return c == 0 ? message("class 0 holds tokens but the shared block has "
+                              "no topic")
+                    : message("class ", c,
+                              " holds tokens but has no open topic (its block "
+                              "and the shared block are empty)");
+  }
+  return "";
+}
+
+// Each sample's two blocks are made as the run is about to store that
+// sample, so that none is held through the burn-in beside its scratch.
+// Keeping the mean, every sample goes to the same two blocks, which are
+// added to the sums before the next sample overwrites them.
+struct LazySamples {
+  FitResults* results;
+  double** wordSamples;
+  double** docSamples;
+  std::size_t wordLength;
+  std::size_t docLength;
+  bool meanOnly;
+  std::vector<double> word;  // the sample last stored, keeping the mean
+  std::vector<double> doc;
+  int stored;
+};
+
+void addTo(std::vector<double>& sum, const std::vector<double>& sample) {
+  for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += sample[i];
+}
+
+// The sample last stored joins the sums, which are results' one sample.
+void addLastSampleToMean(LazySamples& lazy) {
+  if (lazy.stored == 0) return;
+  std::vector<double>& wordSum = lazy.results->wordTopicSamples[0];
+  std::vector<double>& docSum = lazy.results->docTopicSamples[0];
+  if (wordSum.empty()) {
+    wordSum.assign(lazy.wordLength, 0.0);
+    docSum.assign(lazy.docLength, 0.0);
+  }
+  addTo(wordSum, lazy.word);
+  addTo(docSum, lazy.doc);
+}
+
+void prepareSample(void* context, int k) {
+  LazySamples& lazy = *static_cast<LazySamples*>(context);
+  const std::size_t sample = static_cast<std::size_t>(k);
+  if (lazy.meanOnly) {
+    addLastSampleToMean(lazy);
+    lazy.word.resize(lazy.wordLength);
+    lazy.doc.resize(lazy.docLength);
+    lazy.wordSamples[sample] = lazy.word.data();
+    lazy.docSamples[sample] = lazy.doc.data();
+    ++lazy.stored;
+    return;
+  }
+  std::vector<double>& word = lazy.results->wordTopicSamples[sample];
+  std::vector<double>& doc = lazy.results->docTopicSamples[sample];
+  word.resize(lazy.wordLength);
+  doc.resize(lazy.docLength);
+  lazy.wordSamples[sample] = word.data();
+  lazy.docSamples[sample] = doc.data();
+}
+
+// The samples the schedule never stored are all zeros.
+void fillUnstoredSamples(const LazySamples& lazy) {
+  for (auto& sample : lazy.results->wordTopicSamples) sample.resize(lazy.wordLength);
+  for (auto& sample : lazy.results->docTopicSamples) sample.resize(lazy.docLength);
+}
+
+void finishMean(LazySamples& lazy, int NS) {
+  addLastSampleToMean(lazy);
+  lazy.word = {};
+  lazy.doc = {};
+  fillUnstoredSamples(lazy);
+  const double count = static_cast<double>(NS);
+  for (double& entry : lazy.results->wordTopicSamples[0]) entry /= count;
+  for (double& entry : lazy.results->docTopicSamples[0]) entry /= count;
+}
+
+}  // namespace
+
+std::string findInputError(const Corpus& corpus, const FitConfig& config) {
+  std::string error = findSizeError(corpus, config);
+  if (error.empty()) error = findCorpusError(corpus, config);
+  return error;
+}
+
+FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) {
+  const std::string error = findInputError(corpus, config);
+  if (!error.empty()) throw InputError(error);
+
+  const int NW = corpus.NW;
+  const int ND = corpus.ND;
+  const int NC = static_cast<int>(config.classTopics.size());
+  const int ntokens = static_cast<int>(corpus.tokenWord.size());
+  int NT = 0;
+  for (int topics : config.classTopics) NT += topics;
+
+  FitResults results;
+  results.NT = NT;
+  results.classAlpha = config.classAlpha;
+  const bool meanOnly = config.sampleKeeping == SampleKeeping::kMean && config.NS > 0;
+  const std::size_t kept = meanOnly ? 1 : static_cast<std::size_t>(config.NS);
+  results.wordTopicSamples.resize(kept);
+  results.docTopicSamples.resize(kept);
+  results.loglikTrace.assign(static_cast<std::size_t>(config.N), 0.0);
+  results.betaTrace.assign(static_cast<std::size_t>(config.N), 0.0);
+  results.alphaTotalTrace.assign(static_cast<std::size_t>(config.N) * NC, 0.0);
+  results.tokenTopic.assign(static_cast<std::size_t>(ntokens), 0);
+  results.tokenOrder.assign(static_cast<std::size_t>(ntokens), 0);
+  results.wordTopicCount.assign(static_cast<std::size_t>(NW) * NT, 0);
+  results.docTopicCount.assign(static_cast<std::size_t>(ND) * NT, 0);
+  results.topicCount.assign(static_cast<std::size_t>(NT), 0);
+
+  std::vector<double*> classAlpha;
+  for (auto& vector : results.classAlpha) classAlpha.push_back(vector.data());
+  std::vector<double*> wordSamples(static_cast<std::size_t>(config.NS), nullptr);
+  std::vector<double*> docSamples(static_cast<std::size_t>(config.NS), nullptr);
+  LazySamples lazy{&results, wordSamples.data(), docSamples.data(),
+                   static_cast<std::size_t>(NW) * static_cast<std::size_t>(NT),
+                   static_cast<std::size_t>(ND) * static_cast<std::size_t>(NT),
+                   meanOnly, {}, {}, 0};
+  std::vector<double> topicWeight(static_cast<std::size_t>(NT));
+
+  ScopedHost scopedHost(host);
+  seedMT(domain::generatorSeedFor(config.SEED));
+  printArgumentBanner(NW, ND, NT, NC, config.classTopics.data(), config.N,
+                      config.NS, config.LAG, config.SEED, ntokens);
+  VelmoraCall call{classAlpha.data(),
+                   config.beta,
+                   NW,
+                   config.classTopics.data(),
+                   ND,
+                   NC,
+                   config.N,
+                   config.NS,
+                   config.LAG,
+                   ntokens,
+                   corpus.tokenWord.data(),
+                   corpus.tokenDoc.data(),
+                   results.tokenTopic.data(),
+                   corpus.docClass.data(),
+                   results.wordTopicCount.data(),
+                   results.docTopicCount.data(),
+                   results.topicCount.data(),
+                   results.tokenOrder.data(),
+                   wordSamples.data(),
+                   docSamples.data(),
+                   results.loglikTrace.data(),
+                   topicWeight.data(),
+                   0.0};
+  RunHooks hooks;
+  hooks.observer = config.observer;
+  hooks.traces = {results.betaTrace.data(), results.alphaTotalTrace.data()};
+  results.report =
+      runVelmora(call, config.options, SampleBlockSource{&lazy, prepareSample}, hooks);
+  results.beta = call.betaOut;
+  if (meanOnly)
+    finishMean(lazy, config.NS);
+  else
+    fillUnstoredSamples(lazy);
+  return results;
+}
+
+}  // namespace velmora

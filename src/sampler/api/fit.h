@@ -1,0 +1,85 @@
+// The C++ interface over the sampler: a corpus and a configuration in, the
+// call's five results out. It checks the whole domain first, then seeds,
+// prints the argument banner and runs the sampler exactly as the MEX
+// function does, so the two give the same bits.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "sampler/api/velmora.h"
+
+namespace velmora {
+
+// Every index is 0-based.
+struct Corpus {
+  int NW = 0;                 // words are 0..NW-1
+  int ND = 0;                 // documents are 0..ND-1
+  std::vector<int> tokenWord;  // word of each token
+  std::vector<int> tokenDoc;   // document of each token
+  std::vector<int> docClass;   // class of each document, 0..NC-1
+};
+
+// What a fit keeps of its samples: every one, or only their mean, held as
+// the one sample of FitResults: each entry the NS samples summed in sample
+// order and divided by NS (the samples a schedule never stores count as
+// zeros). The mean takes two samples' memory however many are taken.
+enum class SampleKeeping { kEvery, kMean };
+
+struct FitConfig {
+  std::vector<int> classTopics;                 // NC entries; NT is their sum
+  std::vector<std::vector<double>> classAlpha;  // NC vectors of NT
+  double beta = 0.1;
+  int N = 0;      // burn-in iterations
+  int NS = 0;     // samples
+  int LAG = 1;    // iterations between samples
+  int SEED = 0;   // the generator is seeded with 2*SEED + 1
+  // How the run goes: the alpha rule and step (the MATLAB function's step
+  // by default; kMinka is the sound one), the kernel, the layout of the
+  // samples in FitResults, the burn-in's threads and the fast sweep's
+  // document rows (neither of which changes the bits).
+  SamplerOptions options;
+  // What FitResults keeps of the samples (see SampleKeeping).
+  SampleKeeping sampleKeeping = SampleKeeping::kEvery;
+  // Called after every iteration; it may stop the run (velmora.h).
+  RunObserver observer;
+};
+
+// The call's results, matrices flat (row-major unless the configuration
+// asks for column-major samples), plus the final state.
+struct FitResults {
+  int NT = 0;
+  std::vector<std::vector<double>> wordTopicSamples;  // PHI: NS (or 1) of NW*NT
+  std::vector<std::vector<double>> docTopicSamples;   // THETA: NS (or 1) of ND*NT
+  std::vector<double> loglikTrace;                    // LOGLIK: N
+  std::vector<std::vector<double>> classAlpha;        // ALPHAOUT: NC of NT
+  double beta = 0.0;                                  // BETAOUT
+  RunReport report;  // what the alpha step's guard did, whether it was stopped
+  // The priors each burn-in iteration's sweep used: beta (N), and the total
+  // of each class's alpha vector (N rows of NC).
+  std::vector<double> betaTrace;
+  std::vector<double> alphaTotalTrace;
+
+  std::vector<int> tokenTopic;
+  std::vector<int> tokenOrder;
+  std::vector<int> wordTopicCount;
+  std::vector<int> docTopicCount;
+  std::vector<int> topicCount;
+};
+
+class InputError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// What is wrong with a call, in words, or an empty string when the call
+// lies in the sampler's domain.
+std::string findInputError(const Corpus& corpus, const FitConfig& config);
+
+// Runs one call on the given host; throws InputError for a call outside
+// the domain, before anything is printed, drawn or allocated.
+FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host);
+
+}  // namespace velmora

@@ -1,0 +1,48 @@
+#include "sampler/api/velmora.h"
+
+#include "sampler/run/run_iterations.h"
+#include "sampler/run/sampler_state.h"
+#include "sampler/run/setup.h"
+
+namespace velmora {
+
+RunReport runVelmora(VelmoraCall& call, const SamplerOptions& options,
+                     const SampleBlockSource& sampleBlocks, const RunHooks& hooks) {
+  SamplerState s{};
+  s.call = call;
+  s.options = options;
+  s.sampleBlocks = sampleBlocks;
+  s.hooks = hooks;
+
+  setUpSampler(s);
+  // The caller keeps N + NS*LAG in the int range; the product alone need
+  // not be (a negative LAG), so it is formed in 64 bits.
+  s.loop.totalIterations = static_cast<int>(call.N + static_cast<long long>(call.NS) * call.LAG);
+  s.loop.beta = call.beta;
+  runIterations(s);
+  call.betaOut = s.loop.beta;
+  RunReport report;
+  report.alphaEntriesKept = s.guard.alphaEntriesKept;
+  report.firstKeptIteration = s.guard.firstKeptIteration;
+  report.iterationsDone = s.loop.iterationsDone;
+  report.stopped = s.loop.stopped;
+  return report;
+}
+
+void Velmora(double** classAlpha, double beta, int NW, const int* classTopics,
+             int ND, int NC, int N, int NS, int LAG, int ntokens,
+             const int* tokenWord, const int* tokenDoc, int* tokenTopic,
+             const int* docClass, int* wordTopicCount, int* docTopicCount,
+             int* topicCount, int* tokenOrder, double** wordTopicSamples,
+             double** docTopicSamples, double* loglikTrace,
+             double* topicWeight, double* betaOut) {
+  VelmoraCall call{classAlpha,     beta,          NW,           classTopics,      ND,
+                   NC,             N,             NS,           LAG,              ntokens,
+                   tokenWord,      tokenDoc,      tokenTopic,   docClass,         wordTopicCount,
+                   docTopicCount,  topicCount,    tokenOrder,   wordTopicSamples, docTopicSamples,
+                   loglikTrace,    topicWeight,   0.0};
+  runVelmora(call, SamplerOptions{});
+  *betaOut = call.betaOut;
+}
+
+}  // namespace velmora

@@ -1,0 +1,182 @@
+// The sampler entry: one complete collapsed Gibbs run over topic blocks.
+// The caller has seeded the generator, zero-filled the count arrays and
+// checked that every input lies in the sampler's domain (domain.h).
+#pragma once
+
+namespace velmora {
+
+// Which alpha re-estimation, and which progress report, a run uses.
+enum class AlphaRule {
+  // The working vector re-estimated block by block and written back to the
+  // class vectors; the three-line progress report.
+  kJointBlocks,
+  // Each class vector re-estimated in place from its own pool of
+  // documents; the one-line progress report. The 32-bit Linux build's rule.
+  kPerClass,
+};
+
+// How the burn-in re-estimates alpha, under either rule.
+enum class AlphaStep {
+  // The MATLAB function's step, bit for bit wherever it keeps alpha
+  // positive and finite. An entry that it would make negative, zero or
+  // not finite keeps its previous value instead, and the run reports it.
+  kDefined,
+  // One step of Minka's fixed point for each Dirichlet, over the same pools
+  // of documents, from histograms of the non-zero counts: a zero count adds
+  // nothing and nothing is cached between iterations.
+  kMinka,
+};
+
+// Which implementation of the steps a run uses. Every one gives the same
+// bits; the reference is the plain transcription the fast ones are tested
+// and measured against. kFast takes the AVX2 forms of its per-visit pieces
+// where the processor has them; kFastPortable never does, as on other
+// processors (for tests and benchmarks). Where doubles are evaluated wider
+// than their type (x87) every kernel is the reference.
+enum class Kernel { kReference, kFast, kFastPortable };
+
+// Where a sample goes: the caller's row-major blocks (word w, topic t at
+// w*NT + t), or column-major matrices (at t*NW + w, the order of a MATLAB
+// matrix), so that a host can hand the samples over without a copy.
+enum class SampleLayout { kRowMajor, kColumnMajor };
+
+// Where the blocks of a sample come from. By default the caller's sample
+// arrays point at every block before the run, and the run clears them. A
+// host may instead make each sample's two blocks only when the run is
+// about to store that sample, so that none is held through the burn-in:
+// before storing sample k the run calls prepare(context, k), which must
+// point wordTopicSamples[k] and docTopicSamples[k] at blocks of NW*NT and
+// ND*NT doubles; the run then writes every entry of both. The blocks of
+// samples the run never stores are the host's to make, all zeros.
+struct SampleBlockSource {
+  void* context = nullptr;
+  void (*prepare)(void* context, int sample) = nullptr;
+};
+
+// How the fast sweep keeps each document's counts. Open rows hold a
+// document's counts of its open topics alone (the shared block and its
+// class's block); the sweep takes them where every class's alpha is 0
+// outside its blocks. kAutomatic: open rows where, besides, the whole rows
+// would be too large to stay in the processor's caches; kWhole: never;
+// kOpen: wherever alpha allows. The bits are the same for any.
+enum class DocumentRows { kAutomatic, kWhole, kOpen };
+
+struct SamplerOptions {
+  AlphaRule alphaRule = AlphaRule::kJointBlocks;
+  AlphaStep alphaStep = AlphaStep::kDefined;
+  // Whether the burn-in re-estimates alpha, and beta; the MATLAB function
+  // always re-estimates both.
+  bool reestimateAlpha = true;
+  bool reestimateBeta = true;
+  // false lets the defined alpha step leave the positive, finite range as
+  // the MATLAB function's own step does; for tests that show why the guard
+  // is there.
+  bool guardAlphaStep = true;
+  Kernel kernel = Kernel::kFast;
+  SampleLayout sampleLayout = SampleLayout::kRowMajor;
+  // Threads the fast joint alpha step may use, 1 to 8; 0 lets the run
+  // choose from the processor's threads and the number of documents. The
+  // bits are the same for any number.
+  int burninThreads = 0;
+  DocumentRows documentRows = DocumentRows::kAutomatic;
+};
+
+// What a run reports besides its results.
+struct RunReport {
+  // Entries of alpha that the defined step would have taken out of the
+  // positive, finite range, kept at their previous values instead, and the
+  // first burn-in iteration (0-based) where that happened (-1: never).
+  int alphaEntriesKept = 0;
+  int firstKeptIteration = -1;
+  // The iterations run: N + NS*LAG unless an observer stopped the run.
+  int iterationsDone = 0;
+  bool stopped = false;
+};
+
+// A run as an observer sees it after each iteration.
+struct IterationView {
+  int iteration;        // the iteration just done, 0-based
+  int totalIterations;  // N + NS*LAG
+  int N;                // the burn-in's length
+  int samplesTaken;
+  // After a burn-in iteration its word log-likelihood, else NaN.
+  double loglik;
+  // The beta that this iteration's sweep used.
+  double beta;
+  // The class vectors as they stand. After a burn-in iteration whose next
+  // iteration's re-estimation the run has already made (aheadOfSweep), they
+  // are that next iteration's.
+  const double* const* classAlpha;
+  bool aheadOfSweep;
+  int NC;
+  int NT;
+};
+
+// Watches a run between iterations, on the run's own thread. Returning
+// false stops the run there: it gives back its scratch and returns, with
+// RunReport::stopped set and the caller's arrays as they stood.
+struct RunObserver {
+  void* context = nullptr;
+  bool (*afterIteration)(void* context, const IterationView& view) = nullptr;
+};
+
+// Where a run records, for each burn-in iteration, the priors its sweep
+// used: beta, and the total of each class's alpha vector (row i of NC
+// entries for iteration i). Either may be null.
+struct RunTraces {
+  double* beta = nullptr;        // N
+  double* alphaTotal = nullptr;  // N*NC
+};
+
+struct RunHooks {
+  RunObserver observer;
+  RunTraces traces;
+};
+
+// The defined call's 23 arguments, in their order: the sizes, the run's
+// parameters and the caller's arrays, which the run reads and fills. Every
+// array is the caller's; the run allocates its own scratch apart.
+struct VelmoraCall {
+  double** classAlpha;        // NC vectors of NT; re-estimated in place
+  double beta;                // the starting beta
+  int NW;
+  const int* classTopics;     // NC; NT is their sum
+  int ND;
+  int NC;
+  int N;                      // burn-in iterations
+  int NS;                     // samples
+  int LAG;                    // iterations between samples
+  int ntokens;
+  const int* tokenWord;       // ntokens, 0-based
+  const int* tokenDoc;        // ntokens, 0-based
+  int* tokenTopic;            // ntokens
+  const int* docClass;        // ND, 0-based
+  int* wordTopicCount;        // NW*NT, row-major, zero-filled
+  int* docTopicCount;         // ND*NT, row-major, zero-filled
+  int* topicCount;            // NT, zero-filled
+  int* tokenOrder;            // ntokens
+  double** wordTopicSamples;  // NS blocks of NW*NT (or made as stored)
+  double** docTopicSamples;   // NS blocks of ND*NT (or made as stored)
+  double* loglikTrace;        // N
+  double* topicWeight;        // NT
+  double betaOut;             // written by the run: the final beta
+};
+
+// The defined entry, with the joint block rule: the positional form of the
+// call, which packs its arguments into a VelmoraCall.
+void Velmora(double** classAlpha, double beta, int NW, const int* classTopics,
+             int ND, int NC, int N, int NS, int LAG, int ntokens,
+             const int* tokenWord, const int* tokenDoc, int* tokenTopic,
+             const int* docClass, int* wordTopicCount, int* docTopicCount,
+             int* topicCount, int* tokenOrder, double** wordTopicSamples,
+             double** docTopicSamples, double* loglikTrace,
+             double* topicWeight, double* betaOut);
+
+// The same run from a record, with every option chosen by the caller and
+// the sample blocks, where the host makes them as they are stored, from
+// sampleBlocks; an observer and traces as hooks. Writes call.betaOut.
+RunReport runVelmora(VelmoraCall& call, const SamplerOptions& options,
+                     const SampleBlockSource& sampleBlocks = SampleBlockSource{},
+                     const RunHooks& hooks = RunHooks{});
+
+}  // namespace velmora

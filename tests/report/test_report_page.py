@@ -1,0 +1,341 @@
+"""The report page in headless Chromium: it opens offline with no console
+message and no request, draws what the document holds, and answers clicks
+and the lambda slider as documented.
+
+CTest passes report_fixture's path in REPORT_FIXTURE and runs one class of
+tests per test: `test_report_page.py CLASS`.
+"""
+
+import io
+import json
+import math
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from browser import Browser
+
+from PIL import Image
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+
+REPORT_FIXTURE = os.environ["REPORT_FIXTURE"]
+
+CIRCLES = "#map g.circles path"
+WORD_LABELS = "#bars g.wordLabels text"
+HEAT_CELLS = "#heatmap g.cells path"
+
+
+def write_report(folder, name, *arguments):
+    """Runs report_fixture; returns the page's path and its document."""
+    page = os.path.join(folder, name + ".html")
+    document = os.path.join(folder, name + ".json")
+    result = subprocess.run([REPORT_FIXTURE, page, "--json", document, *arguments],
+                            capture_output=True, text=True, timeout=300)
+    if result.returncode != 0:
+        raise AssertionError("report_fixture failed: " + result.stderr)
+    with open(document, encoding="utf-8") as file:
+        return page, json.load(file)
+
+
+def label_matches(label, word):
+    """A label is the word, or its start cut short with an ellipsis."""
+    return label == word or (label.endswith("\u2026") and word.startswith(label[:-1]))
+
+
+def expected_bars(report, topic, lam):
+    """The topic's words by relevance at lambda, as the page must rank them."""
+    words = report["words"]
+    tokens = report["sizes"]["tokens"]
+    entry = report["topics"][topic]
+    scored = []
+    for w, phi in zip(entry["words"], entry["phi"]):
+        lift = phi / (words["count"][w] / tokens)
+        scored.append((-(lam * math.log(phi) + (1 - lam) * math.log(lift)), w))
+    return [words["text"][w] for _, w in sorted(scored)[:report["barWords"]]]
+
+
+class PageTest(unittest.TestCase):
+    """One browser for the class; each test opens the page afresh."""
+
+    width, height = 1400, 1000
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="velmora-report-")
+        cls.browser = Browser(cls.width, cls.height)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def open(self, page, timeout=60):
+        seconds = self.browser.open(page, timeout)
+        self.assertEqual(self.run_js("return document.getElementById('error').textContent"), "")
+        return seconds
+
+    def run_js(self, script, *arguments):
+        return self.browser.run(script, *arguments)
+
+    def assertQuiet(self):
+        """No console message of any level and no request but the page."""
+        self.assertEqual(self.browser.console(), [])
+        self.assertEqual(self.browser.requests(), [self.browser.url])
+
+    def circles(self):
+        """{topic number: (fill, area in square pixels)} as drawn."""
+        drawn = self.run_js(
+            "return Array.from(document.querySelectorAll(arguments[0])).map(e => "
+            "[e.getAttribute('aria-label'), e.getAttribute('fill'), e.getBBox().width])", CIRCLES)
+        return {int(label.split()[1]): (fill, math.pi * (width / 2) ** 2)
+                for label, fill, width in drawn}
+
+    def bar_labels(self):
+        """The words beside the bars, top to bottom."""
+        labels = self.run_js(
+            "return Array.from(document.querySelectorAll(arguments[0])).map(e => "
+            "[e.getBoundingClientRect().top, e.textContent])", WORD_LABELS)
+        return [text for _, text in sorted(labels)]
+
+    def click(self, element):
+        ActionChains(self.browser.driver).move_to_element(element).click().perform()
+
+    def click_circle(self, number):
+        element = self.browser.driver.find_element(
+            By.CSS_SELECTOR, CIRCLES + "[aria-label='topic %d']" % number)
+        self.click(element)
+
+    def uncovered_topics(self):
+        """The topics whose circle's centre shows that circle, not another."""
+        return self.run_js(
+            "return Array.from(document.querySelectorAll(arguments[0])).filter(e => {"
+            "  const r = e.getBoundingClientRect();"
+            "  return document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2) === e;"
+            "}).map(e => Number(e.getAttribute('aria-label').split(' ')[1]));", CIRCLES)
+
+    def wait_for_labels(self, previous):
+        self.browser.wait_until(
+            "return JSON.stringify(Array.from(document.querySelectorAll(arguments[0]))"
+            ".map(e => e.textContent).sort()) !== arguments[1]",
+            WORD_LABELS, json.dumps(sorted(previous)))
+
+    def set_lambda(self, value):
+        self.run_js("const s = document.querySelector('#bars input[type=range]');"
+                    "s.value = arguments[0]; s.dispatchEvent(new Event('input'));", value)
+
+    def assertBarsAre(self, expected):
+        labels = self.bar_labels()
+        self.assertEqual(len(labels), len(expected), labels)
+        for label, word in zip(labels, expected):
+            self.assertTrue(label_matches(label, word), (labels, expected))
+
+
+class SmallModel(PageTest):
+    """Ten topics in three blocks, words and names with markup and UTF-8."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.page, cls.report = write_report(cls.work, "small")
+
+    def setUp(self):
+        self.open(self.page)
+
+    def test_opens_with_no_console_message_and_no_request(self):
+        self.assertQuiet()
+        self.assertEqual(self.run_js("return document.getElementById('sizes').textContent"),
+                         "10 topics in 3 blocks \u00b7 3 classes \u00b7 300 documents \u00b7 "
+                         "2,000 words \u00b7 %s tokens" % format(self.report["sizes"]["tokens"], ","))
+
+    def test_one_circle_per_topic_coloured_by_its_block(self):
+        circles = self.circles()
+        self.assertEqual(sorted(circles), list(range(1, 11)))
+        colour_of_block = {}
+        for number, (fill, _) in circles.items():
+            block = self.report["topics"][number - 1]["block"]
+            self.assertEqual(colour_of_block.setdefault(block, fill), fill, number)
+        self.assertEqual(len(set(colour_of_block.values())), 3)
+        legend = self.run_js("return Array.from(document.querySelectorAll('#map .role-legend-label text'))"
+                             ".map(e => e.textContent)")
+        self.assertEqual(legend, ["shared (-)", "class 1", "class 2"])
+        # Areas follow the topics' shares.
+        areas = {n: area for n, (_, area) in circles.items()}
+        shares = {n: self.report["topics"][n - 1]["share"] for n in circles}
+        ratio = {n: areas[n] / shares[n] for n in circles}
+        self.assertLess(max(ratio.values()) / min(ratio.values()), 1.05, ratio)
+
+    def test_clicking_a_topic_shows_its_words_and_lambda_reorders_them(self):
+        salient = [self.report["words"]["text"][w] for w in self.report["salientWords"]]
+        self.assertBarsAre(salient)
+        number = self.uncovered_topics()[0]
+        self.click_circle(number)
+        self.wait_for_labels(self.bar_labels())
+        self.assertBarsAre(expected_bars(self.report, number - 1, 1.0))
+        caption = self.run_js("return document.getElementById('bars-caption').textContent")
+        self.assertTrue(caption.startswith("Topic %d \u00b7 block " % number), caption)
+        self.assertIn("coherence", caption)
+        at_one = self.bar_labels()
+        self.set_lambda(0)
+        self.wait_for_labels(at_one)  # another set of words, or the same in another order
+        self.assertBarsAre(expected_bars(self.report, number - 1, 0.0))
+        self.assertNotEqual(self.bar_labels(), at_one)
+        self.set_lambda(0.6)
+        self.browser.wait_until("return document.querySelector('#bars input[type=range]').value === '0.6'")
+        self.browser.wait_until(
+            "return Array.from(document.querySelectorAll(arguments[0])).length > 0", WORD_LABELS)
+        self.assertBarsAre(expected_bars(self.report, number - 1, 0.6))
+        # A second click lets the topic go.
+        self.click_circle(number)
+        self.wait_for_labels(self.bar_labels())
+        self.assertBarsAre(salient)
+        self.assertQuiet()
+
+    def test_clicking_a_word_sizes_the_circles_by_its_topics(self):
+        number = self.uncovered_topics()[0]
+        self.click_circle(number)
+        self.wait_for_labels(self.bar_labels())
+        before = self.circles()
+        label = self.browser.driver.find_elements(By.CSS_SELECTOR, WORD_LABELS)[0]
+        word_text = label.text
+        self.click(label)
+        self.browser.wait_until("return document.getElementById('map-caption').textContent"
+                                ".startsWith('Circle areas: P(topic |')")
+        after = self.circles()
+        word = self.report["words"]["text"].index(
+            next(t for t in self.report["words"]["text"] if label_matches(word_text, t)))
+        holding = {t for t, entry in enumerate(self.report["topics"]) if word in entry["words"]}
+        self.assertIn(number - 1, holding)
+        for t in range(10):
+            if t in holding:
+                self.assertGreater(after[t + 1][1], 0, t)
+            else:
+                self.assertEqual(after[t + 1][1], 0, t)
+        self.assertNotEqual(before, after)
+        self.assertQuiet()
+
+    def test_heat_map_has_one_row_per_class_and_selects_topics(self):
+        axis = self.run_js("return Array.from(document.querySelectorAll('#heatmap .role-axis'))"
+                           ".map(e => e.getAttribute('aria-label'))")
+        y_axis = [a for a in axis if a.startswith("Y-axis")]
+        self.assertEqual(len(y_axis), 1, axis)
+        self.assertRegex(y_axis[0], r"discrete scale with 3 values")
+        rows = self.run_js("return Array.from(document.querySelectorAll('#heatmap .role-axis-label text'))"
+                           ".map(e => e.textContent)")
+        self.assertEqual(rows[:3], ["shared (-)", "class 1", "class 2"])
+        cells = self.browser.driver.find_elements(By.CSS_SELECTOR, HEAT_CELLS)
+        self.assertEqual(len(cells), 3 * 10)
+        # Shared documents hold no proportion outside the shared block.
+        fills = self.run_js("return Array.from(document.querySelectorAll(arguments[0]))"
+                            ".map(e => e.getAttribute('fill'))", HEAT_CELLS)
+        shared_topics = self.report["classes"][0]["topics"]
+        self.assertEqual(set(fills[shared_topics:10]), {"#fff"})
+        previous = self.bar_labels()
+        self.click(cells[10 + shared_topics])  # class 1, its first own topic
+        self.wait_for_labels(previous)
+        self.assertBarsAre(expected_bars(self.report, shared_topics, 1.0))
+        self.assertQuiet()
+
+    def test_markup_in_words_and_names_is_text(self):
+        self.assertEqual(self.run_js("return document.querySelectorAll('main b, main i').length"), 0)
+        names = self.run_js("return Array.from(document.querySelectorAll('#doc-list li span:first-child'))"
+                            ".map(e => e.textContent)")
+        self.assertEqual(names[1], "<i>doc</i> 2")
+        self.assertQuiet()
+
+    def test_document_browser_searches_and_shows_proportions(self):
+        search = self.browser.driver.find_element(By.ID, "doc-search")
+        search.send_keys("doc 12")
+        names = self.run_js("return Array.from(document.querySelectorAll('#doc-list li span:first-child'))"
+                            ".map(e => e.textContent)")
+        self.assertEqual(names, ["doc 12", "doc 120", "doc 121", "doc 122", "doc 123", "doc 124",
+                                 "doc 125", "doc 126", "doc 127", "doc 128", "doc 129"])
+        self.click(self.browser.driver.find_elements(By.CSS_SELECTOR, "#doc-list li")[0])
+        self.browser.wait_until("return document.querySelectorAll('#doc-chart g.documentBars path').length > 0")
+        documents = self.report["documents"]
+        d = documents["name"].index("doc 12")
+        c = documents["class"][d]
+        label = "shared (-)" if c == 0 else self.report["classes"][c]["label"]
+        caption = self.run_js("return document.getElementById('doc-caption').textContent")
+        self.assertEqual(caption, "doc 12 \u00b7 class %s \u00b7 %s tokens" % (
+            label, format(documents["tokens"][d], ",")))
+        bars = self.run_js("return document.querySelectorAll('#doc-chart g.documentBars path').length")
+        listed = len(documents["topics"][d])
+        self.assertIn(bars, (listed, listed + 1))  # and "other topics"
+        self.assertQuiet()
+
+    def test_screenshot_is_not_blank_and_has_the_viewports_size(self):
+        self.browser.set_viewport(1280, 900)
+        self.addCleanup(self.browser.driver.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+        image = Image.open(io.BytesIO(self.browser.driver.get_screenshot_as_png())).convert("RGB")
+        self.assertEqual(image.size, (1280, 900))
+        colours = image.getcolors(maxcolors=1 << 20)
+        self.assertGreater(len(colours), 50)
+        white = sum(count for count, colour in colours if colour == (255, 255, 255))
+        self.assertLess(white, 0.9 * 1280 * 900)
+        map_element = self.browser.driver.find_element(By.ID, "map")
+        shot = Image.open(io.BytesIO(map_element.screenshot_as_png))
+        self.assertEqual(shot.size, (map_element.size["width"], map_element.size["height"]))
+        self.assertGreater(shot.size[0], 500)
+
+
+class SmallestModel(PageTest):
+    """One topic, one class, one document, one sample, no burn-in: the page
+    still opens and says what it lacks."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.page, cls.report = write_report(
+            cls.work, "smallest", "--topics", "1", "--words", "3", "--documents", "1",
+            "--samples", "1", "--burnin", "0", "--no-coherence", "--plain-text")
+
+    def test_opens_with_one_circle_row_and_document(self):
+        self.open(self.page)
+        self.assertQuiet()
+        self.assertEqual(len(self.circles()), 1)
+        self.assertEqual(len(self.browser.driver.find_elements(By.CSS_SELECTOR, HEAT_CELLS)), 1)
+        missing = self.run_js("return Array.from(document.querySelectorAll('.traces .missing'))"
+                              ".map(e => e.textContent)")
+        self.assertEqual(len(missing), 3, missing)
+        self.click_circle(1)
+        self.browser.wait_until("return document.getElementById('bars-caption').textContent"
+                                ".startsWith('Topic 1')")
+        self.assertNotIn("coherence", self.run_js(
+            "return document.getElementById('bars-caption').textContent"))
+        self.assertGreater(len(self.bar_labels()), 0)
+        self.assertQuiet()
+
+
+class LargeModel(PageTest):
+    """NT = 1,000 over 50,000 words: the page opens and draws every topic;
+    the time it takes goes to the test's output (docs/performance.md)."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.page, cls.report = write_report(
+            cls.work, "large", "--topics", ",".join(["100"] * 10), "--words", "50000",
+            "--documents", "5000")
+
+    def test_opens_and_draws_every_topic(self):
+        seconds = self.open(self.page, timeout=120)
+        self.assertQuiet()
+        self.assertEqual(len(self.circles()), 1000)
+        self.assertEqual(len(self.browser.driver.find_elements(By.CSS_SELECTOR, HEAT_CELLS)),
+                         10 * 1000)
+        render_ms = self.run_js("return window.velmoraReport.renderMs")
+        number = self.uncovered_topics()[0]
+        self.click_circle(number)
+        self.wait_for_labels(self.bar_labels())
+        self.assertBarsAre(expected_bars(self.report, number - 1, 1.0))
+        print("large report: %d bytes, drawn %.2f s after the request (%.0f ms after the "
+              "page's start)" % (os.path.getsize(self.page), seconds, render_ms), file=sys.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1] + sys.argv[1:], verbosity=2)
