@@ -58,6 +58,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/use/use_outputs.cc
   src/cli/use/use_command.cc
   src/cli/use/use_command_line.cc
+  src/cli/use/fit_evaluation.cc
 )
 list(TRANSFORM VELMORA_CLI_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 

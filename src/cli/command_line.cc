@@ -256,6 +256,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
   addModelOptions(*fit, options, classTopics, sharedLabel);
   addRunOptions(*fit, options);
   addOutputOptions(*fit, options);
+  addFitEvaluationOptions(*fit, options);
   UseOptions inferOptions, evaluateOptions;
   const UseCommands useCommands = addUseCommands(app, inferOptions, evaluateOptions);
 

@@ -213,5 +213,47 @@ class BadModelsAndCorpora(ModelTest):
                     self.assertFalse(os.path.exists(p("out")))
 
 
+class FitQuality(WorkDirTest):
+    def test_topics_txt_and_summary_carry_each_topics_coherence(self):
+        self.fit(fixture("corpus.txt"), *MODEL, "-q", "--coherence-words", "4")
+        summary = json.loads(read_text(self.path("out", "summary.json")))
+        coherence = summary["coherence"]
+        self.assertEqual(coherence["topWords"], 4)
+        headings = [line for line in read_text(self.path("out", "topics.txt")).splitlines()
+                    if line.startswith("Topic")]
+        for t, heading in enumerate(headings):
+            self.assertTrue(heading.endswith(f", umass {coherence['umass'][t]:.6f}, "
+                                             f"npmi {coherence['npmi'][t]:.6f}"), heading)
+            self.assertGreaterEqual(coherence["npmi"][t], -1)
+            self.assertLessEqual(coherence["npmi"][t], 1)
+        for block in coherence["blocks"]:
+            topics = [t for t in range(NT) if BLOCK_OF_TOPIC[t] == block["class"]]
+            self.assertAlmostEqual(block["umass"],
+                                   sum(coherence["umass"][t] for t in topics) / len(topics))
+
+    def test_held_out_fits_on_the_rest_and_evaluate_gives_the_same_estimate(self):
+        result = self.fit(fixture("corpus.txt"), *MODEL, "--held-out", "0.5")
+        summary = json.loads(read_text(self.path("out", "summary.json")))
+        held = summary["heldOut"]
+        # One of the two documents of each class.
+        self.assertEqual((held["documents"], summary["sizes"]["ND"]), (3, 3))
+        self.assertEqual([c["documents"] for c in summary["classes"]], [1, 1, 1])
+        self.assertAlmostEqual(held["perplexity"], math.exp(-held["loglikPerToken"]))
+        self.assertIn(f"perplexity {held['perplexity']:.4f}", result.stderr)
+        # The held-out documents, in corpus order, through velmora evaluate.
+        fitted = {row[0] for row in rows_of(self.path("out", "doc-topics.csv"))[1:]}
+        lines = [line for line in read_text(fixture("corpus.txt")).splitlines(keepends=True)
+                 if line.strip() and line.split("\t")[0] not in fitted]
+        self.assertEqual(len(lines), 3)
+        result = run_velmora("evaluate", self.path("out"), self.write("held.txt", "".join(lines)),
+                             "--seed", "7")
+        figures = evaluation_lines(result.stdout)
+        self.assertEqual(float(figures["held-out log-likelihood"]), round(held["loglik"], 6))
+        again = self.fit(fixture("corpus.txt"), *MODEL, "--held-out", "0.5", output="again")
+        self.assertEqual(read_bytes(self.path("again", "model.mat")),
+                         read_bytes(self.path("out", "model.mat")))
+        self.assertEqual(again.returncode, 0)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -127,4 +127,17 @@ UseCommands addUseCommands(CLI::App& app, UseOptions& infer, UseOptions& evaluat
   return commands;
 }
 
+void addFitEvaluationOptions(CLI::App& fit, FitOptions& options) {
+  const std::string group = "Model quality";
+  fit.add_option("--held-out", options.heldOutFraction,
+                 "Keep this fraction of each class's documents\n"
+                 "(chosen by the seed) out of the fit and report\n"
+                 "their log-likelihood per token and perplexity")
+      ->transform(fractionOption("--held-out"))->type_name("F")->group(group);
+  fit.add_option("--coherence-words", options.coherenceWords,
+                 "Top words of each topic whose coherence is\n"
+                 "reported (UMass, NPMI), at least 2")
+      ->transform(integerOption("--coherence-words", 2, INT_MAX))->type_name("M")->group(group);
+}
+
 }  // namespace velmora::cli

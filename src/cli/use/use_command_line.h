@@ -15,4 +15,8 @@ struct UseCommands {
 // Adds both subcommands to app, each filling its own options.
 UseCommands addUseCommands(CLI::App& app, UseOptions& infer, UseOptions& evaluate);
 
+// The options of `velmora fit` about the model's quality: --held-out and
+// --coherence-words.
+void addFitEvaluationOptions(CLI::App& fit, FitOptions& options);
+
 }  // namespace velmora::cli
