@@ -13,6 +13,7 @@ set(VELMORA_INFERENCE_SOURCES
   src/inference/coherence.cc
   src/inference/held_out_split.cc
   src/inference/model_from_fit.cc
+  src/inference/document_analysis.cc
 )
 list(TRANSFORM VELMORA_INFERENCE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 add_library(velmora_inference STATIC ${VELMORA_INFERENCE_SOURCES})

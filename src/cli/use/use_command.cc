@@ -24,11 +24,9 @@ std::vector<std::string> inputFiles(const UseOptions& options) {
 
 // The options first, before any file is read.
 void checkOptions(const UseOptions& options) {
-  inference::throwIfError(inference::findHeldOutOptionsError(estimatorOptions(options)));
-  inference::InferOptions inferOptions;
-  inferOptions.burnIn = options.burnin;
-  inferOptions.samples = options.samples;
-  inference::throwIfError(inference::findInferOptionsError(inferOptions));
+  const inference::AnalysisOptions analysis = analysisOptions(options, true);
+  inference::throwIfError(inference::findHeldOutOptionsError(analysis.prediction.estimator));
+  inference::throwIfError(inference::findInferOptionsError(analysis.foldIn));
 }
 
 void noteCorpus(const UseOptions& options, const NewCorpus& corpus) {
