@@ -1,21 +1,10 @@
 # The inference over a fitted model (src/inference): plain C++ over the
-# core, for the tool and the MEX function to call.
-set(VELMORA_INFERENCE_SOURCES
-  src/inference/fitted_model.cc
-  src/inference/new_documents.cc
-  src/inference/document_generator.cc
-  src/inference/topic_draw.cc
-  src/inference/class_rows.cc
-  src/inference/fold_in.cc
-  src/inference/left_to_right.cc
-  src/inference/held_out.cc
-  src/inference/class_prediction.cc
-  src/inference/coherence.cc
-  src/inference/held_out_split.cc
-  src/inference/model_from_fit.cc
-  src/inference/document_analysis.cc
-)
-list(TRANSFORM VELMORA_INFERENCE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
+# core, for the tool and the MEX function VelmoraInfer to call. Its sources
+# are listed once, in src/inference/inference_sources.txt, which
+# make_velmora_infer.m reads too.
+include("${PROJECT_SOURCE_DIR}/cmake/VelmoraSourceLists.cmake")
+velmora_read_source_list(VELMORA_INFERENCE_SOURCES
+                         "${PROJECT_SOURCE_DIR}/src/inference/inference_sources.txt")
 add_library(velmora_inference STATIC ${VELMORA_INFERENCE_SOURCES})
 add_library(velmora::inference ALIAS velmora_inference)
 target_link_libraries(velmora_inference PUBLIC velmora_core)
