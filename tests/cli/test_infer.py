@@ -249,6 +249,9 @@ class FitQuality(WorkDirTest):
                              "--seed", "7")
         figures = evaluation_lines(result.stdout)
         self.assertEqual(float(figures["held-out log-likelihood"]), round(held["loglik"], 6))
+        # Their classes, predicted as though unknown, as evaluate predicts them.
+        self.assertAlmostEqual(held["majorityAccuracy"], 1 / 3)
+        self.assertAlmostEqual(float(figures["class accuracy"]), held["classAccuracy"], places=4)
         again = self.fit(fixture("corpus.txt"), *MODEL, "--held-out", "0.5", output="again")
         self.assertEqual(read_bytes(self.path("again", "model.mat")),
                          read_bytes(self.path("out", "model.mat")))

@@ -1,8 +1,10 @@
 #include "cli/use/fit_evaluation.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "cli/input_error.h"
 
@@ -63,6 +65,22 @@ std::vector<inference::NewDocument> trainingDocuments(const LabelledCorpus& corp
   for (std::size_t i = 0; i < corpus.tokenWord.size(); ++i)
     documents[static_cast<std::size_t>(corpus.tokenDoc[i])].words.push_back(corpus.tokenWord[i]);
   return documents;
+}
+
+// The fit's --threads, or where it chooses, up to 8 of the processors
+// (the estimates do not depend on it).
+int estimatorThreads(int threads) {
+  if (threads > 0) return threads;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+// The share of the documents in their most frequent class.
+double majorityShare(const std::vector<inference::NewDocument>& documents, std::size_t NC) {
+  std::vector<long long> count(NC, 0);
+  for (const inference::NewDocument& document : documents)
+    ++count[static_cast<std::size_t>(document.label)];
+  return static_cast<double>(*std::max_element(count.begin(), count.end())) /
+         static_cast<double>(documents.size());
 }
 
 json blockScores(const FitEvaluation& evaluation, const ModelSetup& setup) {
@@ -135,10 +153,16 @@ FitEvaluation evaluateFit(const FitResults& results, const FitOptions& options,
   if (results.wordTopicSamples.empty()) return evaluation;
   if (!heldOut.documents.empty()) {
     // Over every sample kept, as velmora evaluate takes model.mat.
-    inference::HeldOutOptions estimator;
-    estimator.seed = estimatorSeedOf(options.seed);
-    evaluation.heldOut = inference::heldOutLoglik(modelOfFit(results, setup, NW, false),
-                                                  heldOut.documents, estimator);
+    inference::AnalysisOptions analysis;
+    analysis.prediction.estimator.seed = estimatorSeedOf(options.seed);
+    analysis.prediction.estimator.threads = estimatorThreads(options.threads);
+    analysis.withTopics = false;
+    const auto start = std::chrono::steady_clock::now();
+    evaluation.heldOut = inference::analyseDocuments(modelOfFit(results, setup, NW, false),
+                                                     heldOut.documents, analysis);
+    evaluation.heldOutSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    evaluation.majorityAccuracy = majorityShare(heldOut.documents, setup.classNames.size());
     evaluation.hasHeldOut = true;
   }
   if (NW >= 2) {
@@ -174,24 +198,29 @@ void addEvaluationToSummary(json& summary, const FitEvaluation& evaluation,
         {"blocks", blockScores(evaluation, setup)}};
   }
   if (evaluation.hasHeldOut) {
-    const inference::HeldOutResult& result = evaluation.heldOut;
+    const inference::DocumentAnalysis& result = evaluation.heldOut;
     summary["heldOut"] = {{"fraction", heldOut.fraction},
                           {"documents", heldOut.documents.size()},
                           {"tokens", result.totalTokens},
                           {"loglik", number(result.totalLoglik)},
                           {"loglikPerToken", number(result.perTokenLoglik())},
-                          {"perplexity", number(result.perplexity())}};
+                          {"perplexity", number(result.perplexity())},
+                          {"classAccuracy", number(result.prediction.accuracy)},
+                          {"majorityAccuracy", number(evaluation.majorityAccuracy)},
+                          {"seconds", evaluation.heldOutSeconds}};
   }
 }
 
 std::string heldOutNote(const FitEvaluation& evaluation, const HeldOutDocuments& heldOut) {
   if (!evaluation.hasHeldOut) return "";
-  char text[200];
+  char text[300];
   std::snprintf(text, sizeof text,
                 "held out %zu documents (%lld tokens): log-likelihood per token %.6f, "
-                "perplexity %.4f",
+                "perplexity %.4f; their classes predicted with accuracy %.3f (the most "
+                "frequent class: %.3f)",
                 heldOut.documents.size(), evaluation.heldOut.totalTokens,
-                evaluation.heldOut.perTokenLoglik(), evaluation.heldOut.perplexity());
+                evaluation.heldOut.perTokenLoglik(), evaluation.heldOut.perplexity(),
+                evaluation.heldOut.prediction.accuracy, evaluation.majorityAccuracy);
   return text;
 }
 

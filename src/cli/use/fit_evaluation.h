@@ -3,7 +3,9 @@
 // topic and per block), into topics.txt and summary.json; and, with
 // --held-out F, the held-out log-likelihood of the documents kept out of
 // the fit (a fraction F of each class's documents chosen by the seed), per
-// token and as perplexity, into summary.json and on standard error.
+// token and as perplexity, and how well their classes are predicted from
+// their words (against always guessing the most frequent class), into
+// summary.json and on standard error.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -31,7 +33,11 @@ struct FitEvaluation {
   bool hasCoherence = false;  // false for a vocabulary of one word
   inference::TopicCoherence coherence;
   bool hasHeldOut = false;
-  inference::HeldOutResult heldOut;
+  // Each held-out document's log-likelihood under its class, and its
+  // class predicted as though it had none.
+  inference::DocumentAnalysis heldOut;
+  double majorityAccuracy = 0.0;
+  double heldOutSeconds = 0.0;
 };
 
 // The seed of the split and of the held-out estimator from the fit's
