@@ -51,12 +51,20 @@ set(VELMORA_CLI_SOURCES
   src/cli/write/loglik_svg_writer.cc
   src/cli/write/summary_writer.cc
   src/cli/write/topic_printout.cc
+  # Using a fitted model: velmora infer and velmora evaluate.
+  src/cli/use/model_reader.cc
+  src/cli/use/new_corpus.cc
+  src/cli/use/use_results.cc
+  src/cli/use/use_outputs.cc
+  src/cli/use/use_command.cc
+  src/cli/use/use_command_line.cc
+  src/cli/use/fit_evaluation.cc
 )
 list(TRANSFORM VELMORA_CLI_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 
 add_executable(velmora ${VELMORA_CLI_SOURCES})
 target_include_directories(velmora PRIVATE "${PROJECT_SOURCE_DIR}/src")
-target_link_libraries(velmora PRIVATE velmora::core velmora::standalone_host CLI11::CLI11
+target_link_libraries(velmora PRIVATE velmora::core velmora::inference velmora::standalone_host CLI11::CLI11
                                       nlohmann_json::nlohmann_json
                                       PkgConfig::MATIO)
 target_compile_definitions(velmora PRIVATE

@@ -7,6 +7,7 @@
 
 #include "cli/option_values.h"
 #include "cli/setup/class_topics_option.h"
+#include "cli/use/use_command_line.h"
 #include "sampler/api/domain.h"
 
 namespace velmora::cli {
@@ -255,10 +256,16 @@ CommandLine parseCommandLine(int argc, char** argv) {
   addModelOptions(*fit, options, classTopics, sharedLabel);
   addRunOptions(*fit, options);
   addOutputOptions(*fit, options);
+  addFitEvaluationOptions(*fit, options);
+  UseOptions inferOptions, evaluateOptions;
+  const UseCommands useCommands = addUseCommands(app, inferOptions, evaluateOptions);
 
   CommandLine commandLine;
   try {
     app.parse(argc, argv);
+    if (useCommands.infer->parsed()) commandLine.use = std::move(inferOptions);
+    if (useCommands.evaluate->parsed()) commandLine.use = std::move(evaluateOptions);
+    if (commandLine.use) return commandLine;
     checkFormatOptions(options);
     options.model.classTopics = parseClassTopics(classTopics);
     if (fit->count("--shared-label") > 0) options.model.sharedLabel = sharedLabel;

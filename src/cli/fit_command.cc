@@ -18,6 +18,7 @@
 #include "cli/read/vocabulary_filter.h"
 #include "cli/setup/corpus_warnings.h"
 #include "cli/setup/schedule_warnings.h"
+#include "cli/use/fit_evaluation.h"
 #include "cli/warnings.h"
 #include "cli/write/doc_topics_writer.h"
 #include "cli/write/loglik_csv_writer.h"
@@ -178,18 +179,24 @@ void checkBeforeTheFit(const Corpus& input, const FitConfig& config, const FitOp
 void writeResults(StagedOutput& output, const FitOptions& options,
                   const LabelledCorpus& corpus, const ModelSetup& setup,
                   const FitResults& results, RunTimings& timings,
-                  const std::vector<std::vector<WordProbability>>& topWords) {
+                  const std::vector<std::vector<WordProbability>>& topWords,
+                  const FitEvaluation& evaluation, const HeldOutDocuments& heldOut) {
   const Clock::time_point start = Clock::now();
   output.beginWriting();
   writeModelFile(output.pathOf("model.mat"), results, corpus, setup,
                  options.storeSamples != SampleStorage::kNone);
-  writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup);
+  std::vector<std::string> topicNotes;
+  for (int t = 0; t < results.NT; ++t) topicNotes.push_back(coherenceNote(evaluation, t));
+  writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup, topicNotes);
   writeDocTopicsFile(output.pathOf("doc-topics.csv"), results.docTopicSamples, corpus,
                      setup);
   writeLoglikCsv(output.pathOf("loglik.csv"), results.loglikTrace);
   writeLoglikSvg(output.pathOf("loglik.svg"), results.loglikTrace);
   timings.writeSeconds = secondsSince(start);
-  writeSummaryFile(output.pathOf("summary.json"), options, corpus, setup, results, timings);
+  writeSummaryFile(output.pathOf("summary.json"), options, corpus, setup, results, timings,
+                   [&](nlohmann::ordered_json& summary) {
+                     addEvaluationToSummary(summary, evaluation, heldOut, setup);
+                   });
   output.commit();
 }
 
@@ -205,8 +212,10 @@ void runFit(const FitOptions& options) {
   Clock::time_point start = Clock::now();
   LabelledCorpus corpus = readCorpus(options);
   warnAboutDocuments(corpus, warnings);
-  const ModelSetup setup = setUpModel(corpus, options.model);
+  ModelSetup setup = setUpModel(corpus, options.model);
   warnAboutEmptyClasses(corpus, setup, warnings);
+  const HeldOutDocuments heldOut =
+      holdOutDocuments(corpus, setup, options.heldOutFraction, options.seed);
   const FitConfig config = samplerConfig(options, setup);
   Corpus input = samplerCorpus(corpus, setup);
   checkBeforeTheFit(input, config, options, corpus, setup);
@@ -223,11 +232,13 @@ void runFit(const FitOptions& options) {
   warnOfAlphaGuard(results.report);
   returnTokens(input, corpus);
   timings.fitSeconds = secondsSince(start);
+  const FitEvaluation evaluation = evaluateFit(results, options, corpus, setup, heldOut);
+  if (evaluation.hasHeldOut) note(options, heldOutNote(evaluation, heldOut));
 
   const auto topWords =
       topWordsOfTopics(results.wordTopicSamples, static_cast<int>(corpus.vocabulary.size()),
                        results.NT, std::max(kWordsPerTopic, options.printTopics));
-  writeResults(output, options, corpus, setup, results, timings, topWords);
+  writeResults(output, options, corpus, setup, results, timings, topWords, evaluation, heldOut);
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
   warnings.flush(stderr);
   note(options, "wrote " + output.target());

@@ -45,6 +45,10 @@ struct FitOptions {
   bool quiet = false;
   SampleStorage storeSamples = SampleStorage::kAll;
   int printTopics = 0;  // words per topic printed at the end; 0: none
+
+  // The model's quality (cli/use/fit_evaluation.h).
+  int coherenceWords = 10;     // top words of each topic scored for coherence
+  double heldOutFraction = 0;  // of each class's documents kept out of the fit
 };
 
 const char* formatName(CorpusFormat format);

@@ -6,6 +6,7 @@ import io
 import json
 import os
 import pty
+import re
 import subprocess
 import unittest
 import xml.etree.ElementTree as ElementTree
@@ -93,8 +94,10 @@ class OutputFiles(WorkDirTest):
         for t, block in enumerate(blocks):
             heading, *lines = block.strip("\n").split("\n")
             b = BLOCK_OF_TOPIC[t]
-            self.assertEqual(heading, f'Topic {t + 1}, block {b}, class "{names[b]}"'
-                             + (" (shared)" if b == 0 else ""))
+            # The heading ends in the topic's coherence (test_infer.py).
+            self.assertRegex(heading, "^" + re.escape(
+                f'Topic {t + 1}, block {b}, class "{names[b]}"' + (" (shared)" if b == 0 else "")
+                + ", umass ") + r"-?\d+\.\d{6}, npmi -?\d+\.\d{6}$")
             words = [line.split()[0] for line in lines]
             probabilities = [float(line.split()[1]) for line in lines]
             self.assertEqual(sorted(words), sorted(vocabulary))  # 7 < 20: all

@@ -145,6 +145,21 @@ std::vector<std::string> documentNames(const LabelledCorpus& corpus) {
   return names;
 }
 
+// What the tool needs to use the model again (velmora infer, evaluate):
+// TC, the topics of each block as a 1-by-NC row; DOCCLASS, each training
+// document's 1-based class as an ND-by-1 column; MODELFORMAT, the layout
+// of model.mat that the reader checks (model_reader.h).
+void writeModelUseVariables(MatFile& file, const ModelSetup& setup) {
+  const std::vector<double> topics(setup.classTopics.begin(), setup.classTopics.end());
+  file.write(doubleMatrix("TC", 1, topics.size(), topics.data()));
+  std::vector<double> docClass;
+  docClass.reserve(setup.docClass.size());
+  for (int c : setup.docClass) docClass.push_back(c + 1.0);
+  file.write(doubleMatrix("DOCCLASS", docClass.size(), 1, docClass.data()));
+  const double format = kModelFormat;
+  file.write(doubleMatrix("MODELFORMAT", 1, 1, &format));
+}
+
 }  // namespace
 
 void checkModelFileSize(const std::string& path, const LabelledCorpus& corpus,
@@ -162,6 +177,7 @@ void checkModelFileSize(const std::string& path, const LabelledCorpus& corpus,
   checkVariableSize(path, "VOCABULARY", textCellBytes(corpus.vocabulary));
   checkVariableSize(path, "CLASSES", textCellBytes(setup.classNames));
   checkVariableSize(path, "DOCUMENTS", textCellBytes(documentNames(corpus)));
+  checkVariableSize(path, "DOCCLASS", matrixBytes(ND, 8));
 }
 
 void writeModelFile(const std::string& path, const FitResults& results,
@@ -181,6 +197,7 @@ void writeModelFile(const std::string& path, const FitResults& results,
   file.write(textCell("VOCABULARY", corpus.vocabulary));
   file.write(textCell("CLASSES", setup.classNames));
   file.write(textCell("DOCUMENTS", documentNames(corpus)));
+  writeModelUseVariables(file, setup);
   file.close();
 }
 

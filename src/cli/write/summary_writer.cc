@@ -100,8 +100,9 @@ json outcome(const FitResults& results) {
 
 void writeSummaryFile(const std::string& path, const FitOptions& options,
                       const LabelledCorpus& corpus, const ModelSetup& setup,
-                      const FitResults& results, const RunTimings& timings) {
-  const json summary = {
+                      const FitResults& results, const RunTimings& timings,
+                      const SummarySections& addSections) {
+  json summary = {
       {"velmora", VELMORA_VERSION},
       {"corpus", inputs(options, corpus)},
       {"sizes", sizes(corpus, setup, results.NT)},
@@ -111,6 +112,7 @@ void writeSummaryFile(const std::string& path, const FitOptions& options,
                    {"fitSeconds", timings.fitSeconds},
                    {"writeSeconds", timings.writeSeconds}}},
       {"result", outcome(results)}};
+  if (addSections) addSections(summary);
   writeTextFile(path, summary.dump(2) + "\n");
 }
 

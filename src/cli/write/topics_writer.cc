@@ -23,14 +23,18 @@ std::string wordLine(const std::string& word, double probability) {
 }  // namespace
 
 void writeTopicsFile(const std::string& path, const std::vector<std::vector<WordProbability>>& topWords,
-                     const LabelledCorpus& corpus, const ModelSetup& setup) {
+                     const LabelledCorpus& corpus, const ModelSetup& setup,
+                     const std::vector<std::string>& topicNotes) {
   const std::vector<int> block = blockOfTopics(setup.classTopics);
   const int NT = static_cast<int>(block.size());
   std::string text;
   for (int t = 0; t < NT; ++t) {
     if (t > 0) text += "\n";
     const int b = block[static_cast<std::size_t>(t)];
-    text += topicHeading(t, b, setup.classNames[static_cast<std::size_t>(b)]);
+    std::string heading = topicHeading(t, b, setup.classNames[static_cast<std::size_t>(b)]);
+    if (static_cast<std::size_t>(t) < topicNotes.size() && !topicNotes[t].empty())
+      heading.insert(heading.size() - 1, ", " + topicNotes[t]);
+    text += heading;
     const auto& list = topWords[static_cast<std::size_t>(t)];
     for (std::size_t i = 0; i < list.size() && i < static_cast<std::size_t>(kWordsPerTopic); ++i)
       text += wordLine(corpus.vocabulary[static_cast<std::size_t>(list[i].word)],

@@ -14,7 +14,10 @@ namespace velmora::cli {
 
 constexpr int kWordsPerTopic = 20;
 
+// topicNotes, where given, holds a note for each topic's heading line (its
+// coherence), written after a comma.
 void writeTopicsFile(const std::string& path, const std::vector<std::vector<WordProbability>>& topWords,
-                     const LabelledCorpus& corpus, const ModelSetup& setup);
+                     const LabelledCorpus& corpus, const ModelSetup& setup,
+                     const std::vector<std::string>& topicNotes = {});
 
 }  // namespace velmora::cli
