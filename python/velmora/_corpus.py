@@ -170,3 +170,33 @@ def classes_of(labels: Optional[Sequence[Any]], nd: int, shared_topics: int,
         if c > 0:
             vectors[c, ends[c - 1]:ends[c]] = alpha
     return Classes(names, dc, [int(t) for t in tc], vectors)
+
+
+def new_tokens_of(documents: Any, vocabulary: Sequence[Any]) -> Tokens:
+    """The tokens of documents given to a fitted model: words by the model's
+    vocabulary, -1 for a word it does not know (a string outside it, an id
+    outside 0..NW-1); a matrix must have one column per word of it."""
+    if _is_sparse(documents):
+        tokens = _from_matrix(documents, vocabulary)
+        return tokens
+    if isinstance(documents, np.ndarray) and documents.ndim == 2:
+        raise ValueError("a document-term matrix must be a scipy.sparse matrix")
+    ids = {word: w for w, word in enumerate(vocabulary)}
+    nw = len(vocabulary)
+    # A model fitted on word ids has the ids as its vocabulary; one fitted on
+    # strings takes an integer token as a word id too.
+    words_are_ids = nw > 0 and all(isinstance(word, numbers.Integral) for word in vocabulary)
+    ws, ds = [], []
+    nd = 0
+    for d, document in enumerate(documents):
+        if isinstance(document, (str, bytes)) or not hasattr(document, "__iter__"):
+            raise ValueError(f"document {d} must be a list of tokens, not {type(document).__name__}")
+        for token in document:
+            if _word_kind(token) == "str" or not words_are_ids:
+                ws.append(ids.get(token, -1) if isinstance(token, str) else
+                          int(token) if 0 <= int(token) < nw else -1)
+            else:
+                ws.append(ids.get(int(token), -1))
+            ds.append(d)
+        nd = d + 1
+    return Tokens(np.array(ws, dtype=np.int64), np.array(ds, dtype=np.int64), nd, list(vocabulary))

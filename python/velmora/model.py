@@ -7,8 +7,9 @@ from typing import Any, Callable, List, Mapping, Optional, Sequence, Tuple, Unio
 
 import numpy as np
 
-from ._arrays import fit_arrays
-from ._corpus import classes_of, tokens_of
+from . import _velmora
+from ._arrays import fit_arrays, index_array
+from ._corpus import classes_of, new_tokens_of, tokens_of
 from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
 from ._progress import Iteration
 
@@ -180,6 +181,7 @@ class Model:
         self.classes_ = classes
         self.class_topics_ = class_topics
         self.documents_ = documents
+        self._inference_cache = None
 
     def _check_fitted(self) -> None:
         if not hasattr(self, "alpha_"):
@@ -211,6 +213,107 @@ class Model:
         column = self.phi_[:, topic]
         order = np.argsort(-column, kind="stable")[:max(0, n)]
         return [(self.vocabulary_[w], float(column[w])) for w in order]
+
+    # The inference over the fitted model: topics of new documents, their
+    # class, their held-out likelihood.
+
+    def _inference_model(self) -> Any:
+        if getattr(self, "_inference_cache", None) is None:
+            self._check_fitted()
+            counts: List[int] = []
+            if self.doc_class_ is not None:
+                counts = np.bincount(self.doc_class_, minlength=len(self.classes_)).tolist()
+            self._inference_cache = _velmora.FittedModel(
+                [np.ascontiguousarray(phi) for phi in self.phi_samples_], self.class_topics_,
+                np.asarray(self.alpha_).tolist(), float(self.beta_), counts)
+        return self._inference_cache
+
+    def _class_numbers(self, labels: Optional[Sequence[Any]], nd: int) -> np.ndarray:
+        if labels is None:
+            return np.full(nd, -1, dtype=np.int32)
+        labels = list(labels)
+        if len(labels) != nd:
+            raise ValueError(f"labels has {len(labels)} entries but there are {nd} documents")
+        number = {name: c for c, name in enumerate(self.classes_)}
+        classes = np.empty(nd, dtype=np.int32)
+        for d, label in enumerate(labels):
+            shared = label == self.classes_[0] if self.shared_label is not None else \
+                label is None or label == "" or label == "-"
+            if shared:
+                classes[d] = 0
+            elif label in number:
+                classes[d] = number[label]
+            else:
+                raise ValueError(f"labels[{d}] = {label!r} is not a class of the model")
+        return classes
+
+    def _new_documents(self, documents: Any, labels: Optional[Sequence[Any]]) -> tuple:
+        self._check_fitted()
+        tokens = new_tokens_of(documents, self.vocabulary_)
+        return (index_array("word ids", tokens.ws), index_array("documents", tokens.ds),
+                self._class_numbers(labels, tokens.nd))
+
+    def _analyse(self, documents: Any, labels: Optional[Sequence[Any]], with_topics: bool,
+                 burnin: int, samples: int, particles: int, rejuvenated: int,
+                 prior: Optional[str], seed: int, threads: int) -> dict:
+        ws, ds, dc = self._new_documents(documents, labels)
+        if prior is None:
+            prior = "training" if self.doc_class_ is not None else "uniform"
+        return _velmora.analyse(self._inference_model(), ws, ds, dc, with_topics, burnin,
+                                samples, particles, rejuvenated, prior, seed, threads)
+
+    def transform(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
+                  burnin: int = 20, samples: int = 20, seed: int = 1,
+                  threads: int = 1) -> np.ndarray:
+        """The topic proportions of new documents, ND-by-NT (0 outside each
+        document's open topics), by Gibbs sampling of their tokens with the
+        model's word distributions held fixed (fold-in): per document and
+        model sample a chain of ``burnin`` sweeps, then ``samples`` kept
+        sweeps, averaged. Documents are taken as by :meth:`fit`; words the
+        model does not know are dropped. Without labels, each document's
+        class is first predicted (:meth:`predict`). The same model,
+        documents and seed give the same bits."""
+        if labels is None:
+            return self._analyse(documents, None, True, burnin, samples, 20, 10, None, seed,
+                                 threads)["topics"]["doc_topic"]
+        ws, ds, dc = self._new_documents(documents, labels)
+        return _velmora.infer(self._inference_model(), ws, ds, dc, burnin, samples, seed,
+                              threads)["doc_topic"]
+
+    def predict_proba(self, documents: Any, *, prior: Optional[str] = None,
+                      particles: int = 20, rejuvenated: int = 10, seed: int = 1,
+                      threads: int = 1) -> np.ndarray:
+        """Each document's posterior over the classes, ND-by-NC (columns in
+        the order of ``classes_``): p(document | class) by the left-to-right
+        held-out estimator (``particles`` particles, ``rejuvenated`` earlier
+        positions resampled), times the prior, ``'training'`` (the classes'
+        shares of the training documents, the default where the model knows
+        them) or ``'uniform'``."""
+        return self._analyse(documents, None, False, 20, 20, particles, rejuvenated, prior,
+                             seed, threads)["posterior"]
+
+    def predict(self, documents: Any, **options: Any) -> np.ndarray:
+        """Each document's most probable class label (options as for
+        :meth:`predict_proba`)."""
+        posterior = self.predict_proba(documents, **options)
+        return np.array([self.classes_[c] for c in np.argmax(posterior, axis=1)], dtype=object)
+
+    def score(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
+              particles: int = 20, rejuvenated: int = 10, seed: int = 1,
+              threads: int = 1) -> float:
+        """The held-out log-likelihood of the documents (higher is better),
+        summed over them: under each document's class where labels are given,
+        else the mixture over the classes weighted by their prior."""
+        return float(self._analyse(documents, labels, False, 20, 20, particles, rejuvenated,
+                                   None, seed, threads)["total_loglik"])
+
+    def perplexity(self, documents: Any, labels: Optional[Sequence[Any]] = None,
+                   **options: Any) -> float:
+        """exp(-held-out log-likelihood per known token)."""
+        ws, _, _ = self._new_documents(documents, labels)
+        tokens = int(np.count_nonzero(ws >= 0))
+        return float(np.exp(-self.score(documents, labels, **options) / tokens)) \
+            if tokens else float("nan")
 
     def save(self, path: str) -> None:
         """Writes the model in the tool's model.mat format (MAT version 5):

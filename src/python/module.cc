@@ -1,11 +1,13 @@
-// The extension module velmora._velmora. Its one function, fit, is the C++
-// interface's fit(); velmora/_arrays.py checks and converts the arguments
-// and is the documented way to call it (velmora.fit_arrays).
+// The extension module velmora._velmora: fit, the C++ interface's fit(),
+// which velmora/_arrays.py checks the arguments of and calls
+// (velmora.fit_arrays); and the inference over a fitted model, which
+// velmora/model.py calls (Model.transform, predict, score).
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include "python/fit_call.h"
+#include "python/inference_calls.h"
 
 namespace py = pybind11;
 
@@ -43,4 +45,5 @@ PYBIND11_MODULE(_velmora, m) {
       py::arg("threads") = 0, py::arg("keep_mean") = false, py::arg("column_major") = false,
       py::arg("on_line") = py::none(), py::arg("on_iteration") = py::none(),
       "One fit of the C++ interface; see velmora.fit_arrays.");
+  velmora::python::addInferenceCalls(m);
 }
