@@ -148,8 +148,9 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
     sizes = {name: _integer(name, value) for name, value in
              (("nw", nw), ("nd", nd), ("n", n), ("ns", ns), ("lag", lag), ("seed", seed),
               ("threads", threads))}
-    on_line, on_iteration, finish = report_callables(
-        verbose, progress, logger, sizes["n"] + max(sizes["ns"], 0) * max(sizes["lag"], 0))
+    # The run's iterations: N + NS*LAG (with LAG <= 0, N + NS*LAG of the N).
+    total = max(0, sizes["n"] + max(sizes["ns"], 0) * sizes["lag"])
+    on_line, on_iteration, finish = report_callables(verbose, progress, logger, total)
     try:
         raw = _velmora.fit(
             token_word, token_doc, doc_class, class_topics, sizes["nw"], sizes["nd"],
