@@ -69,20 +69,25 @@ CLASSES AND TOPICS
 OUTPUT (DIR)
   model.mat       PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT exactly as the MATLAB
                   call returns them, plus VOCABULARY, CLASSES and DOCUMENTS
-                  (column cells of text). MAT version 5: load it in MATLAB or
-                  Octave. A version 5 variable holds at most 2 GB; a run
-                  whose model.mat would not fit is refused before it starts.
+                  (column cells of text), TC, DOCCLASS and MODELFORMAT
+                  (what velmora infer and evaluate read back). MAT
+                  version 5: load it in MATLAB or Octave. A version 5
+                  variable holds at most 2 GB; a run whose model.mat would
+                  not fit is refused before it starts.
                   With --store-samples mean, PHI and THETA are 1-by-1 cells
                   holding the samples' mean; with none, 0-by-1 cells.
-  topics.txt      Per topic: number, block and class, then the 20 most
-                  probable words with their probabilities averaged over the
-                  samples.
+  topics.txt      Per topic: number, block and class and its coherence
+                  (UMass and NPMI of its --coherence-words top words over
+                  the corpus), then the 20 most probable words with their
+                  probabilities averaged over the samples.
   doc-topics.csv  Per document: name, class and mean topic proportions (NA
                   where there is none: a class without tokens).
   loglik.csv      The burn-in log-likelihood trace (LOGLIK).
   loglik.svg      A plot of that trace.
   summary.json    Inputs, sizes, classes, seed, timings, final alpha and beta
-                  (a value that is no number as the string "NaN").
+                  (a value that is no number as the string "NaN"), the
+                  coherence, and with --held-out F the held-out documents'
+                  log-likelihood per token, perplexity and class accuracy.
   The files are written to a hidden directory beside DIR, which is renamed
   to DIR once all are complete. An existing DIR is replaced only with
   --force, only then, and only when velmora wrote it and nothing else is in

@@ -3,8 +3,9 @@
 //   burnin          sweeps of each fold-in chain before the kept ones (20)
 //   samples         fold-in sweeps kept, 1 or more (20)
 //   particles       particles of the left-to-right estimator, 1 or more (20)
-//   resampleWindow  earlier tokens each particle resamples at each
-//                   position, 0 for every one (10)
+//   resampleWindow  earlier tokens whose topics each particle of the
+//                   estimator redraws at each position, at most (10); 0
+//                   redraws none
 //   seed            the seed, 0 or more (1)
 //   threads         1 to 64 (1); the results do not depend on it
 //   classDocuments  NC training document counts, the prior of class

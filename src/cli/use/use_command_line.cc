@@ -23,10 +23,12 @@ const char* const kInferFooter = R"(DESCRIPTION
   the proportions are averaged over the model's samples and the kept
   sweeps.
   Log-likelihood: the left-to-right estimator with --particles particles,
-  each of which resamples at most --resample-window earlier tokens at each
-  position (0: every earlier token; the cost is then quadratic in the
-  document's length), averaged over the model's samples in probability
-  space. A document of a predicted class gets log sum_c p(c) p(d | c).
+  resampled by their weights at each token, each of which redraws the
+  topics of at most --resample-window W earlier tokens at each position
+  (every earlier one while there are at most W, then W chosen at random;
+  0: none), so the cost is linear in the document's length; a W at least
+  the document's length redraws every earlier token, at a cost quadratic
+  in it. Averaged over the model's samples in probability space. A document of a predicted class gets log sum_c p(c) p(d | c).
   Classes: log p(d | c) for every class by the same estimator, and the
   posterior with the training documents' class frequencies as the prior
   (--uniform-prior: equal).
@@ -85,7 +87,7 @@ void addEstimatorOptions(CLI::App& command, UseOptions& options) {
                      "Particles of the log-likelihood estimator")
       ->transform(positiveCount("--particles"))->type_name("R");
   command.add_option("--resample-window", options.resampleWindow,
-                     "Earlier tokens each particle resamples at\neach position; 0: every one")
+                     "Earlier tokens whose topics each particle\nredraws at each position, at most; 0: none")
       ->transform(count("--resample-window"))->type_name("W");
   command.add_flag("--uniform-prior", options.uniformPrior,
                    "Equal prior over the classes (default: the\ntraining documents' frequencies)");
