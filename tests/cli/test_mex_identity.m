@@ -72,7 +72,9 @@ for b = 1:rows(builds)
 
   saved = load(fullfile(out, 'model.mat'));
   assert(isequal(sort(fieldnames(saved)), sort({'PHI'; 'THETA'; 'LOGLIK'; 'ALPHAOUT'; ...
-         'BETAOUT'; 'VOCABULARY'; 'CLASSES'; 'DOCUMENTS'})), 'model.mat holds other variables');
+         'BETAOUT'; 'VOCABULARY'; 'CLASSES'; 'DOCUMENTS'; 'TC'; 'DOCCLASS'; ...
+         'MODELFORMAT'})), 'model.mat holds other variables');
+  assert(isequal(saved.TC, TC), 'model.mat''s TC is not the call''s');
   same_bits(saved.PHI, PHI, 'PHI');
   same_bits(saved.THETA, THETA, 'THETA');
   same_bits(saved.LOGLIK, LOGLIK, 'LOGLIK');
