@@ -113,3 +113,32 @@ def test_matrix_and_token_lists_give_the_same_bits():
     words = [[VOCABULARY[w] for w in doc] for doc in ordered]
     from_words = velmora.Model(**SCHEDULE).fit(words, LABELS, vocabulary=VOCABULARY)
     assert_same_bits(from_words.phi_, from_lists.phi_, "phi_ from words")
+
+
+def test_the_tool_uses_a_model_saved_from_python(velmora_bin, tmp_path):
+    """velmora infer reads a model.mat that Model.save wrote, and finds the
+    topics that Model.transform finds (to the 6 decimals it writes)."""
+    docs = documents()
+    model = velmora.Model(**SCHEDULE).fit(docs, LABELS, vocabulary=VOCABULARY)
+    (tmp_path / "model").mkdir()
+    model.save(str(tmp_path / "model" / "model.mat"))
+    new_docs = documents(seed=21)[:6]
+    new_labels = LABELS[:6]
+    folder = tmp_path / "new"
+    folder.mkdir()
+    (folder / "tokens.txt").write_text(
+        "".join(f"{w + 1} {d + 1}\n" for d, doc in enumerate(new_docs) for w in doc))
+    (folder / "vocab.txt").write_text("\n".join(VOCABULARY) + "\n")
+    (folder / "labels.txt").write_text("\n".join(new_labels) + "\n")
+    out = tmp_path / "inferred"
+    subprocess.run([velmora_bin, "infer", str(tmp_path / "model"), str(folder / "tokens.txt"),
+                    "--format", "tokens", "--vocab", str(folder / "vocab.txt"),
+                    "--labels", str(folder / "labels.txt"), "-o", str(out), "--quiet"],
+                   check=True, capture_output=True, timeout=120)
+    rows = (out / "doc-topics.csv").read_text().splitlines()[1:]
+    expected = model.transform([[VOCABULARY[w] for w in doc] for doc in new_docs], new_labels)
+    assert len(rows) == len(new_docs)
+    for d, row in enumerate(rows):
+        fields = row.split(",")
+        assert fields[1] == new_labels[d]
+        assert fields[2:] == [f"{p:.6f}" for p in expected[d]], f"document {d}"
