@@ -78,6 +78,8 @@ def main():
     print(f"ratio Python / C++: {python_median / cpp_median:.4f} (wall clock), "
           f"{statistics.median(python_cpu) / statistics.median(cpp_cpu):.4f} (processor: "
           f"{statistics.median(python_cpu):.3f} s against {statistics.median(cpp_cpu):.3f} s)")
+    print(f"ratio of the fastest runs: {min(python_seconds) / min(cpp_seconds):.4f} (wall clock), "
+          f"{min(python_cpu) / min(cpp_cpu):.4f} (processor)")
 
 
 if __name__ == "__main__":
