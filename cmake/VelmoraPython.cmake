@@ -16,6 +16,13 @@ function(velmora_find_python found)
   if(VELMORA_PYTHON STREQUAL "OFF")
     return()
   endif()
+  # Python is not instrumented: an instrumented module would need the
+  # sanitizer runtime preloaded into it, and the interrupt test's memory
+  # figures mean nothing beside the sanitizer's quarantine.
+  if(VELMORA_SANITIZE AND VELMORA_PYTHON STREQUAL "AUTO")
+    message(STATUS "The Python package is left out of the sanitizer build")
+    return()
+  endif()
   if(NOT Python_EXECUTABLE AND EXISTS /usr/bin/python3)
     set(Python_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "The Python of the velmora package")
   endif()
