@@ -92,6 +92,8 @@ MODEL_CASES = {
     "a word outside the vocabulary": (dict(documents=DOCS, vocabulary=["a", "b"]),
                                       "document 1: 'c' is not in the vocabulary"),
     "a negative word id": (dict(documents=[[0, -1]]), "document 0: word id -1 is outside"),
+    "a word id beyond int": (dict(documents=[[0, 2**40]]),
+                             "nw = 1099511627777 is outside the int range"),
     "a dense matrix": (dict(documents=np.ones((2, 3))), "must be a scipy.sparse matrix"),
     "a negative count": (dict(documents=scipy.sparse.csr_matrix(np.array([[1, -1]]))),
                          "negative count"),
@@ -170,4 +172,34 @@ def test_random_malformed_calls_raise_value_error():
         except ValueError:
             outcomes["refused"] += 1
     # Both outcomes happen, so the mutations reach past the first check.
+    assert outcomes["results"] > 0 and outcomes["refused"] > 0, outcomes
+
+
+def test_random_malformed_documents_raise_value_error():
+    """Random corpora for the estimator: documents of odd tokens, labels of
+    odd kinds and lengths, matrices of odd counts; results or a ValueError."""
+    rng = np.random.default_rng(7)
+    tokens = ["a", "b", "", "ü", 0, 3, -1, 2**40, 1.5, None, b"x", ("t",), True, np.int64(2)]
+    labels = [None, "", "-", "x", "y", 0, 1.5, ["unhashable"], ("t",), math.nan]
+    outcomes = {"results": 0, "refused": 0}
+    for _ in range(300):
+        kind = rng.integers(3)
+        nd = int(rng.integers(0, 5))
+        if kind == 0:
+            documents = [[tokens[i] for i in rng.integers(0, len(tokens), rng.integers(0, 5))]
+                         for _ in range(nd)]
+        elif kind == 1:
+            documents = ["text", 5, None, [["nested"]]][: nd]
+        else:
+            counts = rng.integers(-1, 3, (nd, 4)).astype(rng.choice([np.int64, np.float64]))
+            documents = scipy.sparse.csr_matrix(counts if nd else np.zeros((0, 4)))
+        doc_labels = None if rng.random() < 0.3 else \
+            [labels[i] for i in rng.integers(0, len(labels), max(0, nd + int(rng.integers(-1, 2))))]
+        vocabulary = None if rng.random() < 0.7 else ["a", "b", "c", "d"][: rng.integers(5)]
+        try:
+            velmora.Model(shared_topics=int(rng.integers(0, 3)), class_topics=1, burnin=2,
+                          samples=1, lag=1).fit(documents, doc_labels, vocabulary=vocabulary)
+            outcomes["results"] += 1
+        except ValueError:
+            outcomes["refused"] += 1
     assert outcomes["results"] > 0 and outcomes["refused"] > 0, outcomes

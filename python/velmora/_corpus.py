@@ -14,7 +14,7 @@ class Tokens(NamedTuple):
     ws: np.ndarray          # word of each token, 0-based
     ds: np.ndarray          # document of each token, 0-based
     nd: int
-    vocabulary: List[Any]   # word w's text (or id)
+    vocabulary: Sequence[Any]  # word w's text (or id)
 
 
 def _is_sparse(documents: Any) -> bool:
@@ -47,7 +47,7 @@ def _from_matrix(matrix: Any, vocabulary: Optional[Sequence[Any]]) -> Tokens:
     rows = np.repeat(np.arange(nd, dtype=np.int64), np.diff(csr.indptr))
     ws = np.repeat(csr.indices.astype(np.int64), counts)
     ds = np.repeat(rows, counts)
-    return Tokens(ws, ds, nd, list(vocabulary) if vocabulary is not None else list(range(nw)))
+    return Tokens(ws, ds, nd, list(vocabulary) if vocabulary is not None else range(nw))
 
 
 def _word_kind(token: Any) -> str:
@@ -74,7 +74,9 @@ def _from_lists(documents: Sequence[Sequence[Any]],
     if kinds == {"int"}:
         nw = len(vocabulary) if vocabulary is not None else \
             1 + max((int(t) for tokens in lists for t in tokens), default=-1)
-        words = list(vocabulary) if vocabulary is not None else list(range(nw))
+        # The ids as their own words: a range, however large the ids (a size
+        # beyond the sampler's limits is refused by the fit).
+        words = list(vocabulary) if vocabulary is not None else range(nw)
         index = [[int(t) for t in tokens] for tokens in lists]
         for d, tokens in enumerate(index):
             for t in tokens:
@@ -181,22 +183,22 @@ def new_tokens_of(documents: Any, vocabulary: Sequence[Any]) -> Tokens:
         return tokens
     if isinstance(documents, np.ndarray) and documents.ndim == 2:
         raise ValueError("a document-term matrix must be a scipy.sparse matrix")
-    ids = {word: w for w, word in enumerate(vocabulary)}
     nw = len(vocabulary)
     # A model fitted on word ids has the ids as its vocabulary; one fitted on
     # strings takes an integer token as a word id too.
-    words_are_ids = nw > 0 and all(isinstance(word, numbers.Integral) for word in vocabulary)
+    words_are_ids = isinstance(vocabulary, range) or (
+        nw > 0 and all(isinstance(word, numbers.Integral) for word in vocabulary))
+    ids = {} if words_are_ids else {word: w for w, word in enumerate(vocabulary)}
     ws, ds = [], []
     nd = 0
     for d, document in enumerate(documents):
         if isinstance(document, (str, bytes)) or not hasattr(document, "__iter__"):
             raise ValueError(f"document {d} must be a list of tokens, not {type(document).__name__}")
         for token in document:
-            if _word_kind(token) == "str" or not words_are_ids:
-                ws.append(ids.get(token, -1) if isinstance(token, str) else
-                          int(token) if 0 <= int(token) < nw else -1)
+            if _word_kind(token) == "str":
+                ws.append(ids.get(token, -1))
             else:
-                ws.append(ids.get(int(token), -1))
+                ws.append(int(token) if 0 <= int(token) < nw else -1)
             ds.append(d)
         nd = d + 1
-    return Tokens(np.array(ws, dtype=np.int64), np.array(ds, dtype=np.int64), nd, list(vocabulary))
+    return Tokens(np.array(ws, dtype=np.int64), np.array(ds, dtype=np.int64), nd, vocabulary)
