@@ -93,7 +93,7 @@ MODEL_CASES = {
                                       "document 1: 'c' is not in the vocabulary"),
     "a negative word id": (dict(documents=[[0, -1]]), "document 0: word id -1 is outside"),
     "a word id beyond int": (dict(documents=[[0, 2**40]]),
-                             "nw = 1099511627777 is outside the int range"),
+                             "document 0: word id 1099511627776 is beyond the int range"),
     "a dense matrix": (dict(documents=np.ones((2, 3))), "must be a scipy.sparse matrix"),
     "a negative count": (dict(documents=scipy.sparse.csr_matrix(np.array([[1, -1]]))),
                          "negative count"),

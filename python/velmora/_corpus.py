@@ -82,6 +82,8 @@ def _from_lists(documents: Sequence[Sequence[Any]],
             for t in tokens:
                 if not 0 <= t < nw:
                     raise ValueError(f"document {d}: word id {t} is outside 0..{nw - 1}")
+                if t >= 2**31 - 1:
+                    raise ValueError(f"document {d}: word id {t} is beyond the int range")
     else:
         words = list(vocabulary) if vocabulary is not None else []
         ids = {word: w for w, word in enumerate(words)}
