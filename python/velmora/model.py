@@ -67,7 +67,13 @@ class Model:
         model = velmora.Model(shared_topics=4, class_topics=2, seed=1)
         model.fit([["god", "earth"], ["jesus", "disciples"]], ["-", "gospels"])
         model.top_words(0, 5)
+        model.transform([["god", "disciples"]], ["gospels"])   # topics of new documents
+        model.predict([["jesus"]]), model.score([["earth"]])
         model.save("model.mat")      # velmora.load("model.mat") reads it back
+
+    New documents (:meth:`transform`, :meth:`predict`, :meth:`predict_proba`,
+    :meth:`score`, :meth:`perplexity`) go through the inference library; words
+    the model does not know are dropped.
     """
 
     def __init__(self, shared_topics: int = 5,
