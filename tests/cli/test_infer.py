@@ -129,6 +129,11 @@ class WordsAndLabels(ModelTest):
         by_text = self.evaluate(fixture("corpus.txt"))
         self.assertEqual(by_tokens["held-out log-likelihood"], by_text["held-out log-likelihood"])
         self.assertEqual(by_tokens["tokens"], by_text["tokens"])
+        # The UCI pair holds the same bags of words, in another order.
+        by_uci = self.evaluate("--format", "uci", fixture("docword.txt"), "--vocab",
+                               fixture("vocab.txt"), "--labels", fixture("labels.txt"))
+        self.assertEqual(by_uci["tokens"], by_text["tokens"])
+        self.assertEqual(by_uci["documents"], by_text["documents"])
         out = self.infer(*arguments)
         summary = json.loads(read_text(os.path.join(out, "summary.json")))
         self.assertEqual(summary["corpus"]["unknownTokens"], 1)
