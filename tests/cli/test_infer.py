@@ -217,6 +217,20 @@ class BadModelsAndCorpora(ModelTest):
                     self.assertEqual(result.stdout, "")
                     self.assertFalse(os.path.exists(p("out")))
 
+    def test_options_the_format_does_not_read_are_usage_errors(self):
+        cases = [(["--labels", fixture("labels.txt")], "--labels: applies to --format uci"),
+                 (["--format", "uci", "--keep-stopwords"], "--stopwords/--keep-stopwords: apply"),
+                 (["--resample-window", "-1"], "--resample-window")]
+        for arguments, message in cases:
+            for command, output in (("infer", ["-o", self.path("out")]), ("evaluate", [])):
+                with self.subTest(command=command, arguments=arguments):
+                    result = run_velmora(command, self.model, fixture("corpus.txt"), *arguments,
+                                         *output)
+                    self.assertEqual(result.returncode, 2, result.stderr)
+                    self.assertIn(message, result.stderr)
+                    self.assertIn(f'Run "velmora {command} --help"', result.stderr)
+                    self.assertFalse(os.path.exists(self.path("out")))
+
 
 class FitQuality(WorkDirTest):
     def test_topics_txt_and_summary_carry_each_topics_coherence(self):
