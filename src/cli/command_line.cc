@@ -268,9 +268,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
   CommandLine commandLine;
   try {
     app.parse(argc, argv);
-    if (useCommands.infer->parsed()) commandLine.use = std::move(inferOptions);
-    if (useCommands.evaluate->parsed()) commandLine.use = std::move(evaluateOptions);
-    if (commandLine.use) return commandLine;
+    const bool infer = useCommands.infer->parsed();
+    if (infer || useCommands.evaluate->parsed()) {
+      checkUseFormatOptions(infer ? inferOptions : evaluateOptions);
+      commandLine.use = std::move(infer ? inferOptions : evaluateOptions);
+      return commandLine;
+    }
     checkFormatOptions(options);
     options.model.classTopics = parseClassTopics(classTopics);
     if (fit->count("--shared-label") > 0) options.model.sharedLabel = sharedLabel;
@@ -284,8 +287,11 @@ CommandLine parseCommandLine(int argc, char** argv) {
     commandLine.exitStatus = app.exit(version);
     return commandLine;
   } catch (const CLI::ParseError& error) {
-    std::fprintf(stderr, "velmora: %s\nRun \"velmora fit --help\" for the options.\n",
-                 error.what());
+    const char* command = useCommands.infer->parsed()      ? "infer"
+                          : useCommands.evaluate->parsed() ? "evaluate"
+                                                           : "fit";
+    std::fprintf(stderr, "velmora: %s\nRun \"velmora %s --help\" for the options.\n",
+                 error.what(), command);
     commandLine.exitStatus = kUsageError;
     return commandLine;
   }

@@ -129,6 +129,11 @@ class WordsAndLabels(ModelTest):
         by_text = self.evaluate(fixture("corpus.txt"))
         self.assertEqual(by_tokens["held-out log-likelihood"], by_text["held-out log-likelihood"])
         self.assertEqual(by_tokens["tokens"], by_text["tokens"])
+        # The UCI pair holds the same bags of words, in another order.
+        by_uci = self.evaluate("--format", "uci", fixture("docword.txt"), "--vocab",
+                               fixture("vocab.txt"), "--labels", fixture("labels.txt"))
+        self.assertEqual(by_uci["tokens"], by_text["tokens"])
+        self.assertEqual(by_uci["documents"], by_text["documents"])
         out = self.infer(*arguments)
         summary = json.loads(read_text(os.path.join(out, "summary.json")))
         self.assertEqual(summary["corpus"]["unknownTokens"], 1)
@@ -211,6 +216,20 @@ class BadModelsAndCorpora(ModelTest):
                     self.assertIn(message, result.stderr)
                     self.assertEqual(result.stdout, "")
                     self.assertFalse(os.path.exists(p("out")))
+
+    def test_options_the_format_does_not_read_are_usage_errors(self):
+        cases = [(["--labels", fixture("labels.txt")], "--labels: applies to --format uci"),
+                 (["--format", "uci", "--keep-stopwords"], "--stopwords/--keep-stopwords: apply"),
+                 (["--resample-window", "-1"], "--resample-window")]
+        for arguments, message in cases:
+            for command, output in (("infer", ["-o", self.path("out")]), ("evaluate", [])):
+                with self.subTest(command=command, arguments=arguments):
+                    result = run_velmora(command, self.model, fixture("corpus.txt"), *arguments,
+                                         *output)
+                    self.assertEqual(result.returncode, 2, result.stderr)
+                    self.assertIn(message, result.stderr)
+                    self.assertIn(f'Run "velmora {command} --help"', result.stderr)
+                    self.assertFalse(os.path.exists(self.path("out")))
 
 
 class FitQuality(WorkDirTest):

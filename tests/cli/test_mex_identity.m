@@ -72,9 +72,12 @@ for b = 1:rows(builds)
 
   saved = load(fullfile(out, 'model.mat'));
   assert(isequal(sort(fieldnames(saved)), sort({'PHI'; 'THETA'; 'LOGLIK'; 'ALPHAOUT'; ...
-         'BETAOUT'; 'VOCABULARY'; 'CLASSES'; 'DOCUMENTS'; 'TC'; 'DOCCLASS'; ...
-         'MODELFORMAT'})), 'model.mat holds other variables');
-  assert(isequal(saved.TC, TC), 'model.mat''s TC is not the call''s');
+         'BETAOUT'; 'VOCABULARY'; 'CLASSES'; 'DOCUMENTS'; 'TC'; 'DOCCLASS'; 'MODELFORMAT'})), ...
+         'model.mat holds other variables');
+  % What velmora infer reads back: the blocks and each document's class.
+  assert(isequal(saved.TC, double(TC(:)')), 'TC is not the call''s');
+  assert(isequal(saved.DOCCLASS, double(DC(:))), 'DOCCLASS is not the call''s DC');
+  assert(isequal(saved.MODELFORMAT, 1), 'MODELFORMAT is not 1');
   same_bits(saved.PHI, PHI, 'PHI');
   same_bits(saved.THETA, THETA, 'THETA');
   same_bits(saved.LOGLIK, LOGLIK, 'LOGLIK');

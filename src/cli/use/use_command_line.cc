@@ -129,6 +129,18 @@ UseCommands addUseCommands(CLI::App& app, UseOptions& infer, UseOptions& evaluat
   return commands;
 }
 
+void checkUseFormatOptions(const UseOptions& options) {
+  if (options.format == CorpusFormat::kText) {
+    if (!options.vocabPath.empty())
+      throw CLI::ValidationError("--vocab", "applies to --format uci and tokens only");
+    if (!options.labelsPath.empty())
+      throw CLI::ValidationError("--labels", "applies to --format uci and tokens only");
+    return;
+  }
+  if (!options.stopwordFiles.empty() || options.keepStopwords)
+    throw CLI::ValidationError("--stopwords/--keep-stopwords", "apply to --format text only");
+}
+
 void addFitEvaluationOptions(CLI::App& fit, FitOptions& options) {
   const std::string group = "Model quality";
   fit.add_option("--held-out", options.heldOutFraction,

@@ -15,6 +15,10 @@ struct UseCommands {
 // Adds both subcommands to app, each filling its own options.
 UseCommands addUseCommands(CLI::App& app, UseOptions& infer, UseOptions& evaluate);
 
+// Throws CLI::ValidationError for an option that the corpus format does
+// not read, as `velmora fit` refuses them.
+void checkUseFormatOptions(const UseOptions& options);
+
 // The options of `velmora fit` about the model's quality: --held-out and
 // --coherence-words.
 void addFitEvaluationOptions(CLI::App& fit, FitOptions& options);
