@@ -52,6 +52,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/write/summary_writer.cc
   src/cli/write/topic_printout.cc
   # Using a fitted model: velmora infer and velmora evaluate.
+  src/cli/use/mat_structure.cc
   src/cli/use/model_reader.cc
   src/cli/use/new_corpus.cc
   src/cli/use/use_results.cc
