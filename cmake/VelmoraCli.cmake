@@ -31,6 +31,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/read/uci_corpus_reader.cc
   src/cli/read/token_list_reader.cc
   src/cli/read/vocabulary_filter.cc
+  src/cli/read/mat_structure.cc
   # A model directory's model.mat read back.
   src/cli/read/model_file_reader.cc
   # The model's classes and blocks, and the warnings about the corpus and
@@ -57,7 +58,6 @@ set(VELMORA_CLI_SOURCES
   src/cli/write/summary_writer.cc
   src/cli/write/topic_printout.cc
   # Using a fitted model: velmora infer and velmora evaluate.
-  src/cli/use/mat_structure.cc
   src/cli/use/model_reader.cc
   src/cli/use/new_corpus.cc
   src/cli/use/use_results.cc

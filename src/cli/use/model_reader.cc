@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/input_error.h"
-#include "cli/use/mat_structure.h"
+#include "cli/read/mat_structure.h"
 #include "cli/write/mat_writer.h"
 
 namespace velmora::cli {

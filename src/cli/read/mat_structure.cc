@@ -1,4 +1,4 @@
-#include "cli/use/mat_structure.h"
+#include "cli/read/mat_structure.h"
 
 #include <cstdint>
 #include <filesystem>
