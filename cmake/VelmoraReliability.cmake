@@ -27,6 +27,9 @@ function(velmora_add_cli_library name core host)
   # sources are compiled here against the given core.
   set(sources ${VELMORA_CLI_SOURCES} ${VELMORA_INFERENCE_SOURCES})
   list(FILTER sources EXCLUDE REGEX "/src/cli/main\\.cc$")
+  # The report's entries as a build without the report has them, so that
+  # the library links whole.
+  list(APPEND sources "${PROJECT_SOURCE_DIR}/src/cli/report/report_not_built.cc")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${core} ${host} CLI11::CLI11

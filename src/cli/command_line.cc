@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/option_values.h"
+#include "cli/report/report_command_line.h"
 #include "cli/setup/class_topics_option.h"
 #include "cli/use/use_command_line.h"
 #include "sampler/api/domain.h"
@@ -69,9 +70,11 @@ CLASSES AND TOPICS
 OUTPUT (DIR)
   model.mat       PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT exactly as the MATLAB
                   call returns them, plus VOCABULARY, CLASSES and DOCUMENTS
-                  (column cells of text), TC, DOCCLASS and MODELFORMAT
-                  (what velmora infer and evaluate read back). MAT
-                  version 5: load it in MATLAB or Octave. A version 5
+                  (column cells of text), TC (topics per block), DOCCLASS
+                  (1-based), DOCLENGTH, WORDFREQ, the burn-in's BETATRACE
+                  and ALPHATRACE (each class's alpha total), and
+                  MODELFORMAT (what velmora infer and evaluate check).
+                  MAT version 5: load it in MATLAB or Octave. A version 5
                   variable holds at most 2 GB; a run whose model.mat would
                   not fit is refused before it starts.
                   With --store-samples mean, PHI and THETA are 1-by-1 cells
@@ -88,6 +91,9 @@ OUTPUT (DIR)
                   (a value that is no number as the string "NaN"), the
                   coherence, and with --held-out F the held-out documents'
                   log-likelihood per token, perplexity and class accuracy.
+  report.html     The interactive report of the fit: one page that opens
+                  offline in a browser (see velmora report --help); not
+                  with --no-report, nor from a velmora built without it.
   The files are written to a hidden directory beside DIR, which is renamed
   to DIR once all are complete. An existing DIR is replaced only with
   --force, only then, and only when velmora wrote it and nothing else is in
@@ -264,6 +270,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
   addFitEvaluationOptions(*fit, options);
   UseOptions inferOptions, evaluateOptions;
   const UseCommands useCommands = addUseCommands(app, inferOptions, evaluateOptions);
+  addNoReportOption(*fit, options);
+  ReportOptions reportOptions;
+  CLI::App* report = addReportCommand(app, reportOptions);
 
   CommandLine commandLine;
   try {
@@ -289,13 +298,17 @@ CommandLine parseCommandLine(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     const char* command = useCommands.infer->parsed()      ? "infer"
                           : useCommands.evaluate->parsed() ? "evaluate"
+                          : report->parsed()               ? "report"
                                                            : "fit";
     std::fprintf(stderr, "velmora: %s\nRun \"velmora %s --help\" for the options.\n",
                  error.what(), command);
     commandLine.exitStatus = kUsageError;
     return commandLine;
   }
-  commandLine.fit = std::move(options);
+  if (report->parsed())
+    commandLine.report = std::move(reportOptions);
+  else
+    commandLine.fit = std::move(options);
   return commandLine;
 }
 

@@ -16,6 +16,7 @@
 #include "cli/read/token_list_reader.h"
 #include "cli/read/uci_corpus_reader.h"
 #include "cli/read/vocabulary_filter.h"
+#include "cli/report/report_entry.h"
 #include "cli/setup/corpus_warnings.h"
 #include "cli/setup/schedule_warnings.h"
 #include "cli/use/fit_evaluation.h"
@@ -146,6 +147,14 @@ void note(const FitOptions& options, const std::string& text) {
   if (!options.quiet) std::fprintf(stderr, "velmora: %s\n", text.c_str());
 }
 
+// Said once, before the fit, where a report is asked for and cannot be
+// made; the rest of the output is as ever, so --quiet silences it.
+void noteReportNotBuilt(const FitOptions& options) {
+  if (options.report && !reportIsBuilt())
+    note(options, std::string(reportNotBuiltReason()) +
+                      ", so report.html is not written (--no-report silences this)");
+}
+
 // Said even with --quiet: the results are not what the defined step alone
 // would have given.
 void warnOfAlphaGuard(const RunReport& report) {
@@ -176,6 +185,14 @@ void checkBeforeTheFit(const Corpus& input, const FitConfig& config, const FitOp
                      setup, storedSamples(options), options.burnin);
 }
 
+// report.html, after summary.json, whose record it shows.
+void writeReport(StagedOutput& output, const FitOptions& options, const LabelledCorpus& corpus,
+                 const ModelSetup& setup, const FitResults& results) {
+  if (!options.report || !reportIsBuilt()) return;
+  writeFitReport(output.pathOf(kReportFileName), output.target(), results, corpus, setup,
+                 output.pathOf("summary.json"));
+}
+
 void writeResults(StagedOutput& output, const FitOptions& options,
                   const LabelledCorpus& corpus, const ModelSetup& setup,
                   const FitResults& results, RunTimings& timings,
@@ -197,6 +214,7 @@ void writeResults(StagedOutput& output, const FitOptions& options,
                    [&](nlohmann::ordered_json& summary) {
                      addEvaluationToSummary(summary, evaluation, heldOut, setup);
                    });
+  writeReport(output, options, corpus, setup, results);
   output.commit();
 }
 
@@ -207,6 +225,7 @@ void runFit(const FitOptions& options) {
   StagedOutput output(options.outputDir, options.force, inputFiles(options));
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
   warnings.flush(stderr);
+  noteReportNotBuilt(options);
   RunTimings timings;
 
   Clock::time_point start = Clock::now();

@@ -45,6 +45,7 @@ struct FitOptions {
   bool quiet = false;
   SampleStorage storeSamples = SampleStorage::kAll;
   int printTopics = 0;  // words per topic printed at the end; 0: none
+  bool report = true;   // write report.html (where the report is built)
 
   // The model's quality (cli/use/fit_evaluation.h).
   int coherenceWords = 10;     // top words of each topic scored for coherence

@@ -176,6 +176,21 @@ class BadModelsAndCorpora(ModelTest):
             file.write(data)
         return directory
 
+    def inflated_model(self, name, variable):
+        """A copy of the model directory whose model.mat claims 2^31-1 rows
+        for variable (the first of its two dimensions, just before its
+        name's tag)."""
+        directory = self.path(name)
+        shutil.copytree(self.model, directory)
+        path = os.path.join(directory, "model.mat")
+        data = bytearray(read_bytes(path))
+        at = data.index(variable) - 16
+        self.assertEqual(data[at:at + 4], (7).to_bytes(4, "little"))
+        data[at:at + 4] = (2**31 - 1).to_bytes(4, "little")
+        with open(path, "wb") as file:
+            file.write(data)
+        return directory
+
     def test_each_bad_model_or_corpus_is_named_and_nothing_is_written(self):
         p = self.path
         size = os.path.getsize(os.path.join(self.model, "model.mat"))
@@ -191,6 +206,8 @@ class BadModelsAndCorpora(ModelTest):
              [fixture("corpus.txt")], f"cut short: the file has {size - 9} bytes"),
             ("no header", lambda: self.patched_model("text", b"MATLAB 5.0", b"MATLAB 5.0", 100),
              [fixture("corpus.txt")], "cannot be read as a MAT file"),
+            ("sizes beyond its bytes", lambda: self.inflated_model("big", b"VOCABULARY"),
+             [fixture("corpus.txt")], "is damaged: a variable's sizes do not fit"),
             ("an earlier velmora's", lambda: self.patched_model("old", b"MODELFORMAT",
                                                                  b"MODELFORMAX"),
              [fixture("corpus.txt")], "holds no MODELFORMAT: it was written by an earlier velmora"),

@@ -72,11 +72,8 @@ for b = 1:rows(builds)
 
   saved = load(fullfile(out, 'model.mat'));
   assert(isequal(sort(fieldnames(saved)), sort({'PHI'; 'THETA'; 'LOGLIK'; 'ALPHAOUT'; ...
-         'BETAOUT'; 'VOCABULARY'; 'CLASSES'; 'DOCUMENTS'; 'TC'; 'DOCCLASS'; 'MODELFORMAT'})), ...
-         'model.mat holds other variables');
-  % What velmora infer reads back: the blocks and each document's class.
-  assert(isequal(saved.TC, double(TC(:)')), 'TC is not the call''s');
-  assert(isequal(saved.DOCCLASS, double(DC(:))), 'DOCCLASS is not the call''s DC');
+         'BETAOUT'; 'VOCABULARY'; 'CLASSES'; 'DOCUMENTS'; 'TC'; 'DOCCLASS'; 'DOCLENGTH'; ...
+         'WORDFREQ'; 'BETATRACE'; 'ALPHATRACE'; 'MODELFORMAT'})), 'model.mat holds other variables');
   assert(isequal(saved.MODELFORMAT, 1), 'MODELFORMAT is not 1');
   same_bits(saved.PHI, PHI, 'PHI');
   same_bits(saved.THETA, THETA, 'THETA');
@@ -86,6 +83,20 @@ for b = 1:rows(builds)
   assert(isequal(saved.VOCABULARY, {'gold'; 'silver'; 'river'; 'café'; 'ball'; 'goal'; 'market'}));
   assert(isequal(saved.CLASSES, {'-'; 'news'; 'sport'}));
   assert(isequal(saved.DOCUMENTS, {'d1'; 'd2'; 'd3'; 'd4'; 'd5'; 'd6'}));
+  % The call's blocks and classes, the corpus's counts, and the priors of
+  % the burn-in's sweeps: the last sweep's are the ones the call returns.
+  assert(isequal(saved.TC, TC) && isequal(saved.DOCCLASS, DC'), 'TC or DOCCLASS');
+  assert(isequal(saved.DOCLENGTH, accumarray(DS', 1, [6 1])), 'DOCLENGTH');
+  assert(isequal(saved.WORDFREQ, accumarray(WS', 1, [7 1])), 'WORDFREQ');
+  assert(isequal(size(saved.BETATRACE), [25 1]) && isequal(size(saved.ALPHATRACE), [25 3]));
+  same_bits(saved.BETATRACE(end), BETAOUT, 'the last of BETATRACE');
+  for c = 1:3
+    total = 0;
+    for t = 1:5
+      total = total + ALPHAOUT{c}(t);
+    end
+    same_bits(saved.ALPHATRACE(end, c), total, sprintf('the last of ALPHATRACE, class %d', c));
+  end
 end
 
 % --store-samples mean keeps in PHI and THETA one matrix each, the samples

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "cli/input_error.h"
+#include "cli/read/mat_structure.h"
 #include "cli/write/mat_writer.h"
 
 namespace velmora::cli {
@@ -48,39 +48,6 @@ void appendUtf8(std::uint32_t code, std::string& text) {
   }
 }
 
-// Where a MAT version 5 file's top-level data elements end, by their tags
-// (after the 128-byte header, each an 8-byte tag of type and byte count,
-// then the data padded to 8 bytes), or -1 where the header is no version
-// 5 header. A file that ends before its last element does was cut short;
-// matio would read the whole elements before it and report the rest as
-// missing.
-long long endOfElements(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  char header[128];
-  if (!file.read(header, sizeof header)) return -1;
-  const bool swapped = header[126] == 'M' && header[127] == 'I';
-  if (!swapped && !(header[126] == 'I' && header[127] == 'M')) return -1;
-  long long position = 128;
-  unsigned char tag[8];
-  while (file.seekg(position) && file.read(reinterpret_cast<char*>(tag), 8)) {
-    std::uint32_t bytes = 0;
-    for (int k = 0; k < 4; ++k)
-      bytes |= static_cast<std::uint32_t>(tag[swapped ? 7 - k : 4 + k]) << (8 * k);
-    position += 8 + ((bytes + 7ULL) / 8) * 8;
-  }
-  return position;
-}
-
-void checkWhole(const std::string& path) {
-  const long long end = endOfElements(path);
-  std::error_code error;
-  const auto size = static_cast<long long>(std::filesystem::file_size(path, error));
-  if (end < 0) throw CliError(path + ": cannot be read as a MAT file (no version 5 header)");
-  if (end > size)
-    throw CliError(path + ": cut short: the file has " + std::to_string(size) +
-                   " bytes but its variables need " + std::to_string(end));
-}
-
 // model.mat, open for reading; every failure names the file and the
 // variable.
 class ModelFile {
@@ -112,9 +79,10 @@ class ModelFile {
 
   // The double entries of a real matrix (a cell's element, or a variable).
   std::vector<double> doubles(const matvar_t& variable, const std::string& what) const {
-    const bool empty = elementsOf(variable) == 0;
+    const std::size_t count = elementsOf(variable);
     if (variable.class_type != MAT_C_DOUBLE || variable.isComplex ||
-        (variable.data == nullptr && !empty))
+        (count > 0 && (variable.data == nullptr || variable.data_size != sizeof(double) ||
+                       variable.nbytes < count * sizeof(double))))
       fail(what + " is not a real double matrix");
     const auto* data = static_cast<const double*>(variable.data);
     return std::vector<double>(data, data + elementsOf(variable));
@@ -137,6 +105,10 @@ class ModelFile {
       fail(std::string(name) + "{" + std::to_string(i + 1) + "} is not text");
     std::string result;
     const std::size_t count = elementsOf(element);
+    if (count == 0) return result;
+    if (element.data == nullptr || (element.data_size != 1 && element.data_size != 2) ||
+        element.nbytes < count * static_cast<std::size_t>(element.data_size))
+      fail(std::string(name) + "{" + std::to_string(i + 1) + "} is damaged");
     if (element.data_size == 1) {
       result.assign(static_cast<const char*>(element.data), count);
       return result;
@@ -240,7 +212,7 @@ inference::FittedModel readModelDirectory(const std::string& directory) {
   if (!std::filesystem::is_regular_file(path, error))
     throw CliError(path + ": missing: " + directory +
                    " is no model directory written by velmora fit");
-  checkWhole(path);
+  checkMatStructure(path);
   ModelFile file(path);
   checkFormat(file);
   inference::FittedModel model;
