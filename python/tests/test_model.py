@@ -94,6 +94,8 @@ def assert_same_model(loaded, model):
     assert loaded.class_topics_ == model.class_topics_
     assert loaded.documents_ == model.documents_
     np.testing.assert_array_equal(loaded.doc_class_, model.doc_class_)
+    for name in ("doc_length_", "word_freq_", "beta_trace_", "alpha_trace_"):
+        assert_same_bits(getattr(loaded, name), getattr(model, name), name)
 
 
 def test_save_and_load_round_trip_to_the_bit(fitted, tmp_path):

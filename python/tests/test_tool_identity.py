@@ -82,6 +82,14 @@ def assert_model_is_file(model, path):
     assert_same_bits([model.beta_], expected["BETAOUT"].reshape(-1), "BETAOUT")
     assert [str(c[0]) for c in cells(expected["CLASSES"])] == list(map(str, model.classes_))
     assert [str(w[0]) for w in cells(expected["VOCABULARY"])] == list(map(str, model.vocabulary_))
+    # What the tool writes for using and reporting on the model.
+    columns = {"TC": [model.class_topics_], "DOCCLASS": model.doc_class_ + 1,
+               "DOCLENGTH": model.doc_length_, "WORDFREQ": model.word_freq_,
+               "BETATRACE": model.beta_trace_, "ALPHATRACE": model.alpha_trace_}
+    for name, values in columns.items():
+        if name in expected:
+            assert_same_bits(np.asarray(values, dtype=float).reshape(expected[name].shape),
+                             expected[name], name)
 
 
 @pytest.mark.parametrize("name", list(CASES))
@@ -142,3 +150,4 @@ def test_the_tool_uses_a_model_saved_from_python(velmora_bin, tmp_path):
         fields = row.split(",")
         assert fields[1] == new_labels[d]
         assert fields[2:] == [f"{p:.6f}" for p in expected[d]], f"document {d}"
+

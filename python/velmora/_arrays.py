@@ -41,6 +41,10 @@ class FitResult(NamedTuple):
     word_topic_count: np.ndarray
     doc_topic_count: np.ndarray
     topic_count: np.ndarray
+    # The priors each burn-in iteration's sweep used: beta (N), and each
+    # class's alpha total (N-by-NC).
+    beta_trace: np.ndarray
+    alpha_total_trace: np.ndarray
 
 
 def _integer(name: str, value: Any) -> int:
@@ -164,4 +168,4 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
     return FitResult(raw["phi"], raw["theta"], raw["loglik"], raw["alpha"], raw["beta"],
                      raw["alpha_entries_kept"], raw["first_kept_iteration"],
                      raw["token_topic"], raw["word_topic_count"], raw["doc_topic_count"],
-                     raw["topic_count"])
+                     raw["topic_count"], raw["beta_trace"], raw["alpha_total_trace"])

@@ -3,7 +3,10 @@ NW-by-NT and ND-by-NT matrices), LOGLIK (N-by-1), ALPHAOUT (an NC-by-1 cell
 of 1-by-NT rows), BETAOUT, and VOCABULARY, CLASSES and DOCUMENTS (column
 cells of text); and what the tool reads to use a model again: TC (the
 blocks' sizes, 1-by-NC), DOCCLASS (each training document's 1-based class,
-ND-by-1) and MODELFORMAT (1). MAT version 5, uncompressed, through
+ND-by-1) and MODELFORMAT (1), and to report on it: DOCLENGTH (ND-by-1) and
+WORDFREQ (NW-by-1), the tokens of each document and word, BETATRACE
+(N-by-1) and ALPHATRACE (N-by-NC), the beta and each class's alpha total
+that each burn-in sweep used. MAT version 5, uncompressed, through
 scipy.io. A file without TC (from an earlier velmora) gives the blocks from
 the zeros of ALPHAOUT."""
 
@@ -29,6 +32,13 @@ class ModelFile(NamedTuple):
     documents: List[str]
     class_topics: Optional[List[int]]  # None: not in the file
     doc_class: Optional[np.ndarray]    # 0-based; None: not in the file
+    # What the report reads besides (None: not known, not in the file): the
+    # tokens of each document and of each word, and the burn-in's beta and
+    # class alpha totals (N, N-by-NC).
+    doc_length: Optional[np.ndarray] = None
+    word_freq: Optional[np.ndarray] = None
+    beta_trace: Optional[np.ndarray] = None
+    alpha_trace: Optional[np.ndarray] = None
 
 
 def _cell(items: Sequence[Any]) -> np.ndarray:
@@ -60,6 +70,13 @@ def write_model_file(path: str, model: ModelFile) -> None:
     }
     if model.doc_class is not None:
         variables["DOCCLASS"] = (np.asarray(model.doc_class, dtype=np.float64) + 1).reshape(-1, 1)
+    for name, column in (("DOCLENGTH", model.doc_length), ("WORDFREQ", model.word_freq),
+                         ("BETATRACE", model.beta_trace)):
+        if column is not None:
+            variables[name] = np.asarray(column, dtype=np.float64).reshape(-1, 1)
+    if model.alpha_trace is not None:
+        variables["ALPHATRACE"] = np.asarray(model.alpha_trace, dtype=np.float64).reshape(
+            -1, len(model.classes))
     scipy.io.savemat(path, variables, format="5", do_compression=False, oned_as="column")
 
 
@@ -99,7 +116,17 @@ def read_model_file(path: str) -> ModelFile:
         documents=[_text(t) for t in _cells(variables, "DOCUMENTS")],
         class_topics=_whole_numbers(variables, "TC") if "TC" in variables else None,
         doc_class=np.array(_whole_numbers(variables, "DOCCLASS")) - 1
-        if "DOCCLASS" in variables else None)
+        if "DOCCLASS" in variables else None,
+        doc_length=_column(variables, "DOCLENGTH"), word_freq=_column(variables, "WORDFREQ"),
+        beta_trace=_column(variables, "BETATRACE"),
+        alpha_trace=np.asarray(variables["ALPHATRACE"], dtype=np.float64)
+        if "ALPHATRACE" in variables else None)
+
+
+def _column(variables: Dict[str, Any], name: str) -> Optional[np.ndarray]:
+    if name not in variables:
+        return None
+    return np.asarray(variables[name], dtype=np.float64).reshape(-1)
 
 
 def _whole_numbers(variables: Dict[str, Any], name: str) -> List[int]:

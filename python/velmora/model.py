@@ -60,7 +60,11 @@ class Model:
     - ``alpha_``: NC-by-NT, each class's alpha as re-estimated; ``beta_``;
     - ``vocabulary_``, ``classes_`` (the shared class first),
       ``class_topics_`` (each block's size), ``documents_`` (their names),
-      ``doc_class_`` (each training document's class, 0-based).
+      ``doc_class_`` (each training document's class, 0-based),
+      ``doc_length_`` and ``word_freq_`` (the training tokens of each
+      document and word);
+    - ``beta_trace_`` and ``alpha_trace_`` (N-by-NC): the beta and each
+      class's alpha total that each burn-in sweep used.
 
     Example::
 
@@ -171,6 +175,10 @@ class Model:
                          documents=list(document_names) if document_names is not None
                          else [str(d + 1) for d in range(tokens.nd)])
         self.doc_class_ = classes.dc
+        self.doc_length_ = np.bincount(tokens.ds, minlength=tokens.nd)
+        self.word_freq_ = np.bincount(tokens.ws, minlength=len(tokens.vocabulary))
+        self.beta_trace_ = result.beta_trace
+        self.alpha_trace_ = result.alpha_total_trace
         return self
 
     def _set_fitted(self, phi: List[np.ndarray], theta: List[np.ndarray], loglik: np.ndarray,
@@ -329,7 +337,9 @@ class Model:
         write_model_file(path, ModelFile(list(self.phi_samples_), list(self.theta_samples_),
                                          self.loglik_, self.alpha_, self.beta_,
                                          self.vocabulary_, self.classes_, self.documents_,
-                                         self.class_topics_, self.doc_class_))
+                                         self.class_topics_, self.doc_class_,
+                                         self.doc_length_, self.word_freq_, self.beta_trace_,
+                                         self.alpha_trace_))
 
 
 def load(path: str) -> Model:
@@ -350,4 +360,8 @@ def load(path: str) -> Model:
                       vocabulary=contents.vocabulary, classes=contents.classes,
                       class_topics=class_topics, documents=contents.documents)
     model.doc_class_ = contents.doc_class
+    model.doc_length_ = contents.doc_length
+    model.word_freq_ = contents.word_freq
+    model.beta_trace_ = contents.beta_trace
+    model.alpha_trace_ = contents.alpha_trace
     return model
