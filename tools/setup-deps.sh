@@ -5,7 +5,7 @@
 #   tools/setup-deps.sh TARGET...     TARGET: demo, test, python or reliability
 #
 # demo: the compiler, CMake and the tool's libraries (CLI11, matio,
-# nlohmann-json); test: those and GoogleTest, Boost, the 32-bit compiler
+# nlohmann-json, zlib, PCRE2); test: those and GoogleTest, Boost, the 32-bit compiler
 # support, Python 3, Octave and Google Benchmark, and the Python package's
 # pybind11, numpy, scipy, pytest and tqdm; python: demo's and the Python
 # package's (those last seven); reliability: test's and
@@ -35,6 +35,8 @@ demo_requirements=(
   "libcli11-dev|header:CLI/CLI.hpp|the CLI11 headers"
   "libmatio-dev|pc:matio|the matio library"
   "nlohmann-json3-dev|header:nlohmann/json.hpp|the nlohmann-json headers"
+  "zlib1g-dev|header:zlib.h|the zlib library (topic-state.gz)"
+  "libpcre2-dev|pc:libpcre2-8|the PCRE2 library (--token-regex)"
   "libeigen3-dev|header:eigen3/Eigen/Dense|the Eigen headers (the report's topic map)"
   "python3|cmd:python3|Python 3 (the report page's build step)"
 )

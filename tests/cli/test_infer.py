@@ -255,11 +255,12 @@ class FitQuality(WorkDirTest):
         summary = json.loads(read_text(self.path("out", "summary.json")))
         coherence = summary["coherence"]
         self.assertEqual(coherence["topWords"], 4)
-        headings = [line for line in read_text(self.path("out", "topics.txt")).splitlines()
-                    if line.startswith("Topic")]
-        for t, heading in enumerate(headings):
-            self.assertTrue(heading.endswith(f", umass {coherence['umass'][t]:.6f}, "
-                                             f"npmi {coherence['npmi'][t]:.6f}"), heading)
+        lines = read_text(self.path("out", "topics.txt")).splitlines()
+        self.assertEqual(len(lines), NT)
+        for t, line in enumerate(lines):
+            # After the topic's words: UMass and NPMI.
+            self.assertEqual(line.split("\t")[6:],
+                             [f"{coherence['umass'][t]:.6f}", f"{coherence['npmi'][t]:.6f}"])
             self.assertGreaterEqual(coherence["npmi"][t], -1)
             self.assertLessEqual(coherence["npmi"][t], 1)
         for block in coherence["blocks"]:

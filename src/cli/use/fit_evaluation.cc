@@ -179,7 +179,7 @@ FitEvaluation evaluateFit(const FitResults& results, const FitOptions& options,
 std::string coherenceNote(const FitEvaluation& evaluation, int t) {
   if (!evaluation.hasCoherence) return "";
   char text[80];
-  std::snprintf(text, sizeof text, "umass %.6f, npmi %.6f",
+  std::snprintf(text, sizeof text, "%.6f\t%.6f",
                 evaluation.coherence.umass[static_cast<std::size_t>(t)],
                 evaluation.coherence.npmi[static_cast<std::size_t>(t)]);
   return text;

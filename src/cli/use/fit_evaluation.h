@@ -58,7 +58,8 @@ FitEvaluation evaluateFit(const FitResults& results, const FitOptions& options,
                           const LabelledCorpus& corpus, const ModelSetup& setup,
                           const HeldOutDocuments& heldOut);
 
-// topics.txt's note on topic t: "umass -1.234567, npmi 0.123456".
+// topics.txt's fields for topic t after its words, UMass and NPMI:
+// "-1.234567<TAB>0.123456" (empty without coherence).
 std::string coherenceNote(const FitEvaluation& evaluation, int t);
 
 // summary.json's "coherence" and (with --held-out) "heldOut" sections.
