@@ -4,11 +4,15 @@
 #include <optional>
 
 #include "cli/fit_options.h"
+#include "cli/use/use_options.h"
+#include "cli/report/report_entry.h"
 
 namespace velmora::cli {
 
 struct CommandLine {
   std::optional<FitOptions> fit;  // set when `velmora fit` is to run
+  std::optional<UseOptions> use;  // set when `velmora infer` or `evaluate` is to run
+  std::optional<ReportOptions> report;  // set when `velmora report` is to run
   int exitStatus = 0;             // otherwise: help, version or a usage error
 };
 

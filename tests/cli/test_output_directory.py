@@ -7,11 +7,10 @@ import subprocess
 import time
 import unittest
 
-from cli_support import MODEL, VELMORA, WorkDirTest, fixture, read_text, run_velmora
+from cli_support import (EXACT, MODEL, OUTPUT_FILES, VELMORA, WorkDirTest, fixture, read_text,
+                         run_velmora)
 
 CORPUS = read_text(fixture("corpus.txt"))
-OUTPUT_FILES = ["doc-topics.csv", "loglik.csv", "loglik.svg", "model.mat", "summary.json",
-                "topics.txt"]
 SHORT = ["--burnin", "3", "--samples", "1", "--lag", "1", "--quiet"]
 
 
@@ -181,7 +180,7 @@ class LongRun:
 
     def __init__(self, output):
         self.process = subprocess.Popen(
-            [VELMORA, "fit", fixture("corpus.txt"), "--burnin", "100000", "-o", output],
+            [VELMORA, "fit", fixture("corpus.txt"), "--burnin", "100000", *EXACT, "-o", output],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
         assert self.process.stdout.readline() == b"Arguments:\n"
 
