@@ -12,6 +12,7 @@
 
 #include "host/host_blocks.h"
 #include "sampler/api/velmora.h"
+#include "sampler/checkpoint/run_state_sections.h"
 #include "sampler/fast/fast_scratch.h"
 #include "sampler/minka/minka_scratch.h"
 #include "sampler/run/sampler_steps.h"
@@ -89,6 +90,8 @@ struct SamplerState {
 
   AlphaGuardRecord guard;
   LoopState loop;
+  // Where checkpoints are enabled: the call's, taken as the run starts.
+  RunFingerprint fingerprint;
 };
 
 // Whether the run keeps the defined alpha step's scratch: the document-topic
