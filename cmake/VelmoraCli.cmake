@@ -1,9 +1,11 @@
 # The `velmora` command-line tool: reads a corpus, runs the core's fit and
 # writes the output directory. Its libraries come from the system:
-# CLI11 (arguments), matio (model.mat) and nlohmann-json (summary.json).
+# CLI11 (arguments), matio (model.mat), nlohmann-json (summary.json) and
+# zlib (the checkpoint's crc32).
 find_package(CLI11 CONFIG REQUIRED)
 find_package(nlohmann_json CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
+find_package(ZLIB REQUIRED)
 pkg_check_modules(MATIO REQUIRED IMPORTED_TARGET matio)
 
 set(VELMORA_CLI_SOURCES
@@ -16,6 +18,12 @@ set(VELMORA_CLI_SOURCES
   src/cli/input_error.cc
   src/cli/warnings.cc
   src/cli/progress_line.cc
+  src/cli/resume_command.cc
+  # Checkpoints: the file, the interval, the observer, interrupts.
+  src/cli/checkpoint/checkpoint_file.cc
+  src/cli/checkpoint/checkpoint_interval.cc
+  src/cli/checkpoint/gentle_interrupts.cc
+  src/cli/checkpoint/run_checkpointer.cc
   # Reading a corpus in each format.
   src/cli/read/line_reader.cc
   src/cli/read/utf8.cc
@@ -58,7 +66,7 @@ add_executable(velmora ${VELMORA_CLI_SOURCES})
 target_include_directories(velmora PRIVATE "${PROJECT_SOURCE_DIR}/src")
 target_link_libraries(velmora PRIVATE velmora::core velmora::standalone_host CLI11::CLI11
                                       nlohmann_json::nlohmann_json
-                                      PkgConfig::MATIO)
+                                      PkgConfig::MATIO ZLIB::ZLIB)
 target_compile_definitions(velmora PRIVATE
   VELMORA_VERSION="${PROJECT_VERSION}")
 velmora_apply_flags(velmora)

@@ -2,13 +2,24 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/fit_options.h"
 
 namespace velmora::cli {
 
+// `velmora resume PATH`: the output directory of an interrupted fit, or its
+// checkpoint file.
+struct ResumeOptions {
+  std::string path;
+};
+
 struct CommandLine {
   std::optional<FitOptions> fit;  // set when `velmora fit` is to run
+  // Its arguments after "fit", which its checkpoints keep.
+  std::vector<std::string> fitArguments;
+  std::optional<ResumeOptions> resume;  // set when `velmora resume` is to run
   int exitStatus = 0;             // otherwise: help, version or a usage error
 };
 

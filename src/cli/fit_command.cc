@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
 
+#include "cli/checkpoint/gentle_interrupts.h"
+#include "cli/checkpoint/run_checkpointer.h"
 #include "cli/directory/output_directory.h"
 #include "cli/input_error.h"
 #include "cli/progress_line.h"
@@ -131,14 +134,69 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
 }
 
 // The host, and whatever scratch of the run it still holds, goes as soon
-// as the fit returns, before the results are written.
+// as the fit returns, before the results are written. While it runs, an
+// interrupt lets the sweep finish (run_checkpointer.h).
 FitResults fitWithProgress(const Corpus& input, const FitConfig& config,
                            const FitOptions& options) {
   ProgressHost host({config.N, config.NS, config.LAG}, options.quiet,
                     ::isatty(STDERR_FILENO) == 1);
-  FitResults results = fit(input, config, host.host());
+  FitResults results;
+  {
+    GentleInterrupts interrupts;
+    results = fit(input, config, host.host());
+  }
   host.finish();
   return results;
+}
+
+// DIR.checkpoint of an interrupted run is not replaced by a new fit of DIR
+// unless --force says so; the temporary files of a killed writer go.
+void prepareCheckpointPlace(const std::string& path, const FitOptions& options, bool resuming) {
+  removeLeftoverCheckpointFiles(path);
+  if (resuming || ::access(path.c_str(), F_OK) != 0) return;
+  if (!options.force)
+    throw CliError(path + ": holds the state of an interrupted run; continue it with "
+                          "\"velmora resume " + options.outputDir +
+                   "\", or start over with --force");
+  if (::unlink(path.c_str()) != 0) throw CliError(path + ": cannot be replaced");
+}
+
+std::string workingDirectory() {
+  std::error_code error;
+  const std::filesystem::path directory = std::filesystem::current_path(error);
+  if (error) throw CliError("the working directory cannot be found: " + error.message());
+  return directory.string();
+}
+
+void attachCheckpoints(FitConfig& config, RunCheckpointer& checkpointer,
+                       const FitOptions& options, const FitCheckpointing& checkpointing) {
+  config.checkpoints = !options.checkpointEvery.off();
+  config.resumeFrom = checkpointing.resumeFrom;
+  config.observer = checkpointer.observer();
+}
+
+// An interrupted run's staging goes with the StagedOutput; the message
+// says how to go on.
+void throwIfInterrupted(const RunCheckpointer& checkpointer, const FitOptions& options) {
+  if (checkpointer.stoppedBy() == 0) return;
+  std::string text = std::string("interrupted by ") +
+                     GentleInterrupts::nameOf(checkpointer.stoppedBy()) + " after iteration " +
+                     std::to_string(checkpointer.iterationsDone()) + " of " +
+                     std::to_string(checkpointer.totalIterations()) + "; ";
+  if (checkpointer.wroteCheckpoint())
+    text += "the run's state is in " + checkpointer.path() +
+            "; continue it with: velmora resume " + options.outputDir;
+  else if (options.checkpointEvery.off())
+    text += "no checkpoint was written (--checkpoint-every off), so it cannot be resumed";
+  else
+    text += "no checkpoint could be written, so it cannot be resumed";
+  throw RunInterrupted(text);
+}
+
+// The finished run's checkpoint has done its work.
+void removeFinishedCheckpoint(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+    std::fprintf(stderr, "velmora: warning: %s: cannot be removed\n", path.c_str());
 }
 
 void note(const FitOptions& options, const std::string& text) {
@@ -195,9 +253,13 @@ void writeResults(StagedOutput& output, const FitOptions& options,
 
 }  // namespace
 
-void runFit(const FitOptions& options) {
+void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
   Warnings warnings;
   StagedOutput output(options.outputDir, options.force, inputFiles(options));
+  const std::string checkpointPath = checkpointPathFor(options.outputDir);
+  prepareCheckpointPlace(checkpointPath, options, checkpointing.resumeFrom != nullptr);
+  RunCheckpointer checkpointer(checkpointPath, options.checkpointEvery,
+                               {checkpointing.fitArguments, workingDirectory()}, options.quiet);
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
   warnings.flush(stderr);
   RunTimings timings;
@@ -207,7 +269,8 @@ void runFit(const FitOptions& options) {
   warnAboutDocuments(corpus, warnings);
   const ModelSetup setup = setUpModel(corpus, options.model);
   warnAboutEmptyClasses(corpus, setup, warnings);
-  const FitConfig config = samplerConfig(options, setup);
+  FitConfig config = samplerConfig(options, setup);
+  attachCheckpoints(config, checkpointer, options, checkpointing);
   Corpus input = samplerCorpus(corpus, setup);
   checkBeforeTheFit(input, config, options, corpus, setup);
   warnAboutSchedule(config.N, config.NS, config.LAG, warnings);
@@ -220,6 +283,7 @@ void runFit(const FitOptions& options) {
 
   start = Clock::now();
   const FitResults results = fitWithProgress(input, config, options);
+  throwIfInterrupted(checkpointer, options);
   warnOfAlphaGuard(results.report);
   returnTokens(input, corpus);
   timings.fitSeconds = secondsSince(start);
@@ -228,6 +292,7 @@ void runFit(const FitOptions& options) {
       topWordsOfTopics(results.wordTopicSamples, static_cast<int>(corpus.vocabulary.size()),
                        results.NT, std::max(kWordsPerTopic, options.printTopics));
   writeResults(output, options, corpus, setup, results, timings, topWords);
+  removeFinishedCheckpoint(checkpointPath);
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
   warnings.flush(stderr);
   note(options, "wrote " + output.target());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/checkpoint/checkpoint_interval.h"
 #include "cli/setup/model_setup.h"
 #include "sampler/api/velmora.h"
 
@@ -45,6 +46,9 @@ struct FitOptions {
   bool quiet = false;
   SampleStorage storeSamples = SampleStorage::kAll;
   int printTopics = 0;  // words per topic printed at the end; 0: none
+
+  // How often the run writes DIR.checkpoint (by default every 10 minutes).
+  CheckpointInterval checkpointEvery;
 };
 
 const char* formatName(CorpusFormat format);

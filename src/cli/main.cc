@@ -7,15 +7,27 @@
 #include "cli/command_line.h"
 #include "cli/fit_command.h"
 #include "cli/input_error.h"
+#include "cli/resume_command.h"
 #include "sampler/api/fit.h"
+
+// 128 + SIGINT, as a shell reports a process that SIGINT ended.
+constexpr int kInterruptedStatus = 130;
 
 int main(int argc, char** argv) {
   using namespace velmora::cli;
   const CommandLine commandLine = parseCommandLine(argc, argv);
-  if (!commandLine.fit) return commandLine.exitStatus;
+  if (!commandLine.fit && !commandLine.resume) return commandLine.exitStatus;
   try {
-    runFit(*commandLine.fit);
+    if (commandLine.resume)
+      runResume(*commandLine.resume);
+    else
+      runFit(*commandLine.fit, FitCheckpointing{commandLine.fitArguments, nullptr});
     return 0;
+  } catch (const RunInterrupted& interrupted) {
+    std::fprintf(stderr, "velmora: %s\n", interrupted.what());
+    return kInterruptedStatus;
+  } catch (const velmora::ResumeError& error) {
+    std::fprintf(stderr, "velmora: %s\n", error.what());
   } catch (const CliError& error) {
     std::fprintf(stderr, "velmora: %s\n", error.what());
   } catch (const velmora::InputError& error) {
