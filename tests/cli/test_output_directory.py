@@ -227,14 +227,26 @@ class OneRunAtATime(WorkDirTest):
 
 class Interrupted(WorkDirTest):
     def test_an_interrupt_says_what_happened_in_one_line(self):
+        # SIGHUP ends the run at once; SIGINT and SIGTERM let the sweep
+        # finish and leave the checkpoint beside the output.
         for interrupt in [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]:
             with self.subTest(interrupt.name):
                 status, stderr = LongRun(self.path("out")).stop(interrupt)
-                self.assertEqual(status, -interrupt)
-                self.assertEqual(stderr.splitlines()[-1],
-                                 f"velmora: interrupted by {interrupt.name}; nothing was "
-                                 f"written, and {self.path('out')} is as it was")
-                self.assertEqual(os.listdir(self.work), [])
+                if interrupt == signal.SIGHUP:
+                    self.assertEqual(status, -interrupt)
+                    self.assertEqual(stderr.splitlines()[-1],
+                                     f"velmora: interrupted by {interrupt.name}; nothing was "
+                                     f"written, and {self.path('out')} is as it was")
+                    self.assertEqual(os.listdir(self.work), [])
+                    continue
+                self.assertEqual(status, 130)
+                self.assertRegex(stderr.splitlines()[-1],
+                                 f"^velmora: interrupted by {interrupt.name} after iteration "
+                                 f"[0-9]+ of 100100; the run's state is in "
+                                 f"{self.path('out.checkpoint')}; continue it with: velmora "
+                                 f"resume {self.path('out')}$")
+                self.assertEqual(os.listdir(self.work), ["out.checkpoint"])
+                os.remove(self.path("out.checkpoint"))
 
 
 if __name__ == "__main__":
