@@ -33,6 +33,7 @@ demo_requirements=(
   "libcli11-dev|header:CLI/CLI.hpp|the CLI11 headers"
   "libmatio-dev|pc:matio|the matio library"
   "nlohmann-json3-dev|header:nlohmann/json.hpp|the nlohmann-json headers"
+  "zlib1g-dev|header:zlib.h|the zlib library (the checkpoint's crc32)"
   "libeigen3-dev|header:eigen3/Eigen/Dense|the Eigen headers (the report's topic map)"
   "python3|cmd:python3|Python 3 (the report page's build step)"
 )

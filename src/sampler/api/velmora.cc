@@ -31,6 +31,7 @@ RunReport runVelmora(VelmoraCall& call, const SamplerOptions& options,
   report.firstKeptIteration = s.guard.firstKeptIteration;
   report.iterationsDone = s.loop.iterationsDone;
   report.stopped = s.loop.stopped;
+  report.interrupted = s.loop.interrupted;
   return report;
 }
 

@@ -97,6 +97,8 @@ struct RunReport {
   // The iterations run: N + NS*LAG unless an observer stopped the run.
   int iterationsDone = 0;
   bool stopped = false;
+  // Stopped because the host said the user interrupted the call.
+  bool interrupted = false;
 };
 
 // A run as an observer sees it after each iteration.

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <thread>
 
+#include "host/host.h"
 #include "host/host_blocks.h"
 #include "sampler/run/progress.h"
 #include "sampler/run/sampler_state.h"
@@ -130,6 +131,10 @@ void runIterations(SamplerState& s) {
     loop.iterationsDone = loop.iteration + 1;
     if (!observerLetsGoOn(s, loglik)) {
       loop.stopped = loop.iterationsDone < loop.totalIterations;
+      break;
+    }
+    if (loop.iterationsDone < loop.totalIterations && hostInterrupted()) {
+      loop.stopped = loop.interrupted = true;
       break;
     }
   }

@@ -59,7 +59,8 @@ struct LoopState {
   // The beta this iteration's sweep used, for the observer.
   double sweptBeta = 0.0;
   int iterationsDone = 0;
-  bool stopped = false;  // by the observer
+  bool stopped = false;  // by the observer or an interrupt
+  bool interrupted = false;  // by an interrupt (hostInterrupted)
 };
 
 struct SamplerState {
