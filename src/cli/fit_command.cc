@@ -203,6 +203,19 @@ void note(const FitOptions& options, const std::string& text) {
   if (!options.quiet) std::fprintf(stderr, "velmora: %s\n", text.c_str());
 }
 
+// What the checkpoints cost, for the figures of docs/performance.md.
+void noteCheckpointCost(const FitOptions& options, const RunCheckpointer& checkpointer) {
+  const std::vector<CheckpointWriteCost>& costs = checkpointer.costs();
+  if (costs.empty()) return;
+  double seconds = 0.0;
+  for (const CheckpointWriteCost& cost : costs) seconds += cost.seconds;
+  char text[160];
+  std::snprintf(text, sizeof text, "wrote %zu checkpoints of %.1f MB, %.3f s each on average",
+                costs.size(), static_cast<double>(costs.back().bytes) / 1e6,
+                seconds / static_cast<double>(costs.size()));
+  note(options, text);
+}
+
 // Said even with --quiet: the results are not what the defined step alone
 // would have given.
 void warnOfAlphaGuard(const RunReport& report) {
@@ -284,6 +297,7 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
   start = Clock::now();
   const FitResults results = fitWithProgress(input, config, options);
   throwIfInterrupted(checkpointer, options);
+  noteCheckpointCost(options, checkpointer);
   warnOfAlphaGuard(results.report);
   returnTokens(input, corpus);
   timings.fitSeconds = secondsSince(start);

@@ -75,10 +75,14 @@ bool RunCheckpointer::due(const IterationView& view) const {
 
 // A checkpoint that cannot be written leaves the one before; the run goes on.
 bool RunCheckpointer::write(const IterationView& view) {
+  const auto start = std::chrono::steady_clock::now();
   RunCheckpoint checkpoint = captureCheckpoint(view);
   addToolSections(tool_, checkpoint);
   try {
-    costs_.push_back(writeCheckpointFile(path_, checkpoint));
+    CheckpointWriteCost cost = writeCheckpointFile(path_, checkpoint);
+    cost.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    costs_.push_back(cost);
     ++written_;
     last_ = std::chrono::steady_clock::now();
     return true;

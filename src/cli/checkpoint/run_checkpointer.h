@@ -44,7 +44,7 @@ class RunCheckpointer {
   int totalIterations() const { return totalIterations_; }
   bool wroteCheckpoint() const { return written_ > 0; }
   const std::string& path() const { return path_; }
-  // Every write's size and time.
+  // Every checkpoint's size and the time its capture and write took.
   const std::vector<CheckpointWriteCost>& costs() const { return costs_; }
 
  private:
