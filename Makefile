@@ -59,6 +59,16 @@ bench-memory: deps-test
 	cmake --build $(BUILD) -j $(JOBS) --target velmora velmora_mex_octave write_synthetic_corpus
 	bench/peak_memory.sh $(BUILD)
 
+# What a checkpoint costs (docs/performance.md): its capture and its write
+# on the demo corpus and on 5 million tokens.
+.PHONY: bench-checkpoint
+bench-checkpoint: deps-test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target velmora_checkpoint_bench
+	VELMORA_DEMO_CORPUS=examples/kjv $(BUILD)/bench/velmora_checkpoint_bench \
+	  --benchmark_min_time=2 --benchmark_repetitions=3 \
+	  --benchmark_report_aggregates_only=true
+
 # The reliability checks of docs/reliability.md, run by CI after `make
 # test`: every test under AddressSanitizer and UndefinedBehaviorSanitizer
 # (the Octave-hosted ones with the runtime preloaded into octave-cli, whose
