@@ -23,6 +23,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/checkpoint/checkpoint_file.cc
   src/cli/checkpoint/checkpoint_interval.cc
   src/cli/checkpoint/gentle_interrupts.cc
+  src/cli/checkpoint/input_digest.cc
   src/cli/checkpoint/run_checkpointer.cc
   # Reading a corpus in each format.
   src/cli/read/line_reader.cc

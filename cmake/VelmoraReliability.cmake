@@ -29,7 +29,7 @@ function(velmora_add_cli_library name core host)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${core} ${host} CLI11::CLI11
                                        nlohmann_json::nlohmann_json
-                                       PkgConfig::MATIO)
+                                       PkgConfig::MATIO ZLIB::ZLIB)
   target_compile_definitions(${name} PRIVATE VELMORA_VERSION="${PROJECT_VERSION}")
   velmora_apply_flags(${name})
   target_compile_options(${name} PRIVATE ${ARGN})

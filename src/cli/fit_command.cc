@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "cli/checkpoint/gentle_interrupts.h"
+#include "cli/checkpoint/input_digest.h"
 #include "cli/checkpoint/run_checkpointer.h"
 #include "cli/directory/output_directory.h"
 #include "cli/input_error.h"
@@ -168,6 +169,21 @@ std::string workingDirectory() {
   return directory.string();
 }
 
+// What the checkpoints record for `velmora resume`; a resume of input
+// files that changed since is refused here, before the corpus is read.
+ToolSections toolSectionsFor(const FitOptions& options, const FitCheckpointing& checkpointing) {
+  ToolSections tool{checkpointing.fitArguments, workingDirectory(), ""};
+  if (options.checkpointEvery.off() && checkpointing.resumeFrom == nullptr) return tool;
+  tool.inputDigest = digestOfFiles(inputFiles(options));
+  if (checkpointing.resumeFrom == nullptr) return tool;
+  const std::string then = readToolSections(*checkpointing.resumeFrom, "the checkpoint").inputDigest;
+  const std::string changed = firstChangedFile(then, tool.inputDigest);
+  if (!changed.empty())
+    throw CliError(changed + ": changed since the checkpoint was written, so the checkpoint "
+                             "is of another corpus");
+  return tool;
+}
+
 void attachCheckpoints(FitConfig& config, RunCheckpointer& checkpointer,
                        const FitOptions& options, const FitCheckpointing& checkpointing) {
   config.checkpoints = !options.checkpointEvery.off();
@@ -272,7 +288,7 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
   const std::string checkpointPath = checkpointPathFor(options.outputDir);
   prepareCheckpointPlace(checkpointPath, options, checkpointing.resumeFrom != nullptr);
   RunCheckpointer checkpointer(checkpointPath, options.checkpointEvery,
-                               {checkpointing.fitArguments, workingDirectory()}, options.quiet);
+                               toolSectionsFor(options, checkpointing));
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
   warnings.flush(stderr);
   RunTimings timings;

@@ -204,7 +204,8 @@ class Refusals(CheckpointTest):
         self.write("out.checkpoint", intact)
         with open(self.corpus, "a") as file:
             file.write("extra\tnorth\tzqaa zqba zqca\n")
-        self.assertRefused("it is of another corpus", "resume", "out.checkpoint")
+        self.assertRefused(self.corpus + ": changed since the checkpoint was written, so the "
+                           "checkpoint is of another corpus", "resume", "out.checkpoint")
         self.assertEqual(read_bytes(checkpoint), intact, "a refusal changed the checkpoint")
 
     def test_a_new_fit_keeps_an_interrupted_runs_checkpoint_unless_forced(self):

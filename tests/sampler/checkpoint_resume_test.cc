@@ -235,6 +235,11 @@ const RefusalCase kRefusals[] = {
        setValue<std::int32_t>(checkpoint, "run.samplesTaken", 0, 1);
      },
      "number of samples taken"},
+    {"beta and NW*beta apart",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue<double>(checkpoint, "run.NWbeta", 0, 1.0);
+     },
+     "beta and NW*beta do not agree"},
     {"a generator out of range",
      [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
        setValue<std::int32_t>(checkpoint, "run.generator", 624, 9999);
@@ -259,6 +264,24 @@ TEST(CheckpointRefusal, EachChangeIsRefusedSayingWhy) {
     } catch (const ResumeError& error) {
       EXPECT_NE(std::string(error.what()).find(refusal.says), std::string::npos) << error.what();
     }
+  }
+}
+
+// The fast forms' masks of written entries hold bits for 64 topics a word;
+// a bit beyond NT would send the alpha step past a document's row.
+TEST(CheckpointRefusal, MasksNamingTopicsBeyondNTAreRefused) {
+  if (fastForms().empty()) GTEST_SKIP() << "no fast form on this machine";
+  const RunCase run{AlphaRule::kJointBlocks, AlphaStep::kDefined, SampleKeeping::kEvery};
+  FitConfig config = checkpointConfig(*fastForms().front(), run);
+  RunCheckpoint checkpoint = checkpointAfter(config, 6);
+  setValue<std::uint64_t>(checkpoint, "fast.storedTopics", 2, std::uint64_t{1} << 5);
+  config.resumeFrom = &checkpoint;
+  try {
+    fitQuietly(config);
+    ADD_FAILURE() << "accepted";
+  } catch (const ResumeError& error) {
+    EXPECT_NE(std::string(error.what()).find("masks name topics beyond NT"), std::string::npos)
+        << error.what();
   }
 }
 

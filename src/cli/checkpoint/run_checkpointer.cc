@@ -11,6 +11,7 @@ namespace {
 
 const char* const kArgumentsSection = "tool.fitArguments";
 const char* const kDirectorySection = "tool.directory";
+const char* const kInputsSection = "tool.inputDigest";
 
 // The arguments one after the other, each ended by a NUL.
 std::string joined(const std::vector<std::string>& arguments) {
@@ -25,16 +26,19 @@ void addToolSections(const ToolSections& tool, RunCheckpoint& checkpoint) {
   const std::string arguments = joined(tool.fitArguments);
   checkpoint.put(kArgumentsSection, arguments.data(), arguments.size());
   checkpoint.put(kDirectorySection, tool.directory.data(), tool.directory.size());
+  checkpoint.put(kInputsSection, tool.inputDigest.data(), tool.inputDigest.size());
 }
 
 ToolSections readToolSections(const RunCheckpoint& checkpoint, const std::string& path) {
   const CheckpointSection* arguments = checkpoint.find(kArgumentsSection);
   const CheckpointSection* directory = checkpoint.find(kDirectorySection);
-  if (arguments == nullptr || directory == nullptr)
+  const CheckpointSection* inputs = checkpoint.find(kInputsSection);
+  if (arguments == nullptr || directory == nullptr || inputs == nullptr)
     throw CliError(path + ": the checkpoint holds no command line to resume (it was not "
                           "written by velmora fit)");
   ToolSections tool;
   tool.directory.assign(directory->bytes.begin(), directory->bytes.end());
+  tool.inputDigest.assign(inputs->bytes.begin(), inputs->bytes.end());
   std::string current;
   for (unsigned char byte : arguments->bytes) {
     if (byte == 0) {
@@ -53,12 +57,10 @@ std::string checkpointPathFor(const std::string& outputDir) {
   return path + ".checkpoint";
 }
 
-RunCheckpointer::RunCheckpointer(std::string path, CheckpointInterval every, ToolSections tool,
-                                 bool quiet)
+RunCheckpointer::RunCheckpointer(std::string path, CheckpointInterval every, ToolSections tool)
     : path_(std::move(path)),
       every_(every),
       tool_(std::move(tool)),
-      quiet_(quiet),
       last_(std::chrono::steady_clock::now()) {}
 
 // The last iteration needs none: the results follow at once.

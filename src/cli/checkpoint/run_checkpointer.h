@@ -21,6 +21,7 @@ namespace velmora::cli {
 struct ToolSections {
   std::vector<std::string> fitArguments;  // after "velmora fit"
   std::string directory;                  // the working directory
+  std::string inputDigest;                // input_digest.h
 };
 void addToolSections(const ToolSections& tool, RunCheckpoint& checkpoint);
 // Throws CliError naming path where the sections are missing.
@@ -33,7 +34,7 @@ std::string checkpointPathFor(const std::string& outputDir);
 
 class RunCheckpointer {
  public:
-  RunCheckpointer(std::string path, CheckpointInterval every, ToolSections tool, bool quiet);
+  RunCheckpointer(std::string path, CheckpointInterval every, ToolSections tool);
 
   RunObserver observer() { return RunObserver{this, &RunCheckpointer::after}; }
 
@@ -55,7 +56,6 @@ class RunCheckpointer {
   std::string path_;
   CheckpointInterval every_;
   ToolSections tool_;
-  bool quiet_;
   std::chrono::steady_clock::time_point last_;
   int stoppedBy_ = 0;
   int iterationsDone_ = 0;

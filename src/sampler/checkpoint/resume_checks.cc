@@ -117,6 +117,21 @@ std::string checkValues(const VelmoraCall& call, const RunCheckpoint& in,
     return "its re-estimation flag is out of range";
   if (!isValidGeneratorState(in.value<GeneratorState>(section::kGenerator)))
     return "its generator state is out of range";
+  const double beta = in.value<double>(section::kBeta);
+  const double NWbeta = in.value<double>(section::kNWbeta);
+  if (!(NWbeta == static_cast<double>(call.NW) * beta) && !(std::isnan(NWbeta) && std::isnan(beta)))
+    return "its beta and NW*beta do not agree";
+  if (shape.snapshot && in.find(section::kStoredTopics) != nullptr) {
+    // No topic at or above NT in the last word of a document's mask.
+    const int words = storedTopicWords(shape.NT);
+    const int spare = words * kStoredTopicBits - shape.NT;
+    const std::uint64_t outside = spare == 0 ? 0 : ~std::uint64_t{0} << (kStoredTopicBits - spare);
+    std::vector<std::uint64_t> masks(sizeOf(call.ND, words));
+    in.get(section::kStoredTopics, masks.data(), masks.size());
+    for (int d = 0; d < call.ND; ++d)
+      if ((masks[sizeOf(d, words) + words - 1] & outside) != 0)
+        return "its written-entry masks name topics beyond NT";
+  }
   std::vector<std::int32_t> topics(static_cast<std::size_t>(call.ntokens));
   in.get(section::kTokenTopic, topics.data(), topics.size());
   for (std::size_t j = 0; j < topics.size(); ++j)
