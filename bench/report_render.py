@@ -9,6 +9,7 @@ from the request to the drawn page, the page's own clock at that moment
 a move of the lambda slider to the new bars.
 
 usage: report_render.py REPORT_FIXTURE [REPEATS]
+       report_render.py --page PAGE [REPEATS]   (one page, such as a fit's report.html)
 """
 
 import os
@@ -51,23 +52,32 @@ def measure(browser, page):
     return opened, own, click, slide
 
 
+def print_medians(name, page, repeats):
+    runs = []
+    for _ in range(repeats):
+        browser = Browser()
+        try:
+            runs.append(measure(browser, page))
+        finally:
+            browser.close()
+    medians = [statistics.median(r[i] for r in runs) for i in range(4)]
+    print("%-34s %10d %9.2f %9.2f %9.3f %9.3f" % (name, os.path.getsize(page), *medians))
+
+
 def main():
+    repeats = int(sys.argv[3 if sys.argv[1] == "--page" else 2]) if len(sys.argv) > 2 + (
+        sys.argv[1] == "--page") else 5
+    print("%-34s %10s %9s %9s %9s %9s" % ("model", "bytes", "opened s", "page s", "topic s", "lambda s"))
+    if sys.argv[1] == "--page":
+        print_medians(os.path.basename(os.path.dirname(os.path.abspath(sys.argv[2]))), sys.argv[2],
+                      repeats)
+        return
     fixture = sys.argv[1]
-    repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     with tempfile.TemporaryDirectory(prefix="velmora-render-") as work:
-        print("%-34s %10s %9s %9s %9s %9s" % ("model", "bytes", "opened s", "page s", "topic s", "lambda s"))
         for name, arguments in MODELS:
             page = os.path.join(work, "report.html")
             subprocess.run([fixture, page, *arguments, *COMMON], check=True, stdout=subprocess.DEVNULL)
-            runs = []
-            for _ in range(repeats):
-                browser = Browser()
-                try:
-                    runs.append(measure(browser, page))
-                finally:
-                    browser.close()
-            medians = [statistics.median(r[i] for r in runs) for i in range(4)]
-            print("%-34s %10d %9.2f %9.2f %9.3f %9.3f" % (name, os.path.getsize(page), *medians))
+            print_medians(name, page, repeats)
 
 
 if __name__ == "__main__":

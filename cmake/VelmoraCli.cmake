@@ -25,6 +25,9 @@ set(VELMORA_CLI_SOURCES
   src/cli/checkpoint/gentle_interrupts.cc
   src/cli/checkpoint/input_digest.cc
   src/cli/checkpoint/run_checkpointer.cc
+  # The report's subcommand and option (src/cli/report; the report itself
+  # is added by VelmoraReport.cmake).
+  src/cli/report/report_command_line.cc
   # Reading a corpus in each format.
   src/cli/read/line_reader.cc
   src/cli/read/utf8.cc
@@ -37,6 +40,8 @@ set(VELMORA_CLI_SOURCES
   src/cli/read/uci_corpus_reader.cc
   src/cli/read/token_list_reader.cc
   src/cli/read/vocabulary_filter.cc
+  # A model directory's model.mat read back.
+  src/cli/read/model_file_reader.cc
   # The model's classes and blocks, and the warnings about the corpus and
   # the schedule.
   src/cli/setup/model_setup.cc

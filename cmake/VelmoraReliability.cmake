@@ -25,6 +25,9 @@ endfunction()
 function(velmora_add_cli_library name core host)
   set(sources ${VELMORA_CLI_SOURCES})
   list(FILTER sources EXCLUDE REGEX "/src/cli/main\\.cc$")
+  # The report's entries as a build without the report has them, so that
+  # the library links whole.
+  list(APPEND sources "${PROJECT_SOURCE_DIR}/src/cli/report/report_not_built.cc")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${core} ${host} CLI11::CLI11

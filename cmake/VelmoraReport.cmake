@@ -12,8 +12,12 @@ find_package(Python3 QUIET COMPONENTS Interpreter)
 if(NOT Eigen3_FOUND OR NOT Python3_Interpreter_FOUND)
   message(STATUS "The report (src/report, tests/report) is left out: it needs "
                  "Eigen (libeigen3-dev) and Python 3")
+  # The tool says so where a report is asked for.
+  target_sources(velmora PRIVATE "${PROJECT_SOURCE_DIR}/src/cli/report/report_not_built.cc")
+  set(VELMORA_REPORT_BUILT OFF)
   return()
 endif()
+set(VELMORA_REPORT_BUILT ON)
 find_package(nlohmann_json CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 
@@ -65,3 +69,11 @@ add_executable(report_fixture tools/report_fixture.cc tools/synthetic_model.cc)
 target_include_directories(report_fixture PRIVATE "${PROJECT_SOURCE_DIR}/tools")
 target_link_libraries(report_fixture PRIVATE velmora::report CLI11::CLI11)
 velmora_apply_flags(report_fixture)
+
+# The tool's report: `velmora fit` writes report.html, `velmora report`
+# writes it from a model directory (src/cli/report).
+target_sources(velmora PRIVATE
+  "${PROJECT_SOURCE_DIR}/src/cli/report/model_report_inputs.cc"
+  "${PROJECT_SOURCE_DIR}/src/cli/report/report_file.cc"
+  "${PROJECT_SOURCE_DIR}/src/cli/report/report_command.cc")
+target_link_libraries(velmora PRIVATE velmora::report)

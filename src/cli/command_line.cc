@@ -9,6 +9,7 @@
 
 #include "cli/checkpoint/checkpoint_interval.h"
 #include "cli/option_values.h"
+#include "cli/report/report_command_line.h"
 #include "cli/setup/class_topics_option.h"
 #include "sampler/api/domain.h"
 
@@ -71,8 +72,11 @@ CLASSES AND TOPICS
 OUTPUT (DIR)
   model.mat       PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT exactly as the MATLAB
                   call returns them, plus VOCABULARY, CLASSES and DOCUMENTS
-                  (column cells of text). MAT version 5: load it in MATLAB or
-                  Octave. A version 5 variable holds at most 2 GB; a run
+                  (column cells of text), TC (topics per block), DOCCLASS
+                  (1-based), DOCLENGTH, WORDFREQ, and the burn-in's
+                  BETATRACE and ALPHATRACE (each class's alpha total).
+                  MAT version 5: load it in MATLAB or Octave. A version 5
+                  variable holds at most 2 GB; a run
                   whose model.mat would not fit is refused before it starts.
                   With --store-samples mean, PHI and THETA are 1-by-1 cells
                   holding the samples' mean; with none, 0-by-1 cells.
@@ -85,6 +89,9 @@ OUTPUT (DIR)
   loglik.svg      A plot of that trace.
   summary.json    Inputs, sizes, classes, seed, timings, final alpha and beta
                   (a value that is no number as the string "NaN").
+  report.html     The interactive report of the fit: one page that opens
+                  offline in a browser (see velmora report --help); not
+                  with --no-report, nor from a velmora built without it.
   The files are written to a hidden directory beside DIR, which is renamed
   to DIR once all are complete. An existing DIR is replaced only with
   --force, only then, and only when velmora wrote it and nothing else is in
@@ -303,6 +310,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
   addModelOptions(*fit, options, classTopics, sharedLabel);
   addRunOptions(*fit, options);
   addOutputOptions(*fit, options);
+  addNoReportOption(*fit, options);
+  ReportOptions reportOptions;
+  CLI::App* report = addReportCommand(app, reportOptions);
   std::string checkpointEvery = "10m";
   addCheckpointOptions(*fit, checkpointEvery);
   ResumeOptions resume;
@@ -333,13 +343,17 @@ CommandLine parseCommandLine(int argc, char** argv) {
     commandLine.exitStatus = app.exit(version);
     return commandLine;
   } catch (const CLI::ParseError& error) {
-    std::fprintf(stderr, "velmora: %s\nRun \"velmora fit --help\" for the options.\n",
-                 error.what());
+    std::fprintf(stderr, "velmora: %s\nRun \"velmora %s --help\" for the options.\n",
+                 error.what(), report->parsed() ? "report" : "fit");
     commandLine.exitStatus = kUsageError;
     return commandLine;
   }
-  commandLine.fit = std::move(options);
-  commandLine.fitArguments = argumentsAfter("fit", argc, argv);
+  if (report->parsed()) {
+    commandLine.report = std::move(reportOptions);
+  } else {
+    commandLine.fit = std::move(options);
+    commandLine.fitArguments = argumentsAfter("fit", argc, argv);
+  }
   return commandLine;
 }
 

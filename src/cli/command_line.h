@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/fit_options.h"
+#include "cli/report/report_entry.h"
 
 namespace velmora::cli {
 
@@ -20,6 +21,7 @@ struct CommandLine {
   // Its arguments after "fit", which its checkpoints keep.
   std::vector<std::string> fitArguments;
   std::optional<ResumeOptions> resume;  // set when `velmora resume` is to run
+  std::optional<ReportOptions> report;  // set when `velmora report` is to run
   int exitStatus = 0;             // otherwise: help, version or a usage error
 };
 

@@ -20,6 +20,7 @@
 #include "cli/read/token_list_reader.h"
 #include "cli/read/uci_corpus_reader.h"
 #include "cli/read/vocabulary_filter.h"
+#include "cli/report/report_entry.h"
 #include "cli/setup/corpus_warnings.h"
 #include "cli/setup/schedule_warnings.h"
 #include "cli/warnings.h"
@@ -232,6 +233,14 @@ void noteCheckpointCost(const FitOptions& options, const RunCheckpointer& checkp
   note(options, text);
 }
 
+// Said once, before the fit, where a report is asked for and cannot be
+// made; the rest of the output is as ever, so --quiet silences it.
+void noteReportNotBuilt(const FitOptions& options) {
+  if (options.report && !reportIsBuilt())
+    note(options, std::string(reportNotBuiltReason()) +
+                      ", so report.html is not written (--no-report silences this)");
+}
+
 // Said even with --quiet: the results are not what the defined step alone
 // would have given.
 void warnOfAlphaGuard(const RunReport& report) {
@@ -262,6 +271,14 @@ void checkBeforeTheFit(const Corpus& input, const FitConfig& config, const FitOp
                      setup, storedSamples(options), options.burnin);
 }
 
+// report.html, after summary.json, whose record it shows.
+void writeReport(StagedOutput& output, const FitOptions& options, const LabelledCorpus& corpus,
+                 const ModelSetup& setup, const FitResults& results) {
+  if (!options.report || !reportIsBuilt()) return;
+  writeFitReport(output.pathOf(kReportFileName), output.target(), results, corpus, setup,
+                 output.pathOf("summary.json"));
+}
+
 void writeResults(StagedOutput& output, const FitOptions& options,
                   const LabelledCorpus& corpus, const ModelSetup& setup,
                   const FitResults& results, RunTimings& timings,
@@ -277,6 +294,7 @@ void writeResults(StagedOutput& output, const FitOptions& options,
   writeLoglikSvg(output.pathOf("loglik.svg"), results.loglikTrace);
   timings.writeSeconds = secondsSince(start);
   writeSummaryFile(output.pathOf("summary.json"), options, corpus, setup, results, timings);
+  writeReport(output, options, corpus, setup, results);
   output.commit();
 }
 
@@ -291,6 +309,7 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
                                toolSectionsFor(options, checkpointing));
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
   warnings.flush(stderr);
+  noteReportNotBuilt(options);
   RunTimings timings;
 
   Clock::time_point start = Clock::now();

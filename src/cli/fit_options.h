@@ -46,6 +46,7 @@ struct FitOptions {
   bool quiet = false;
   SampleStorage storeSamples = SampleStorage::kAll;
   int printTopics = 0;  // words per topic printed at the end; 0: none
+  bool report = true;   // write report.html (where the report is built)
 
   // How often the run writes DIR.checkpoint (by default every 10 minutes).
   CheckpointInterval checkpointEvery;

@@ -1,5 +1,6 @@
 // velmora: the command-line tool. Fits the class-blocked topic model to a
 // corpus and writes the results to a directory; see `velmora fit --help`.
+// `velmora report` writes a fit's report page; see `velmora report --help`.
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -7,6 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/fit_command.h"
 #include "cli/input_error.h"
+#include "cli/report/report_entry.h"
 #include "cli/resume_command.h"
 #include "sampler/api/fit.h"
 
@@ -16,9 +18,12 @@ constexpr int kInterruptedStatus = 130;
 int main(int argc, char** argv) {
   using namespace velmora::cli;
   const CommandLine commandLine = parseCommandLine(argc, argv);
-  if (!commandLine.fit && !commandLine.resume) return commandLine.exitStatus;
+  if (!commandLine.fit && !commandLine.report && !commandLine.resume)
+    return commandLine.exitStatus;
   try {
-    if (commandLine.resume)
+    if (commandLine.report)
+      runReport(*commandLine.report);
+    else if (commandLine.resume)
       runResume(*commandLine.resume);
     else
       runFit(*commandLine.fit, FitCheckpointing{commandLine.fitArguments, nullptr});

@@ -1,7 +1,7 @@
 """Shared helpers of the end-to-end tests of the `velmora` tool.
 
-CTest passes the binary in VELMORA_BIN and the fixtures' folder in
-VELMORA_CLI_FIXTURES.
+CTest passes the binary in VELMORA_BIN, the fixtures' folder in
+VELMORA_CLI_FIXTURES, and VELMORA_REPORT=1 where the tool writes reports.
 """
 
 import os
@@ -12,6 +12,13 @@ import unittest
 
 VELMORA = os.environ["VELMORA_BIN"]
 FIXTURES = os.environ["VELMORA_CLI_FIXTURES"]
+# Whether the tool was built with the report, so that a fit writes
+# report.html.
+REPORT_BUILT = os.environ.get("VELMORA_REPORT", "0") == "1"
+
+# The files of a fit's output directory, sorted.
+OUTPUT_FILES = sorted(["doc-topics.csv", "loglik.csv", "loglik.svg", "model.mat",
+                       "summary.json", "topics.txt"] + (["report.html"] if REPORT_BUILT else []))
 
 # The model of most tests: two shared topics, news with two of its own and
 # sport with one, so NT = 5 and TC = [2 2 1].

@@ -72,7 +72,8 @@ for b = 1:rows(builds)
 
   saved = load(fullfile(out, 'model.mat'));
   assert(isequal(sort(fieldnames(saved)), sort({'PHI'; 'THETA'; 'LOGLIK'; 'ALPHAOUT'; ...
-         'BETAOUT'; 'VOCABULARY'; 'CLASSES'; 'DOCUMENTS'})), 'model.mat holds other variables');
+         'BETAOUT'; 'VOCABULARY'; 'CLASSES'; 'DOCUMENTS'; 'TC'; 'DOCCLASS'; 'DOCLENGTH'; ...
+         'WORDFREQ'; 'BETATRACE'; 'ALPHATRACE'})), 'model.mat holds other variables');
   same_bits(saved.PHI, PHI, 'PHI');
   same_bits(saved.THETA, THETA, 'THETA');
   same_bits(saved.LOGLIK, LOGLIK, 'LOGLIK');
@@ -81,6 +82,20 @@ for b = 1:rows(builds)
   assert(isequal(saved.VOCABULARY, {'gold'; 'silver'; 'river'; 'café'; 'ball'; 'goal'; 'market'}));
   assert(isequal(saved.CLASSES, {'-'; 'news'; 'sport'}));
   assert(isequal(saved.DOCUMENTS, {'d1'; 'd2'; 'd3'; 'd4'; 'd5'; 'd6'}));
+  % The call's blocks and classes, the corpus's counts, and the priors of
+  % the burn-in's sweeps: the last sweep's are the ones the call returns.
+  assert(isequal(saved.TC, TC) && isequal(saved.DOCCLASS, DC'), 'TC or DOCCLASS');
+  assert(isequal(saved.DOCLENGTH, accumarray(DS', 1, [6 1])), 'DOCLENGTH');
+  assert(isequal(saved.WORDFREQ, accumarray(WS', 1, [7 1])), 'WORDFREQ');
+  assert(isequal(size(saved.BETATRACE), [25 1]) && isequal(size(saved.ALPHATRACE), [25 3]));
+  same_bits(saved.BETATRACE(end), BETAOUT, 'the last of BETATRACE');
+  for c = 1:3
+    total = 0;
+    for t = 1:5
+      total = total + ALPHAOUT{c}(t);
+    end
+    same_bits(saved.ALPHATRACE(end, c), total, sprintf('the last of ALPHATRACE, class %d', c));
+  end
 end
 
 % --store-samples mean keeps in PHI and THETA one matrix each, the samples

@@ -7,11 +7,10 @@ import subprocess
 import time
 import unittest
 
-from cli_support import MODEL, VELMORA, WorkDirTest, fixture, read_text, run_velmora
+from cli_support import (MODEL, OUTPUT_FILES, VELMORA, WorkDirTest, fixture, read_text,
+                         run_velmora)
 
 CORPUS = read_text(fixture("corpus.txt"))
-OUTPUT_FILES = ["doc-topics.csv", "loglik.csv", "loglik.svg", "model.mat", "summary.json",
-                "topics.txt"]
 SHORT = ["--burnin", "3", "--samples", "1", "--lag", "1", "--quiet"]
 
 

@@ -10,7 +10,8 @@ import subprocess
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from cli_support import MODEL, VELMORA, WorkDirTest, fixture, read_bytes, read_text
+from cli_support import (MODEL, OUTPUT_FILES, VELMORA, WorkDirTest, fixture, read_bytes,
+                         read_text)
 
 TEXT = [fixture("corpus.txt")]
 NT = 5
@@ -30,9 +31,7 @@ class OutputFiles(WorkDirTest):
         self.out = self.path("out")
 
     def test_the_directory_holds_exactly_the_documented_files(self):
-        self.assertEqual(sorted(os.listdir(self.out)),
-                         ["doc-topics.csv", "loglik.csv", "loglik.svg", "model.mat",
-                          "summary.json", "topics.txt"])
+        self.assertEqual(sorted(os.listdir(self.out)), OUTPUT_FILES)
         self.assertTrue(read_bytes(os.path.join(self.out, "model.mat"))
                         .startswith(b"MATLAB 5.0 MAT-file"))
         self.assertNoStagingLeft()
@@ -197,9 +196,7 @@ class Printing(WorkDirTest):
         self.write(os.path.join("out", "topics.txt"), "old")
         os.remove(self.path("out", "loglik.svg"))
         self.fit(*TEXT, *MODEL, "--force")
-        self.assertEqual(sorted(os.listdir(self.path("out"))),
-                         ["doc-topics.csv", "loglik.csv", "loglik.svg", "model.mat",
-                          "summary.json", "topics.txt"])
+        self.assertEqual(sorted(os.listdir(self.path("out"))), OUTPUT_FILES)
         self.assertEqual(read_text(self.path("out", "topics.txt")), fresh)
         self.assertNoStagingLeft()
 

@@ -2,8 +2,12 @@
 message and no request, draws what the document holds, and answers clicks
 and the lambda slider as documented.
 
-CTest passes report_fixture's path in REPORT_FIXTURE and runs one class of
-tests per test: `test_report_page.py CLASS`.
+CTest passes report_fixture's path in REPORT_FIXTURE, the tool's in
+VELMORA_BIN and the demo's report in VELMORA_DEMO_REPORT, and runs one class
+of tests per test: `test_report_page.py CLASS`. The pages of report_fixture
+test the page's every detail; those `velmora fit` writes, on a small
+generated corpus, on the smallest models and on the demo where its output
+is there, test what the tool gives the page.
 """
 
 import io
@@ -14,6 +18,7 @@ import re
 import shutil
 import subprocess
 import sys
+import random
 import tempfile
 import unittest
 
@@ -24,6 +29,8 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
 REPORT_FIXTURE = os.environ["REPORT_FIXTURE"]
+VELMORA = os.environ.get("VELMORA_BIN", "")
+DEMO_REPORT = os.environ.get("VELMORA_DEMO_REPORT", "")
 
 CIRCLES = "#map g.circles path"
 WORD_LABELS = "#bars g.wordLabels text"
@@ -40,6 +47,48 @@ def write_report(folder, name, *arguments):
         raise AssertionError("report_fixture failed: " + result.stderr)
     with open(document, encoding="utf-8") as file:
         return page, json.load(file)
+
+
+def page_document(path):
+    """The JSON document inside a report page."""
+    with open(path, encoding="utf-8") as file:
+        page = file.read()
+    found = re.search(r'<script type="application/json" id="report-data">(.*?)</script>', page,
+                      re.S)
+    return json.loads(found.group(1))
+
+
+# A small corpus of planted topics: eight syllables make 64 words of two,
+# the first 24 the shared topics' words, then 20 for news's and 20 for
+# sport's; each document draws from its class's words.
+SYLLABLES = ["ka", "lo", "mi", "nu", "pe", "ra", "si", "tu"]
+WORDS = [a + b for a in SYLLABLES for b in SYLLABLES]
+CLASS_WORDS = {"-": WORDS[:24], "news": WORDS[:24] + WORDS[24:44],
+               "sport": WORDS[:24] + WORDS[44:]}
+
+
+def write_corpus(path, documents_per_class=30, length=40, seed=5):
+    generator = random.Random(seed)
+    with open(path, "w", encoding="utf-8") as file:
+        for d in range(documents_per_class * 3):
+            label = ["-", "news", "sport"][d % 3]
+            words = CLASS_WORDS[label]
+            focus = generator.randrange(len(words) - 8)  # a few words weigh most
+            text = [words[focus + generator.randrange(8)] if generator.random() < 0.7
+                    else generator.choice(words) for _ in range(length)]
+            file.write("doc%d\t%s\t%s\n" % (d + 1, label, " ".join(text)))
+
+
+def fit_report(folder, name, *arguments):
+    """Runs `velmora fit` on arguments into folder/name; returns its
+    report's path and document."""
+    output = os.path.join(folder, name)
+    result = subprocess.run([VELMORA, "fit", *arguments, "-o", output, "--quiet"],
+                            capture_output=True, text=True, timeout=300)
+    if result.returncode != 0:
+        raise AssertionError("velmora fit failed: " + result.stderr)
+    page = os.path.join(output, "report.html")
+    return page, page_document(page)
 
 
 def label_matches(label, word):
@@ -335,6 +384,130 @@ class LargeModel(PageTest):
         self.assertBarsAre(expected_bars(self.report, number - 1, 1.0))
         print("large report: %d bytes, drawn %.2f s after the request (%.0f ms after the "
               "page's start)" % (os.path.getsize(self.page), seconds, render_ms), file=sys.stderr)
+
+
+class ReportChecks:
+    """What any report must show, whatever model made it: set cls.page and
+    cls.report in setUpClass."""
+
+    def setUp(self):
+        self.open(self.page, timeout=120)
+
+    def test_opens_quietly_with_a_circle_per_topic_coloured_by_block(self):
+        self.assertQuiet()
+        circles = self.circles()
+        NT = self.report["sizes"]["NT"]
+        self.assertEqual(sorted(circles), list(range(1, NT + 1)))
+        colour_of_block = {}
+        for number, (fill, _) in circles.items():
+            block = self.report["topics"][number - 1]["block"]
+            self.assertEqual(colour_of_block.setdefault(block, fill), fill, number)
+        blocks = {c for c, entry in enumerate(self.report["classes"]) if entry["topics"] > 0}
+        self.assertEqual(set(colour_of_block), blocks)
+        self.assertEqual(len(set(colour_of_block.values())), len(blocks))
+
+    def test_a_topic_shows_its_words_and_lambda_reorders_them(self):
+        number = self.uncovered_topics()[0]
+        self.click_circle(number)
+        self.wait_for_labels(self.bar_labels())
+        self.assertBarsAre(expected_bars(self.report, number - 1, 1.0))
+        at_one = self.bar_labels()
+        self.set_lambda(0)
+        self.wait_for_labels(at_one)
+        self.assertBarsAre(expected_bars(self.report, number - 1, 0.0))
+        self.assertQuiet()
+
+    def test_heat_map_has_one_row_per_class(self):
+        NC, NT = self.report["sizes"]["NC"], self.report["sizes"]["NT"]
+        self.assertEqual(len(self.browser.driver.find_elements(By.CSS_SELECTOR, HEAT_CELLS)),
+                         NC * NT)
+        axis = self.run_js("return Array.from(document.querySelectorAll('#heatmap .role-axis'))"
+                           ".map(e => e.getAttribute('aria-label'))")
+        self.assertIn("discrete scale with %d value" % NC, " ".join(axis))
+
+    def test_burnin_traces_of_loglik_beta_and_each_class_alpha_are_drawn(self):
+        missing = self.run_js("return Array.from(document.querySelectorAll('.traces .missing'))"
+                              ".map(e => e.textContent)")
+        self.assertEqual(missing, [])
+        for panel in ["trace-loglik", "trace-beta", "trace-alpha"]:
+            self.assertGreater(self.run_js(
+                "return document.querySelectorAll('#' + arguments[0] + ' path').length", panel), 0)
+        series = self.run_js("return Array.from(document.querySelectorAll("
+                             "'#trace-alpha .role-legend-label text')).map(e => e.textContent)")
+        self.assertEqual(len(series), self.report["sizes"]["NC"], series)
+
+    def test_screenshot_is_not_blank_and_has_the_viewports_size(self):
+        self.browser.set_viewport(1280, 900)
+        self.addCleanup(self.browser.driver.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+        image = Image.open(io.BytesIO(self.browser.driver.get_screenshot_as_png())).convert("RGB")
+        self.assertEqual(image.size, (1280, 900))
+        colours = image.getcolors(maxcolors=1 << 20)
+        self.assertGreater(len(colours), 50)
+        # A page of small circles (the demo's) is mostly white; a blank or
+        # broken one is all but white.
+        white = sum(count for count, colour in colours if colour == (255, 255, 255))
+        self.assertLess(white, 0.95 * 1280 * 900)
+
+
+class FitModel(ReportChecks, PageTest):
+    """The report `velmora fit` writes: 7 topics in three blocks over a small
+    corpus of planted topics."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        corpus = os.path.join(cls.work, "corpus.txt")
+        write_corpus(corpus)
+        cls.page, cls.report = fit_report(
+            cls.work, "fit", corpus, "--keep-stopwords", "--shared-topics", "3",
+            "--class-topics", "2", "--burnin", "60", "--samples", "2", "--lag", "2", "--seed", "1")
+
+    def test_run_record_is_the_summary(self):
+        with open(os.path.join(os.path.dirname(self.page), "summary.json"), encoding="utf-8") as file:
+            summary = json.load(file)
+        self.assertEqual(self.report["run"], summary)
+        self.assertIn("fitSeconds", self.run_js("return document.getElementById('run').textContent"))
+
+
+class FitSmallestModels(PageTest):
+    """One topic, one class (no labels), one sample and no burn-in: the
+    tool's report still opens, quietly, and says what the run lacks."""
+
+    def test_each_opens_quietly(self):
+        corpus = os.path.join(self.work, "corpus.txt")
+        write_corpus(corpus, documents_per_class=2, length=5)
+        with open(corpus, encoding="utf-8") as file:
+            unlabelled = os.path.join(self.work, "unlabelled.txt")
+            with open(unlabelled, "w", encoding="utf-8") as out:
+                for line in file:
+                    name, _, text = line.split("\t")
+                    out.write(name + "\t\t" + text)
+        cases = [
+            ("one topic", [corpus, "--shared-topics", "1", "--class-topics", "0"], 1, 0),
+            ("one class", [unlabelled, "--shared-topics", "2"], 2, 0),
+            ("NS = 1, N = 0", [corpus, "--shared-topics", "1", "--class-topics", "1",
+                               "--samples", "1", "--burnin", "0"], 3, 3),
+        ]
+        for name, arguments, NT, missing in cases:
+            with self.subTest(name):
+                page, _ = fit_report(self.work, name.replace(" ", "_"), *arguments,
+                                     "--keep-stopwords")
+                self.open(page)
+                self.assertQuiet()
+                self.assertEqual(len(self.circles()), NT)
+                self.assertEqual(len(self.run_js(
+                    "return Array.from(document.querySelectorAll('.traces .missing'))")), missing)
+
+
+@unittest.skipUnless(DEMO_REPORT and os.path.exists(DEMO_REPORT),
+                     "no demo output (make demo writes it)")
+class DemoModel(ReportChecks, PageTest):
+    """The demo's report, where `make demo` has written it."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.page, cls.report = DEMO_REPORT, page_document(DEMO_REPORT)
 
 
 if __name__ == "__main__":

@@ -50,7 +50,8 @@ bool listNames(const std::string& directory, std::vector<std::string>& names) {
 
 const std::vector<std::string>& outputFileNames() {
   static const std::vector<std::string> names = {
-      "model.mat", "topics.txt", "doc-topics.csv", "loglik.csv", "loglik.svg", "summary.json"};
+      "model.mat", "topics.txt", "doc-topics.csv", "loglik.csv", "loglik.svg", "summary.json",
+      "report.html"};
   return names;
 }
 

@@ -145,6 +145,60 @@ std::vector<std::string> documentNames(const LabelledCorpus& corpus) {
   return names;
 }
 
+// The model's layout and the corpus's counts, as double columns (rows) as
+// MATLAB holds numbers: TC 1-by-NC, DOCCLASS (1-based), DOCLENGTH ND-by-1,
+// WORDFREQ NW-by-1.
+struct ClassAndCountColumns {
+  std::vector<double> TC, DOCCLASS, DOCLENGTH, WORDFREQ;
+};
+
+ClassAndCountColumns classAndCountColumns(const LabelledCorpus& corpus, const ModelSetup& setup) {
+  ClassAndCountColumns columns;
+  columns.TC.assign(setup.classTopics.begin(), setup.classTopics.end());
+  for (int c : setup.docClass) columns.DOCCLASS.push_back(c + 1.0);
+  columns.DOCLENGTH.assign(corpus.documents.size(), 0.0);
+  for (int d : corpus.tokenDoc) columns.DOCLENGTH[static_cast<std::size_t>(d)] += 1.0;
+  columns.WORDFREQ.assign(corpus.vocabulary.size(), 0.0);
+  for (int w : corpus.tokenWord) columns.WORDFREQ[static_cast<std::size_t>(w)] += 1.0;
+  return columns;
+}
+
+// The burn-in's priors, N rows of NC class totals, column-major.
+std::vector<double> alphaTraceColumns(const std::vector<double>& rowMajor, std::size_t NC) {
+  std::vector<double> columns(rowMajor.size());
+  const std::size_t N = NC == 0 ? 0 : rowMajor.size() / NC;
+  for (std::size_t i = 0; i < N; ++i)
+    for (std::size_t c = 0; c < NC; ++c) columns[c * N + i] = rowMajor[i * NC + c];
+  return columns;
+}
+
+// What the report and the model's readers need beyond the MATLAB call's
+// results: TC, DOCCLASS, DOCLENGTH, WORDFREQ, and the burn-in's BETATRACE
+// (N-by-1) and ALPHATRACE (N-by-NC: each class's alpha total).
+void writeClassesCountsAndTraces(MatFile& file, const FitResults& results,
+                                 const LabelledCorpus& corpus, const ModelSetup& setup) {
+  const ClassAndCountColumns columns = classAndCountColumns(corpus, setup);
+  file.write(doubleMatrix("TC", 1, columns.TC.size(), columns.TC.data()));
+  file.write(doubleMatrix("DOCCLASS", columns.DOCCLASS.size(), 1, columns.DOCCLASS.data()));
+  file.write(doubleMatrix("DOCLENGTH", columns.DOCLENGTH.size(), 1, columns.DOCLENGTH.data()));
+  file.write(doubleMatrix("WORDFREQ", columns.WORDFREQ.size(), 1, columns.WORDFREQ.data()));
+  file.write(doubleMatrix("BETATRACE", results.betaTrace.size(), 1, results.betaTrace.data()));
+  const std::size_t NC = setup.classNames.size();
+  const std::vector<double> alphaTrace = alphaTraceColumns(results.alphaTotalTrace, NC);
+  file.write(doubleMatrix("ALPHATRACE", NC == 0 ? 0 : alphaTrace.size() / NC, NC,
+                          alphaTrace.data()));
+}
+
+// The sizes of writeClassesCountsAndTraces's variables.
+void checkClassesCountsAndTracesSize(const std::string& path, std::uint64_t NW,
+                                     std::uint64_t ND, std::uint64_t NC, std::uint64_t N) {
+  checkVariableSize(path, "DOCCLASS", matrixBytes(ND, 8));
+  checkVariableSize(path, "DOCLENGTH", matrixBytes(ND, 8));
+  checkVariableSize(path, "WORDFREQ", matrixBytes(NW, 8));
+  checkVariableSize(path, "BETATRACE", matrixBytes(N, 8));
+  checkVariableSize(path, "ALPHATRACE", matrixBytes(N * NC, 8));
+}
+
 }  // namespace
 
 void checkModelFileSize(const std::string& path, const LabelledCorpus& corpus,
@@ -162,6 +216,8 @@ void checkModelFileSize(const std::string& path, const LabelledCorpus& corpus,
   checkVariableSize(path, "VOCABULARY", textCellBytes(corpus.vocabulary));
   checkVariableSize(path, "CLASSES", textCellBytes(setup.classNames));
   checkVariableSize(path, "DOCUMENTS", textCellBytes(documentNames(corpus)));
+  checkClassesCountsAndTracesSize(path, NW, ND, setup.classNames.size(),
+                                  static_cast<std::uint64_t>(N));
 }
 
 void writeModelFile(const std::string& path, const FitResults& results,
@@ -181,6 +237,7 @@ void writeModelFile(const std::string& path, const FitResults& results,
   file.write(textCell("VOCABULARY", corpus.vocabulary));
   file.write(textCell("CLASSES", setup.classNames));
   file.write(textCell("DOCUMENTS", documentNames(corpus)));
+  writeClassesCountsAndTraces(file, results, corpus, setup);
   file.close();
 }
 

@@ -14,7 +14,7 @@ namespace velmora {
 inline constexpr int kMaxParts = domain::kMaxBurninThreads;
 
 // Runs work(part, begin, end) for part = 0 .. parts-1 over the ranges
-// [bounds[part], bounds[part + 1]), part 0 on the calling thread and each
+// [bounds[part], bounds[part + 1]), the first on the calling thread and each
 // other part on a thread started for it, and returns when every part is
 // done. Where a thread cannot be started its part runs on the calling
 // thread. The work must not reach the host, which has one thread.

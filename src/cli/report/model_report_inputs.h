@@ -1,0 +1,33 @@
+// The report's inputs (report/report_inputs.h) from what the tool holds: a
+// finished fit in memory, or a model directory read back; and the run's
+// record from summary.json.
+#pragma once
+
+#include <string>
+
+#include "cli/read/labelled_corpus.h"
+#include "cli/read/model_file_reader.h"
+#include "cli/setup/model_setup.h"
+#include "report/report_inputs.h"
+#include "sampler/api/fit.h"
+
+namespace velmora::cli {
+
+// The posterior means of the fit's samples (column-major, as the tool asks
+// for them), the corpus's counts and the burn-in's traces.
+report::ReportInputs fitReportInputs(const FitResults& results, const LabelledCorpus& corpus,
+                                     const ModelSetup& setup);
+
+// The same from model.mat; throws CliError naming path when it holds no
+// samples of PHI and THETA (a fit with --store-samples none).
+report::ReportInputs storedReportInputs(const StoredModel& model, const std::string& path);
+
+// Sets the run's record to summary.json's text, and each topic's coherence
+// where the summary gives one for every topic: "coherence" as an array of
+// NT numbers or an object holding one under "perTopic" or "topics", or
+// "topics" as NT objects each with a number "coherence". A summary that is
+// not a JSON object is refused with a CliError naming path.
+void addRunRecord(report::ReportInputs& inputs, const std::string& summaryText,
+                  const std::string& path);
+
+}  // namespace velmora::cli

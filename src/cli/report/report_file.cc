@@ -1,0 +1,108 @@
+#include "cli/report/report_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "cli/input_error.h"
+#include "report/report_json.h"
+#include "report/report_page.h"
+
+namespace velmora::cli {
+namespace {
+
+// What every report page holds (report/SCHEMA.md: the document's format).
+constexpr char kReportMark[] = "\"format\":\"velmora-report\"";
+
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Nothing at path, or a report page velmora wrote there.
+void checkReplaceable(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return;
+  bool isReport = false;
+  if (S_ISREG(status.st_mode)) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    isReport = text.find(kReportMark) != std::string::npos;
+  }
+  if (!isReport)
+    throw CliError(path + ": is there and is not a report that velmora wrote; it is left as "
+                          "it is (move it away to write the report)");
+}
+
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    std::string pattern = directoryOf(target) + "/." +
+                          (slash == std::string::npos ? target : target.substr(slash + 1)) +
+                          ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd_ = ::mkstemp(name.data());
+    if (fd_ < 0) throw CliError(target + ": cannot create a file beside it: " + std::strerror(errno));
+    path_ = name.data();
+  }
+  ~TemporaryFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  // Writes text, gives it the permissions a new file gets, and renames it
+  // to target.
+  void commit(const std::string& text, const std::string& target) {
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+      const ssize_t written = ::write(fd_, data, left);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) fail(target);
+      data += written;
+      left -= static_cast<std::size_t>(written);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd_, 0666 & ~mask) != 0 || ::fsync(fd_) != 0) fail(target);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) fail(target);
+    if (::rename(path_.c_str(), target.c_str()) != 0) fail(target);
+    path_.clear();
+  }
+
+ private:
+  [[noreturn]] static void fail(const std::string& target) {
+    throw CliError(target + ": cannot write: " + std::strerror(errno));
+  }
+
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace
+
+void writeReportFile(const std::string& path, const report::ReportInputs& inputs) {
+  std::string page;
+  try {
+    page = report::reportPage(report::reportJson(inputs));
+  } catch (const report::ReportInputError& error) {
+    throw CliError(path + ": cannot make the report: " + error.what());
+  }
+  checkReplaceable(path);
+  TemporaryFile file(path);
+  file.commit(page, path);
+}
+
+}  // namespace velmora::cli
