@@ -171,7 +171,8 @@ std::string workingDirectory() {
 }
 
 // What the checkpoints record for `velmora resume`; a resume of input
-// files that changed since is refused here, before the corpus is read.
+// files that changed since is refused here, once the readers have found
+// nothing wrong with them, and before the fit.
 ToolSections toolSectionsFor(const FitOptions& options, const FitCheckpointing& checkpointing) {
   ToolSections tool{checkpointing.fitArguments, workingDirectory(), ""};
   if (options.checkpointEvery.off() && checkpointing.resumeFrom == nullptr) return tool;
@@ -305,8 +306,6 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
   StagedOutput output(options.outputDir, options.force, inputFiles(options));
   const std::string checkpointPath = checkpointPathFor(options.outputDir);
   prepareCheckpointPlace(checkpointPath, options, checkpointing.resumeFrom != nullptr);
-  RunCheckpointer checkpointer(checkpointPath, options.checkpointEvery,
-                               toolSectionsFor(options, checkpointing));
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
   warnings.flush(stderr);
   noteReportNotBuilt(options);
@@ -314,6 +313,8 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
 
   Clock::time_point start = Clock::now();
   LabelledCorpus corpus = readCorpus(options);
+  RunCheckpointer checkpointer(checkpointPath, options.checkpointEvery,
+                               toolSectionsFor(options, checkpointing));
   warnAboutDocuments(corpus, warnings);
   const ModelSetup setup = setUpModel(corpus, options.model);
   warnAboutEmptyClasses(corpus, setup, warnings);

@@ -224,6 +224,19 @@ class OneRunAtATime(WorkDirTest):
         self.assertEqual(sorted(os.listdir(self.work)), [".out.old-abc123", "out"])
 
 
+class KilledWhileWriting(WorkDirTest):
+    def test_the_temporary_file_of_an_output_file_goes_with_its_staging(self):
+        # SIGKILL while report.html was being written leaves its temporary
+        # file in the staging directory; the next run still removes it all.
+        staging = self.path(".out.tmp-Ab12Cd")
+        os.mkdir(staging)
+        self.write(os.path.join(".out.tmp-Ab12Cd", "loglik.csv"), "1\n")
+        self.write(os.path.join(".out.tmp-Ab12Cd", ".report.html.Xy34Zw"), "<html")
+        result = self.fit(fixture("corpus.txt"), *SHORT)
+        self.assertNotIn("warning", result.stderr)
+        self.assertEqual(sorted(os.listdir(self.work)), ["out"])
+
+
 class Interrupted(WorkDirTest):
     def test_an_interrupt_says_what_happened_in_one_line(self):
         # SIGHUP ends the run at once; SIGINT and SIGTERM let the sweep
