@@ -235,11 +235,6 @@ const RefusalCase kRefusals[] = {
        setValue<std::int32_t>(checkpoint, "run.samplesTaken", 0, 1);
      },
      "number of samples taken"},
-    {"beta and NW*beta apart",
-     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
-       setValue<double>(checkpoint, "run.NWbeta", 0, 1.0);
-     },
-     "beta and NW*beta do not agree"},
     {"a generator out of range",
      [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
        setValue<std::int32_t>(checkpoint, "run.generator", 624, 9999);

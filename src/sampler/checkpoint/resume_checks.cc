@@ -1,7 +1,6 @@
 // A checkpoint is taken up only when it is of this very call and every
 // section the state needs is there, of its size, with values the run can
 // hold: a checkpoint that passes cannot make the run read out of bounds.
-#include <cmath>
 #include <cstdint>
 #include <sstream>
 
@@ -117,10 +116,6 @@ std::string checkValues(const VelmoraCall& call, const RunCheckpoint& in,
     return "its re-estimation flag is out of range";
   if (!isValidGeneratorState(in.value<GeneratorState>(section::kGenerator)))
     return "its generator state is out of range";
-  const double beta = in.value<double>(section::kBeta);
-  const double NWbeta = in.value<double>(section::kNWbeta);
-  if (!(NWbeta == static_cast<double>(call.NW) * beta) && !(std::isnan(NWbeta) && std::isnan(beta)))
-    return "its beta and NW*beta do not agree";
   if (shape.snapshot && in.find(section::kStoredTopics) != nullptr) {
     // No topic at or above NT in the last word of a document's mask.
     const int words = storedTopicWords(shape.NT);
