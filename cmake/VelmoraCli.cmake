@@ -1,12 +1,14 @@
 # The `velmora` command-line tool: reads a corpus, runs the core's fit and
 # writes the output directory. Its libraries come from the system:
-# CLI11 (arguments), matio (model.mat), nlohmann-json (summary.json) and
-# zlib (the checkpoint's crc32).
+# CLI11 (arguments), matio (model.mat), nlohmann-json (summary.json), zlib
+# (topic-state.gz, the checkpoint's crc32) and PCRE2 (--token-regex).
 find_package(CLI11 CONFIG REQUIRED)
 find_package(nlohmann_json CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
 pkg_check_modules(MATIO REQUIRED IMPORTED_TARGET matio)
+find_package(ZLIB REQUIRED)
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 
 set(VELMORA_CLI_SOURCES
   # The command: its options, the fit and its progress, warnings, errors.
@@ -28,11 +30,16 @@ set(VELMORA_CLI_SOURCES
   # The report's subcommand and option (src/cli/report; the report itself
   # is added by VelmoraReport.cmake).
   src/cli/report/report_command_line.cc
+  # The report for people on standard output.
+  src/cli/progress/block_summary.cc
+  src/cli/progress/human_report.cc
+  src/cli/progress/run_description.cc
   # Reading a corpus in each format.
   src/cli/read/line_reader.cc
   src/cli/read/utf8.cc
   src/cli/read/integer_fields.cc
   src/cli/read/tokenizer.cc
+  src/cli/read/token_pattern.cc
   src/cli/read/stopwords.cc
   src/cli/read/vocabulary_reader.cc
   src/cli/read/labels_reader.cc
@@ -40,6 +47,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/read/uci_corpus_reader.cc
   src/cli/read/token_list_reader.cc
   src/cli/read/vocabulary_filter.cc
+  src/cli/read/mat_structure.cc
   # A model directory's model.mat read back.
   src/cli/read/model_file_reader.cc
   # The model's classes and blocks, and the warnings about the corpus and
@@ -65,14 +73,23 @@ set(VELMORA_CLI_SOURCES
   src/cli/write/loglik_svg_writer.cc
   src/cli/write/summary_writer.cc
   src/cli/write/topic_printout.cc
+  src/cli/write/state_writer.cc
+  # Using a fitted model: velmora infer and velmora evaluate.
+  src/cli/use/model_reader.cc
+  src/cli/use/new_corpus.cc
+  src/cli/use/use_results.cc
+  src/cli/use/use_outputs.cc
+  src/cli/use/use_command.cc
+  src/cli/use/use_command_line.cc
+  src/cli/use/fit_evaluation.cc
 )
 list(TRANSFORM VELMORA_CLI_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 
 add_executable(velmora ${VELMORA_CLI_SOURCES})
 target_include_directories(velmora PRIVATE "${PROJECT_SOURCE_DIR}/src")
-target_link_libraries(velmora PRIVATE velmora::core velmora::standalone_host CLI11::CLI11
+target_link_libraries(velmora PRIVATE velmora::core velmora::inference velmora::standalone_host CLI11::CLI11
                                       nlohmann_json::nlohmann_json
-                                      PkgConfig::MATIO ZLIB::ZLIB)
+                                      PkgConfig::MATIO ZLIB::ZLIB PkgConfig::PCRE2)
 target_compile_definitions(velmora PRIVATE
   VELMORA_VERSION="${PROJECT_VERSION}")
 velmora_apply_flags(velmora)

@@ -39,3 +39,20 @@ velmora_apply_flags(velmora_mex_matlab)
 set_target_properties(velmora_mex_matlab PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/matlab"
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/matlab")
+
+# VelmoraInfer.<mexext> beside it, from src/infer_gateway's source list and
+# the inference library, the same way.
+velmora_read_source_list(VELMORA_INFER_GATEWAY_SOURCES_MATLAB
+                         "${PROJECT_SOURCE_DIR}/src/infer_gateway/infer_gateway_sources.txt")
+matlab_add_mex(
+  NAME velmora_infer_mex_matlab
+  OUTPUT_NAME VelmoraInfer
+  SRC ${VELMORA_INFER_GATEWAY_SOURCES_MATLAB}
+  LINK_TO velmora_inference velmora_core
+  R2017b)
+target_include_directories(velmora_infer_mex_matlab PRIVATE "${PROJECT_SOURCE_DIR}/src")
+target_compile_definitions(velmora_infer_mex_matlab PRIVATE MX_COMPAT_32)
+velmora_apply_flags(velmora_infer_mex_matlab)
+set_target_properties(velmora_infer_mex_matlab PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/matlab"
+  RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/matlab")

@@ -71,6 +71,11 @@ void decodeCall(FuzzBytes& in, Corpus& corpus, FitConfig& config) {
     corpus.tokenDoc.push_back(in.index(corpus.ND));
   }
   if (in.rarely() && !corpus.tokenDoc.empty()) corpus.tokenDoc.pop_back();
+  // The re-estimation schedule last, so that an input that ends before it
+  // re-estimates at every iteration as it always has.
+  const std::uint8_t schedule = in.byte();
+  config.options.optimizeAfter = schedule % 8;
+  config.options.optimizeEvery = 1 + schedule / 8 % 4;
 }
 
 // A refused call: fit throws the same message and leaves no trace.

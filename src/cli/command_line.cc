@@ -9,8 +9,10 @@
 
 #include "cli/checkpoint/checkpoint_interval.h"
 #include "cli/option_values.h"
+#include "cli/read/token_pattern.h"
 #include "cli/report/report_command_line.h"
 #include "cli/setup/class_topics_option.h"
+#include "cli/use/use_command_line.h"
 #include "sampler/api/domain.h"
 
 namespace velmora::cli {
@@ -29,17 +31,30 @@ const char* const kFitFooter = R"(DESCRIPTION
   (--alpha-step minka); with --alpha-step defined the run is exactly the
   MATLAB/Octave function Velmora's, bit for bit (its step can diverge on
   corpora of many short documents: the run then keeps the entries it would
-  take out of the positive range, and says so). The
-  argument banner and the progress report go to standard output as the
-  MEX function prints them; on a terminal, a live line on standard error
-  shows the iteration, the phase and the time left.
+  take out of the positive range, and says so). --optimize-after N keeps
+  alpha and beta at their starting values through the first N burn-in
+  iterations, --optimize-every K re-estimates them every K-th iteration
+  after that (MALLET's --optimize-burn-in and --optimize-interval).
+  Standard output shows a report for people (--report human): the run's
+  sizes and blocks, then the iteration of the burn-in or the sampling,
+  the log-likelihood per token, beta, alpha summed over each block, the
+  time so far and the time left, a line at each phase's ends and about
+  every --report-interval seconds, in a log file as on a terminal.
+  --report exact prints the argument banner and the progress report
+  byte for byte as the MEX function does. On a terminal, a live line on
+  standard error shows the iteration, the phase and the time left.
 
 CORPUS FORMATS
   text    One document per line: NAME<TAB>LABEL<TAB>TEXT. Blank lines are
           skipped; further tabs belong to the text. The text is split into
           words: maximal runs of letters, where a letter is an ASCII letter
           or any byte >= 0x80 (so UTF-8 words stay whole); ASCII letters are
-          lowercased. Stopwords are dropped (--stopwords, --keep-stopwords).
+          lowercased. With --keep-digits, maximal runs of letters and
+          digits that hold a letter ("utf8", "x86"; "2024" is no word);
+          with --token-regex REGEX, the matches of REGEX (PCRE2 with
+          Unicode properties: "\p{L}[\p{L}\p{P}]*\p{L}" keeps "don't"),
+          ASCII letters lowercased; stopword files are split alike.
+          Stopwords are dropped (--stopwords, --keep-stopwords).
           Words are numbered in order of first appearance. Tokens go to the
           sampler in document order and, within a document, in text order.
   uci     The UCI bag-of-words pair. CORPUS is docword.txt: three header
@@ -73,22 +88,37 @@ OUTPUT (DIR)
   model.mat       PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT exactly as the MATLAB
                   call returns them, plus VOCABULARY, CLASSES and DOCUMENTS
                   (column cells of text), TC (topics per block), DOCCLASS
-                  (1-based), DOCLENGTH, WORDFREQ, and the burn-in's
-                  BETATRACE and ALPHATRACE (each class's alpha total).
+                  (1-based), DOCLENGTH, WORDFREQ, the burn-in's BETATRACE
+                  and ALPHATRACE (each class's alpha total), and
+                  MODELFORMAT (what velmora infer and evaluate check).
                   MAT version 5: load it in MATLAB or Octave. A version 5
-                  variable holds at most 2 GB; a run
-                  whose model.mat would not fit is refused before it starts.
+                  variable holds at most 2 GB; a run whose model.mat would
+                  not fit is refused before it starts.
                   With --store-samples mean, PHI and THETA are 1-by-1 cells
                   holding the samples' mean; with none, 0-by-1 cells.
-  topics.txt      Per topic: number, block and class, then the 20 most
-                  probable words with their probabilities averaged over the
-                  samples.
+  topics.txt      One line per topic, tab-separated as MALLET's topic keys:
+                  number, block, class, alpha, tokens at the end of the
+                  run, and the --top-words (20) most probable words of the
+                  samples' mean, separated by spaces; then its coherence
+                  (UMass, NPMI of its --coherence-words top words).
   doc-topics.csv  Per document: name, class and mean topic proportions (NA
-                  where there is none: a class without tokens).
+                  where there is none: a class without tokens); the header
+                  names each topic's block and class ("topic3 block1 news").
+  doc-topics-sparse.csv
+                  In place of doc-topics.csv with --doc-topics-max K or
+                  --doc-topics-threshold T: "document,class,topic,proportion"
+                  rows, per document the topics of proportion T or more, at
+                  most K, largest first.
+  topic-state.gz  With --save-state: every token's final topic, gzip text
+                  as MALLET's --output-state ("doc source pos typeindex
+                  type topic", numbers from 0).
   loglik.csv      The burn-in log-likelihood trace (LOGLIK).
-  loglik.svg      A plot of that trace.
+  loglik.svg      A plot of that trace, its y-axis fitted to the trace
+                  after its first tenth (at most 20 iterations).
   summary.json    Inputs, sizes, classes, seed, timings, final alpha and beta
-                  (a value that is no number as the string "NaN").
+                  (a value that is no number as the string "NaN"), the
+                  coherence, and with --held-out F the held-out documents'
+                  log-likelihood per token, perplexity and class accuracy.
   report.html     The interactive report of the fit: one page that opens
                   offline in a browser (see velmora report --help); not
                   with --no-report, nor from a velmora built without it.
@@ -214,6 +244,22 @@ void addRunOptions(CLI::App& fit, FitOptions& options) {
       ->transform(integerOption("--threads", 1, domain::kMaxBurninThreads))->type_name("T")->default_str("auto")->group(group);
 }
 
+// When the burn-in re-estimates alpha and beta (MALLET's
+// --optimize-burn-in and --optimize-interval).
+void addReestimationScheduleOptions(CLI::App& fit, FitOptions& options) {
+  const std::string group = "Run";
+  fit.add_option("--optimize-after", options.optimizeAfter,
+                 "Keep alpha and beta at their starting values\n"
+                 "through the first N burn-in iterations, then\n"
+                 "re-estimate them (default 0: from the first)")
+      ->transform(count("--optimize-after"))->type_name("N")->group(group);
+  fit.add_option("--optimize-every", options.optimizeEvery,
+                 "Re-estimate alpha and beta every K-th burn-in\n"
+                 "iteration from --optimize-after on, keeping\n"
+                 "them in between (default 1: every iteration)")
+      ->transform(positiveCount("--optimize-every"))->type_name("K")->group(group);
+}
+
 void addOutputOptions(CLI::App& fit, FitOptions& options) {
   const std::string group = "Output";
   fit.add_option("-o,--output", options.outputDir, "The output directory (see OUTPUT)")
@@ -222,8 +268,9 @@ void addOutputOptions(CLI::App& fit, FitOptions& options) {
                "Replace an earlier output of velmora in DIR, once\n"
                "the new results are complete (see OUTPUT)")->group(group);
   fit.add_flag("-q,--quiet", options.quiet,
-               "No banner, no report, no live line (warnings\n"
-               "and errors still go to standard error)")->group(group);
+               "No banner, no report, no live line, no\n"
+               "--print-topics (warnings and errors still go\n"
+               "to standard error)")->group(group);
   fit.add_option("--store-samples", options.storeSamples,
                  "What model.mat keeps of the samples: all, their\n"
                  "mean (PHI and THETA then hold one matrix each)\n"
@@ -266,6 +313,68 @@ std::vector<std::string> argumentsAfter(const char* name, int argc, char** argv)
   return std::vector<std::string>(argv + std::min(first + 1, argc), argv + argc);
 }
 
+// A pattern of --token-regex that compiles.
+CLI::Validator tokenPatternOption() {
+  return CLI::Validator(
+      [](const std::string& pattern) {
+        try {
+          TokenPattern compiled(pattern);
+        } catch (const TokenPatternError& error) {
+          return std::string(error.what());
+        }
+        return std::string();
+      },
+      "");
+}
+
+// The shapes of the outputs that topic-model users know from MALLET, and
+// the text format's word rule.
+void addOutputShapeOptions(CLI::App& fit, FitOptions& options) {
+  const std::string group = "Output";
+  fit.add_option("--top-words", options.topWords, "Words of each topic in topics.txt")
+      ->transform(positiveCount("--top-words"))->type_name("N")->group(group);
+  fit.add_option("--doc-topics-max", options.docTopicsMax,
+                 "Write doc-topics-sparse.csv in place of\n"
+                 "doc-topics.csv, with at most K topics a\n"
+                 "document, the largest first")
+      ->transform(positiveCount("--doc-topics-max"))->type_name("K")->default_str("none")
+      ->group(group);
+  fit.add_option("--doc-topics-threshold", options.docTopicsThreshold,
+                 "Write doc-topics-sparse.csv in place of\n"
+                 "doc-topics.csv, without the topics whose\n"
+                 "proportion is below T (0 to 1)")
+      ->transform(fractionOption("--doc-topics-threshold"))->type_name("T")->default_str("none")
+      ->group(group);
+  fit.add_flag("--save-state", options.saveState,
+               "Also write topic-state.gz: every token's final\n"
+               "topic, as MALLET's --output-state")->group(group);
+  fit.add_flag("--keep-digits", options.keepDigits,
+               "Words are runs of letters and digits that hold\n"
+               "a letter (\"utf8\", \"x86\"), not of letters alone\n"
+               "(text)")->group("Corpus");
+  fit.add_option("--token-regex", options.tokenRegex,
+                 "Words are the matches of this regular\n"
+                 "expression (PCRE2, Unicode: \\p{L} a letter),\n"
+                 "ASCII letters lowercased (text)")
+      ->check(tokenPatternOption())->type_name("REGEX")->group("Corpus");
+}
+
+// What the report on standard output looks like.
+void addProgressReportOptions(CLI::App& fit, FitOptions& options) {
+  const std::string group = "Output";
+  fit.add_option("--report", options.report,
+                 "human: the progress for people (iteration of\n"
+                 "the phase, loglik per token, alpha by block,\n"
+                 "time left); exact: the MEX function's text,\n"
+                 "byte for byte")
+      ->transform(choiceOption("--report", {"human", "exact"}))
+      ->type_name("STYLE")->default_str("human")->group(group);
+  fit.add_option("--report-interval", options.reportInterval,
+                 "Seconds between two lines of the human report\n"
+                 "(0: a line every iteration)")
+      ->transform(integerOption("--report-interval", 0, 86400))->type_name("S")->group(group);
+}
+
 FitOptions defaultOptions() {
   FitOptions options;
   options.model.sharedTopics = 5;
@@ -280,6 +389,8 @@ FitOptions defaultOptions() {
 // The options that only some formats read.
 void checkFormatOptions(const FitOptions& options) {
   if (options.format == CorpusFormat::kText) {
+    if (options.keepDigits && !options.tokenRegex.empty())
+      throw CLI::ValidationError("--keep-digits", "and --token-regex: give one of the two");
     if (!options.vocabPath.empty())
       throw CLI::ValidationError("--vocab", "applies to --format uci and tokens only");
     if (!options.labelsPath.empty())
@@ -289,6 +400,10 @@ void checkFormatOptions(const FitOptions& options) {
   if (!options.stopwordFiles.empty() || options.keepStopwords)
     throw CLI::ValidationError("--stopwords/--keep-stopwords",
                                "apply to --format text only");
+  if (options.keepDigits)
+    throw CLI::ValidationError("--keep-digits", "applies to --format text only");
+  if (!options.tokenRegex.empty())
+    throw CLI::ValidationError("--token-regex", "applies to --format text only");
 }
 
 }  // namespace
@@ -309,7 +424,13 @@ CommandLine parseCommandLine(int argc, char** argv) {
   addCorpusOptions(*fit, options);
   addModelOptions(*fit, options, classTopics, sharedLabel);
   addRunOptions(*fit, options);
+  addReestimationScheduleOptions(*fit, options);
   addOutputOptions(*fit, options);
+  addProgressReportOptions(*fit, options);
+  addOutputShapeOptions(*fit, options);
+  addFitEvaluationOptions(*fit, options);
+  UseOptions inferOptions, evaluateOptions;
+  const UseCommands useCommands = addUseCommands(app, inferOptions, evaluateOptions);
   addNoReportOption(*fit, options);
   ReportOptions reportOptions;
   CLI::App* report = addReportCommand(app, reportOptions);
@@ -321,6 +442,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
   CommandLine commandLine;
   try {
     app.parse(argc, argv);
+    const bool infer = useCommands.infer->parsed();
+    if (infer || useCommands.evaluate->parsed()) {
+      checkUseFormatOptions(infer ? inferOptions : evaluateOptions);
+      commandLine.use = std::move(infer ? inferOptions : evaluateOptions);
+      return commandLine;
+    }
     if (resumeCommand->parsed()) {
       commandLine.resume = resume;
       return commandLine;
@@ -333,6 +460,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
     checkFormatOptions(options);
     options.model.classTopics = parseClassTopics(classTopics);
     if (fit->count("--shared-label") > 0) options.model.sharedLabel = sharedLabel;
+    options.sparseDocTopics =
+        fit->count("--doc-topics-max") > 0 || fit->count("--doc-topics-threshold") > 0;
   } catch (const CLI::CallForHelp& help) {
     commandLine.exitStatus = app.exit(help);
     return commandLine;
@@ -343,8 +472,13 @@ CommandLine parseCommandLine(int argc, char** argv) {
     commandLine.exitStatus = app.exit(version);
     return commandLine;
   } catch (const CLI::ParseError& error) {
+    const char* command = useCommands.infer->parsed()      ? "infer"
+                          : useCommands.evaluate->parsed() ? "evaluate"
+                          : report->parsed()               ? "report"
+                          : resumeCommand->parsed()        ? "resume"
+                                                           : "fit";
     std::fprintf(stderr, "velmora: %s\nRun \"velmora %s --help\" for the options.\n",
-                 error.what(), report->parsed() ? "report" : "fit");
+                 error.what(), command);
     commandLine.exitStatus = kUsageError;
     return commandLine;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/fit_options.h"
+#include "cli/use/use_options.h"
 #include "cli/report/report_entry.h"
 
 namespace velmora::cli {
@@ -18,6 +19,7 @@ struct ResumeOptions {
 
 struct CommandLine {
   std::optional<FitOptions> fit;  // set when `velmora fit` is to run
+  std::optional<UseOptions> use;  // set when `velmora infer` or `evaluate` is to run
   // Its arguments after "fit", which its checkpoints keep.
   std::vector<std::string> fitArguments;
   std::optional<ResumeOptions> resume;  // set when `velmora resume` is to run

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "cli/checkpoint/gentle_interrupts.h"
@@ -14,15 +15,19 @@
 #include "cli/checkpoint/run_checkpointer.h"
 #include "cli/directory/output_directory.h"
 #include "cli/input_error.h"
+#include "cli/progress/human_report.h"
+#include "cli/progress/run_description.h"
 #include "cli/progress_line.h"
 #include "cli/read/stopwords.h"
 #include "cli/read/text_corpus_reader.h"
+#include "cli/read/token_pattern.h"
 #include "cli/read/token_list_reader.h"
 #include "cli/read/uci_corpus_reader.h"
 #include "cli/read/vocabulary_filter.h"
 #include "cli/report/report_entry.h"
 #include "cli/setup/corpus_warnings.h"
 #include "cli/setup/schedule_warnings.h"
+#include "cli/use/fit_evaluation.h"
 #include "cli/warnings.h"
 #include "cli/write/doc_topics_writer.h"
 #include "cli/write/loglik_csv_writer.h"
@@ -31,6 +36,7 @@
 #include "cli/write/summary_writer.h"
 #include "cli/write/top_words.h"
 #include "cli/write/topic_printout.h"
+#include "cli/write/state_writer.h"
 #include "cli/write/topics_writer.h"
 
 namespace velmora::cli {
@@ -67,12 +73,22 @@ std::vector<std::string> inputFiles(const FitOptions& options) {
   return files;
 }
 
+// The text format's corpus, split into words by --token-regex or the
+// built-in rule (with --keep-digits), its stopword files too.
+LabelledCorpus readText(const FitOptions& options) {
+  std::optional<TokenPattern> pattern;
+  if (!options.tokenRegex.empty()) pattern.emplace(options.tokenRegex);
+  const WordRule rule{options.keepDigits, pattern ? &*pattern : nullptr};
+  return readTextCorpus(options.corpusPath,
+                        buildStopwords(!options.keepStopwords, options.stopwordFiles, rule),
+                        rule);
+}
+
 LabelledCorpus readCorpus(const FitOptions& options) {
   LabelledCorpus corpus;
   switch (options.format) {
     case CorpusFormat::kText:
-      corpus = readTextCorpus(options.corpusPath,
-                              buildStopwords(!options.keepStopwords, options.stopwordFiles));
+      corpus = readText(options);
       break;
     case CorpusFormat::kUci:
       corpus = readUciCorpus(options.corpusPath, vocabularyPath(options), options.labelsPath);
@@ -127,6 +143,8 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   config.options.reestimateAlpha = !options.fixedAlpha;
   config.options.reestimateBeta = !options.fixedBeta;
   config.options.burninThreads = options.threads;
+  config.options.optimizeAfter = options.optimizeAfter;
+  config.options.optimizeEvery = options.optimizeEvery;
   // Samples column-major, as model.mat stores them, so they are held once.
   config.options.sampleLayout = SampleLayout::kColumnMajor;
   // Without every sample in model.mat, the mean is all the outputs need.
@@ -135,19 +153,39 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   return config;
 }
 
+// The fit, with SIGINT and SIGTERM noted for the observer rather than
+// ending the process.
+FitResults fitCatchingInterrupts(const Corpus& input, const FitConfig& config,
+                                 ProgressHost& host) {
+  GentleInterrupts interrupts;
+  return fit(input, config, host.host());
+}
+
 // The host, and whatever scratch of the run it still holds, goes as soon
-// as the fit returns, before the results are written. While it runs, an
-// interrupt lets the sweep finish (run_checkpointer.h).
-FitResults fitWithProgress(const Corpus& input, const FitConfig& config,
-                           const FitOptions& options) {
+// as the fit returns, before the results are written. The human report
+// watches the run through its observer, beside the checkpoints'; the exact
+// one is the sampler's own text. While it runs, an interrupt lets the sweep
+// finish (run_checkpointer.h).
+FitResults fitWithProgress(const Corpus& input, FitConfig config, const FitOptions& options,
+                           const ModelSetup& setup, RunCheckpointer& checkpointer) {
+  const bool human = options.report == ReportStyle::kHuman;
   ProgressHost host({config.N, config.NS, config.LAG}, options.quiet,
-                    ::isatty(STDERR_FILENO) == 1);
-  FitResults results;
-  {
-    GentleInterrupts interrupts;
-    results = fit(input, config, host.host());
+                    ::isatty(STDERR_FILENO) == 1, stderr, !human);
+  if (!human) {
+    FitResults results = fitCatchingInterrupts(input, config, host);
+    host.finish();
+    return results;
   }
+  HumanReport report({static_cast<long long>(input.tokenWord.size()), setup.classTopics,
+                      config.N, config.NS, config.LAG,
+                      static_cast<double>(options.reportInterval), !options.fixedAlpha,
+                      options.optimizeAfter, options.optimizeEvery},
+                     host);
+  describeRun(report, options, input, setup);
+  if (!options.quiet) checkpointer.watchFirst(report.observer());
+  FitResults results = fitCatchingInterrupts(input, config, host);
   host.finish();
+  report.finish(results);
   return results;
 }
 
@@ -237,7 +275,7 @@ void noteCheckpointCost(const FitOptions& options, const RunCheckpointer& checkp
 // Said once, before the fit, where a report is asked for and cannot be
 // made; the rest of the output is as ever, so --quiet silences it.
 void noteReportNotBuilt(const FitOptions& options) {
-  if (options.report && !reportIsBuilt())
+  if (options.writeReport && !reportIsBuilt())
     note(options, std::string(reportNotBuiltReason()) +
                       ", so report.html is not written (--no-report silences this)");
 }
@@ -275,26 +313,47 @@ void checkBeforeTheFit(const Corpus& input, const FitConfig& config, const FitOp
 // report.html, after summary.json, whose record it shows.
 void writeReport(StagedOutput& output, const FitOptions& options, const LabelledCorpus& corpus,
                  const ModelSetup& setup, const FitResults& results) {
-  if (!options.report || !reportIsBuilt()) return;
+  if (!options.writeReport || !reportIsBuilt()) return;
   writeFitReport(output.pathOf(kReportFileName), output.target(), results, corpus, setup,
                  output.pathOf("summary.json"));
+}
+
+// doc-topics.csv, or its sparse form where the options ask for it.
+void writeDocTopics(StagedOutput& output, const FitOptions& options,
+                    const LabelledCorpus& corpus, const ModelSetup& setup,
+                    const FitResults& results) {
+  if (!options.sparseDocTopics) {
+    writeDocTopicsFile(output.pathOf("doc-topics.csv"), results.docTopicSamples, corpus, setup);
+    return;
+  }
+  writeSparseDocTopicsFile(output.pathOf("doc-topics-sparse.csv"), results.docTopicSamples,
+                           corpus, setup, {options.docTopicsMax, options.docTopicsThreshold});
 }
 
 void writeResults(StagedOutput& output, const FitOptions& options,
                   const LabelledCorpus& corpus, const ModelSetup& setup,
                   const FitResults& results, RunTimings& timings,
-                  const std::vector<std::vector<WordProbability>>& topWords) {
+                  const std::vector<std::vector<WordProbability>>& topWords,
+                  const FitEvaluation& evaluation, const HeldOutDocuments& heldOut) {
   const Clock::time_point start = Clock::now();
   output.beginWriting();
   writeModelFile(output.pathOf("model.mat"), results, corpus, setup,
                  options.storeSamples != SampleStorage::kNone);
-  writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup);
-  writeDocTopicsFile(output.pathOf("doc-topics.csv"), results.docTopicSamples, corpus,
-                     setup);
+  std::vector<std::string> topicNotes;
+  for (int t = 0; t < results.NT; ++t) topicNotes.push_back(coherenceNote(evaluation, t));
+  writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup, results.classAlpha,
+                  results.topicCount, options.topWords, topicNotes);
+  writeDocTopics(output, options, corpus, setup, results);
+  if (options.saveState)
+    writeStateFile(output.pathOf("topic-state.gz"), corpus, setup, results.tokenTopic,
+                   results.classAlpha, results.beta);
   writeLoglikCsv(output.pathOf("loglik.csv"), results.loglikTrace);
   writeLoglikSvg(output.pathOf("loglik.svg"), results.loglikTrace);
   timings.writeSeconds = secondsSince(start);
-  writeSummaryFile(output.pathOf("summary.json"), options, corpus, setup, results, timings);
+  writeSummaryFile(output.pathOf("summary.json"), options, corpus, setup, results, timings,
+                   [&](nlohmann::ordered_json& summary) {
+                     addEvaluationToSummary(summary, evaluation, heldOut, setup);
+                   });
   writeReport(output, options, corpus, setup, results);
   output.commit();
 }
@@ -316,13 +375,17 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
   RunCheckpointer checkpointer(checkpointPath, options.checkpointEvery,
                                toolSectionsFor(options, checkpointing));
   warnAboutDocuments(corpus, warnings);
-  const ModelSetup setup = setUpModel(corpus, options.model);
+  ModelSetup setup = setUpModel(corpus, options.model);
   warnAboutEmptyClasses(corpus, setup, warnings);
+  const HeldOutDocuments heldOut =
+      holdOutDocuments(corpus, setup, options.heldOutFraction, options.seed);
   FitConfig config = samplerConfig(options, setup);
   attachCheckpoints(config, checkpointer, options, checkpointing);
   Corpus input = samplerCorpus(corpus, setup);
   checkBeforeTheFit(input, config, options, corpus, setup);
   warnAboutSchedule(config.N, config.NS, config.LAG, warnings);
+  warnAboutReestimationSchedule(config.N, options.optimizeAfter,
+                                !options.fixedAlpha || !options.fixedBeta, warnings);
   warnings.flush(stderr);
   timings.readSeconds = secondsSince(start);
   note(options, "read " + std::to_string(input.ND) + " documents, " +
@@ -331,22 +394,24 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
                     std::to_string(setup.classNames.size()) + " classes");
 
   start = Clock::now();
-  const FitResults results = fitWithProgress(input, config, options);
+  const FitResults results = fitWithProgress(input, config, options, setup, checkpointer);
   throwIfInterrupted(checkpointer, options);
   noteCheckpointCost(options, checkpointer);
   warnOfAlphaGuard(results.report);
   returnTokens(input, corpus);
   timings.fitSeconds = secondsSince(start);
+  const FitEvaluation evaluation = evaluateFit(results, options, corpus, setup, heldOut);
+  if (evaluation.hasHeldOut) note(options, heldOutNote(evaluation, heldOut));
 
   const auto topWords =
       topWordsOfTopics(results.wordTopicSamples, static_cast<int>(corpus.vocabulary.size()),
-                       results.NT, std::max(kWordsPerTopic, options.printTopics));
-  writeResults(output, options, corpus, setup, results, timings, topWords);
+                       results.NT, std::max(options.topWords, options.printTopics));
+  writeResults(output, options, corpus, setup, results, timings, topWords, evaluation, heldOut);
   removeFinishedCheckpoint(checkpointPath);
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
   warnings.flush(stderr);
   note(options, "wrote " + output.target());
-  if (options.printTopics > 0)
+  if (options.printTopics > 0 && !options.quiet)
     printTopicsByClass(stdout, topWords, corpus, setup, options.printTopics);
 }
 

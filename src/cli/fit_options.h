@@ -16,6 +16,10 @@ enum class CorpusFormat { kText, kUci, kTokens };
 // sample, or none (topics.txt and doc-topics.csv show the mean in every case).
 enum class SampleStorage { kAll, kMean, kNone };
 
+// The report on standard output: for people (human), or the MEX
+// function's text byte for byte (exact).
+enum class ReportStyle { kHuman, kExact };
+
 struct FitOptions {
   // The corpus.
   std::string corpusPath;
@@ -39,14 +43,34 @@ struct FitOptions {
   bool fixedAlpha = false;
   bool fixedBeta = false;
   int threads = 0;  // of the burn-in's alpha step; 0: the run chooses
+  // The burn-in's re-estimation schedule (SamplerOptions::optimizeAfter,
+  // optimizeEvery); 0 and 1 re-estimate before every sweep.
+  int optimizeAfter = 0;
+  int optimizeEvery = 1;
 
   // The output.
   std::string outputDir;
   bool force = false;
   bool quiet = false;
+  ReportStyle report = ReportStyle::kHuman;
+  int reportInterval = 5;  // seconds between two lines of the human report
   SampleStorage storeSamples = SampleStorage::kAll;
   int printTopics = 0;  // words per topic printed at the end; 0: none
-  bool report = true;   // write report.html (where the report is built)
+  bool writeReport = true;  // report.html (where the report is built)
+  int topWords = 20;    // words per topic in topics.txt
+  // The sparse doc-topics-sparse.csv in place of doc-topics.csv where
+  // either is given: at most this many topics a document (0: no limit),
+  // none below the threshold.
+  int docTopicsMax = 0;
+  double docTopicsThreshold = 0.0;
+  bool sparseDocTopics = false;
+  bool saveState = false;  // topic-state.gz
+  bool keepDigits = false;  // text: digits inside words
+  std::string tokenRegex;   // text: the words are its matches, if given
+
+  // The model's quality (cli/use/fit_evaluation.h).
+  int coherenceWords = 10;     // top words of each topic scored for coherence
+  double heldOutFraction = 0;  // of each class's documents kept out of the fit
 
   // How often the run writes DIR.checkpoint (by default every 10 minutes).
   CheckpointInterval checkpointEvery;

@@ -8,6 +8,8 @@
 #include "cli/command_line.h"
 #include "cli/fit_command.h"
 #include "cli/input_error.h"
+#include "cli/use/use_command.h"
+#include "inference/inference_error.h"
 #include "cli/report/report_entry.h"
 #include "cli/resume_command.h"
 #include "sampler/api/fit.h"
@@ -18,10 +20,12 @@ constexpr int kInterruptedStatus = 130;
 int main(int argc, char** argv) {
   using namespace velmora::cli;
   const CommandLine commandLine = parseCommandLine(argc, argv);
-  if (!commandLine.fit && !commandLine.report && !commandLine.resume)
+  if (!commandLine.fit && !commandLine.use && !commandLine.report && !commandLine.resume)
     return commandLine.exitStatus;
   try {
-    if (commandLine.report)
+    if (commandLine.use)
+      runUse(*commandLine.use);
+    else if (commandLine.report)
       runReport(*commandLine.report);
     else if (commandLine.resume)
       runResume(*commandLine.resume);
@@ -38,6 +42,8 @@ int main(int argc, char** argv) {
   } catch (const velmora::InputError& error) {
     std::fprintf(stderr, "velmora: the model is outside the sampler's limits: %s\n",
                  error.what());
+  } catch (const velmora::inference::InferenceError& error) {
+    std::fprintf(stderr, "velmora: %s\n", error.what());
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "velmora: out of memory\n");
   } catch (const std::exception& error) {

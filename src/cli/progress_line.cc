@@ -5,12 +5,13 @@
 namespace velmora::cli {
 
 ProgressHost::ProgressHost(RunSchedule schedule, bool quiet, bool showLiveLine,
-                           std::FILE* liveOutput)
+                           std::FILE* liveOutput, bool samplerText)
     : memory_(stdout),
       host_{this, &ProgressHost::allocate, &ProgressHost::release,
             &ProgressHost::print, &ProgressHost::refresh, nullptr},
       schedule_(schedule),
       quiet_(quiet),
+      samplerText_(samplerText),
       showLiveLine_(showLiveLine && !quiet),
       liveOutput_(liveOutput),
       start_(std::chrono::steady_clock::now()) {}
@@ -31,7 +32,7 @@ void ProgressHost::release(void* self, void* block) {
 
 void ProgressHost::print(void* self, const char* text) {
   auto* host = static_cast<ProgressHost*>(self);
-  if (host->quiet_) return;
+  if (host->quiet_ || !host->samplerText_) return;
   host->erase();
   const Host& output = host->memory_.host();
   output.print(output.context, text);
@@ -40,7 +41,7 @@ void ProgressHost::print(void* self, const char* text) {
 
 void ProgressHost::refresh(void* self) {
   auto* host = static_cast<ProgressHost*>(self);
-  if (host->quiet_) return;
+  if (host->quiet_ || !host->samplerText_) return;
   const Host& output = host->memory_.host();
   output.refresh(output.context);
   host->draw();
@@ -59,6 +60,23 @@ void ProgressHost::notice(const char* text) {
     const long firstSample = (schedule_.N + lag - 1) / lag * lag;
     done_ = firstSample + (count - 1L) * lag + 1;
   }
+}
+
+void ProgressHost::progress(long done, const char* phase) {
+  done_ = done;
+  phase_ = phase;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastDrawn_ < std::chrono::milliseconds(200)) return;
+  lastDrawn_ = now;
+  draw();
+}
+
+void ProgressHost::printLine(const std::string& line) {
+  if (quiet_) return;
+  erase();
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
 }
 
 void ProgressHost::draw() {

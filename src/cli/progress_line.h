@@ -1,10 +1,11 @@
 // The host of a run of the tool: the sampler's memory comes from a
-// StandaloneHost and its banner and report lines go to standard output as
-// they are (or nowhere with --quiet). On a terminal, a live line on
-// standard error shows the iteration, the phase and the time left. The
-// sampler tells its progress only through the text it prints, so the live
-// line reads the "Burnin iteration: i/total" and "Obtain sample: k/NS"
-// lines and is redrawn when the sampler asks the host to refresh.
+// StandaloneHost and, with --report exact, its banner and report lines go
+// to standard output as they are (nowhere with --report human, whose lines
+// come through printLine, or with --quiet). On a terminal, a live line on
+// standard error shows the iteration, the phase and the time left. Under
+// --report exact the live line reads the "Burnin iteration: i/total" and
+// "Obtain sample: k/NS" lines and is redrawn when the sampler asks the host
+// to refresh; under --report human the run's observer tells it (progress).
 #pragma once
 
 #include <chrono>
@@ -24,9 +25,10 @@ struct RunSchedule {
 class ProgressHost {
  public:
   // showLiveLine: draw the live line on liveOutput (standard error when it
-  // is a terminal); quiet: print nothing at all.
+  // is a terminal); quiet: print nothing at all; samplerText: pass the
+  // sampler's own text on to standard output.
   ProgressHost(RunSchedule schedule, bool quiet, bool showLiveLine,
-               std::FILE* liveOutput = stderr);
+               std::FILE* liveOutput = stderr, bool samplerText = true);
   ~ProgressHost();
   ProgressHost(const ProgressHost&) = delete;
   ProgressHost& operator=(const ProgressHost&) = delete;
@@ -35,6 +37,12 @@ class ProgressHost {
 
   // Removes the live line, for the end of the run.
   void finish();
+
+  // The iterations done and the phase ("burn-in", "sampling"), from the
+  // run's observer; the live line is redrawn at most a few times a second.
+  void progress(long done, const char* phase);
+  // A line of the report to standard output, the live line erased first.
+  void printLine(const std::string& line);
 
  private:
   static void* allocate(void* self, std::size_t count, std::size_t size);
@@ -50,12 +58,14 @@ class ProgressHost {
   Host host_;
   RunSchedule schedule_;
   bool quiet_;
+  bool samplerText_;
   bool showLiveLine_;
   std::FILE* liveOutput_;
   bool lineShown_ = false;
   const char* phase_ = "starting";
   long done_ = 0;  // iterations done, as far as the printed lines tell
   std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point lastDrawn_;
 };
 
 // "1:05" or "1:02:05".

@@ -26,6 +26,10 @@ MODEL = ["--shared-topics", "2", "--class-topics", "1,news=2",
          "--alpha", "0.3", "--beta", "0.05",
          "--burnin", "25", "--samples", "3", "--lag", "2", "--seed", "7"]
 
+# The MEX function's banner and progress text on standard output, byte for
+# byte, for the tests that read it (the human report is the default).
+EXACT = ["--report", "exact"]
+
 
 def fixture(name):
     return os.path.join(FIXTURES, name)

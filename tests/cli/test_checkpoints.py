@@ -68,12 +68,19 @@ class CheckpointTest(WorkDirTest):
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 cwd=self.work)
 
-    def interrupted_fit(self, arguments, output, sig=signal.SIGINT):
-        """A long fit (one that prints its report) stopped by sig once its
-        burn-in has reported; returns (status, stderr)."""
-        process = self.start("fit", *arguments, "-o", output)
+    # How a fit reports on standard output, and the line that shows it is
+    # well into its burn-in: the sampler's own text, or the report for
+    # people (whose observer runs beside the checkpoints').
+    EXACT = (["--report", "exact"], b"Burnin iteration: 100/")
+    HUMAN = (["--report", "human", "--report-interval", "0"], b"burn-in 100/")
+
+    def interrupted_fit(self, arguments, output, sig=signal.SIGINT, report=EXACT):
+        """A long fit stopped by sig once its burn-in has reported; returns
+        (status, stderr)."""
+        options, started = report
+        process = self.start("fit", *arguments, *options, "-o", output)
         for line in process.stdout:
-            if line.startswith(b"Burnin iteration: 100/"):
+            if line.startswith(started):
                 break
         process.send_signal(sig)
         _, stderr = process.communicate(timeout=120)
@@ -149,10 +156,10 @@ class Interrupts(CheckpointTest):
         arguments = [self.corpus, *model_arguments("joint", "defined", "all", burnin=20000)]
         result = run_velmora("fit", *arguments, "-q", "-o", "full", cwd=self.work)
         self.assertEqual(result.returncode, 0, result.stderr)
-        for sig in (signal.SIGINT, signal.SIGTERM):
+        for sig, report in ((signal.SIGINT, self.EXACT), (signal.SIGTERM, self.HUMAN)):
             with self.subTest(signal=sig.name):
                 output = "stopped-" + sig.name
-                status, stderr = self.interrupted_fit(arguments, output, sig)
+                status, stderr = self.interrupted_fit(arguments, output, sig, report)
                 self.assertEqual(status, 130, stderr)
                 self.assertIn("interrupted by " + sig.name + " after iteration ", stderr)
                 self.assertIn("velmora resume " + output, stderr)

@@ -7,7 +7,7 @@ import signal
 import subprocess
 import unittest
 
-from cli_support import MODEL, VELMORA, WorkDirTest, fixture, read_text, run_velmora
+from cli_support import EXACT, MODEL, VELMORA, WorkDirTest, fixture, read_text, run_velmora
 
 CORPUS = read_text(fixture("corpus.txt"))
 VOCAB = read_text(fixture("vocab.txt"))
@@ -155,7 +155,7 @@ class BadInput(WorkDirTest):
         for value, burnin in [("010", 10), ("+7", 7)]:
             with self.subTest(value):
                 result = self.fit(fixture("corpus.txt"), "--burnin", value, "--samples", "1",
-                                  "--lag", "1", output="out" + value)
+                                  "--lag", "1", *EXACT, output="out" + value)
                 self.assertIn(f"Number of burnin iterations N = {burnin}\n", result.stdout)
         self.expectFailure([fixture("corpus.txt"), "--burnin", "0x10"],
                            '--burnin: "0x10" is not an integer', status=2)
@@ -208,7 +208,7 @@ class Interrupted(WorkDirTest):
         for interrupt in [signal.SIGINT, signal.SIGTERM]:
             with self.subTest(interrupt.name):
                 process = subprocess.Popen(
-                    [VELMORA, "fit", fixture("corpus.txt"), "--burnin", "100000",
+                    [VELMORA, "fit", fixture("corpus.txt"), "--burnin", "100000", *EXACT,
                      "-o", self.path("out")],
                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                     stdin=subprocess.DEVNULL)

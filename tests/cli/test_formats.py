@@ -4,7 +4,7 @@ form of the same corpus, and so the same results, bit for bit."""
 import os
 import unittest
 
-from cli_support import MODEL, WorkDirTest, fixture, read_bytes, read_text
+from cli_support import EXACT, MODEL, WorkDirTest, fixture, read_bytes, read_text
 
 TEXT = ["--format", "text", fixture("corpus.txt")]
 UCI = ["--format", "uci", fixture("docword.txt"), "--labels", fixture("labels.txt")]
@@ -28,7 +28,7 @@ class SameInputsAsTokenList(WorkDirTest):
                              f"{name}: {result_file}")
 
     def fitInto(self, output, arguments):
-        result = self.fit(*arguments, *MODEL, output=output)
+        result = self.fit(*arguments, *MODEL, *EXACT, output=output)
         return self.path(output), result
 
     def test_text_and_uci_match_the_token_list(self):
@@ -66,7 +66,7 @@ class SameInputsAsTokenList(WorkDirTest):
         cases = [([], 7, 18), (extra, 7, 18), (["--keep-stopwords"] + extra, 8, 19),
                  (["--keep-stopwords"], 12, 24)]
         for k, (options, words, tokens) in enumerate(cases):
-            result = self.fit(*TEXT, *options, *MODEL, output=f"out{k}")
+            result = self.fit(*TEXT, *options, *MODEL, *EXACT, output=f"out{k}")
             self.assertIn(f"Number of words      NW = {words}\n", result.stdout, options)
             self.assertIn(f"Number of tokens       = {tokens}\n", result.stdout, options)
 

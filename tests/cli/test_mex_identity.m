@@ -47,7 +47,7 @@ DC = [1 2 3 2 3 1];
 TC = [2 2 1];
 a = 0.3;
 ALPHA = {[a a 0 0 0], [a a a a 0], [a a 0 0 a]};
-model = ['--alpha-step defined --shared-topics 2 --class-topics 1,news=2 --alpha 0.3 --beta 0.05 ' ...
+model = ['--report exact --alpha-step defined --shared-topics 2 --class-topics 1,news=2 --alpha 0.3 --beta 0.05 ' ...
          '--burnin 25 --samples 3 --lag 2 --seed 7'];
 
 builds = {getenv('VELMORA_MEX_DIR'), ''; getenv('VELMORA_MEXGLX_DIR'), '--alpha-rule per-class'};
@@ -73,7 +73,8 @@ for b = 1:rows(builds)
   saved = load(fullfile(out, 'model.mat'));
   assert(isequal(sort(fieldnames(saved)), sort({'PHI'; 'THETA'; 'LOGLIK'; 'ALPHAOUT'; ...
          'BETAOUT'; 'VOCABULARY'; 'CLASSES'; 'DOCUMENTS'; 'TC'; 'DOCCLASS'; 'DOCLENGTH'; ...
-         'WORDFREQ'; 'BETATRACE'; 'ALPHATRACE'})), 'model.mat holds other variables');
+         'WORDFREQ'; 'BETATRACE'; 'ALPHATRACE'; 'MODELFORMAT'})), 'model.mat holds other variables');
+  assert(isequal(saved.MODELFORMAT, 1), 'MODELFORMAT is not 1');
   same_bits(saved.PHI, PHI, 'PHI');
   same_bits(saved.THETA, THETA, 'THETA');
   same_bits(saved.LOGLIK, LOGLIK, 'LOGLIK');

@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from cli_support import (MODEL, OUTPUT_FILES, VELMORA, WorkDirTest, fixture, read_text,
+from cli_support import (EXACT, MODEL, OUTPUT_FILES, VELMORA, WorkDirTest, fixture, read_text,
                          run_velmora)
 
 CORPUS = read_text(fixture("corpus.txt"))
@@ -180,7 +180,7 @@ class LongRun:
 
     def __init__(self, output):
         self.process = subprocess.Popen(
-            [VELMORA, "fit", fixture("corpus.txt"), "--burnin", "100000", "-o", output],
+            [VELMORA, "fit", fixture("corpus.txt"), "--burnin", "100000", *EXACT, "-o", output],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
         assert self.process.stdout.readline() == b"Arguments:\n"
 

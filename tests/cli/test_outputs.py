@@ -6,12 +6,13 @@ import io
 import json
 import os
 import pty
+import re
 import subprocess
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from cli_support import (MODEL, OUTPUT_FILES, VELMORA, WorkDirTest, fixture, read_bytes,
-                         read_text)
+from cli_support import (EXACT, MODEL, OUTPUT_FILES, VELMORA, WorkDirTest, fixture,
+                         read_bytes, read_text)
 
 TEXT = [fixture("corpus.txt")]
 NT = 5
@@ -27,7 +28,7 @@ def open_topics(class_index):
 class OutputFiles(WorkDirTest):
     def setUp(self):
         super().setUp()
-        self.result = self.fit(*TEXT, *MODEL, "--print-topics", "3")
+        self.result = self.fit(*TEXT, *MODEL, *EXACT, "--print-topics", "3")
         self.out = self.path("out")
 
     def test_the_directory_holds_exactly_the_documented_files(self):
@@ -73,7 +74,9 @@ class OutputFiles(WorkDirTest):
 
     def test_doc_topics_rows_are_proportions_in_the_documents_blocks(self):
         rows = list(csv.reader(io.StringIO(read_text(os.path.join(self.out, "doc-topics.csv")))))
-        self.assertEqual(rows[0], ["document", "class"] + [f"topic{t + 1}" for t in range(NT)])
+        names = ["-", "news", "sport"]
+        self.assertEqual(rows[0], ["document", "class"] + [
+            f"topic{t + 1} block{BLOCK_OF_TOPIC[t]} {names[BLOCK_OF_TOPIC[t]]}" for t in range(NT)])
         self.assertEqual([r[:2] for r in rows[1:]],
                          [[f"d{d + 1}", CLASS_OF_DOC[d]] for d in range(6)])
         for row in rows[1:]:
@@ -84,21 +87,24 @@ class OutputFiles(WorkDirTest):
                 if t not in open_topics(CLASS_INDEX[row[1]]):
                     self.assertEqual(proportions[t], 0.0, (row[0], t))
 
-    def test_topics_txt_lists_each_topic_with_its_words_by_probability(self):
-        blocks = read_text(os.path.join(self.out, "topics.txt")).split("\n\n")
-        self.assertEqual(len(blocks), NT)
+    def test_topics_txt_is_one_line_per_topic_as_mallets_topic_keys(self):
+        lines = read_text(os.path.join(self.out, "topics.txt")).splitlines()
+        self.assertEqual(len(lines), NT)
         names = ["-", "news", "sport"]
         vocabulary = read_text(fixture("vocab.txt")).split()
-        for t, block in enumerate(blocks):
-            heading, *lines = block.strip("\n").split("\n")
+        summary = json.loads(read_text(os.path.join(self.out, "summary.json")))
+        alpha = summary["result"]["alpha"]
+        counts = []
+        for t, line in enumerate(lines):
+            number, block, label, topic_alpha, tokens, words, umass, npmi = line.split("\t")
+            # The coherence after the words (test_infer.py checks its values).
+            self.assertRegex(umass + " " + npmi, r"^-?\d+\.\d{6} -?\d+\.\d{6}$")
             b = BLOCK_OF_TOPIC[t]
-            self.assertEqual(heading, f'Topic {t + 1}, block {b}, class "{names[b]}"'
-                             + (" (shared)" if b == 0 else ""))
-            words = [line.split()[0] for line in lines]
-            probabilities = [float(line.split()[1]) for line in lines]
-            self.assertEqual(sorted(words), sorted(vocabulary))  # 7 < 20: all
-            self.assertEqual(probabilities, sorted(probabilities, reverse=True))
-            self.assertAlmostEqual(sum(probabilities), 1.0, delta=7 * 5e-7)
+            self.assertEqual((number, block, label), (str(t + 1), str(b), names[b]))
+            self.assertEqual(float(topic_alpha), float(f"{alpha[b][t]:.6g}"))
+            counts.append(int(tokens))
+            self.assertEqual(sorted(words.split(" ")), sorted(vocabulary))  # 7 < 20: all
+        self.assertEqual(sum(counts), 18)
 
     def test_loglik_svg_is_xml_with_the_whole_trace_and_labelled_axes(self):
         root = ElementTree.parse(os.path.join(self.out, "loglik.svg")).getroot()
@@ -128,7 +134,7 @@ class OutputFiles(WorkDirTest):
 class Printing(WorkDirTest):
     def test_quiet_prints_nothing_and_gives_the_same_results(self):
         self.fit(*TEXT, *MODEL, output="loud")
-        quiet = self.fit(*TEXT, *MODEL, "--quiet", output="quiet")
+        quiet = self.fit(*TEXT, *MODEL, "--quiet", "--print-topics", "3", output="quiet")
         self.assertEqual((quiet.stdout, quiet.stderr), ("", ""))
         self.assertEqual(read_bytes(self.path("quiet", "model.mat")),
                          read_bytes(self.path("loud", "model.mat")))
@@ -141,16 +147,17 @@ class Printing(WorkDirTest):
                              read_bytes(self.path("auto", "model.mat")), threads)
 
     def test_per_class_rule_prints_the_one_line_report(self):
-        result = self.fit(*TEXT, *MODEL, "--alpha-rule", "per-class")
+        result = self.fit(*TEXT, *MODEL, *EXACT, "--alpha-rule", "per-class")
         self.assertIn("Burnin iteration: 20/31", result.stdout)
         self.assertNotIn("alpha=", result.stdout)
         summary = json.loads(read_text(self.path("out", "summary.json")))
         self.assertEqual(summary["run"]["alphaRule"], "per-class")
 
-    def test_live_line_on_a_terminal(self):
+    def live_line_of(self, *arguments):
+        """Runs with standard error on a terminal: (stdout, what the terminal got)."""
         leader, follower = pty.openpty()
         process = subprocess.Popen(
-            [VELMORA, "fit", *TEXT, *MODEL, "-o", self.path("out")],
+            [VELMORA, "fit", *TEXT, *MODEL, *arguments, "-o", self.path("out"), "--force"],
             stdout=subprocess.PIPE, stderr=follower, stdin=subprocess.DEVNULL)
         os.close(follower)
         stdout = process.communicate(timeout=60)[0].decode()
@@ -165,12 +172,21 @@ class Printing(WorkDirTest):
             stderr += chunk
         os.close(leader)
         self.assertEqual(process.returncode, 0)
-        text = stderr.decode()
+        return stdout, stderr.decode()
+
+    def test_live_line_on_a_terminal(self):
+        stdout, text = self.live_line_of(*EXACT)
         self.assertIn("velmora: burn-in, iteration 21/31, about ", text)
         self.assertIn("velmora: sampling, iteration 27/31, about ", text)
         # Erased before every printed line and at the end; never on stdout.
         self.assertIn("\r\x1b[Kvelmora: wrote", text)
         self.assertNotIn("iteration 21/31", stdout)
+        # The human report's live line follows the run's observer, redrawn
+        # at most a few times a second: here its first iteration.
+        stdout, text = self.live_line_of()
+        self.assertIn("\rvelmora: burn-in, iteration 1/31, about ", text)
+        self.assertIn("\r\x1b[Kvelmora: wrote", text)
+        self.assertNotIn(", about ", stdout)
 
     def test_store_samples_keeps_model_mat_small_and_the_other_outputs_the_same(self):
         # The contents of model.mat are checked against the MEX function in

@@ -48,6 +48,13 @@ check "an existing output directory, replaced with --force" 0 fit "$fixtures/cor
 check "an existing output directory" 1 fit "$fixtures/corpus.txt" -o "$work/text" "${model[@]}"
 check "only the samples' mean kept" 0 fit "$fixtures/corpus.txt" -o "$work/mean" "${model[@]}" \
   --store-samples mean
+check "a schedule, the sparse doc-topics, the state file, digits kept" 0 fit \
+  "$fixtures/corpus.txt" -o "$work/shapes" "${model[@]}" --optimize-after 5 --optimize-every 2 \
+  --doc-topics-max 2 --save-state --keep-digits
+check "words as the matches of a pattern" 0 fit "$fixtures/corpus.txt" -o "$work/regex" \
+  "${model[@]}" --token-regex '\p{L}[\p{L}\p{P}]*\p{L}' --stopwords "$fixtures/extra_stopwords.txt"
+check "the exact report" 0 fit "$fixtures/corpus.txt" -o "$work/exact" "${model[@]}" \
+  --report exact
 mkdir "$work/foreign"
 check "a directory velmora did not write, with --force" 1 fit "$fixtures/corpus.txt" \
   -o "$work/foreign" "${model[@]}" --force

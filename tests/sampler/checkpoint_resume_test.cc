@@ -34,6 +34,9 @@ struct RunCase {
   AlphaRule rule;
   AlphaStep step;
   SampleKeeping keeping;
+  // The re-estimation schedule (SamplerOptions::optimizeAfter, optimizeEvery).
+  int optimizeAfter = 0;
+  int optimizeEvery = 1;
 };
 
 // N = 13 has burn-in iterations that report (0, 10) and ones that do not,
@@ -52,6 +55,8 @@ FitConfig checkpointConfig(const SamplerSteps& form, const RunCase& run) {
   config.options.alphaRule = run.rule;
   config.options.alphaStep = run.step;
   config.sampleKeeping = run.keeping;
+  config.options.optimizeAfter = run.optimizeAfter;
+  config.options.optimizeEvery = run.optimizeEvery;
   config.checkpoints = true;
   return config;
 }
@@ -113,6 +118,9 @@ const RunCase kRunCases[] = {
     {AlphaRule::kJointBlocks, AlphaStep::kMinka, SampleKeeping::kMean},
     {AlphaRule::kPerClass, AlphaStep::kDefined, SampleKeeping::kMean},
     {AlphaRule::kPerClass, AlphaStep::kMinka, SampleKeeping::kEvery},
+    // Iterations that skip the re-estimation, whose neighbours take it
+    // one after the other.
+    {AlphaRule::kJointBlocks, AlphaStep::kDefined, SampleKeeping::kEvery, 3, 2},
 };
 
 class CheckpointResume : public ::testing::TestWithParam<const SamplerSteps*> {};
@@ -198,6 +206,9 @@ const RefusalCase kRefusals[] = {
      [](FitConfig& config, Corpus&, RunCheckpoint&) { config.options.alphaStep = AlphaStep::kMinka; },
      "of another configuration"},
     {"more samples", [](FitConfig& config, Corpus&, RunCheckpoint&) { config.NS = 4; },
+     "of another configuration"},
+    {"another re-estimation schedule",
+     [](FitConfig& config, Corpus&, RunCheckpoint&) { config.options.optimizeEvery = 2; },
      "of another configuration"},
     {"the mean kept",
      [](FitConfig& config, Corpus&, RunCheckpoint&) { config.sampleKeeping = SampleKeeping::kMean; },

@@ -112,13 +112,10 @@ constexpr int kCases = 120;
 class KernelEquivalenceCase
     : public ::testing::TestWithParam<std::tuple<const SamplerSteps*, int>> {};
 
-// For the reference form itself a case checks that a run repeats its bits.
-TEST_P(KernelEquivalenceCase, GivesTheReferenceBits) {
-  const SamplerSteps* form = std::get<0>(GetParam());
-  const int index = std::get<1>(GetParam());
-  Corpus corpus;
-  FitConfig config;
-  makeCase(index, corpus, config);
+// The case run with the form, against the reference: every result, the
+// printed text and the generator's next draw.
+void expectTheReferenceBits(const SamplerSteps* form, int index, const Corpus& corpus,
+                            FitConfig config) {
   ASSERT_EQ(findInputError(corpus, config), "");
   const KernelRun reference = runWith(corpus, config, Kernel::kReference);
   // The joint alpha step as the run chooses (one pass for so few
@@ -142,6 +139,32 @@ TEST_P(KernelEquivalenceCase, GivesTheReferenceBits) {
   EXPECT_EQ(other.results.wordTopicCount, reference.results.wordTopicCount) << name;
   EXPECT_EQ(other.text, reference.text) << name;
   EXPECT_EQ(other.nextDraw, reference.nextDraw) << name;
+}
+
+// For the reference form itself a case checks that a run repeats its bits.
+TEST_P(KernelEquivalenceCase, GivesTheReferenceBits) {
+  const int index = std::get<1>(GetParam());
+  Corpus corpus;
+  FitConfig config;
+  makeCase(index, corpus, config);
+  expectTheReferenceBits(std::get<0>(GetParam()), index, corpus, config);
+}
+
+// The same cases under a re-estimation schedule (hyperparameters kept for
+// the first 0 to 11 iterations, then re-estimated every 1st to 4th), with
+// the defined and the minka alpha step under both rules: the iterations
+// the schedule skips must not reach the next step's scratch differently,
+// nor take a re-estimation ahead of its sweep that the schedule leaves out.
+TEST_P(KernelEquivalenceCase, GivesTheReferenceBitsUnderASchedule) {
+  const int index = std::get<1>(GetParam());
+  Corpus corpus;
+  FitConfig config;
+  makeCase(index, corpus, config);
+  config.options.optimizeAfter = index * 5 % 12;
+  config.options.optimizeEvery = 1 + index / 3 % 4;
+  config.options.alphaStep = index / 4 % 2 == 0 ? AlphaStep::kDefined : AlphaStep::kMinka;
+  if (config.N < 12) config.N += 12;
+  expectTheReferenceBits(std::get<0>(GetParam()), index, corpus, config);
 }
 
 struct FormAndCaseName {

@@ -18,7 +18,7 @@ SCRIPT = os.path.join(SOURCE, "tools", "setup-deps.sh")
 BASH = shutil.which("bash")
 
 DEMO = ["build-essential", "cmake", "pkgconf", "libcli11-dev", "libmatio-dev",
-        "nlohmann-json3-dev", "zlib1g-dev", "libeigen3-dev", "python3"]
+        "nlohmann-json3-dev", "zlib1g-dev", "libpcre2-dev", "libeigen3-dev", "python3"]
 TEST = DEMO + ["googletest", "libgtest-dev", "libboost-dev", "g++-multilib",
                "octave", "liboctave-dev", "libbenchmark-dev", "chromium", "chromium-driver",
                "python3-selenium", "python3-pil"]

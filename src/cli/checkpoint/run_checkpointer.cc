@@ -96,6 +96,9 @@ bool RunCheckpointer::write(const IterationView& view) {
 
 bool RunCheckpointer::after(void* context, const IterationView& view) {
   auto& self = *static_cast<RunCheckpointer*>(context);
+  if (self.first_.afterIteration != nullptr &&
+      !self.first_.afterIteration(self.first_.context, view))
+    return false;
   self.iterationsDone_ = view.iteration + 1;
   self.totalIterations_ = view.totalIterations;
   const int signal = GentleInterrupts::requested();

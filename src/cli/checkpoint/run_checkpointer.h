@@ -37,6 +37,8 @@ class RunCheckpointer {
   RunCheckpointer(std::string path, CheckpointInterval every, ToolSections tool);
 
   RunObserver observer() { return RunObserver{this, &RunCheckpointer::after}; }
+  // Another observer (the human report), asked first after each iteration.
+  void watchFirst(RunObserver first) { first_ = first; }
 
   // The signal that stopped the run (0: none) and the iterations it had
   // done; whether a checkpoint was written at all.
@@ -55,6 +57,7 @@ class RunCheckpointer {
 
   std::string path_;
   CheckpointInterval every_;
+  RunObserver first_;
   ToolSections tool_;
   std::chrono::steady_clock::time_point last_;
   int stoppedBy_ = 0;

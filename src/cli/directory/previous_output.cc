@@ -50,8 +50,8 @@ bool listNames(const std::string& directory, std::vector<std::string>& names) {
 
 const std::vector<std::string>& outputFileNames() {
   static const std::vector<std::string> names = {
-      "model.mat", "topics.txt", "doc-topics.csv", "loglik.csv", "loglik.svg", "summary.json",
-      "report.html"};
+      "model.mat",  "topics.txt",   "doc-topics.csv", "doc-topics-sparse.csv", "topic-state.gz",
+      "loglik.csv", "loglik.svg", "summary.json",   "report.html"};
   return names;
 }
 

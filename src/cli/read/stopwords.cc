@@ -1,6 +1,7 @@
 #include "cli/read/stopwords.h"
 
 #include "cli/read/line_reader.h"
+#include "cli/read/token_pattern.h"
 #include "cli/read/tokenizer.h"
 
 namespace velmora::cli {
@@ -32,13 +33,22 @@ const std::vector<std::string>& builtInStopwords() {
 
 namespace {
 
-void addWordsOfFile(const std::string& path, StopwordSet& stopwords) {
+void splitLine(const LineReader& reader, const std::string& line,
+               std::vector<std::string>& words, const WordRule& rule) {
+  try {
+    appendWords(line, words, rule);
+  } catch (const TokenPatternError& error) {
+    failAt(reader.location(), error.what());
+  }
+}
+
+void addWordsOfFile(const std::string& path, const WordRule& rule, StopwordSet& stopwords) {
   LineReader reader(path);
   std::string line;
   while (reader.next(line)) {
     if (!line.empty() && line[0] == '#') continue;
     std::vector<std::string> words;
-    appendWords(line, words);
+    splitLine(reader, line, words, rule);
     if (words.size() > 1)
       failAt(reader.location(),
              "a stopword line holds one word, but this one holds " +
@@ -50,11 +60,12 @@ void addWordsOfFile(const std::string& path, StopwordSet& stopwords) {
 }  // namespace
 
 StopwordSet buildStopwords(bool useBuiltIn,
-                           const std::vector<std::string>& stopwordFiles) {
+                           const std::vector<std::string>& stopwordFiles,
+                           const WordRule& rule) {
   StopwordSet stopwords;
   if (useBuiltIn)
     stopwords.insert(builtInStopwords().begin(), builtInStopwords().end());
-  for (const std::string& path : stopwordFiles) addWordsOfFile(path, stopwords);
+  for (const std::string& path : stopwordFiles) addWordsOfFile(path, rule, stopwords);
   return stopwords;
 }
 

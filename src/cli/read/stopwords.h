@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cli/read/tokenizer.h"
+
 namespace velmora::cli {
 
 using StopwordSet = std::unordered_set<std::string>;
@@ -15,8 +17,10 @@ const std::vector<std::string>& builtInStopwords();
 
 // The built-in list (unless keepBuiltIn is false) together with the words
 // of the given stopword files (one word per line, ASCII letters
-// lowercased, blank lines and lines starting with '#' skipped).
+// lowercased, blank lines and lines starting with '#' skipped), each line
+// split into words by the corpus's rule.
 StopwordSet buildStopwords(bool useBuiltIn,
-                           const std::vector<std::string>& stopwordFiles);
+                           const std::vector<std::string>& stopwordFiles,
+                           const WordRule& rule = {});
 
 }  // namespace velmora::cli

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "cli/read/line_reader.h"
+#include "cli/read/token_pattern.h"
 #include "cli/read/tokenizer.h"
 #include "sampler/api/domain.h"
 
@@ -31,7 +32,7 @@ class WordNumbering {
 }  // namespace
 
 LabelledCorpus readTextCorpus(const std::string& path,
-                              const StopwordSet& stopwords) {
+                              const StopwordSet& stopwords, const WordRule& rule) {
   LabelledCorpus corpus;
   corpus.files.push_back(path);
   WordNumbering numbering(corpus.vocabulary);
@@ -55,7 +56,11 @@ LabelledCorpus readTextCorpus(const std::string& path,
                                 line.substr(nameEnd + 1, labelEnd - nameEnd - 1),
                                 reader.location()});
     words.clear();
-    appendWords(std::string_view(line).substr(labelEnd + 1), words);
+    try {
+      appendWords(std::string_view(line).substr(labelEnd + 1), words, rule);
+    } catch (const TokenPatternError& error) {
+      failAt(reader.location(), error.what());
+    }
     for (std::string& word : words) {
       if (stopwords.count(word) != 0) continue;
       corpus.tokenWord.push_back(numbering.idOf(word));

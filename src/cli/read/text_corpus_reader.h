@@ -13,6 +13,7 @@
 namespace velmora::cli {
 
 LabelledCorpus readTextCorpus(const std::string& path,
-                              const StopwordSet& stopwords);
+                              const StopwordSet& stopwords,
+                              const WordRule& rule = {});
 
 }  // namespace velmora::cli

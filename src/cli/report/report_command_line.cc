@@ -40,7 +40,7 @@ CLI::App* addReportCommand(CLI::App& app, ReportOptions& options) {
 }
 
 void addNoReportOption(CLI::App& fit, FitOptions& options) {
-  fit.add_flag_callback("--no-report", [&options] { options.report = false; },
+  fit.add_flag_callback("--no-report", [&options] { options.writeReport = false; },
                         "Do not write report.html (see OUTPUT)")
       ->group("Output");
 }

@@ -12,7 +12,7 @@ namespace velmora::cli {
 // Adds the subcommand `report`, which fills options.
 CLI::App* addReportCommand(CLI::App& app, ReportOptions& options);
 
-// Adds fit's --no-report, which clears options.report.
+// Adds fit's --no-report, which clears options.writeReport.
 void addNoReportOption(CLI::App& fit, FitOptions& options);
 
 }  // namespace velmora::cli

@@ -34,4 +34,12 @@ void warnAboutSchedule(int N, int NS, int LAG, Warnings& warnings) {
                " (one above a multiple of LAG) no sweep would be wasted");
 }
 
+void warnAboutReestimationSchedule(int N, int optimizeAfter, bool reestimates,
+                                   Warnings& warnings) {
+  if (!reestimates || N == 0 || optimizeAfter < N) return;
+  warnings.add("--optimize-after " + number(optimizeAfter) + ": the burn-in has " + number(N) +
+               " iterations, so alpha and beta are never re-estimated and keep their "
+               "starting values");
+}
+
 }  // namespace velmora::cli

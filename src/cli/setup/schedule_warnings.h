@@ -12,4 +12,10 @@ namespace velmora::cli {
 
 void warnAboutSchedule(int N, int NS, int LAG, Warnings& warnings);
 
+// A re-estimation schedule that starts after the burn-in re-estimates
+// nothing: alpha and beta keep their starting values, as with --fixed-alpha
+// and --fixed-beta.
+void warnAboutReestimationSchedule(int N, int optimizeAfter, bool reestimates,
+                                   Warnings& warnings);
+
 }  // namespace velmora::cli

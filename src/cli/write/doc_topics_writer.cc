@@ -1,5 +1,6 @@
 #include "cli/write/doc_topics_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -18,37 +19,98 @@ std::string csvField(const std::string& text) {
   return quoted + "\"";
 }
 
+std::size_t topicTotal(const ModelSetup& setup) {
+  std::size_t NT = 0;
+  for (int topics : setup.classTopics) NT += static_cast<std::size_t>(topics);
+  return NT;
+}
+
+// Document d's proportions, each the mean over the samples.
+void documentMeans(const std::vector<std::vector<double>>& thetaSamples, std::size_t d,
+                   std::size_t ND, std::vector<double>& means) {
+  const double count = static_cast<double>(thetaSamples.size());
+  for (std::size_t t = 0; t < means.size(); ++t) {
+    double mean = 0.0;
+    for (const std::vector<double>& sample : thetaSamples) mean += sample[t * ND + d];
+    means[t] = mean / count;
+  }
+}
+
+std::string documentFields(const LabelledCorpus& corpus, const ModelSetup& setup,
+                           std::size_t d) {
+  return csvField(corpus.documents[d].name) + "," +
+         csvField(setup.classNames[static_cast<std::size_t>(setup.docClass[d])]);
+}
+
+std::string proportion(double value) {
+  char number[32];
+  std::snprintf(number, sizeof number, "%.6f", value);
+  return number;
+}
+
+bool hasNoProportions(const std::vector<double>& means) {
+  return std::any_of(means.begin(), means.end(), [](double p) { return !std::isfinite(p); });
+}
+
+// The topics the sparse form keeps, by falling proportion.
+std::vector<std::size_t> keptTopics(const std::vector<double>& means, const SparseTopics& keep) {
+  std::vector<std::size_t> topics;
+  for (std::size_t t = 0; t < means.size(); ++t)
+    if (means[t] > 0.0 && means[t] >= keep.threshold) topics.push_back(t);
+  std::stable_sort(topics.begin(), topics.end(),
+                   [&means](std::size_t a, std::size_t b) { return means[a] > means[b]; });
+  if (keep.maxTopics > 0 && topics.size() > static_cast<std::size_t>(keep.maxTopics))
+    topics.resize(static_cast<std::size_t>(keep.maxTopics));
+  return topics;
+}
+
 }  // namespace
 
 void writeDocTopicsFile(const std::string& path,
                         const std::vector<std::vector<double>>& thetaSamples,
                         const LabelledCorpus& corpus, const ModelSetup& setup) {
-  std::size_t NT = 0;
-  for (int topics : setup.classTopics) NT += static_cast<std::size_t>(topics);
+  const std::size_t NT = topicTotal(setup);
   const std::size_t ND = corpus.documents.size();
-  const double count = static_cast<double>(thetaSamples.size());
+  const std::vector<int> block = blockOfTopics(setup.classTopics);
   TextFileStream file(path);
   std::string row = "document,class";
-  for (std::size_t t = 0; t < NT; ++t) row += ",topic" + std::to_string(t + 1);
+  for (std::size_t t = 0; t < NT; ++t) {
+    const std::size_t b = static_cast<std::size_t>(block[t]);
+    row += "," + csvField("topic" + std::to_string(t + 1) + " block" + std::to_string(b) + " " +
+                          setup.classNames[b]);
+  }
   file.write(row + "\n");
-  char number[32];
+  std::vector<double> means(NT);
   for (std::size_t d = 0; d < ND; ++d) {
-    row = csvField(corpus.documents[d].name) + "," +
-          csvField(setup.classNames[static_cast<std::size_t>(setup.docClass[d])]);
-    for (std::size_t t = 0; t < NT; ++t) {
-      double mean = 0.0;
-      for (const std::vector<double>& sample : thetaSamples) mean += sample[t * ND + d];
-      mean /= count;
-      // A document whose proportions rest on a NaN alpha (a class
-      // without tokens) has none: NA, as R and pandas read a missing value.
-      if (std::isfinite(mean)) {
-        std::snprintf(number, sizeof number, ",%.6f", mean);
-        row += number;
-      } else {
-        row += ",NA";
-      }
-    }
+    documentMeans(thetaSamples, d, ND, means);
+    row = documentFields(corpus, setup, d);
+    // A document whose proportions rest on a NaN alpha (a class
+    // without tokens) has none: NA, as R and pandas read a missing value.
+    for (double mean : means) row += std::isfinite(mean) ? "," + proportion(mean) : ",NA";
     file.write(row + "\n");
+  }
+  file.close();
+}
+
+void writeSparseDocTopicsFile(const std::string& path,
+                              const std::vector<std::vector<double>>& thetaSamples,
+                              const LabelledCorpus& corpus, const ModelSetup& setup,
+                              const SparseTopics& keep) {
+  const std::size_t ND = corpus.documents.size();
+  TextFileStream file(path);
+  file.write("document,class,topic,proportion\n");
+  std::vector<double> means(topicTotal(setup));
+  for (std::size_t d = 0; d < ND; ++d) {
+    documentMeans(thetaSamples, d, ND, means);
+    const std::string fields = documentFields(corpus, setup, d);
+    if (hasNoProportions(means)) {
+      file.write(fields + ",NA,NA\n");
+      continue;
+    }
+    std::string rows;
+    for (std::size_t t : keptTopics(means, keep))
+      rows += fields + "," + std::to_string(t + 1) + "," + proportion(means[t]) + "\n";
+    file.write(rows);
   }
   file.close();
 }

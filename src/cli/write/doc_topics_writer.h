@@ -1,9 +1,17 @@
-// doc-topics.csv: one row per document with its name, its class and its
-// topic proportions averaged over the samples (THETA's row), under the
-// header "document,class,topic1,...,topicNT". Text fields are quoted as
-// CSV requires when they hold a comma, a quote or a line end. A proportion
-// that is not a number (a document of a class without tokens, whose alpha
-// is NaN) is written NA.
+// The documents' topic proportions, averaged over the samples (THETA's
+// rows), in either of two forms:
+// - doc-topics.csv, dense: one row per document with its name, its class
+//   and every topic's proportion, under the header "document,class," and
+//   one column per topic named by its number, block and block's class
+//   ("topic3 block1 news");
+// - doc-topics-sparse.csv, long: per document the topics whose proportion
+//   is at least a threshold, at most the k largest, each a row
+//   "document,class,topic,proportion", by falling proportion (equal ones
+//   by topic number), a proportion of 0 never.
+// Text fields are quoted as CSV requires when they hold a comma, a quote or
+// a line end. A proportion that is not a number (a document of a class
+// without tokens, whose alpha is NaN) is written NA; in the sparse form
+// such a document has one row, its topic and proportion NA.
 #pragma once
 
 #include <string>
@@ -14,6 +22,12 @@
 
 namespace velmora::cli {
 
+// Which topics the sparse form keeps of each document.
+struct SparseTopics {
+  int maxTopics = 0;       // at most this many; 0: no limit
+  double threshold = 0.0;  // proportions below it are left out
+};
+
 // The samples are THETA's, column-major (document d, topic t at t*ND + d);
 // each row's means are formed as it is written, entry by entry summed in
 // sample order and divided by the number of samples, so neither the means
@@ -21,5 +35,10 @@ namespace velmora::cli {
 void writeDocTopicsFile(const std::string& path,
                         const std::vector<std::vector<double>>& thetaSamples,
                         const LabelledCorpus& corpus, const ModelSetup& setup);
+
+void writeSparseDocTopicsFile(const std::string& path,
+                              const std::vector<std::vector<double>>& thetaSamples,
+                              const LabelledCorpus& corpus, const ModelSetup& setup,
+                              const SparseTopics& keep);
 
 }  // namespace velmora::cli

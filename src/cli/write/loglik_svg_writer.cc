@@ -45,9 +45,17 @@ Ticks roundTicks(Range range, double minimumStep) {
   return ticks;
 }
 
-Range valueRange(const std::vector<double>& trace) {
+// The first iterations the y-axis leaves out: a tenth of the trace, at
+// most 20, so that the climb from the random start does not flatten the
+// plateau. The line runs off the plot there.
+std::size_t iterationsLeftOut(const std::vector<double>& trace) {
+  return std::min<std::size_t>(20, trace.size() / 10);
+}
+
+Range valueRange(const std::vector<double>& trace, std::size_t from) {
   Range range{INFINITY, -INFINITY};
-  for (double value : trace) {
+  for (std::size_t i = from; i < trace.size(); ++i) {
+    const double value = trace[i];
     if (!std::isfinite(value)) continue;
     range.low = std::min(range.low, value);
     range.high = std::max(range.high, value);
@@ -130,13 +138,16 @@ std::string traceLine(const Plot& plot, const std::vector<double>& trace) {
   }
   if (points.empty()) return "";
   points.pop_back();
-  return "<polyline fill=\"none\" stroke=\"#1f5fa8\" stroke-width=\"1.5\" points=\"" +
-         points + "\"/>\n";
+  return "<clipPath id=\"plot-area\"><rect x=" + at(kLeft) + " y=" + at(kTop) +
+         " width=" + at(kWidth - kLeft - kRight) + " height=" + at(kHeight - kBottom - kTop) +
+         "/></clipPath>\n<polyline fill=\"none\" stroke=\"#1f5fa8\" stroke-width=\"1.5\" "
+         "clip-path=\"url(#plot-area)\" points=\"" + points + "\"/>\n";
 }
 
 std::string loglikSvg(const std::vector<double>& loglikTrace) {
   const Range x{0, std::max(1.0, static_cast<double>(loglikTrace.size()) - 1)};
-  const Range y = valueRange(loglikTrace);
+  const std::size_t leftOut = iterationsLeftOut(loglikTrace);
+  const Range y = valueRange(loglikTrace, leftOut);
   const Plot plot(x, y);
   const double middleX = (kLeft + kWidth - kRight) / 2;
   std::string svg =
@@ -149,6 +160,10 @@ std::string loglikSvg(const std::vector<double>& loglikTrace) {
               " font-size=\"15\"");
   svg += axes(plot, x, y);
   svg += traceLine(plot, loglikTrace);
+  if (leftOut > 0)
+    svg += text(kWidth - kRight, kTop - 6, "end",
+                "y-axis fitted to iterations " + std::to_string(leftOut) + " on",
+                " font-size=\"11\" fill=\"#666\"");
   if (loglikTrace.empty())
     svg += text(middleX, (kTop + kHeight - kBottom) / 2, "middle", "No burn-in iterations");
   return svg + "</svg>\n";

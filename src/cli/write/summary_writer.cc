@@ -16,11 +16,14 @@ using json = nlohmann::ordered_json;
 json inputs(const FitOptions& options, const LabelledCorpus& corpus) {
   json stopwords = {{"builtIn", !options.keepStopwords},
                     {"files", options.stopwordFiles}};
-  return {{"format", formatName(options.format)},
+  json given = {{"format", formatName(options.format)},
           {"files", corpus.files},
           {"stopwords", options.format == CorpusFormat::kText ? stopwords : json()},
+          {"keepDigits", options.keepDigits},
           {"minDocFreq", options.minDocFreq},
           {"maxDocFraction", options.maxDocFraction}};
+  if (!options.tokenRegex.empty()) given["tokenRegex"] = options.tokenRegex;
+  return given;
 }
 
 json sizes(const LabelledCorpus& corpus, const ModelSetup& setup, int NT) {
@@ -59,6 +62,8 @@ json run(const FitOptions& options) {
           {"alphaStep", alphaStepName(options.alphaStep)},
           {"reestimateAlpha", !options.fixedAlpha},
           {"reestimateBeta", !options.fixedBeta},
+          {"optimizeAfter", options.optimizeAfter},
+          {"optimizeEvery", options.optimizeEvery},
           {"storeSamples", sampleStorageName(options.storeSamples)}};
 }
 
@@ -96,21 +101,36 @@ json outcome(const FitResults& results) {
   return result;
 }
 
+// Which files the run wrote, and in what shape.
+json files(const FitOptions& options) {
+  json docTopics = {{"file", options.sparseDocTopics ? "doc-topics-sparse.csv" : "doc-topics.csv"}};
+  if (options.sparseDocTopics) {
+    docTopics["maxTopics"] = options.docTopicsMax;
+    docTopics["threshold"] = options.docTopicsThreshold;
+  }
+  return {{"topWords", options.topWords},
+          {"docTopics", docTopics},
+          {"saveState", options.saveState}};
+}
+
 }  // namespace
 
 void writeSummaryFile(const std::string& path, const FitOptions& options,
                       const LabelledCorpus& corpus, const ModelSetup& setup,
-                      const FitResults& results, const RunTimings& timings) {
-  const json summary = {
+                      const FitResults& results, const RunTimings& timings,
+                      const SummarySections& addSections) {
+  json summary = {
       {"velmora", VELMORA_VERSION},
       {"corpus", inputs(options, corpus)},
       {"sizes", sizes(corpus, setup, results.NT)},
       {"classes", classes(corpus, setup)},
       {"run", run(options)},
+      {"outputs", files(options)},
       {"timings", {{"readSeconds", timings.readSeconds},
                    {"fitSeconds", timings.fitSeconds},
                    {"writeSeconds", timings.writeSeconds}}},
       {"result", outcome(results)}};
+  if (addSections) addSections(summary);
   writeTextFile(path, summary.dump(2) + "\n");
 }
 

@@ -3,6 +3,9 @@
 // and what came out (final alpha vectors, final beta, last log-likelihood).
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
 #include <string>
 
 #include "cli/fit_options.h"
@@ -18,8 +21,12 @@ struct RunTimings {
   double writeSeconds = 0;  // model.mat and the text files before summary.json
 };
 
+// More sections of the summary, added after the others.
+using SummarySections = std::function<void(nlohmann::ordered_json&)>;
+
 void writeSummaryFile(const std::string& path, const FitOptions& options,
                       const LabelledCorpus& corpus, const ModelSetup& setup,
-                      const FitResults& results, const RunTimings& timings);
+                      const FitResults& results, const RunTimings& timings,
+                      const SummarySections& addSections = {});
 
 }  // namespace velmora::cli

@@ -5,36 +5,26 @@
 #include "cli/write/text_file.h"
 
 namespace velmora::cli {
-namespace {
-
-std::string topicHeading(int t, int block, const std::string& className) {
-  std::string heading = "Topic " + std::to_string(t + 1) + ", block " +
-                        std::to_string(block) + ", class \"" + className + "\"";
-  if (block == 0) heading += " (shared)";
-  return heading + "\n";
-}
-
-std::string wordLine(const std::string& word, double probability) {
-  char number[32];
-  std::snprintf(number, sizeof number, "%.6f", probability);
-  return "  " + word + " " + number + "\n";
-}
-
-}  // namespace
 
 void writeTopicsFile(const std::string& path, const std::vector<std::vector<WordProbability>>& topWords,
-                     const LabelledCorpus& corpus, const ModelSetup& setup) {
+                     const LabelledCorpus& corpus, const ModelSetup& setup,
+                     const std::vector<std::vector<double>>& classAlpha,
+                     const std::vector<int>& topicCount, int wordsPerTopic,
+                     const std::vector<std::string>& topicNotes) {
   const std::vector<int> block = blockOfTopics(setup.classTopics);
-  const int NT = static_cast<int>(block.size());
+  const std::size_t NT = block.size();
   std::string text;
-  for (int t = 0; t < NT; ++t) {
-    if (t > 0) text += "\n";
-    const int b = block[static_cast<std::size_t>(t)];
-    text += topicHeading(t, b, setup.classNames[static_cast<std::size_t>(b)]);
-    const auto& list = topWords[static_cast<std::size_t>(t)];
-    for (std::size_t i = 0; i < list.size() && i < static_cast<std::size_t>(kWordsPerTopic); ++i)
-      text += wordLine(corpus.vocabulary[static_cast<std::size_t>(list[i].word)],
-                       list[i].probability);
+  char alpha[32];
+  for (std::size_t t = 0; t < NT; ++t) {
+    const std::size_t b = static_cast<std::size_t>(block[t]);
+    std::snprintf(alpha, sizeof alpha, "%.6g", classAlpha[b][t]);
+    text += std::to_string(t + 1) + "\t" + std::to_string(b) + "\t" + setup.classNames[b] +
+            "\t" + alpha + "\t" + std::to_string(topicCount[t]) + "\t";
+    const auto& list = topWords[t];
+    for (std::size_t i = 0; i < list.size() && i < static_cast<std::size_t>(wordsPerTopic); ++i)
+      text += (i > 0 ? " " : "") + corpus.vocabulary[static_cast<std::size_t>(list[i].word)];
+    if (t < topicNotes.size() && !topicNotes[t].empty()) text += "\t" + topicNotes[t];
+    text += "\n";
   }
   writeTextFile(path, text);
 }

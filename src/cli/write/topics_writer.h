@@ -1,6 +1,11 @@
-// topics.txt: for every topic, its number (1-based, the column of PHI),
-// its block and class, then its 20 most probable words with their
-// probabilities averaged over the samples, one word a line.
+// topics.txt in the shape of MALLET's topic keys: one line per topic, its
+// fields separated by tabs: the topic's number (1-based, the column of
+// PHI), its block, its block's class, its alpha, the tokens it holds at
+// the end of the run, and its most probable words under the samples' mean
+// PHI, separated by spaces. The alpha is the topic's entry in its block's
+// class vector (for the shared block the shared class's, which under the
+// joint rule every class shares). topicNotes, where given, adds fields to
+// each topic's line after its words (a fit's coherence: UMass and NPMI).
 #pragma once
 
 #include <string>
@@ -12,9 +17,10 @@
 
 namespace velmora::cli {
 
-constexpr int kWordsPerTopic = 20;
-
 void writeTopicsFile(const std::string& path, const std::vector<std::vector<WordProbability>>& topWords,
-                     const LabelledCorpus& corpus, const ModelSetup& setup);
+                     const LabelledCorpus& corpus, const ModelSetup& setup,
+                     const std::vector<std::vector<double>>& classAlpha,
+                     const std::vector<int>& topicCount, int wordsPerTopic,
+                     const std::vector<std::string>& topicNotes = {});
 
 }  // namespace velmora::cli

@@ -59,6 +59,11 @@ std::string findSizeError(const Corpus& corpus, const FitConfig& config) {
   if (!domain::iterationsFit(config.N, config.NS, config.LAG))
     return message("N + NS*LAG = ", config.N, " + ", config.NS, "*", config.LAG,
                    " is outside the int range");
+  if (config.options.optimizeAfter < 0)
+    return message("options.optimizeAfter = ", config.options.optimizeAfter, " is negative");
+  if (config.options.optimizeEvery < 1)
+    return message("options.optimizeEvery = ", config.options.optimizeEvery,
+                   " must be at least 1");
   if (config.classAlpha.size() != config.classTopics.size())
     return message("classAlpha has ", config.classAlpha.size(),
                    " vectors but there are ", NC, " classes");

@@ -74,6 +74,14 @@ struct SamplerOptions {
   // always re-estimates both.
   bool reestimateAlpha = true;
   bool reestimateBeta = true;
+  // When the burn-in re-estimates them: alpha and beta keep their starting
+  // values through the sweeps of the first optimizeAfter iterations, and
+  // are re-estimated before the sweep of iteration optimizeAfter and of
+  // every optimizeEvery-th iteration after it, keeping their values in
+  // between. 0 and 1, the defaults, re-estimate before every sweep, as the
+  // MATLAB function does; optimizeEvery must be at least 1.
+  int optimizeAfter = 0;
+  int optimizeEvery = 1;
   // false lets the defined alpha step leave the positive, finite range as
   // the MATLAB function's own step does; for tests that show why the guard
   // is there.

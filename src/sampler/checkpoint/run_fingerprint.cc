@@ -63,6 +63,8 @@ std::uint64_t configurationFingerprint(const VelmoraCall& call, const SamplerOpt
   fnv.add(options.reestimateBeta ? 1 : 0);
   fnv.add(options.guardAlphaStep ? 1 : 0);
   fnv.add(static_cast<int>(options.sampleLayout));
+  fnv.add(options.optimizeAfter);
+  fnv.add(options.optimizeEvery);
   const GeneratorState generator = saveMT();
   for (std::uint32_t word : generator.words) fnv.add(word);
   // With no draw left, the place of the next one is whatever the last run

@@ -47,11 +47,19 @@ bool observerLetsGoOn(SamplerState& s, double loglik) {
 
 }  // namespace
 
+bool reestimatesBefore(const SamplerOptions& options, int iteration) {
+  const int after = options.optimizeAfter;
+  return iteration >= after && (iteration - after) % options.optimizeEvery == 0;
+}
+
+// Where the schedule skips an iteration, alpha and beta stay as they are.
 void reestimateAlphaAndBeta(SamplerState& s) {
-  s.guard.alphaStepIteration = s.loop.iteration;
-  s.steps.alphaStep(s);
-  s.loop.beta = s.steps.betaStep(s);
-  s.loop.NWbeta = static_cast<double>(s.call.NW) * s.loop.beta;
+  if (reestimatesBefore(s.options, s.loop.iteration)) {
+    s.guard.alphaStepIteration = s.loop.iteration;
+    s.steps.alphaStep(s);
+    s.loop.beta = s.steps.betaStep(s);
+    s.loop.NWbeta = static_cast<double>(s.call.NW) * s.loop.beta;
+  }
   tracePriors(s, s.loop.iteration);
 }
 
@@ -80,7 +88,8 @@ double loglikBesideNextReestimation(SamplerState& s) {
 }
 
 // A report shows this iteration's alpha and beta, so an iteration that
-// reports takes its steps one after the other; so does every iteration of
+// reports takes its steps one after the other, as does one before an
+// iteration the schedule does not re-estimate at; so does every iteration of
 // a form that does not overlap them: the reference, which is also the only
 // form where doubles are evaluated wider (x87), where the bits of NW*beta
 // depend on whether beta went through memory first.
@@ -93,8 +102,9 @@ double runBurninIteration(SamplerState& s) {
   sweepOnce(s);
   const bool nextIsBurnin =
       loop.iteration + 1 < s.call.N && loop.iteration + 1 < loop.totalIterations;
-  const bool overlap =
-      nextIsBurnin && s.steps.overlapsBurnin && !burninProgressDue(loop.iteration);
+  const bool overlap = nextIsBurnin && s.steps.overlapsBurnin &&
+                       !burninProgressDue(loop.iteration) &&
+                       reestimatesBefore(s.options, loop.iteration + 1);
   double loglik;
   if (overlap) {
     loglik = loglikBesideNextReestimation(s);

@@ -5,6 +5,7 @@
 namespace velmora {
 
 struct SamplerState;
+struct SamplerOptions;
 
 // Every iteration of a set-up run, then every scratch group released.
 void runIterations(SamplerState& s);
@@ -19,8 +20,11 @@ double runBurninIteration(SamplerState& s);
 // One sampling iteration: its sweep, and at every multiple of LAG a sample.
 void runSamplingIteration(SamplerState& s);
 
-// A burn-in iteration's re-estimation before its sweep: alpha by the run's
-// rule and step, then beta and NW*beta.
+// Whether the schedule re-estimates alpha and beta before the sweep of
+// burn-in iteration `iteration` (SamplerOptions::optimizeAfter, optimizeEvery).
+bool reestimatesBefore(const SamplerOptions& options, int iteration);
+// A burn-in iteration's re-estimation before its sweep, where the schedule
+// asks for one: alpha by the run's rule and step, then beta and NW*beta.
 void reestimateAlphaAndBeta(SamplerState& s);
 // The word log-likelihood after a burn-in sweep together with the next
 // burn-in iteration's re-estimation, which reads nothing the other

@@ -1,0 +1,47 @@
+#include "cli/progress/run_description.h"
+
+#include <string>
+#include <vector>
+
+#include "cli/progress/block_summary.h"
+
+namespace velmora::cli {
+namespace {
+
+std::vector<long long> documentsPerClass(const ModelSetup& setup) {
+  std::vector<long long> documents(setup.classNames.size(), 0);
+  for (int c : setup.docClass) documents[static_cast<std::size_t>(c)] += 1;
+  return documents;
+}
+
+std::string describeSchedule(const FitOptions& options) {
+  std::string text = "burn-in of " + std::to_string(options.burnin) + " iterations, then " +
+                     std::to_string(options.samples) + " samples " +
+                     std::to_string(options.lag) + " iterations apart; alpha step " +
+                     alphaStepName(options.alphaStep) + " (" + alphaRuleName(options.alphaRule) +
+                     " rule)";
+  if (options.fixedAlpha && options.fixedBeta) return text + ", alpha and beta fixed";
+  const std::string what = options.fixedAlpha ? "beta" : options.fixedBeta ? "alpha" : "alpha and beta";
+  text += ", " + what + " re-estimated ";
+  if (options.optimizeAfter == 0 && options.optimizeEvery == 1) return text + "at every iteration";
+  text += "from iteration " + std::to_string(options.optimizeAfter);
+  if (options.optimizeEvery > 1)
+    text += ", every " + std::to_string(options.optimizeEvery) + " iterations";
+  return text;
+}
+
+}  // namespace
+
+// The human report's opening lines: the corpus, the classes, the blocks
+// and the schedule.
+void describeRun(HumanReport& report, const FitOptions& options, const Corpus& input,
+                 const ModelSetup& setup) {
+  report.printLine("velmora fit: " + std::to_string(input.ND) + " documents, " +
+                   std::to_string(input.NW) + " words, " +
+                   std::to_string(input.tokenWord.size()) + " tokens");
+  report.printLine(describeClasses(setup.classNames, documentsPerClass(setup)));
+  report.printLine(describeBlocks(setup.classTopics));
+  report.printLine(describeSchedule(options));
+}
+
+}  // namespace velmora::cli

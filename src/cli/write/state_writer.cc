@@ -1,0 +1,103 @@
+#include "cli/write/state_writer.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "cli/input_error.h"
+
+namespace velmora::cli {
+namespace {
+
+// A gzip file written piece by piece; any failure names the file.
+class GzipFile {
+ public:
+  explicit GzipFile(const std::string& path) : path_(path), file_(gzopen(path.c_str(), "wb")) {
+    if (file_ == nullptr)
+      throw CliError(path + ": cannot create: " +
+                     std::strerror(errno != 0 ? errno : ENOMEM));
+    gzbuffer(file_, 1 << 18);
+  }
+  ~GzipFile() {
+    if (file_ != nullptr) gzclose(file_);
+  }
+  GzipFile(const GzipFile&) = delete;
+  GzipFile& operator=(const GzipFile&) = delete;
+
+  void write(const std::string& text) {
+    if (text.empty()) return;
+    if (gzwrite(file_, text.data(), static_cast<unsigned>(text.size())) == 0) fail();
+  }
+
+  void close() {
+    const int status = gzclose(file_);
+    file_ = nullptr;
+    if (status != Z_OK)
+      throw CliError(path_ + ": cannot write: " +
+                     (status == Z_ERRNO ? std::strerror(errno) : "compression failed"));
+  }
+
+ private:
+  [[noreturn]] void fail() {
+    int code = 0;
+    const char* message = gzerror(file_, &code);
+    throw CliError(path_ + ": cannot write: " +
+                   (code == Z_ERRNO ? std::strerror(errno) : std::string(message)));
+  }
+
+  std::string path_;
+  gzFile file_;
+};
+
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+std::string header(const ModelSetup& setup, const std::vector<std::vector<double>>& classAlpha,
+                   double beta) {
+  const std::vector<int> block = blockOfTopics(setup.classTopics);
+  std::string text = "#doc source pos typeindex type topic\n#alpha :";
+  for (std::size_t t = 0; t < block.size(); ++t)
+    text += " " + number(classAlpha[static_cast<std::size_t>(block[t])][t]);
+  return text + "\n#beta : " + number(beta) + "\n";
+}
+
+// The tokens of each document, in the order the sampler was given them.
+std::vector<std::vector<int>> tokensByDocument(const LabelledCorpus& corpus) {
+  std::vector<std::vector<int>> tokens(corpus.documents.size());
+  for (std::size_t j = 0; j < corpus.tokenDoc.size(); ++j)
+    tokens[static_cast<std::size_t>(corpus.tokenDoc[j])].push_back(static_cast<int>(j));
+  return tokens;
+}
+
+}  // namespace
+
+void writeStateFile(const std::string& path, const LabelledCorpus& corpus,
+                    const ModelSetup& setup, const std::vector<int>& tokenTopic,
+                    const std::vector<std::vector<double>>& classAlpha, double beta) {
+  GzipFile file(path);
+  file.write(header(setup, classAlpha, beta));
+  const std::vector<std::vector<int>> tokens = tokensByDocument(corpus);
+  std::string lines;
+  for (std::size_t d = 0; d < tokens.size(); ++d) {
+    for (std::size_t position = 0; position < tokens[d].size(); ++position) {
+      const std::size_t j = static_cast<std::size_t>(tokens[d][position]);
+      const int word = corpus.tokenWord[j];
+      lines += std::to_string(d) + " NA " + std::to_string(position) + " " +
+               std::to_string(word) + " " + corpus.vocabulary[static_cast<std::size_t>(word)] +
+               " " + std::to_string(tokenTopic[j]) + "\n";
+    }
+    if (lines.size() >= (1u << 20)) {
+      file.write(lines);
+      lines.clear();
+    }
+  }
+  file.write(lines);
+  file.close();
+}
+
+}  // namespace velmora::cli
