@@ -13,7 +13,7 @@ import unittest
 
 from cli_support import VELMORA, WorkDirTest, fixture, read_bytes, run_velmora
 
-COMPARED = ["model.mat", "loglik.csv", "topics.txt", "doc-topics.csv"]
+COMPARED = ["model.mat", "loglik.csv", "topics.txt", "doc-topics.csv", "topic-state.gz"]
 
 # Both alpha rules and both alpha steps, each way of storing the samples
 # once or more (the mean is held apart in the checkpoint).
@@ -44,7 +44,7 @@ def model_arguments(rule, step, store, burnin=14):
     return ["--shared-topics", "2", "--class-topics", "2", "--alpha", "0.2",
             "--beta", "0.05", "--burnin", str(burnin), "--samples", "3", "--lag", "2",
             "--seed", "3", "--alpha-rule", rule, "--alpha-step", step,
-            "--store-samples", store]
+            "--store-samples", store, "--save-state"]
 
 
 class CheckpointTest(WorkDirTest):
