@@ -215,8 +215,10 @@ class Interrupted(WorkDirTest):
                 self.assertEqual(process.stdout.readline(), b"Arguments:\n")
                 process.send_signal(interrupt)
                 process.communicate(timeout=30)
-                self.assertEqual(process.returncode, -interrupt)
-                self.assertEqual(os.listdir(self.work), [])
+                # The sweep finishes and its checkpoint is all that stays.
+                self.assertEqual(process.returncode, 130)
+                self.assertEqual(os.listdir(self.work), ["out.checkpoint"])
+                os.remove(self.path("out.checkpoint"))
 
 
 if __name__ == "__main__":
