@@ -61,6 +61,16 @@ bench-memory: deps-test
 	cmake --build $(BUILD) -j $(JOBS) --target velmora velmora_mex_octave write_synthetic_corpus
 	bench/peak_memory.sh $(BUILD)
 
+# What a checkpoint costs (docs/performance.md): its capture and its write
+# on the demo corpus and on 5 million tokens.
+.PHONY: bench-checkpoint
+bench-checkpoint: deps-test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target velmora_checkpoint_bench
+	VELMORA_DEMO_CORPUS=examples/kjv $(BUILD)/bench/velmora_checkpoint_bench \
+	  --benchmark_min_time=2 --benchmark_repetitions=3 \
+	  --benchmark_report_aggregates_only=true
+
 # A fit through the Python package against the same fit through the C++
 # interface, on the demo corpus (bench/python_overhead.py).
 .PHONY: bench-python

@@ -1,10 +1,11 @@
 # The `velmora` command-line tool: reads a corpus, runs the core's fit and
 # writes the output directory. Its libraries come from the system:
 # CLI11 (arguments), matio (model.mat), nlohmann-json (summary.json), zlib
-# (topic-state.gz) and PCRE2 (--token-regex).
+# (topic-state.gz, the checkpoint's crc32) and PCRE2 (--token-regex).
 find_package(CLI11 CONFIG REQUIRED)
 find_package(nlohmann_json CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
+find_package(ZLIB REQUIRED)
 pkg_check_modules(MATIO REQUIRED IMPORTED_TARGET matio)
 find_package(ZLIB REQUIRED)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
@@ -19,6 +20,13 @@ set(VELMORA_CLI_SOURCES
   src/cli/input_error.cc
   src/cli/warnings.cc
   src/cli/progress_line.cc
+  src/cli/resume_command.cc
+  # Checkpoints: the file, the interval, the observer, interrupts.
+  src/cli/checkpoint/checkpoint_file.cc
+  src/cli/checkpoint/checkpoint_interval.cc
+  src/cli/checkpoint/gentle_interrupts.cc
+  src/cli/checkpoint/input_digest.cc
+  src/cli/checkpoint/run_checkpointer.cc
   # The report's subcommand and option (src/cli/report; the report itself
   # is added by VelmoraReport.cmake).
   src/cli/report/report_command_line.cc

@@ -14,11 +14,21 @@ endif()
 
 find_package(Matlab REQUIRED COMPONENTS MX_LIBRARY)
 
+# libut holds utIsInterruptPending, MATLAB's test for Ctrl-C (mex_host.cc);
+# it sits beside libmx.
+get_filename_component(_velmora_mx_dir "${Matlab_MX_LIBRARY}" DIRECTORY)
+find_library(VELMORA_MATLAB_UT_LIBRARY NAMES ut libut
+             HINTS "${_velmora_mx_dir}"
+             NO_DEFAULT_PATH)
+if(NOT VELMORA_MATLAB_UT_LIBRARY)
+  message(FATAL_ERROR "MATLAB's libut (utIsInterruptPending) was not found beside ${Matlab_MX_LIBRARY}")
+endif()
+
 matlab_add_mex(
   NAME velmora_mex_matlab
   OUTPUT_NAME Velmora
   SRC ${VELMORA_GATEWAY_SOURCES}
-  LINK_TO velmora_core
+  LINK_TO velmora_core ${VELMORA_MATLAB_UT_LIBRARY}
   R2017b)
 target_include_directories(velmora_mex_matlab PRIVATE "${PROJECT_SOURCE_DIR}/src")
 target_compile_definitions(velmora_mex_matlab PRIVATE MX_COMPAT_32)

@@ -35,7 +35,7 @@ demo_requirements=(
   "libcli11-dev|header:CLI/CLI.hpp|the CLI11 headers"
   "libmatio-dev|pc:matio|the matio library"
   "nlohmann-json3-dev|header:nlohmann/json.hpp|the nlohmann-json headers"
-  "zlib1g-dev|header:zlib.h|the zlib library (topic-state.gz)"
+  "zlib1g-dev|header:zlib.h|the zlib library (topic-state.gz, the checkpoint's crc32)"
   "libpcre2-dev|pc:libpcre2-8|the PCRE2 library (--token-regex)"
   "libeigen3-dev|header:eigen3/Eigen/Dense|the Eigen headers (the report's topic map)"
   "python3|cmd:python3|Python 3 (the report page's build step)"

@@ -2,9 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <stdexcept>
 
+#include "cli/checkpoint/checkpoint_interval.h"
 #include "cli/option_values.h"
 #include "cli/read/token_pattern.h"
 #include "cli/report/report_command_line.h"
@@ -142,9 +145,23 @@ OUTPUT (DIR)
   DIR that is a link to a directory stands for that directory. One run at a
   time writes DIR; a second is refused at its start.
 
+CHECKPOINTS
+  Every --checkpoint-every (by default 10 minutes of run time; a number of
+  iterations, a time such as 30s, 10m or 2h, or off) the run writes its
+  whole state to DIR.checkpoint, beside DIR: written to a temporary file,
+  flushed to disk and renamed, so a crash leaves the one before intact.
+  SIGINT or SIGTERM lets the current sweep finish, writes the checkpoint,
+  removes the staged files and exits with status 130 (a second one stops
+  at once). "velmora resume DIR" then continues the run, in the same
+  directory and with the same command line, to the very results of the
+  run that was never stopped (summary.json's timings aside). A finished
+  run removes its checkpoint. A new fit of DIR does not replace the
+  checkpoint of an interrupted one unless --force is given.
+
 EXIT STATUS
   0 on success, 1 on bad input or a failure to write (the message names the
-  file and line), 2 on a usage error. No partial output is left behind.
+  file and line), 2 on a usage error, 130 when interrupted. No partial
+  output is left behind.
 
 EXAMPLE
   velmora fit examples/kjv/docword.txt --format uci \
@@ -302,6 +319,37 @@ void addOutputOptions(CLI::App& fit, FitOptions& options) {
                  "by class")->transform(count("--print-topics"))->type_name("K")->group(group);
 }
 
+void addCheckpointOptions(CLI::App& fit, std::string& every) {
+  fit.add_option("--checkpoint-every", every,
+                 "Write DIR.checkpoint every N iterations, every\n"
+                 "so much run time (30s, 10m, 2h) or never (off);\n"
+                 "see CHECKPOINTS")
+      ->type_name("WHEN")->default_str("10m")->group("Output");
+}
+
+// `velmora resume PATH`.
+CLI::App* addResumeCommand(CLI::App& app, ResumeOptions& resume) {
+  CLI::App* command = app.add_subcommand(
+      "resume", "Continue an interrupted fit from its checkpoint (DIR.checkpoint)");
+  command->add_option("DIR", resume.path,
+                      "The output directory of the interrupted fit, or its\n"
+                      "checkpoint file")
+      ->required()->type_name("DIR");
+  command->footer(
+      "The fit goes on in the directory it was started in, with the command line\n"
+      "it was given, and writes DIR as the uninterrupted run would have.\n"
+      "A checkpoint of another corpus or configuration, a truncated or\n"
+      "corrupted one, or one of a later version is refused, saying why.");
+  return command;
+}
+
+// The arguments after the subcommand's name.
+std::vector<std::string> argumentsAfter(const char* name, int argc, char** argv) {
+  int first = 1;
+  while (first < argc && std::string(argv[first]) != name) ++first;
+  return std::vector<std::string>(argv + std::min(first + 1, argc), argv + argc);
+}
+
 // A pattern of --token-regex that compiles.
 CLI::Validator tokenPatternOption() {
   return CLI::Validator(
@@ -416,6 +464,15 @@ void checkSamplerOptions(const CLI::App& fit, const FitOptions& options) {
   if (options.alphaStep == AlphaStep::kDefined && !options.fixedAlpha)
     throw CLI::ValidationError("--sampler sparse re-estimates alpha by --alpha-step minka only"
                                " (or keeps it with --fixed-alpha)");
+  if (fit.count("--checkpoint-every") > 0 && !options.checkpointEvery.off())
+    throw CLI::ValidationError("--checkpoint-every",
+                               "--sampler sparse takes no checkpoints yet (only off)");
+}
+
+// The sparse sampler takes no checkpoints yet: its lists' order, which its
+// bits follow, is not among a checkpoint's sections.
+void applySamplerDefaults(FitOptions& options) {
+  if (options.sampler == Sampler::kSparse) options.checkpointEvery = parseCheckpointInterval("off");
 }
 
 }  // namespace
@@ -447,6 +504,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
   addNoReportOption(*fit, options);
   ReportOptions reportOptions;
   CLI::App* report = addReportCommand(app, reportOptions);
+  std::string checkpointEvery = "10m";
+  addCheckpointOptions(*fit, checkpointEvery);
+  ResumeOptions resume;
+  CLI::App* resumeCommand = addResumeCommand(app, resume);
 
   CommandLine commandLine;
   try {
@@ -457,8 +518,18 @@ CommandLine parseCommandLine(int argc, char** argv) {
       commandLine.use = std::move(infer ? inferOptions : evaluateOptions);
       return commandLine;
     }
+    if (resumeCommand->parsed()) {
+      commandLine.resume = resume;
+      return commandLine;
+    }
+    try {
+      options.checkpointEvery = parseCheckpointInterval(checkpointEvery);
+    } catch (const std::invalid_argument& error) {
+      throw CLI::ValidationError("--checkpoint-every", error.what());
+    }
     checkFormatOptions(options);
     checkSamplerOptions(*fit, options);
+    applySamplerDefaults(options);
     options.model.classTopics = parseClassTopics(classTopics);
     if (fit->count("--shared-label") > 0) options.model.sharedLabel = sharedLabel;
     options.sparseDocTopics =
@@ -476,16 +547,19 @@ CommandLine parseCommandLine(int argc, char** argv) {
     const char* command = useCommands.infer->parsed()      ? "infer"
                           : useCommands.evaluate->parsed() ? "evaluate"
                           : report->parsed()               ? "report"
+                          : resumeCommand->parsed()        ? "resume"
                                                            : "fit";
     std::fprintf(stderr, "velmora: %s\nRun \"velmora %s --help\" for the options.\n",
                  error.what(), command);
     commandLine.exitStatus = kUsageError;
     return commandLine;
   }
-  if (report->parsed())
+  if (report->parsed()) {
     commandLine.report = std::move(reportOptions);
-  else
+  } else {
     commandLine.fit = std::move(options);
+    commandLine.fitArguments = argumentsAfter("fit", argc, argv);
+  }
   return commandLine;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/checkpoint/checkpoint_interval.h"
 #include "cli/setup/model_setup.h"
 #include "sampler/api/velmora.h"
 
@@ -75,6 +76,9 @@ struct FitOptions {
   // The model's quality (cli/use/fit_evaluation.h).
   int coherenceWords = 10;     // top words of each topic scored for coherence
   double heldOutFraction = 0;  // of each class's documents kept out of the fit
+
+  // How often the run writes DIR.checkpoint (by default every 10 minutes).
+  CheckpointInterval checkpointEvery;
 };
 
 const char* formatName(CorpusFormat format);

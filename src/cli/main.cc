@@ -11,21 +11,32 @@
 #include "cli/use/use_command.h"
 #include "inference/inference_error.h"
 #include "cli/report/report_entry.h"
+#include "cli/resume_command.h"
 #include "sampler/api/fit.h"
+
+// 128 + SIGINT, as a shell reports a process that SIGINT ended.
+constexpr int kInterruptedStatus = 130;
 
 int main(int argc, char** argv) {
   using namespace velmora::cli;
   const CommandLine commandLine = parseCommandLine(argc, argv);
-  if (!commandLine.fit && !commandLine.use && !commandLine.report)
+  if (!commandLine.fit && !commandLine.use && !commandLine.report && !commandLine.resume)
     return commandLine.exitStatus;
   try {
     if (commandLine.use)
       runUse(*commandLine.use);
     else if (commandLine.report)
       runReport(*commandLine.report);
+    else if (commandLine.resume)
+      runResume(*commandLine.resume);
     else
-      runFit(*commandLine.fit);
+      runFit(*commandLine.fit, FitCheckpointing{commandLine.fitArguments, nullptr});
     return 0;
+  } catch (const RunInterrupted& interrupted) {
+    std::fprintf(stderr, "velmora: %s\n", interrupted.what());
+    return kInterruptedStatus;
+  } catch (const velmora::ResumeError& error) {
+    std::fprintf(stderr, "velmora: %s\n", error.what());
   } catch (const CliError& error) {
     std::fprintf(stderr, "velmora: %s\n", error.what());
   } catch (const velmora::InputError& error) {

@@ -5,7 +5,7 @@ namespace py = pybind11;
 namespace velmora::python {
 
 PythonHost::PythonHost(py::object onLine, RunWatch& watch)
-    : host_{this, allocate, release, print, refresh},
+    : host_{this, allocate, release, print, refresh, nullptr},
       onLine_(std::move(onLine)),
       watch_(watch) {}
 

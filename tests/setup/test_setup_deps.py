@@ -169,8 +169,11 @@ class SetupScript(unittest.TestCase):
 
 class Makefile(unittest.TestCase):
     def commands_of(self, target, *variables):
+        # The caller's own VELMORA_SKIP_SETUP (make test run with it) is
+        # not the case under test.
+        environment = {k: v for k, v in os.environ.items() if k != "VELMORA_SKIP_SETUP"}
         result = subprocess.run(["make", "-n", "-C", SOURCE, target, *variables],
-                                capture_output=True, text=True, timeout=60)
+                                capture_output=True, text=True, timeout=60, env=environment)
         self.assertEqual(result.returncode, 0, result.stderr)
         return [line for line in result.stdout.splitlines() if not line.startswith("make")]
 
