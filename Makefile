@@ -12,9 +12,11 @@ all: build
 # missing (tools/setup-deps.sh: demo, test or reliability);
 # VELMORA_SKIP_SETUP=1 skips that, for those who manage them themselves.
 SETUP = $(if $(filter 1,$(VELMORA_SKIP_SETUP)),@:,tools/setup-deps.sh)
-.PHONY: deps-demo deps-test deps-reliability
+.PHONY: deps-demo deps-test deps-python deps-reliability
 deps-demo:
 	$(SETUP) demo
+deps-python:
+	$(SETUP) python
 deps-test:
 	$(SETUP) test
 deps-reliability:
@@ -22,7 +24,7 @@ deps-reliability:
 
 build: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=ON \
-	  -DVELMORA_BUILD_BENCH=ON
+	  -DVELMORA_BUILD_BENCH=ON -DVELMORA_PYTHON=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build build-m32
@@ -58,6 +60,25 @@ bench-memory: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target velmora velmora_mex_octave write_synthetic_corpus
 	bench/peak_memory.sh $(BUILD)
+
+# What a checkpoint costs (docs/performance.md): its capture and its write
+# on the demo corpus and on 5 million tokens.
+.PHONY: bench-checkpoint
+bench-checkpoint: deps-test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target velmora_checkpoint_bench
+	VELMORA_DEMO_CORPUS=examples/kjv $(BUILD)/bench/velmora_checkpoint_bench \
+	  --benchmark_min_time=2 --benchmark_repetitions=3 \
+	  --benchmark_report_aggregates_only=true
+
+# A fit through the Python package against the same fit through the C++
+# interface, on the demo corpus (bench/python_overhead.py).
+.PHONY: bench-python
+bench-python: deps-test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCH=ON -DVELMORA_PYTHON=ON
+	cmake --build $(BUILD) -j $(JOBS) --target velmora_fit_timer velmora_python
+	PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/python_overhead.py \
+	  $(BUILD)/bench/velmora_fit_timer examples/kjv 5
 
 # The reliability checks of docs/reliability.md, run by CI after `make
 # test`: every test under AddressSanitizer and UndefinedBehaviorSanitizer
@@ -103,6 +124,17 @@ build-m32: deps-test
 	cmake -S . -B $(BUILD_M32) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-i386.cmake
 	cmake --build $(BUILD_M32) -j $(JOBS)
+
+# The Python package `velmora`, built and installed where Debian's
+# python3 finds it (its platlib, /usr/local/lib/python3.X/dist-packages;
+# PYTHON_INSTALL_DIR=... puts it elsewhere).
+PYTHON_INSTALL_DIR ?=
+.PHONY: install-python
+install-python: deps-python
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_PYTHON=ON \
+	  -DVELMORA_PYTHON_INSTALL_DIR=$(PYTHON_INSTALL_DIR)
+	cmake --build $(BUILD) -j $(JOBS) --target velmora_python
+	cmake --install $(BUILD) --component python
 
 clean:
 	rm -rf $(BUILD) $(BUILD_M32) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_TSAN)

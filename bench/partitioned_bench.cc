@@ -193,6 +193,19 @@ void BM_ParallelSideBySide(benchmark::State& state) {
 // which the run's outputs keep (peaks, set-up included); and the scratch
 // each further thread holds.
 // Samples, the same for both, are left out.
+// The most the host holds between the run's iterations, for the scratch
+// each further thread holds (the last sweep gives the sampler back).
+struct HeldDuringRun {
+  StandaloneHost* host;
+  double bytes;
+};
+bool noteBytesHeld(void* context, const IterationView&) {
+  HeldDuringRun& held = *static_cast<HeldDuringRun*>(context);
+  const double bytes = static_cast<double>(held.host->bytesHeld());
+  if (bytes > held.bytes) held.bytes = bytes;
+  return true;
+}
+
 void BM_MemorySideBySide(benchmark::State& state) {
   const int shape = static_cast<int>(state.range(0));
   const int K = static_cast<int>(state.range(1));
@@ -202,7 +215,7 @@ void BM_MemorySideBySide(benchmark::State& state) {
   const double tokens = static_cast<double>(prepared.corpus.tokenWord.size());
   const double denseBytes =
       4.0 * ((static_cast<double>(prepared.corpus.NW) + prepared.corpus.ND) * NT + NT + 2 * tokens);
-  double exactScratch = 0.0, sparseOne = 0.0, sparseEight = 0.0;
+  double exactScratch = 0.0, sparseOne = 0.0, heldOne = 0.0, heldEight = 0.0;
   for (auto _ : state) {
     {
       FitConfig config = prepared.config;
@@ -219,14 +232,17 @@ void BM_MemorySideBySide(benchmark::State& state) {
       config.options.sampler = Sampler::kSparse;
       config.options.threads = T;
       StandaloneHost host(nullptr);
+      HeldDuringRun held{&host, 0.0};
+      config.observer = {&held, noteBytesHeld};
       fit(prepared.corpus, config, host.host());
-      (T == 1 ? sparseOne : sparseEight) = static_cast<double>(host.peakBytesHeld());
+      if (T == 1) sparseOne = static_cast<double>(host.peakBytesHeld());
+      (T == 1 ? heldOne : heldEight) = held.bytes;
     }
   }
   state.counters["exact_MiB"] = (exactScratch + denseBytes) / MiB;
   state.counters["sparse_MiB"] = (sparseOne + denseBytes) / MiB;
   state.counters["sparse_over_exact"] = (sparseOne + denseBytes) / (exactScratch + denseBytes);
-  state.counters["per_thread_KiB"] = (sparseEight - sparseOne) / 7 / 1024.0;
+  state.counters["per_thread_KiB"] = (heldEight - heldOne) / 7 / 1024.0;
 }
 
 // Arguments: shape (0 plain, 1 class-blocked), K (the plain shape's

@@ -1,10 +1,11 @@
 # The `velmora` command-line tool: reads a corpus, runs the core's fit and
 # writes the output directory. Its libraries come from the system:
 # CLI11 (arguments), matio (model.mat), nlohmann-json (summary.json), zlib
-# (topic-state.gz) and PCRE2 (--token-regex).
+# (topic-state.gz, the checkpoint's crc32) and PCRE2 (--token-regex).
 find_package(CLI11 CONFIG REQUIRED)
 find_package(nlohmann_json CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
+find_package(ZLIB REQUIRED)
 pkg_check_modules(MATIO REQUIRED IMPORTED_TARGET matio)
 find_package(ZLIB REQUIRED)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
@@ -20,6 +21,13 @@ set(VELMORA_CLI_SOURCES
   src/cli/input_error.cc
   src/cli/warnings.cc
   src/cli/progress_line.cc
+  src/cli/resume_command.cc
+  # Checkpoints: the file, the interval, the observer, interrupts.
+  src/cli/checkpoint/checkpoint_file.cc
+  src/cli/checkpoint/checkpoint_interval.cc
+  src/cli/checkpoint/gentle_interrupts.cc
+  src/cli/checkpoint/input_digest.cc
+  src/cli/checkpoint/run_checkpointer.cc
   # The report's subcommand and option (src/cli/report; the report itself
   # is added by VelmoraReport.cmake).
   src/cli/report/report_command_line.cc
@@ -40,6 +48,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/read/uci_corpus_reader.cc
   src/cli/read/token_list_reader.cc
   src/cli/read/vocabulary_filter.cc
+  src/cli/read/mat_structure.cc
   # A model directory's model.mat read back.
   src/cli/read/model_file_reader.cc
   # The model's classes and blocks, and the warnings about the corpus and
@@ -72,12 +81,20 @@ set(VELMORA_CLI_SOURCES
   src/cli/chains/chain_processes.cc
   src/cli/chains/convergence.cc
   src/cli/chains/many_chains.cc
+  # Using a fitted model: velmora infer and velmora evaluate.
+  src/cli/use/model_reader.cc
+  src/cli/use/new_corpus.cc
+  src/cli/use/use_results.cc
+  src/cli/use/use_outputs.cc
+  src/cli/use/use_command.cc
+  src/cli/use/use_command_line.cc
+  src/cli/use/fit_evaluation.cc
 )
 list(TRANSFORM VELMORA_CLI_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 
 add_executable(velmora ${VELMORA_CLI_SOURCES})
 target_include_directories(velmora PRIVATE "${PROJECT_SOURCE_DIR}/src")
-target_link_libraries(velmora PRIVATE velmora::core velmora::standalone_host
+target_link_libraries(velmora PRIVATE velmora::core velmora::inference velmora::standalone_host
                                       velmora::diagnostics CLI11::CLI11
                                       nlohmann_json::nlohmann_json
                                       PkgConfig::MATIO ZLIB::ZLIB PkgConfig::PCRE2)

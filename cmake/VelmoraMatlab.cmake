@@ -14,11 +14,21 @@ endif()
 
 find_package(Matlab REQUIRED COMPONENTS MX_LIBRARY)
 
+# libut holds utIsInterruptPending, MATLAB's test for Ctrl-C (mex_host.cc);
+# it sits beside libmx.
+get_filename_component(_velmora_mx_dir "${Matlab_MX_LIBRARY}" DIRECTORY)
+find_library(VELMORA_MATLAB_UT_LIBRARY NAMES ut libut
+             HINTS "${_velmora_mx_dir}"
+             NO_DEFAULT_PATH)
+if(NOT VELMORA_MATLAB_UT_LIBRARY)
+  message(FATAL_ERROR "MATLAB's libut (utIsInterruptPending) was not found beside ${Matlab_MX_LIBRARY}")
+endif()
+
 matlab_add_mex(
   NAME velmora_mex_matlab
   OUTPUT_NAME Velmora
   SRC ${VELMORA_GATEWAY_SOURCES}
-  LINK_TO velmora_core
+  LINK_TO velmora_core ${VELMORA_MATLAB_UT_LIBRARY}
   R2017b)
 target_include_directories(velmora_mex_matlab PRIVATE "${PROJECT_SOURCE_DIR}/src")
 target_compile_definitions(velmora_mex_matlab PRIVATE MX_COMPAT_32)
@@ -27,5 +37,22 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
 endif()
 velmora_apply_flags(velmora_mex_matlab)
 set_target_properties(velmora_mex_matlab PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/matlab"
+  RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/matlab")
+
+# VelmoraInfer.<mexext> beside it, from src/infer_gateway's source list and
+# the inference library, the same way.
+velmora_read_source_list(VELMORA_INFER_GATEWAY_SOURCES_MATLAB
+                         "${PROJECT_SOURCE_DIR}/src/infer_gateway/infer_gateway_sources.txt")
+matlab_add_mex(
+  NAME velmora_infer_mex_matlab
+  OUTPUT_NAME VelmoraInfer
+  SRC ${VELMORA_INFER_GATEWAY_SOURCES_MATLAB}
+  LINK_TO velmora_inference velmora_core
+  R2017b)
+target_include_directories(velmora_infer_mex_matlab PRIVATE "${PROJECT_SOURCE_DIR}/src")
+target_compile_definitions(velmora_infer_mex_matlab PRIVATE MX_COMPAT_32)
+velmora_apply_flags(velmora_infer_mex_matlab)
+set_target_properties(velmora_infer_mex_matlab PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/matlab"
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/matlab")

@@ -23,7 +23,9 @@ function(velmora_add_gateway_for_testing name core)
 endfunction()
 
 function(velmora_add_cli_library name core host)
-  set(sources ${VELMORA_CLI_SOURCES})
+  # The tool uses the inference library (velmora infer, evaluate); its
+  # sources are compiled here against the given core.
+  set(sources ${VELMORA_CLI_SOURCES} ${VELMORA_INFERENCE_SOURCES})
   list(FILTER sources EXCLUDE REGEX "/src/cli/main\\.cc$")
   # The report's entries as a build without the report has them, so that
   # the library links whole.

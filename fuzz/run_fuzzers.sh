@@ -24,6 +24,7 @@ targets=(
   uci_corpus_fuzzer
   token_list_fuzzer
   document_labels_fuzzer
+  checkpoint_fuzzer
 )
 
 run_target() {

@@ -2,11 +2,13 @@
 # Makes sure the packages that a target of the Makefile needs are there,
 # and installs only the missing ones:
 #
-#   tools/setup-deps.sh TARGET...     TARGET: demo, test or reliability
+#   tools/setup-deps.sh TARGET...     TARGET: demo, test, python or reliability
 #
 # demo: the compiler, CMake and the tool's libraries (CLI11, matio,
 # nlohmann-json, zlib, PCRE2); test: those and GoogleTest, Boost, the 32-bit compiler
-# support, Python 3, Octave and Google Benchmark; reliability: those and
+# support, Python 3, Octave and Google Benchmark, and the Python package's
+# pybind11, numpy, scipy, pytest and tqdm; python: demo's and the Python
+# package's (those last seven); reliability: test's and
 # clang-14 with its fuzzer runtime, and valgrind.
 #
 # On Debian or Ubuntu (dpkg-query and apt-get present) it asks dpkg-query
@@ -33,7 +35,7 @@ demo_requirements=(
   "libcli11-dev|header:CLI/CLI.hpp|the CLI11 headers"
   "libmatio-dev|pc:matio|the matio library"
   "nlohmann-json3-dev|header:nlohmann/json.hpp|the nlohmann-json headers"
-  "zlib1g-dev|header:zlib.h|the zlib library (topic-state.gz)"
+  "zlib1g-dev|header:zlib.h|the zlib library (topic-state.gz, the checkpoint's crc32)"
   "libpcre2-dev|pc:libpcre2-8|the PCRE2 library (--token-regex)"
   "libeigen3-dev|header:eigen3/Eigen/Dense|the Eigen headers (the report's topic map)"
   "python3|cmd:python3|Python 3 (the report page's build step)"
@@ -54,6 +56,16 @@ test_requirements=(
   "openmpi-bin|cmd:mpirun|Open MPI's mpirun, for the distributed sweep's tests"
   "libopenmpi-dev|cmd:mpicxx|Open MPI's development files"
 )
+# The Python package (make install-python) and its tests.
+python_requirements=(
+  "python3-dev|cmd:python3-config|Python 3's headers (the Python package's extension module)"
+  "pybind11-dev|file:/usr/include/pybind11/pybind11.h|pybind11"
+  "python3-pybind11|file:/usr/lib/python3/dist-packages/pybind11/__init__.py|pybind11 for Python 3"
+  "python3-numpy|file:/usr/lib/python3/dist-packages/numpy/__init__.py|numpy"
+  "python3-scipy|file:/usr/lib/python3/dist-packages/scipy/__init__.py|scipy"
+  "python3-pytest|file:/usr/lib/python3/dist-packages/pytest/__init__.py|pytest"
+  "python3-tqdm|file:/usr/lib/python3/dist-packages/tqdm/__init__.py|tqdm (the Python package's progress bar)"
+)
 reliability_requirements=(
   "clang-14|cmd:clang++-14|clang 14"
   "libclang-rt-14-dev|fuzzer|clang 14's sanitizer and libFuzzer runtime"
@@ -62,7 +74,7 @@ reliability_requirements=(
 minimum_cmake=3.25
 
 usage() {
-  echo "usage: tools/setup-deps.sh demo|test|reliability..." >&2
+  echo "usage: tools/setup-deps.sh demo|test|reliability|python..." >&2
   exit 2
 }
 
@@ -81,10 +93,12 @@ add_requirements() {
 for target in "$@"; do
   case "$target" in
     demo) add_requirements "${demo_requirements[@]}" ;;
-    test) add_requirements "${demo_requirements[@]}" "${test_requirements[@]}" ;;
+    test) add_requirements "${demo_requirements[@]}" "${test_requirements[@]}" \
+            "${python_requirements[@]}" ;;
+    python) add_requirements "${demo_requirements[@]}" "${python_requirements[@]}" ;;
     reliability)
       add_requirements "${demo_requirements[@]}" "${test_requirements[@]}" \
-        "${reliability_requirements[@]}" ;;
+        "${python_requirements[@]}" "${reliability_requirements[@]}" ;;
     *) usage ;;
   esac
 done

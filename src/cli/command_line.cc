@@ -2,14 +2,18 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <stdexcept>
 
 #include "cli/chains/chain_seeds.h"
+#include "cli/checkpoint/checkpoint_interval.h"
 #include "cli/option_values.h"
 #include "cli/read/token_pattern.h"
 #include "cli/report/report_command_line.h"
 #include "cli/setup/class_topics_option.h"
+#include "cli/use/use_command_line.h"
 #include "sampler/api/domain.h"
 
 namespace velmora::cli {
@@ -101,17 +105,19 @@ OUTPUT (DIR)
   model.mat       PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT exactly as the MATLAB
                   call returns them, plus VOCABULARY, CLASSES and DOCUMENTS
                   (column cells of text), TC (topics per block), DOCCLASS
-                  (1-based), DOCLENGTH, WORDFREQ, and the burn-in's
-                  BETATRACE and ALPHATRACE (each class's alpha total).
+                  (1-based), DOCLENGTH, WORDFREQ, the burn-in's BETATRACE
+                  and ALPHATRACE (each class's alpha total), and
+                  MODELFORMAT (what velmora infer and evaluate check).
                   MAT version 5: load it in MATLAB or Octave. A version 5
-                  variable holds at most 2 GB; a run
-                  whose model.mat would not fit is refused before it starts.
+                  variable holds at most 2 GB; a run whose model.mat would
+                  not fit is refused before it starts.
                   With --store-samples mean, PHI and THETA are 1-by-1 cells
                   holding the samples' mean; with none, 0-by-1 cells.
   topics.txt      One line per topic, tab-separated as MALLET's topic keys:
                   number, block, class, alpha, tokens at the end of the
                   run, and the --top-words (20) most probable words of the
-                  samples' mean, separated by spaces.
+                  samples' mean, separated by spaces; then its coherence
+                  (UMass, NPMI of its --coherence-words top words).
   doc-topics.csv  Per document: name, class and mean topic proportions (NA
                   where there is none: a class without tokens); the header
                   names each topic's block and class ("topic3 block1 news").
@@ -127,7 +133,9 @@ OUTPUT (DIR)
   loglik.svg      A plot of that trace, its y-axis fitted to the trace
                   after its first tenth (at most 20 iterations).
   summary.json    Inputs, sizes, classes, seed, timings, final alpha and beta
-                  (a value that is no number as the string "NaN").
+                  (a value that is no number as the string "NaN"), the
+                  coherence, and with --held-out F the held-out documents'
+                  log-likelihood per token, perplexity and class accuracy.
   report.html     The interactive report of the fit: one page that opens
                   offline in a browser (see velmora report --help); not
                   with --no-report, nor from a velmora built without it.
@@ -149,10 +157,23 @@ CHAINS
   topics, matched one to one within each block. Standard error shows both.
   A chain that dies ends the run after chain 1's current iteration, with
   its number and how it ended, and nothing written.
+CHECKPOINTS
+  Every --checkpoint-every (by default 10 minutes of run time; a number of
+  iterations, a time such as 30s, 10m or 2h, or off) the run writes its
+  whole state to DIR.checkpoint, beside DIR: written to a temporary file,
+  flushed to disk and renamed, so a crash leaves the one before intact.
+  SIGINT or SIGTERM lets the current sweep finish, writes the checkpoint,
+  removes the staged files and exits with status 130 (a second one stops
+  at once). "velmora resume DIR" then continues the run, in the same
+  directory and with the same command line, to the very results of the
+  run that was never stopped (summary.json's timings aside). A finished
+  run removes its checkpoint. A new fit of DIR does not replace the
+  checkpoint of an interrupted one unless --force is given.
 
 EXIT STATUS
   0 on success, 1 on bad input or a failure to write (the message names the
-  file and line), 2 on a usage error. No partial output is left behind.
+  file and line), 2 on a usage error, 130 when interrupted. No partial
+  output is left behind.
 
 EXAMPLE
   velmora fit examples/kjv/docword.txt --format uci \
@@ -333,6 +354,37 @@ void addOutputOptions(CLI::App& fit, FitOptions& options) {
                  "by class")->transform(count("--print-topics"))->type_name("K")->group(group);
 }
 
+void addCheckpointOptions(CLI::App& fit, std::string& every) {
+  fit.add_option("--checkpoint-every", every,
+                 "Write DIR.checkpoint every N iterations, every\n"
+                 "so much run time (30s, 10m, 2h) or never (off);\n"
+                 "see CHECKPOINTS")
+      ->type_name("WHEN")->default_str("10m")->group("Output");
+}
+
+// `velmora resume PATH`.
+CLI::App* addResumeCommand(CLI::App& app, ResumeOptions& resume) {
+  CLI::App* command = app.add_subcommand(
+      "resume", "Continue an interrupted fit from its checkpoint (DIR.checkpoint)");
+  command->add_option("DIR", resume.path,
+                      "The output directory of the interrupted fit, or its\n"
+                      "checkpoint file")
+      ->required()->type_name("DIR");
+  command->footer(
+      "The fit goes on in the directory it was started in, with the command line\n"
+      "it was given, and writes DIR as the uninterrupted run would have.\n"
+      "A checkpoint of another corpus or configuration, a truncated or\n"
+      "corrupted one, or one of a later version is refused, saying why.");
+  return command;
+}
+
+// The arguments after the subcommand's name.
+std::vector<std::string> argumentsAfter(const char* name, int argc, char** argv) {
+  int first = 1;
+  while (first < argc && std::string(argv[first]) != name) ++first;
+  return std::vector<std::string>(argv + std::min(first + 1, argc), argv + argc);
+}
+
 // A pattern of --token-regex that compiles.
 CLI::Validator tokenPatternOption() {
   return CLI::Validator(
@@ -426,7 +478,6 @@ void checkFormatOptions(const FitOptions& options) {
     throw CLI::ValidationError("--token-regex", "applies to --format text only");
 }
 
-
 // The sampler's options together: the exact sampler's burn-in takes at
 // most 8 threads and no partitions; the sparse sampler's sweep at most P
 // threads, and it re-estimates alpha by the minka step only.
@@ -448,6 +499,15 @@ void checkSamplerOptions(const CLI::App& fit, const FitOptions& options) {
   if (options.alphaStep == AlphaStep::kDefined && !options.fixedAlpha)
     throw CLI::ValidationError("--sampler sparse re-estimates alpha by --alpha-step minka only"
                                " (or keeps it with --fixed-alpha)");
+  if (fit.count("--checkpoint-every") > 0 && !options.checkpointEvery.off())
+    throw CLI::ValidationError("--checkpoint-every",
+                               "--sampler sparse takes no checkpoints yet (only off)");
+}
+
+// The sparse sampler takes no checkpoints yet: its lists' order, which its
+// bits follow, is not among a checkpoint's sections.
+void applySamplerDefaults(FitOptions& options) {
+  if (options.sampler == Sampler::kSparse) options.checkpointEvery = parseCheckpointInterval("off");
 }
 
 }  // namespace
@@ -473,16 +533,39 @@ CommandLine parseCommandLine(int argc, char** argv) {
   addOutputOptions(*fit, options);
   addProgressReportOptions(*fit, options);
   addOutputShapeOptions(*fit, options);
+  addFitEvaluationOptions(*fit, options);
+  UseOptions inferOptions, evaluateOptions;
+  const UseCommands useCommands = addUseCommands(app, inferOptions, evaluateOptions);
   addNoReportOption(*fit, options);
   ReportOptions reportOptions;
   CLI::App* report = addReportCommand(app, reportOptions);
+  std::string checkpointEvery = "10m";
+  addCheckpointOptions(*fit, checkpointEvery);
+  ResumeOptions resume;
+  CLI::App* resumeCommand = addResumeCommand(app, resume);
 
   CommandLine commandLine;
   try {
     app.parse(argc, argv);
+    const bool infer = useCommands.infer->parsed();
+    if (infer || useCommands.evaluate->parsed()) {
+      checkUseFormatOptions(infer ? inferOptions : evaluateOptions);
+      commandLine.use = std::move(infer ? inferOptions : evaluateOptions);
+      return commandLine;
+    }
+    if (resumeCommand->parsed()) {
+      commandLine.resume = resume;
+      return commandLine;
+    }
+    try {
+      options.checkpointEvery = parseCheckpointInterval(checkpointEvery);
+    } catch (const std::invalid_argument& error) {
+      throw CLI::ValidationError("--checkpoint-every", error.what());
+    }
     checkFormatOptions(options);
     checkChainOptions(options);
     checkSamplerOptions(*fit, options);
+    applySamplerDefaults(options);
     options.model.classTopics = parseClassTopics(classTopics);
     if (fit->count("--shared-label") > 0) options.model.sharedLabel = sharedLabel;
     options.sparseDocTopics =
@@ -497,15 +580,22 @@ CommandLine parseCommandLine(int argc, char** argv) {
     commandLine.exitStatus = app.exit(version);
     return commandLine;
   } catch (const CLI::ParseError& error) {
+    const char* command = useCommands.infer->parsed()      ? "infer"
+                          : useCommands.evaluate->parsed() ? "evaluate"
+                          : report->parsed()               ? "report"
+                          : resumeCommand->parsed()        ? "resume"
+                                                           : "fit";
     std::fprintf(stderr, "velmora: %s\nRun \"velmora %s --help\" for the options.\n",
-                 error.what(), report->parsed() ? "report" : "fit");
+                 error.what(), command);
     commandLine.exitStatus = kUsageError;
     return commandLine;
   }
-  if (report->parsed())
+  if (report->parsed()) {
     commandLine.report = std::move(reportOptions);
-  else
+  } else {
     commandLine.fit = std::move(options);
+    commandLine.fitArguments = argumentsAfter("fit", argc, argv);
+  }
   return commandLine;
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,9 @@
 #include <utility>
 
 #include "cli/chains/many_chains.h"
+#include "cli/checkpoint/gentle_interrupts.h"
+#include "cli/checkpoint/input_digest.h"
+#include "cli/checkpoint/run_checkpointer.h"
 #include "cli/directory/output_directory.h"
 #include "cli/input_error.h"
 #include "cli/progress/human_report.h"
@@ -25,6 +29,7 @@
 #include "cli/report/report_entry.h"
 #include "cli/setup/corpus_warnings.h"
 #include "cli/setup/schedule_warnings.h"
+#include "cli/use/fit_evaluation.h"
 #include "cli/warnings.h"
 #include "cli/write/doc_topics_writer.h"
 #include "cli/write/loglik_csv_writer.h"
@@ -157,17 +162,26 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   return config;
 }
 
+// The fit, with SIGINT and SIGTERM noted for the observer rather than
+// ending the process.
+FitResults fitCatchingInterrupts(const Corpus& input, const FitConfig& config,
+                                 ProgressHost& host) {
+  GentleInterrupts interrupts;
+  return fit(input, config, host.host());
+}
+
 // The host, and whatever scratch of the run it still holds, goes as soon
 // as the fit returns, before the results are written. The human report
-// watches the run through its observer; the exact one is the sampler's
-// own text.
+// watches the run through its observer, beside the checkpoints'; the exact
+// one is the sampler's own text. While it runs, an interrupt lets the sweep
+// finish (run_checkpointer.h).
 FitResults fitWithProgress(const Corpus& input, FitConfig config, const FitOptions& options,
-                           const ModelSetup& setup) {
+                           const ModelSetup& setup, RunCheckpointer& checkpointer) {
   const bool human = options.report == ReportStyle::kHuman;
   ProgressHost host({config.N, config.NS, config.LAG}, options.quiet,
                     ::isatty(STDERR_FILENO) == 1, stderr, !human);
   if (!human) {
-    FitResults results = fit(input, config, host.host());
+    FitResults results = fitCatchingInterrupts(input, config, host);
     host.finish();
     return results;
   }
@@ -177,15 +191,94 @@ FitResults fitWithProgress(const Corpus& input, FitConfig config, const FitOptio
                       options.optimizeAfter, options.optimizeEvery},
                      host);
   describeRun(report, options, input, setup);
-  if (!options.quiet) config.observer = report.observer();
-  FitResults results = fit(input, config, host.host());
+  if (!options.quiet) checkpointer.watchFirst(report.observer());
+  FitResults results = fitCatchingInterrupts(input, config, host);
   host.finish();
   report.finish(results);
   return results;
 }
 
+// DIR.checkpoint of an interrupted run is not replaced by a new fit of DIR
+// unless --force says so; the temporary files of a killed writer go.
+void prepareCheckpointPlace(const std::string& path, const FitOptions& options, bool resuming) {
+  removeLeftoverCheckpointFiles(path);
+  if (resuming || ::access(path.c_str(), F_OK) != 0) return;
+  if (!options.force)
+    throw CliError(path + ": holds the state of an interrupted run; continue it with "
+                          "\"velmora resume " + options.outputDir +
+                   "\", or start over with --force");
+  if (::unlink(path.c_str()) != 0) throw CliError(path + ": cannot be replaced");
+}
+
+std::string workingDirectory() {
+  std::error_code error;
+  const std::filesystem::path directory = std::filesystem::current_path(error);
+  if (error) throw CliError("the working directory cannot be found: " + error.message());
+  return directory.string();
+}
+
+// What the checkpoints record for `velmora resume`; a resume of input
+// files that changed since is refused here, once the readers have found
+// nothing wrong with them, and before the fit.
+ToolSections toolSectionsFor(const FitOptions& options, const FitCheckpointing& checkpointing) {
+  ToolSections tool{checkpointing.fitArguments, workingDirectory(), ""};
+  if (options.checkpointEvery.off() && checkpointing.resumeFrom == nullptr) return tool;
+  tool.inputDigest = digestOfFiles(inputFiles(options));
+  if (checkpointing.resumeFrom == nullptr) return tool;
+  const std::string then = readToolSections(*checkpointing.resumeFrom, "the checkpoint").inputDigest;
+  const std::string changed = firstChangedFile(then, tool.inputDigest);
+  if (!changed.empty())
+    throw CliError(changed + ": changed since the checkpoint was written, so the checkpoint "
+                             "is of another corpus");
+  return tool;
+}
+
+void attachCheckpoints(FitConfig& config, RunCheckpointer& checkpointer,
+                       const FitOptions& options, const FitCheckpointing& checkpointing) {
+  config.checkpoints = !options.checkpointEvery.off();
+  config.resumeFrom = checkpointing.resumeFrom;
+  config.observer = checkpointer.observer();
+}
+
+// An interrupted run's staging goes with the StagedOutput; the message
+// says how to go on.
+void throwIfInterrupted(const RunCheckpointer& checkpointer, const FitOptions& options) {
+  if (checkpointer.stoppedBy() == 0) return;
+  std::string text = std::string("interrupted by ") +
+                     GentleInterrupts::nameOf(checkpointer.stoppedBy()) + " after iteration " +
+                     std::to_string(checkpointer.iterationsDone()) + " of " +
+                     std::to_string(checkpointer.totalIterations()) + "; ";
+  if (checkpointer.wroteCheckpoint())
+    text += "the run's state is in " + checkpointer.path() +
+            "; continue it with: velmora resume " + options.outputDir;
+  else if (options.checkpointEvery.off())
+    text += "no checkpoint was written (--checkpoint-every off), so it cannot be resumed";
+  else
+    text += "no checkpoint could be written, so it cannot be resumed";
+  throw RunInterrupted(text);
+}
+
+// The finished run's checkpoint has done its work.
+void removeFinishedCheckpoint(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+    std::fprintf(stderr, "velmora: warning: %s: cannot be removed\n", path.c_str());
+}
+
 void note(const FitOptions& options, const std::string& text) {
   if (!options.quiet) std::fprintf(stderr, "velmora: %s\n", text.c_str());
+}
+
+// What the checkpoints cost, for the figures of docs/performance.md.
+void noteCheckpointCost(const FitOptions& options, const RunCheckpointer& checkpointer) {
+  const std::vector<CheckpointWriteCost>& costs = checkpointer.costs();
+  if (costs.empty()) return;
+  double seconds = 0.0;
+  for (const CheckpointWriteCost& cost : costs) seconds += cost.seconds;
+  char text[160];
+  std::snprintf(text, sizeof text, "wrote %zu checkpoints of %.1f MB, %.3f s each on average",
+                costs.size(), static_cast<double>(costs.back().bytes) / 1e6,
+                seconds / static_cast<double>(costs.size()));
+  note(options, text);
 }
 
 // Said once, before the fit, where a report is asked for and cannot be
@@ -250,13 +343,16 @@ void writeResults(StagedOutput& output, const FitOptions& options,
                   const LabelledCorpus& corpus, const ModelSetup& setup,
                   const FitResults& results, RunTimings& timings,
                   const std::vector<std::vector<WordProbability>>& topWords,
+                  const FitEvaluation& evaluation, const HeldOutDocuments& heldOut,
                   const std::optional<Convergence>& convergence) {
   const Clock::time_point start = Clock::now();
   output.beginWriting();
   writeModelFile(output.pathOf("model.mat"), results, corpus, setup,
                  options.storeSamples != SampleStorage::kNone);
+  std::vector<std::string> topicNotes;
+  for (int t = 0; t < results.NT; ++t) topicNotes.push_back(coherenceNote(evaluation, t));
   writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup, results.classAlpha,
-                  results.topicCount, options.topWords);
+                  results.topicCount, options.topWords, topicNotes);
   writeDocTopics(output, options, corpus, setup, results);
   if (options.saveState)
     writeStateFile(output.pathOf("topic-state.gz"), corpus, setup, results.tokenTopic,
@@ -265,30 +361,42 @@ void writeResults(StagedOutput& output, const FitOptions& options,
   writeLoglikSvg(output.pathOf("loglik.svg"), results.loglikTrace);
   timings.writeSeconds = secondsSince(start);
   writeSummaryFile(output.pathOf("summary.json"), options, corpus, setup, results, timings,
-                   convergence ? &*convergence : nullptr);
+                   convergence ? &*convergence : nullptr,
+                   [&](nlohmann::ordered_json& summary) {
+                     addEvaluationToSummary(summary, evaluation, heldOut, setup);
+                   });
   writeReport(output, options, corpus, setup, results);
   output.commit();
 }
 
 }  // namespace
 
-void runFit(const FitOptions& options) {
+void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
   Warnings warnings;
-  // Under MPI only rank 0 writes (FitOptions::writesOutput).
+  // Under MPI only rank 0 writes (FitOptions::writesOutput), and takes no
+  // checkpoints.
   std::optional<StagedOutput> staged;
-  if (options.writesOutput) staged.emplace(options.outputDir, options.force, inputFiles(options));
-  if (staged)
+  const std::string checkpointPath = checkpointPathFor(options.outputDir);
+  if (options.writesOutput) {
+    staged.emplace(options.outputDir, options.force, inputFiles(options));
+    prepareCheckpointPlace(checkpointPath, options, checkpointing.resumeFrom != nullptr);
     for (const std::string& warning : staged->takeWarnings()) warnings.add(warning);
+  }
   warnings.flush(stderr);
   noteReportNotBuilt(options);
   RunTimings timings;
 
   Clock::time_point start = Clock::now();
   LabelledCorpus corpus = readCorpus(options);
+  RunCheckpointer checkpointer(checkpointPath, options.checkpointEvery,
+                               toolSectionsFor(options, checkpointing));
   warnAboutDocuments(corpus, warnings);
-  const ModelSetup setup = setUpModel(corpus, options.model);
+  ModelSetup setup = setUpModel(corpus, options.model);
   warnAboutEmptyClasses(corpus, setup, warnings);
-  const FitConfig config = samplerConfig(options, setup);
+  const HeldOutDocuments heldOut =
+      holdOutDocuments(corpus, setup, options.heldOutFraction, options.seed);
+  FitConfig config = samplerConfig(options, setup);
+  attachCheckpoints(config, checkpointer, options, checkpointing);
   Corpus input = samplerCorpus(corpus, setup);
   checkBeforeTheFit(input, config, options, corpus, setup);
   warnAboutSchedule(config.N, config.NS, config.LAG, warnings);
@@ -303,21 +411,28 @@ void runFit(const FitOptions& options) {
 
   start = Clock::now();
   const std::unique_ptr<ChainProcesses> chains = startChains(input, config, options.chains);
+  FirstChainWatch firstChain(chains.get(), config.observer);
   const FitResults results =
-      fitWithProgress(input, firstChainConfig(config, chains.get()), options, setup);
+      fitWithProgress(input, firstChain.configOf(config), options, setup, checkpointer);
+  throwIfInterrupted(checkpointer, options);
   const std::optional<Convergence> convergence =
       gatherChains(chains.get(), results, config, input.NW, options.chains);
+  noteCheckpointCost(options, checkpointer);
   warnOfAlphaGuard(results.report);
   returnTokens(input, corpus);
   timings.fitSeconds = secondsSince(start);
   if (convergence) note(options, describeConvergence(*convergence));
   if (!staged) return;
   StagedOutput& output = *staged;
+  const FitEvaluation evaluation = evaluateFit(results, options, corpus, setup, heldOut);
+  if (evaluation.hasHeldOut) note(options, heldOutNote(evaluation, heldOut));
 
   const auto topWords =
       topWordsOfTopics(results.wordTopicSamples, static_cast<int>(corpus.vocabulary.size()),
                        results.NT, std::max(options.topWords, options.printTopics));
-  writeResults(output, options, corpus, setup, results, timings, topWords, convergence);
+  writeResults(output, options, corpus, setup, results, timings, topWords, evaluation, heldOut,
+               convergence);
+  removeFinishedCheckpoint(checkpointPath);
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
   warnings.flush(stderr);
   note(options, "wrote " + output.target());

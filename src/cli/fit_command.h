@@ -2,12 +2,32 @@
 // the sampler and write the output directory.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "cli/fit_options.h"
+#include "sampler/checkpoint/run_checkpoint.h"
 
 namespace velmora::cli {
 
-// Throws CliError (bad input, a failure to write) and InputError (a model
-// outside the sampler's limits).
-void runFit(const FitOptions& options);
+// What a fit needs for its checkpoints: its own command line (after
+// "velmora fit"), which the checkpoint keeps for `velmora resume`, and a
+// checkpoint to continue from.
+struct FitCheckpointing {
+  std::vector<std::string> fitArguments;
+  const RunCheckpoint* resumeFrom = nullptr;
+};
+
+// A run stopped by SIGINT or SIGTERM once its sweep was done; its
+// checkpoint, if one was written, continues it.
+class RunInterrupted : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws CliError (bad input, a failure to write), InputError (a model
+// outside the sampler's limits), ResumeError (a checkpoint that cannot
+// continue this run) and RunInterrupted.
+void runFit(const FitOptions& options, const FitCheckpointing& checkpointing = {});
 
 }  // namespace velmora::cli

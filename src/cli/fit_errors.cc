@@ -15,6 +15,10 @@ int runReportingErrors(const std::function<void()>& command, std::FILE* errors,
   try {
     command();
     return 0;
+  } catch (const RunInterrupted& interrupted) {
+    std::fprintf(errors, "%s: %s\n", name, interrupted.what());
+    std::fflush(errors);
+    return kInterruptedStatus;
   } catch (const CliError& error) {
     std::fprintf(errors, "%s: %s\n", name, error.what());
   } catch (const velmora::InputError& error) {

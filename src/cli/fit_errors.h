@@ -9,8 +9,12 @@
 
 namespace velmora::cli {
 
-// Runs the command; returns 0, or 1 after printing what went wrong to
-// errors, after "NAME: ".
+// 128 + SIGINT, as a shell reports a process that SIGINT ended: the
+// status of a fit stopped by SIGINT or SIGTERM (RunInterrupted).
+inline constexpr int kInterruptedStatus = 130;
+
+// Runs the command; returns 0, or 1 (kInterruptedStatus for an interrupted
+// fit) after printing what went wrong to errors, after "NAME: ".
 int runReportingErrors(const std::function<void()>& command, std::FILE* errors = stderr,
                        const char* name = "velmora");
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/checkpoint/checkpoint_interval.h"
 #include "cli/setup/model_setup.h"
 #include "sampler/api/velmora.h"
 
@@ -77,6 +78,13 @@ struct FitOptions {
   bool saveState = false;  // topic-state.gz
   bool keepDigits = false;  // text: digits inside words
   std::string tokenRegex;   // text: the words are its matches, if given
+
+  // The model's quality (cli/use/fit_evaluation.h).
+  int coherenceWords = 10;     // top words of each topic scored for coherence
+  double heldOutFraction = 0;  // of each class's documents kept out of the fit
+
+  // How often the run writes DIR.checkpoint (by default every 10 minutes).
+  CheckpointInterval checkpointEvery;
 };
 
 const char* formatName(CorpusFormat format);

@@ -8,7 +8,7 @@ ProgressHost::ProgressHost(RunSchedule schedule, bool quiet, bool showLiveLine,
                            std::FILE* liveOutput, bool samplerText)
     : memory_(stdout),
       host_{this, &ProgressHost::allocate, &ProgressHost::release,
-            &ProgressHost::print, &ProgressHost::refresh},
+            &ProgressHost::print, &ProgressHost::refresh, nullptr},
       schedule_(schedule),
       quiet_(quiet),
       samplerText_(samplerText),

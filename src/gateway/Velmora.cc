@@ -54,6 +54,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                       a.call.NS, a.call.LAG, a.SEED, a.call.ntokens);
   const RunReport report =
       runVelmora(a.call, samplerOptionsOf(chosen), sampleBlockSource(samples));
+  if (report.interrupted)
+    endInterruptedCall(report.iterationsDone,
+                       static_cast<int>(a.call.N + static_cast<long long>(a.call.NS) * a.call.LAG));
 
   warnOfAlphaGuard(report);
 

@@ -10,8 +10,9 @@ function make_velmora(outputFolder)
 % results match the CMake build's to the bit. In MATLAB it uses the
 % compatible 32-bit array dimensions (-compatibleArrayDims) and MATLAB's own
 % export list; on 32-bit Linux (mexext 'mexglx') the file gets that
-% platform's per-class alpha rule. In Octave only mexFunction is exported,
-% under the version node MEX.
+% platform's per-class alpha rule, and it links MATLAB's libut for the
+% Ctrl-C test. In Octave only mexFunction is exported, under the version
+% node MEX.
 
   if nargin < 1
     outputFolder = pwd();
@@ -40,11 +41,13 @@ function make_velmora(outputFolder)
     mex('-o', fullfile(outputFolder, 'Velmora.mex'), options{:}, sources{:}, ...
         ['-Wl,--version-script=' exportMap]);
   elseif ispc()
+    % libut: utIsInterruptPending, MATLAB's test for Ctrl-C (mex_host.cc).
+    utLibrary = fullfile(matlabroot, 'extern', 'lib', computer('arch'), 'microsoft', 'libut.lib');
     mex('-compatibleArrayDims', 'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:precise', ...
-        options{:}, '-outdir', outputFolder, '-output', 'Velmora', sources{:});
+        options{:}, '-outdir', outputFolder, '-output', 'Velmora', sources{:}, utLibrary);
   else
     mex('-compatibleArrayDims', ['CXXFLAGS=$CXXFLAGS ' exactFlags], ...
-        options{:}, '-outdir', outputFolder, '-output', 'Velmora', sources{:});
+        options{:}, '-outdir', outputFolder, '-output', 'Velmora', sources{:}, '-lut');
   end
 end
 

@@ -22,8 +22,8 @@ void defaultRelease(void*, void* block) { std::free(block); }
 void defaultPrint(void*, const char* text) { std::fputs(text, stdout); }
 void defaultRefresh(void*) { std::fflush(stdout); }
 
-const Host kDefaultHost = {nullptr, defaultAllocate, defaultRelease,
-                           defaultPrint, defaultRefresh};
+const Host kDefaultHost = {nullptr,      defaultAllocate, defaultRelease,
+                           defaultPrint, defaultRefresh,  nullptr};
 
 const Host* currentHost = &kDefaultHost;
 
@@ -37,6 +37,10 @@ ScopedHost::~ScopedHost() { currentHost = previous_; }
 
 void* hostCalloc(std::size_t count, std::size_t size) {
   return currentHost->allocateZeroed(currentHost->context, count, size);
+}
+
+bool hostInterrupted() {
+  return currentHost->interrupted != nullptr && currentHost->interrupted(currentHost->context);
 }
 
 void hostFree(void* block) {

@@ -1,6 +1,6 @@
 // The services the sampler needs of its host: zero-filled allocation and its
-// release, formatted printing to the host's output, and the "drawnow;"
-// refresh. The sampler reaches them only through the free functions below,
+// release, formatted printing to the host's output, the "drawnow;"
+// refresh, and whether the user has asked the run to stop. The sampler reaches them only through the free functions below,
 // which forward to the host installed for the current run; it never sees
 // which host that is.
 #pragma once
@@ -18,6 +18,10 @@ struct Host {
   void (*print)(void* context, const char* text);
   // Lets the host show pending output at once ("drawnow;").
   void (*refresh)(void* context);
+  // Whether the user has interrupted the call (Ctrl-C in MATLAB or Octave),
+  // asked once an iteration; the run then stops after that iteration's
+  // sweep and gives back its scratch. Null: never.
+  bool (*interrupted)(void* context) = nullptr;
 };
 
 // Installs a host for the lifetime of this object and restores the one
@@ -42,5 +46,6 @@ void hostPrintf(const char* format, ...)
 #endif
     ;
 void hostDrawnow();
+bool hostInterrupted();
 
 }  // namespace velmora

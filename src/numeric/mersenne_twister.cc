@@ -70,4 +70,26 @@ std::uint32_t randomMT() {
   return temper(*next++);
 }
 
+GeneratorState saveMT() {
+  GeneratorState saved{};
+  for (int j = 0; j < kStateLength; ++j) saved.words[j] = state[j];
+  saved.nextIndex = next == nullptr ? -1 : static_cast<std::int32_t>(next - state);
+  saved.left = left;
+  return saved;
+}
+
+bool isValidGeneratorState(const GeneratorState& saved) {
+  if (saved.left < -1 || saved.left >= kStateLength) return false;
+  if (saved.nextIndex < -1 || saved.nextIndex > kStateLength) return false;
+  // With no draw left the next one refills before next is read; otherwise
+  // next started at word 1 after the refill and moves one word a draw.
+  return saved.left <= 0 || saved.nextIndex + saved.left == kStateLength;
+}
+
+void restoreMT(const GeneratorState& saved) {
+  for (int j = 0; j < kStateLength; ++j) state[j] = saved.words[j];
+  next = saved.nextIndex < 0 ? nullptr : state + saved.nextIndex;
+  left = saved.left;
+}
+
 }  // namespace velmora

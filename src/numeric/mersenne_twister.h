@@ -16,4 +16,17 @@ std::uint32_t reloadMT();
 // The next draw, a whole number in [0, 2^32).
 std::uint32_t randomMT();
 
+// The whole state: the block of words, the place of the next draw in it
+// and the draws left before the next refill; for a checkpoint.
+struct GeneratorState {
+  std::uint32_t words[624];
+  std::int32_t nextIndex;  // -1: no draw made since seeding
+  std::int32_t left;
+};
+GeneratorState saveMT();
+// Whether the state is one the generator can hold (saveMT's, unchanged).
+bool isValidGeneratorState(const GeneratorState& state);
+// Continues from a state saveMT gave; the draws then go on as they would have.
+void restoreMT(const GeneratorState& state);
+
 }  // namespace velmora

@@ -7,7 +7,7 @@ namespace velmora {
 
 StandaloneHost::StandaloneHost(std::FILE* output)
     : host_{this, &StandaloneHost::allocate, &StandaloneHost::release,
-            &StandaloneHost::print, &StandaloneHost::refresh},
+            &StandaloneHost::print, &StandaloneHost::refresh, nullptr},
       output_(output) {}
 
 StandaloneHost::~StandaloneHost() {

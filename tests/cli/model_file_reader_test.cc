@@ -205,7 +205,7 @@ TEST_F(ModelFileReaderTest, RefusesAFileThatIsNoMatFile) {
         try {
           readModelFile(path_);
         } catch (const CliError& error) {
-          EXPECT_EQ(std::string(error.what()), path_ + ": not a MAT file");
+          EXPECT_EQ(std::string(error.what()), path_ + ": cannot be read as a MAT file (no version 5 header)");
           throw;
         }
       },

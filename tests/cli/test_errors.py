@@ -119,6 +119,8 @@ class BadInput(WorkDirTest):
              "--threads (3) must not exceed --partitions (2)"),
             (["--sampler", "sparse", "--alpha-step", "defined"],
              "--sampler sparse re-estimates alpha by --alpha-step minka only"),
+            (["--sampler", "sparse", "--checkpoint-every", "5"],
+             "--checkpoint-every: --sampler sparse takes no checkpoints yet (only off)"),
         ]
         for extra, message in cases:
             with self.subTest(" ".join(extra)):
@@ -225,8 +227,10 @@ class Interrupted(WorkDirTest):
                 self.assertEqual(process.stdout.readline(), b"Arguments:\n")
                 process.send_signal(interrupt)
                 process.communicate(timeout=30)
-                self.assertEqual(process.returncode, -interrupt)
-                self.assertEqual(os.listdir(self.work), [])
+                # The sweep finishes and its checkpoint is all that stays.
+                self.assertEqual(process.returncode, 130)
+                self.assertEqual(os.listdir(self.work), ["out.checkpoint"])
+                os.remove(self.path("out.checkpoint"))
 
 
 if __name__ == "__main__":

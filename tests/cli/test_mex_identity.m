@@ -73,7 +73,8 @@ for b = 1:rows(builds)
   saved = load(fullfile(out, 'model.mat'));
   assert(isequal(sort(fieldnames(saved)), sort({'PHI'; 'THETA'; 'LOGLIK'; 'ALPHAOUT'; ...
          'BETAOUT'; 'VOCABULARY'; 'CLASSES'; 'DOCUMENTS'; 'TC'; 'DOCCLASS'; 'DOCLENGTH'; ...
-         'WORDFREQ'; 'BETATRACE'; 'ALPHATRACE'})), 'model.mat holds other variables');
+         'WORDFREQ'; 'BETATRACE'; 'ALPHATRACE'; 'MODELFORMAT'})), 'model.mat holds other variables');
+  assert(isequal(saved.MODELFORMAT, 1), 'MODELFORMAT is not 1');
   same_bits(saved.PHI, PHI, 'PHI');
   same_bits(saved.THETA, THETA, 'THETA');
   same_bits(saved.LOGLIK, LOGLIK, 'LOGLIK');

@@ -224,16 +224,41 @@ class OneRunAtATime(WorkDirTest):
         self.assertEqual(sorted(os.listdir(self.work)), [".out.old-abc123", "out"])
 
 
+class KilledWhileWriting(WorkDirTest):
+    def test_the_temporary_file_of_an_output_file_goes_with_its_staging(self):
+        # SIGKILL while report.html was being written leaves its temporary
+        # file in the staging directory; the next run still removes it all.
+        staging = self.path(".out.tmp-Ab12Cd")
+        os.mkdir(staging)
+        self.write(os.path.join(".out.tmp-Ab12Cd", "loglik.csv"), "1\n")
+        self.write(os.path.join(".out.tmp-Ab12Cd", ".report.html.Xy34Zw"), "<html")
+        result = self.fit(fixture("corpus.txt"), *SHORT)
+        self.assertNotIn("warning", result.stderr)
+        self.assertEqual(sorted(os.listdir(self.work)), ["out"])
+
+
 class Interrupted(WorkDirTest):
     def test_an_interrupt_says_what_happened_in_one_line(self):
+        # SIGHUP ends the run at once; SIGINT and SIGTERM let the sweep
+        # finish and leave the checkpoint beside the output.
         for interrupt in [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]:
             with self.subTest(interrupt.name):
                 status, stderr = LongRun(self.path("out")).stop(interrupt)
-                self.assertEqual(status, -interrupt)
-                self.assertEqual(stderr.splitlines()[-1],
-                                 f"velmora: interrupted by {interrupt.name}; nothing was "
-                                 f"written, and {self.path('out')} is as it was")
-                self.assertEqual(os.listdir(self.work), [])
+                if interrupt == signal.SIGHUP:
+                    self.assertEqual(status, -interrupt)
+                    self.assertEqual(stderr.splitlines()[-1],
+                                     f"velmora: interrupted by {interrupt.name}; nothing was "
+                                     f"written, and {self.path('out')} is as it was")
+                    self.assertEqual(os.listdir(self.work), [])
+                    continue
+                self.assertEqual(status, 130)
+                self.assertRegex(stderr.splitlines()[-1],
+                                 f"^velmora: interrupted by {interrupt.name} after iteration "
+                                 f"[0-9]+ of 100100; the run's state is in "
+                                 f"{self.path('out.checkpoint')}; continue it with: velmora "
+                                 f"resume {self.path('out')}$")
+                self.assertEqual(os.listdir(self.work), ["out.checkpoint"])
+                os.remove(self.path("out.checkpoint"))
 
 
 if __name__ == "__main__":

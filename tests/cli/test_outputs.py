@@ -6,6 +6,7 @@ import io
 import json
 import os
 import pty
+import re
 import subprocess
 import unittest
 import xml.etree.ElementTree as ElementTree
@@ -95,7 +96,9 @@ class OutputFiles(WorkDirTest):
         alpha = summary["result"]["alpha"]
         counts = []
         for t, line in enumerate(lines):
-            number, block, label, topic_alpha, tokens, words = line.split("\t")
+            number, block, label, topic_alpha, tokens, words, umass, npmi = line.split("\t")
+            # The coherence after the words (test_infer.py checks its values).
+            self.assertRegex(umass + " " + npmi, r"^-?\d+\.\d{6} -?\d+\.\d{6}$")
             b = BLOCK_OF_TOPIC[t]
             self.assertEqual((number, block, label), (str(t + 1), str(b), names[b]))
             self.assertEqual(float(topic_alpha), float(f"{alpha[b][t]:.6g}"))

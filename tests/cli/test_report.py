@@ -177,14 +177,26 @@ class ReportErrors(WorkDirTest):
             with open(path, "wb") as file:
                 file.write(data[:len(data) // 2])
 
+        def inflate_dimensions(folder):
+            # VOCABULARY's first dimension made 2^31 - 1: the walk of the
+            # file's elements refuses it before matio would read it.
+            path = os.path.join(folder, "model.mat")
+            data = bytearray(read_bytes(path))
+            at = data.index(b"VOCABULARY") - 16
+            data[at:at + 4] = (2**31 - 1).to_bytes(4, "little")
+            with open(path, "wb") as file:
+                file.write(data)
+
         model_mat = os.path.join("broken", "model.mat")
         summary = os.path.join("broken", "summary.json")
         cases = [
             ("no model.mat", remove("model.mat"), model_mat + ": No such file"),
             ("no summary.json", remove("summary.json"), summary + ": No such file"),
             ("model.mat is text", replace("model.mat", b"PHI = 1\n" * 40),
-             model_mat + ": not a MAT file"),
-            ("model.mat cut short", cut_short, model_mat + ": has no "),
+             model_mat + ": cannot be read as a MAT file"),
+            ("model.mat cut short", cut_short, model_mat + ": cut short: the file has "),
+            ("model.mat's sizes beyond its bytes", inflate_dimensions,
+             model_mat + ": is damaged: a variable's sizes do not fit"),
             ("summary.json is not JSON", replace("summary.json", b"{\"velmora\": "),
              summary + ": not a JSON object"),
             ("summary.json is a list", replace("summary.json", b"[1, 2]"),

@@ -21,7 +21,9 @@ DEMO = ["build-essential", "cmake", "pkgconf", "libcli11-dev", "libmatio-dev",
         "nlohmann-json3-dev", "zlib1g-dev", "libpcre2-dev", "libeigen3-dev", "python3"]
 TEST = DEMO + ["googletest", "libgtest-dev", "libboost-dev", "g++-multilib",
                "octave", "liboctave-dev", "libbenchmark-dev", "chromium", "chromium-driver",
-               "python3-selenium", "python3-pil", "openmpi-bin", "libopenmpi-dev"]
+               "python3-selenium", "python3-pil", "openmpi-bin", "libopenmpi-dev",
+               "python3-dev", "pybind11-dev", "python3-pybind11", "python3-numpy",
+               "python3-scipy", "python3-pytest", "python3-tqdm"]
 RELIABILITY = TEST + ["clang-14", "libclang-rt-14-dev", "valgrind"]
 
 
@@ -167,8 +169,11 @@ class SetupScript(unittest.TestCase):
 
 class Makefile(unittest.TestCase):
     def commands_of(self, target, *variables):
+        # The caller's own VELMORA_SKIP_SETUP (make test run with it) is
+        # not the case under test.
+        environment = {k: v for k, v in os.environ.items() if k != "VELMORA_SKIP_SETUP"}
         result = subprocess.run(["make", "-n", "-C", SOURCE, target, *variables],
-                                capture_output=True, text=True, timeout=60)
+                                capture_output=True, text=True, timeout=60, env=environment)
         self.assertEqual(result.returncode, 0, result.stderr)
         return [line for line in result.stdout.splitlines() if not line.startswith("make")]
 

@@ -113,16 +113,22 @@ TEST(SparseRun, AStoppedRunHandsBackItsTopics) {
   EXPECT_EQ(r.topicCount, topicCount);
 }
 
+// Runs that end in their burn-in (NS = 0: the last sweep gives the
+// sampler back before its log-likelihood) or that have none.
 TEST(SparseRun, GivesBackEveryBlockItTakes) {
   for (AlphaRule rule : {AlphaRule::kJointBlocks, AlphaRule::kPerClass})
-    for (int N : {0, 4}) {
-      SparseRun run(rule);
-      run.config.N = N;
-      StandaloneHost host(nullptr);
-      run.run(host);
-      EXPECT_GT(host.allocationCount(), 0);
-      EXPECT_EQ(host.blocksHeld(), 0u) << "rule " << static_cast<int>(rule) << " N " << N;
-    }
+    for (int N : {0, 4})
+      for (int NS : {0, 2}) {
+        SparseRun run(rule);
+        run.config.N = N;
+        run.config.NS = NS;
+        StandaloneHost host(nullptr);
+        const FitResults results = run.run(host);
+        EXPECT_GT(host.allocationCount(), 0);
+        EXPECT_EQ(host.blocksHeld(), 0u) << "rule " << static_cast<int>(rule) << " N " << N << " NS " << NS;
+        for (double loglik : results.loglikTrace) EXPECT_LT(loglik, 0.0) << "N " << N << " NS " << NS;
+        EXPECT_EQ(results.loglikTrace.size(), static_cast<std::size_t>(N));
+      }
 }
 
 TEST(SparseRun, RefusesWhatItCannotRunBeforeItStarts) {
@@ -144,6 +150,7 @@ TEST(SparseRun, RefusesWhatItCannotRunBeforeItStarts) {
       {"the defined alpha step", [](FitConfig& c) { c.options.alphaStep = AlphaStep::kDefined; },
        "minka step only"},
       {"alpha outside the open topics", [](FitConfig& c) { c.classAlpha[1].back() = 0.5; }, "outside"},
+      {"checkpoints", [](FitConfig& c) { c.checkpoints = true; }, "takes no checkpoints yet"},
   };
   for (const Case& test : cases) {
     SparseRun run;

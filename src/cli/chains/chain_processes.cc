@@ -154,6 +154,8 @@ void ChainProcesses::start(const Corpus& input, const FitConfig& config, int cha
     own.SEED = chainSeed(config.SEED, chain);
     own.sampleKeeping = SampleKeeping::kMean;
     own.observer = RunObserver{};
+    own.checkpoints = false;  // chain 1's alone, were there any
+    own.resumeFrom = nullptr;
     runChain(ends[1], input, own, chain);
   }
   ::close(ends[1]);

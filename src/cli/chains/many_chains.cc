@@ -3,24 +3,23 @@
 #include "cli/input_error.h"
 
 namespace velmora::cli {
-namespace {
-
-bool noChainFailed(void* context, const IterationView&) {
-  return !static_cast<ChainProcesses*>(context)->failed();
-}
-
-}  // namespace
-
 std::unique_ptr<ChainProcesses> startChains(const Corpus& input, const FitConfig& config,
                                             int chains) {
   if (chains <= 1) return nullptr;
   return std::make_unique<ChainProcesses>(input, config, chains);
 }
 
-FitConfig firstChainConfig(const FitConfig& config, ChainProcesses* chains) {
+FitConfig FirstChainWatch::configOf(const FitConfig& config) {
   FitConfig first = config;
-  if (chains != nullptr) first.observer = RunObserver{chains, noChainFailed};
+  if (chains_ != nullptr) first.observer = RunObserver{this, &FirstChainWatch::after};
   return first;
+}
+
+bool FirstChainWatch::after(void* context, const IterationView& view) {
+  auto& self = *static_cast<FirstChainWatch*>(context);
+  if (self.chains_->failed()) return false;
+  return self.next_.afterIteration == nullptr ||
+         self.next_.afterIteration(self.next_.context, view);
 }
 
 std::optional<Convergence> gatherChains(ChainProcesses* chains, const FitResults& first,

@@ -17,9 +17,22 @@ namespace velmora::cli {
 std::unique_ptr<ChainProcesses> startChains(const Corpus& input, const FitConfig& config,
                                             int chains);
 
-// Chain 1's configuration: config, watched so that chain 1 stops after the
-// iteration in which another chain died.
-FitConfig firstChainConfig(const FitConfig& config, ChainProcesses* chains);
+// Chain 1's observer: it stops chain 1 after the iteration in which
+// another chain died, and asks the run's own observer (next) otherwise.
+class FirstChainWatch {
+ public:
+  FirstChainWatch(ChainProcesses* chains, RunObserver next) : chains_(chains), next_(next) {}
+  FirstChainWatch(const FirstChainWatch&) = delete;
+  FirstChainWatch& operator=(const FirstChainWatch&) = delete;
+
+  // config watched so; config itself for one chain.
+  FitConfig configOf(const FitConfig& config);
+
+ private:
+  static bool after(void* context, const IterationView& view);
+  ChainProcesses* chains_;
+  RunObserver next_;
+};
 
 // Waits for the other chains and measures their convergence with chain 1
 // (whose results are `first`); nothing for one chain. Throws CliError when

@@ -72,8 +72,28 @@ std::string whyNotVelmoraOutput(const std::string& directory) {
   return "";
 }
 
+// ".NAME.XXXXXX": the temporary file an output file is written to before
+// it is renamed (report_file.cc), which a run killed by SIGKILL leaves.
+bool isTemporaryOfOutputFile(const std::string& entry) {
+  for (const std::string& name : outputFileNames()) {
+    const std::string prefix = "." + name + ".";
+    if (entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0)
+      return true;
+  }
+  return false;
+}
+
 bool removeVelmoraOutput(const std::string& directory) {
   for (const std::string& name : outputFileNames()) ::unlink((directory + "/" + name).c_str());
+  std::vector<std::string> names;
+  if (listNames(directory, names))
+    for (const std::string& name : names) {
+      struct stat status {};
+      const std::string path = directory + "/" + name;
+      if (isTemporaryOfOutputFile(name) && ::lstat(path.c_str(), &status) == 0 &&
+          S_ISREG(status.st_mode))
+        ::unlink(path.c_str());
+    }
   return ::rmdir(directory.c_str()) == 0;
 }
 

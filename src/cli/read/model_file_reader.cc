@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "cli/input_error.h"
+#include "cli/read/mat_structure.h"
 
 namespace velmora::cli {
 namespace {
@@ -30,6 +32,9 @@ struct MatCloser {
 class ModelFile {
  public:
   explicit ModelFile(const std::string& path) : path_(path) {
+    // A file whose element sizes do not fit its bytes can keep matio
+    // reading for minutes; such a file is refused before it is opened.
+    if (std::filesystem::is_regular_file(path)) checkMatStructure(path);
     errno = 0;
     file_.reset(Mat_Open(path.c_str(), MAT_ACC_RDONLY));
     if (!file_)

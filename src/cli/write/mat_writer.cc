@@ -199,6 +199,13 @@ void checkClassesCountsAndTracesSize(const std::string& path, std::uint64_t NW,
   checkVariableSize(path, "ALPHATRACE", matrixBytes(N * NC, 8));
 }
 
+// MODELFORMAT, the layout of model.mat that velmora infer and evaluate
+// check (cli/use/model_reader.h).
+void writeModelFormat(MatFile& file) {
+  const double format = kModelFormat;
+  file.write(doubleMatrix("MODELFORMAT", 1, 1, &format));
+}
+
 }  // namespace
 
 void checkModelFileSize(const std::string& path, const LabelledCorpus& corpus,
@@ -238,6 +245,7 @@ void writeModelFile(const std::string& path, const FitResults& results,
   file.write(textCell("CLASSES", setup.classNames));
   file.write(textCell("DOCUMENTS", documentNames(corpus)));
   writeClassesCountsAndTraces(file, results, corpus, setup);
+  writeModelFormat(file);
   file.close();
 }
 

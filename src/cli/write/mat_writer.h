@@ -2,7 +2,8 @@
 // in its shapes (PHI and THETA NS-by-1 cells of NW-by-NT and ND-by-NT
 // matrices, or 1-by-1 cells of their means, or 0-by-1 cells; LOGLIK N-by-1, ALPHAOUT an NC-by-1 cell of 1-by-NT rows,
 // BETAOUT 1-by-1), plus VOCABULARY, CLASSES and DOCUMENTS, column cells of
-// the words, class names and document names. The file is MAT version 5,
+// the words, class names and document names, and TC, DOCCLASS and
+// MODELFORMAT for using the model again. The file is MAT version 5,
 // which MATLAB and Octave both load; its header carries no date, so the
 // same run always writes the same bytes.
 #pragma once
@@ -14,6 +15,10 @@
 #include "sampler/api/fit.h"
 
 namespace velmora::cli {
+
+// The layout of model.mat, written as MODELFORMAT: 1 adds TC, DOCCLASS
+// and MODELFORMAT to the variables above.
+constexpr int kModelFormat = 1;
 
 // Throws CliError, naming path, when a variable of this run's model.mat
 // would pass the 2 GB that a version 5 variable holds: PHI and THETA with

@@ -50,10 +50,16 @@ json classes(const LabelledCorpus& corpus, const ModelSetup& setup) {
   return list;
 }
 
-// The partitions are the sparse sampler's alone, and left out for the
-// exact one (summary.json holds no null).
+// The sparse sampler's results depend on its partitions, so the summary
+// records them; the exact sampler has none.
+json sampler(const FitOptions& options) {
+  json entry = {{"sampler", samplerName(options.sampler)}};
+  if (options.sampler == Sampler::kSparse) entry["partitions"] = options.partitions;
+  return entry;
+}
+
 json run(const FitOptions& options) {
-  json run = {{"alpha", options.model.alpha},
+  json entries = {{"alpha", options.model.alpha},
           {"beta", options.beta},
           {"burnin", options.burnin},
           {"samples", options.samples},
@@ -62,14 +68,13 @@ json run(const FitOptions& options) {
           {"generatorSeed", domain::generatorSeedFor(options.seed)},
           {"alphaRule", alphaRuleName(options.alphaRule)},
           {"alphaStep", alphaStepName(options.alphaStep)},
-          {"sampler", samplerName(options.sampler)},
           {"reestimateAlpha", !options.fixedAlpha},
           {"reestimateBeta", !options.fixedBeta},
           {"optimizeAfter", options.optimizeAfter},
           {"optimizeEvery", options.optimizeEvery},
           {"storeSamples", sampleStorageName(options.storeSamples)}};
-  if (options.sampler == Sampler::kSparse) run["partitions"] = options.partitions;
-  return run;
+  entries.update(sampler(options));
+  return entries;
 }
 
 // Where the defined alpha step would have left the positive, finite
@@ -108,7 +113,7 @@ json files(const FitOptions& options) {
 void writeSummaryFile(const std::string& path, const FitOptions& options,
                       const LabelledCorpus& corpus, const ModelSetup& setup,
                       const FitResults& results, const RunTimings& timings,
-                      const Convergence* convergence) {
+                      const Convergence* convergence, const SummarySections& addSections) {
   json summary = {
       {"velmora", VELMORA_VERSION},
       {"corpus", inputs(options, corpus)},
@@ -121,6 +126,7 @@ void writeSummaryFile(const std::string& path, const FitOptions& options,
                    {"writeSeconds", timings.writeSeconds}}},
       {"result", outcome(results)}};
   if (convergence != nullptr) summary["convergence"] = convergenceJson(*convergence);
+  if (addSections) addSections(summary);
   writeTextFile(path, summary.dump(2) + "\n");
 }
 

@@ -4,6 +4,9 @@
 // for a run of many chains, what they say about convergence.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
 #include <string>
 
 #include "cli/chains/convergence.h"
@@ -20,9 +23,13 @@ struct RunTimings {
   double writeSeconds = 0;  // model.mat and the text files before summary.json
 };
 
+// More sections of the summary, added after the others.
+using SummarySections = std::function<void(nlohmann::ordered_json&)>;
+
 void writeSummaryFile(const std::string& path, const FitOptions& options,
                       const LabelledCorpus& corpus, const ModelSetup& setup,
                       const FitResults& results, const RunTimings& timings,
-                      const Convergence* convergence = nullptr);
+                      const Convergence* convergence = nullptr,
+                      const SummarySections& addSections = {});
 
 }  // namespace velmora::cli

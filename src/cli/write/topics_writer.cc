@@ -9,7 +9,8 @@ namespace velmora::cli {
 void writeTopicsFile(const std::string& path, const std::vector<std::vector<WordProbability>>& topWords,
                      const LabelledCorpus& corpus, const ModelSetup& setup,
                      const std::vector<std::vector<double>>& classAlpha,
-                     const std::vector<int>& topicCount, int wordsPerTopic) {
+                     const std::vector<int>& topicCount, int wordsPerTopic,
+                     const std::vector<std::string>& topicNotes) {
   const std::vector<int> block = blockOfTopics(setup.classTopics);
   const std::size_t NT = block.size();
   std::string text;
@@ -22,6 +23,7 @@ void writeTopicsFile(const std::string& path, const std::vector<std::vector<Word
     const auto& list = topWords[t];
     for (std::size_t i = 0; i < list.size() && i < static_cast<std::size_t>(wordsPerTopic); ++i)
       text += (i > 0 ? " " : "") + corpus.vocabulary[static_cast<std::size_t>(list[i].word)];
+    if (t < topicNotes.size() && !topicNotes[t].empty()) text += "\t" + topicNotes[t];
     text += "\n";
   }
   writeTextFile(path, text);

@@ -4,7 +4,8 @@
 // the end of the run, and its most probable words under the samples' mean
 // PHI, separated by spaces. The alpha is the topic's entry in its block's
 // class vector (for the shared block the shared class's, which under the
-// joint rule every class shares).
+// joint rule every class shares). topicNotes, where given, adds fields to
+// each topic's line after its words (a fit's coherence: UMass and NPMI).
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ namespace velmora::cli {
 void writeTopicsFile(const std::string& path, const std::vector<std::vector<WordProbability>>& topWords,
                      const LabelledCorpus& corpus, const ModelSetup& setup,
                      const std::vector<std::vector<double>>& classAlpha,
-                     const std::vector<int>& topicCount, int wordsPerTopic);
+                     const std::vector<int>& topicCount, int wordsPerTopic,
+                     const std::vector<std::string>& topicNotes = {});
 
 }  // namespace velmora::cli

@@ -182,12 +182,90 @@ void finishMean(LazySamples& lazy, int NS) {
   for (double& entry : lazy.results->docTopicSamples[0]) entry /= count;
 }
 
+// A checkpoint holds the samples as FitResults keeps them: every one taken
+// so far, or the sums of all but the last and the last one, which joins
+// the sums only as the next is stored, so that the mean adds them in the
+// same order.
+namespace sections {
+std::string wordSample(int k) { return "fit.sample.word." + std::to_string(k); }
+std::string docSample(int k) { return "fit.sample.doc." + std::to_string(k); }
+const char* const kMeanStored = "fit.mean.stored";
+const char* const kWordSum = "fit.mean.sum.word";
+const char* const kDocSum = "fit.mean.sum.doc";
+const char* const kLastWord = "fit.mean.last.word";
+const char* const kLastDoc = "fit.mean.last.doc";
+}  // namespace sections
+
+void addSampleSections(void* context, const IterationView& view, RunCheckpoint& checkpoint) {
+  const LazySamples& lazy = *static_cast<const LazySamples*>(context);
+  const FitResults& results = *lazy.results;
+  if (!lazy.meanOnly) {
+    for (int k = 0; k < view.samplesTaken; ++k) {
+      const std::size_t sample = static_cast<std::size_t>(k);
+      checkpoint.put(sections::wordSample(k), results.wordTopicSamples[sample].data(),
+                     lazy.wordLength);
+      checkpoint.put(sections::docSample(k), results.docTopicSamples[sample].data(),
+                     lazy.docLength);
+    }
+    return;
+  }
+  checkpoint.putValue<std::int32_t>(sections::kMeanStored, lazy.stored);
+  if (lazy.stored >= 2) {
+    checkpoint.put(sections::kWordSum, results.wordTopicSamples[0].data(), lazy.wordLength);
+    checkpoint.put(sections::kDocSum, results.docTopicSamples[0].data(), lazy.docLength);
+  }
+  if (lazy.stored >= 1) {
+    checkpoint.put(sections::kLastWord, lazy.word.data(), lazy.wordLength);
+    checkpoint.put(sections::kLastDoc, lazy.doc.data(), lazy.docLength);
+  }
+}
+
+void restoreBlock(const RunCheckpoint& checkpoint, const std::string& name,
+                  std::vector<double>& block, std::size_t length) {
+  if (!checkpoint.holds<double>(name, length))
+    throw ResumeError("the checkpoint cannot continue this run: section " + name +
+                      " is missing or not of its size");
+  block.resize(length);
+  checkpoint.get(name, block.data(), length);
+}
+
+void restoreSamples(const RunCheckpoint& checkpoint, LazySamples& lazy) {
+  FitResults& results = *lazy.results;
+  const int taken = checkpointSamplesTaken(checkpoint);
+  if (!lazy.meanOnly) {
+    for (int k = 0; k < taken; ++k) {
+      const std::size_t sample = static_cast<std::size_t>(k);
+      restoreBlock(checkpoint, sections::wordSample(k), results.wordTopicSamples[sample],
+                   lazy.wordLength);
+      restoreBlock(checkpoint, sections::docSample(k), results.docTopicSamples[sample],
+                   lazy.docLength);
+    }
+    return;
+  }
+  if (!checkpoint.holds<std::int32_t>(sections::kMeanStored, 1) ||
+      checkpoint.value<std::int32_t>(sections::kMeanStored) != taken)
+    throw ResumeError("the checkpoint cannot continue this run: it does not hold the "
+                      "samples' mean as this run keeps it");
+  lazy.stored = taken;
+  if (taken >= 2) {
+    restoreBlock(checkpoint, sections::kWordSum, results.wordTopicSamples[0], lazy.wordLength);
+    restoreBlock(checkpoint, sections::kDocSum, results.docTopicSamples[0], lazy.docLength);
+  }
+  if (taken >= 1) {
+    restoreBlock(checkpoint, sections::kLastWord, lazy.word, lazy.wordLength);
+    restoreBlock(checkpoint, sections::kLastDoc, lazy.doc, lazy.docLength);
+  }
+}
+
 }  // namespace
 
 // The sampler's own options and what it needs of the model (the sparse
 // sampler's: sparse/sparse_run.h), once the corpus is known to be sound.
 std::string findSamplerError(const Corpus& corpus, const FitConfig& config) {
   if (config.options.sampler == Sampler::kExact) return "";
+  if (config.checkpoints || config.resumeFrom != nullptr)
+    return "the sparse sampler takes no checkpoints yet: its bits follow the order of its "
+           "count lists, which a checkpoint does not hold";
   std::vector<double*> alphaRows;
   for (const auto& row : config.classAlpha) alphaRows.push_back(const_cast<double*>(row.data()));
   VelmoraCall probe{};
@@ -249,8 +327,6 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
 
   ScopedHost scopedHost(host);
   seedMT(domain::generatorSeedFor(config.SEED));
-  printArgumentBanner(NW, ND, NT, NC, config.classTopics.data(), config.N,
-                      config.NS, config.LAG, config.SEED, ntokens);
   VelmoraCall call{classAlpha.data(),
                    config.beta,
                    NW,
@@ -277,8 +353,16 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   RunHooks hooks;
   hooks.observer = config.observer;
   hooks.traces = {results.betaTrace.data(), results.alphaTotalTrace.data()};
-  results.report =
-      runVelmora(call, config.options, SampleBlockSource{&lazy, prepareSample}, hooks);
+  hooks.checkpoints = {config.checkpoints, &lazy, addSampleSections, config.resumeFrom};
+  const SampleBlockSource sampleBlocks{&lazy, prepareSample};
+  if (config.resumeFrom != nullptr) {
+    const std::string refused = findResumeError(call, config.options, sampleBlocks, hooks);
+    if (!refused.empty()) throw ResumeError("the checkpoint cannot continue this run: " + refused);
+    restoreSamples(*config.resumeFrom, lazy);
+  }
+  printArgumentBanner(NW, ND, NT, NC, config.classTopics.data(), config.N,
+                      config.NS, config.LAG, config.SEED, ntokens);
+  results.report = runVelmora(call, config.options, sampleBlocks, hooks);
   results.beta = call.betaOut;
   if (meanOnly)
     finishMean(lazy, config.NS);

@@ -45,6 +45,11 @@ struct FitConfig {
   SampleKeeping sampleKeeping = SampleKeeping::kEvery;
   // Called after every iteration; it may stop the run (velmora.h).
   RunObserver observer;
+  // Whether the observer may take checkpoints (captureCheckpoint, which
+  // then holds what FitResults keeps of the samples so far), and a
+  // checkpoint of this very corpus and configuration to continue from.
+  bool checkpoints = false;
+  const RunCheckpoint* resumeFrom = nullptr;
 };
 
 // The call's results, matrices flat (row-major unless the configuration
@@ -74,12 +79,20 @@ class InputError : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
+// A checkpoint that cannot continue the call (findResumeError, or what it
+// holds of the samples), thrown before anything is printed or allocated.
+class ResumeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // What is wrong with a call, in words, or an empty string when the call
 // lies in the sampler's domain.
 std::string findInputError(const Corpus& corpus, const FitConfig& config);
 
 // Runs one call on the given host; throws InputError for a call outside
-// the domain, before anything is printed, drawn or allocated.
+// the domain and ResumeError for a checkpoint that cannot continue it,
+// before anything is printed, drawn or allocated.
 FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host);
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "sampler/api/velmora.h"
 
+#include "sampler/checkpoint/run_state_sections.h"
 #include "sampler/run/run_iterations.h"
 #include "sampler/run/sampler_state.h"
 #include "sampler/run/setup.h"
@@ -13,12 +14,16 @@ RunReport runVelmora(VelmoraCall& call, const SamplerOptions& options,
   s.options = options;
   s.sampleBlocks = sampleBlocks;
   s.hooks = hooks;
+  const RunCheckpoint* resumeFrom = hooks.checkpoints.resumeFrom;
+  if (hooks.checkpoints.enabled || resumeFrom != nullptr)
+    s.fingerprint = fingerprintRun(call, options);
 
   setUpSampler(s);
   // The caller keeps N + NS*LAG in the int range; the product alone need
   // not be (a negative LAG), so it is formed in 64 bits.
   s.loop.totalIterations = static_cast<int>(call.N + static_cast<long long>(call.NS) * call.LAG);
   s.loop.beta = call.beta;
+  if (resumeFrom != nullptr) restoreRunState(s, *resumeFrom);
   runIterations(s);
   call.betaOut = s.loop.beta;
   RunReport report;
@@ -26,6 +31,7 @@ RunReport runVelmora(VelmoraCall& call, const SamplerOptions& options,
   report.firstKeptIteration = s.guard.firstKeptIteration;
   report.iterationsDone = s.loop.iterationsDone;
   report.stopped = s.loop.stopped;
+  report.interrupted = s.loop.interrupted;
   return report;
 }
 

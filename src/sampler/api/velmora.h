@@ -3,10 +3,15 @@
 // checked that every input lies in the sampler's domain (domain.h).
 #pragma once
 
+#include <string>
+
 #include "sampler/api/domain.h"
 #include "sampler/api/partition_exchange.h"
+#include "sampler/checkpoint/run_checkpoint.h"
 
 namespace velmora {
+
+struct SamplerState;
 
 // Which sampler a run uses. kExact is the defined run, bit for bit (every
 // Kernel gives its bits). kSparse is the sparse sampler: SparseLDA's three
@@ -124,6 +129,8 @@ struct RunReport {
   // The iterations run: N + NS*LAG unless an observer stopped the run.
   int iterationsDone = 0;
   bool stopped = false;
+  // Stopped because the host said the user interrupted the call.
+  bool interrupted = false;
 };
 
 // A run as an observer sees it after each iteration.
@@ -143,6 +150,8 @@ struct IterationView {
   bool aheadOfSweep;
   int NC;
   int NT;
+  // The run itself, for captureCheckpoint (run_checkpoint.h).
+  const SamplerState* run;
 };
 
 // Watches a run between iterations, on the run's own thread. Returning
@@ -164,6 +173,7 @@ struct RunTraces {
 struct RunHooks {
   RunObserver observer;
   RunTraces traces;
+  CheckpointHooks checkpoints;
 };
 
 // The defined call's 23 arguments, in their order: the sizes, the run's
@@ -211,5 +221,13 @@ void Velmora(double** classAlpha, double beta, int NW, const int* classTopics,
 RunReport runVelmora(VelmoraCall& call, const SamplerOptions& options,
                      const SampleBlockSource& sampleBlocks = SampleBlockSource{},
                      const RunHooks& hooks = RunHooks{});
+
+// Why hooks.checkpoints.resumeFrom cannot continue this call (a checkpoint
+// of another corpus, another configuration or seed, a later layout,
+// sections missing or of the wrong size, values out of range), or an empty
+// string; runVelmora takes only a checkpoint that passes. The generator
+// must be seeded for the call already: its state stands for the seed.
+std::string findResumeError(const VelmoraCall& call, const SamplerOptions& options,
+                            const SampleBlockSource& sampleBlocks, const RunHooks& hooks);
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <thread>
 
+#include "host/host.h"
 #include "host/host_blocks.h"
 #include "sampler/run/progress.h"
 #include "sampler/run/sampler_state.h"
@@ -40,7 +41,7 @@ bool observerLetsGoOn(SamplerState& s, double loglik) {
   const IterationView view{loop.iteration,    loop.totalIterations, s.call.N,
                            loop.samplesTaken, loglik,               loop.sweptBeta,
                            s.call.classAlpha, loop.nextReestimated, s.call.NC,
-                           s.NT};
+                           s.NT,              &s};
   return observer.afterIteration(observer.context, view);
 }
 
@@ -124,10 +125,13 @@ void runSamplingIteration(SamplerState& s) {
 }
 
 // Both phases go by the absolute iteration number: a sample is stored at
-// every multiple of LAG from N on.
+// every multiple of LAG from N on. A run continued from a checkpoint starts
+// at the checkpoint's iteration, without the burn-in's scratch if that is
+// over.
 void runIterations(SamplerState& s) {
   LoopState& loop = s.loop;
-  for (loop.iteration = 0; loop.iteration < loop.totalIterations; ++loop.iteration) {
+  if (loop.iteration > s.call.N) releaseBurninScratch(s);
+  for (; loop.iteration < loop.totalIterations; ++loop.iteration) {
     if (loop.iteration == s.call.N) releaseBurninScratch(s);
     double loglik = std::nan("");
     if (loop.iteration < s.call.N)
@@ -137,6 +141,10 @@ void runIterations(SamplerState& s) {
     loop.iterationsDone = loop.iteration + 1;
     if (!observerLetsGoOn(s, loglik)) {
       loop.stopped = loop.iterationsDone < loop.totalIterations;
+      break;
+    }
+    if (loop.iterationsDone < loop.totalIterations && hostInterrupted()) {
+      loop.stopped = loop.interrupted = true;
       break;
     }
   }

@@ -13,6 +13,7 @@
 
 #include "host/host_blocks.h"
 #include "sampler/api/velmora.h"
+#include "sampler/checkpoint/run_state_sections.h"
 #include "sampler/fast/fast_scratch.h"
 #include "sampler/minka/minka_scratch.h"
 #include "sampler/run/sampler_steps.h"
@@ -60,7 +61,8 @@ struct LoopState {
   // The beta this iteration's sweep used, for the observer.
   double sweptBeta = 0.0;
   int iterationsDone = 0;
-  bool stopped = false;  // by the observer
+  bool stopped = false;  // by the observer or an interrupt
+  bool interrupted = false;  // by an interrupt (hostInterrupted)
 };
 
 struct SamplerState {
@@ -95,6 +97,8 @@ struct SamplerState {
 
   AlphaGuardRecord guard;
   LoopState loop;
+  // Where checkpoints are enabled: the call's, taken as the run starts.
+  RunFingerprint fingerprint;
 };
 
 // Whether the run keeps the defined alpha step's scratch: the document-topic

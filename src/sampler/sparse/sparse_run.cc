@@ -95,7 +95,9 @@ void releaseSparseRunSweep(SamplerState& s) {
   copyStateOut(s);
   releaseSparseSampler(r.sampler);
   releaseTokenBlocks(r.tokenBlocks);
-  r = SparseRunScratch{};
+  r.sampler = SparseSampler{};
+  r.tokenBlocks = TokenBlocks{};
+  r.samplerMade = false;  // the burn-in's part may outlive it by one log-likelihood
 }
 
 // In the burn-in the histogram of the word-topic cells follows each sweep,
@@ -120,12 +122,19 @@ void updateAlphaSparse(SamplerState& s) {
     for (int t = 0; t < s.NT; ++t) s.joint.jointAlpha[t] = r.burnin.jointAlpha[t];
 }
 
+// A run that ends in its burn-in gives its sampler back after the last
+// sweep, before that sweep's log-likelihood: the totals are then the
+// call's, copied out as the sampler went.
+const int* topicTotals(const SamplerState& s) {
+  return s.sparse.samplerMade ? s.sparse.sampler.topics.topicCount : s.call.topicCount;
+}
+
 double updateBetaSparse(const SamplerState& s) {
-  return updateBetaFromCells(s.sparse.burnin, s.sparse.sampler.topics.topicCount, s.loop.beta);
+  return updateBetaFromCells(s.sparse.burnin, topicTotals(s), s.loop.beta);
 }
 
 double wordLoglikSparse(const SamplerState& s) {
-  return wordLoglikFromCells(s.sparse.burnin, s.sparse.sampler.topics.topicCount, s.loop.beta);
+  return wordLoglikFromCells(s.sparse.burnin, topicTotals(s), s.loop.beta);
 }
 
 }  // namespace velmora

@@ -1,0 +1,205 @@
+"""Bad arguments give a ValueError that says what is wrong, never a crash
+and never another exception: a table of cases, then random malformed calls."""
+
+import math
+
+import numpy as np
+import pytest
+import scipy.sparse
+
+import velmora
+
+GOOD = dict(ws=[0, 1, 0, 2, 3, 2, 3, 1], ds=[0, 0, 0, 1, 1, 2, 2, 2], dc=[0, 1, 1], tc=[2, 1],
+            nw=4, nd=3, alpha=[[0.5, 0.5, 0.0], [0.5, 0.5, 0.5]], beta=0.1, n=4, ns=2, lag=2,
+            seed=1)
+
+
+def with_(**changes):
+    call = dict(GOOD)
+    call.update(changes)
+    return call
+
+
+ARRAY_CASES = {
+    "ragged ws": (with_(ws=[[0, 1], [2]]), "ws must be a vector of integers"),
+    "negative word": (with_(ws=[0, 1, -1, 2, 3, 2, 3, 1]), "tokenWord[2] = -1 is outside 0..3"),
+    "word beyond nw": (with_(nw=3), "tokenWord[4] = 3 is outside 0..2"),
+    "negative document": (with_(ds=[0, 0, 0, 1, 1, 2, 2, -2]), "tokenDoc[7] = -2 is outside 0..2"),
+    "ds shorter": (with_(ds=[0, 0, 0, 1, 1, 2, 2]), "tokenWord has 8 entries but tokenDoc has 7"),
+    "labels of the wrong length": (with_(dc=[0, 1]), "docClass has 2 entries but ND = 3"),
+    "class beyond tc": (with_(dc=[0, 2, 1]), "docClass[1] = 2 is outside 0..1"),
+    "NaN alpha": (with_(alpha=[[0.5, 0.5, 0], [0.5, 0.5, math.nan]]),
+                  "classAlpha[1][2] = nan must be a non-negative, finite number"),
+    "negative alpha": (with_(alpha=[[0.5, -0.5, 0], [0.5, 0.5, 0.5]]), "classAlpha[0][1] = -0.5"),
+    "ragged alpha": (with_(alpha=[[0.5, 0.5], [0.5, 0.5, 0.5]]),
+                     "classAlpha[0] has 2 entries but NT = 3"),
+    "alpha of one class": (with_(alpha=[[0.5, 0.5, 0.5]]),
+                           "classAlpha has 1 vectors but there are 2 classes"),
+    "alpha of text": (with_(alpha=[["a", "b", "c"], [0.5, 0.5, 0.5]]),
+                      "alpha[0] must be a vector of numbers"),
+    "alpha a number": (with_(alpha=0.5), "alpha must be NC vectors"),
+    "zero beta": (with_(beta=0.0), "beta = 0 must be a positive, finite number"),
+    "infinite beta": (with_(beta=math.inf), "beta = inf must be a positive, finite number"),
+    "beta of text": (with_(beta="0.1"), "beta must be a number"),
+    "float words": (with_(ws=np.array(GOOD["ws"], dtype=float)), "ws must hold integers, not float64"),
+    "boolean documents": (with_(ds=np.ones(8, dtype=bool)), "ds must hold integers, not bool"),
+    "object classes": (with_(dc=np.array([0, None, 1], dtype=object)), "dc must hold integers, not object"),
+    "matrix of words": (with_(ws=np.zeros((2, 4), dtype=int)), "ws must be a vector"),
+    "word beyond int": (with_(ws=np.array([2**33] * 8)), "ws holds a value outside the int range"),
+    "no tokens": (with_(ws=[], ds=[]), "the corpus has no tokens"),
+    "negative topics": (with_(tc=[2, -1]), "classTopics[1] = -1 is negative"),
+    "no class": (with_(tc=[], alpha=[]), "classTopics is empty"),
+    "no open topic": (with_(tc=[0, 3], alpha=[[0, 0, 0], [.5, .5, .5]]),
+                      "class 0 holds tokens but the shared block has no topic"),
+    "negative burn-in": (with_(n=-1), "N = -1 is negative"),
+    "iterations beyond int": (with_(ns=2**30, lag=4), "is outside the int range"),
+    "nw beyond int": (with_(nw=2**40), "nw = 1099511627776 is outside the int range"),
+    "fractional seed": (with_(seed=1.5), "seed must be an integer"),
+}
+
+
+@pytest.mark.parametrize("name", list(ARRAY_CASES))
+def test_fit_arrays_refuses(name):
+    call, message = ARRAY_CASES[name]
+    with pytest.raises(ValueError, match=None) as raised:
+        velmora.fit_arrays(**call)
+    assert message in str(raised.value)
+
+
+OPTION_CASES = {
+    "alpha step": (dict(alpha_step="newton"), "alpha_step must be 'defined' or 'minka'"),
+    "alpha rule": (dict(alpha_rule="joint-blocks"), "alpha_rule must be 'joint' or 'per-class'"),
+    "threads": (dict(threads=9), "threads must be 0"),
+    "progress": (dict(progress="yes"), "progress must be True, False or a callable"),
+}
+
+
+@pytest.mark.parametrize("name", list(OPTION_CASES))
+def test_fit_arrays_refuses_options(name):
+    options, message = OPTION_CASES[name]
+    with pytest.raises(ValueError) as raised:
+        velmora.fit_arrays(**GOOD, **options)
+    assert message in str(raised.value)
+
+
+DOCS = [["a", "b"], ["b", "c", "c"], ["a"]]
+MODEL_CASES = {
+    "labels of the wrong length": (dict(documents=DOCS, labels=["x", "y"]),
+                                   "labels has 2 entries but there are 3 documents"),
+    "mixed tokens": (dict(documents=[["a", 1]]), "the tokens mix strings and integer word ids"),
+    "a float token": (dict(documents=[["a", 1.5]]), "a token must be a string or an integer"),
+    "a string for a document": (dict(documents=["a b"]), "document 0 must be a list of tokens"),
+    "a word outside the vocabulary": (dict(documents=DOCS, vocabulary=["a", "b"]),
+                                      "document 1: 'c' is not in the vocabulary"),
+    "a negative word id": (dict(documents=[[0, -1]]), "document 0: word id -1 is outside"),
+    "a word id beyond int": (dict(documents=[[0, 2**40]]),
+                             "document 0: word id 1099511627776 is beyond the int range"),
+    "a dense matrix": (dict(documents=np.ones((2, 3))), "must be a scipy.sparse matrix"),
+    "a negative count": (dict(documents=scipy.sparse.csr_matrix(np.array([[1, -1]]))),
+                         "negative count"),
+    "a fractional count": (dict(documents=scipy.sparse.csr_matrix(np.array([[1.5, 1.0]]))),
+                           "whole counts"),
+    "a vocabulary of another size": (dict(documents=scipy.sparse.csr_matrix(np.ones((2, 3))),
+                                          vocabulary=["a"]), "vocabulary has 1 words"),
+}
+
+
+@pytest.mark.parametrize("name", list(MODEL_CASES))
+def test_model_fit_refuses(name):
+    arguments, message = MODEL_CASES[name]
+    with pytest.raises(ValueError) as raised:
+        velmora.Model(burnin=2, samples=1, lag=1).fit(**arguments)
+    assert message in str(raised.value)
+
+
+PARAMETER_CASES = {
+    "NaN alpha": (dict(alpha=math.nan), "alpha must be a positive number"),
+    "no samples": (dict(samples=0), "samples must be a whole number of 1 or more"),
+    "a class without a count": (dict(class_topics={"x": 2}),
+                                "class_topics has no entry for the label 'y'"),
+    "a count for no class": (dict(class_topics={"x": 1, "y": 1, "z": 1}),
+                             "class_topics names 'z', which no document has"),
+    "a negative count": (dict(class_topics=-2), "must be a whole number of 0 or more"),
+    "a class without open topics": (dict(shared_topics=0, class_topics={"x": 0, "y": 1}),
+                                    "class 1 holds tokens but has no open topic"),
+    "store samples": (dict(store_samples="none"), "store_samples must be 'all' or 'mean'"),
+}
+
+
+@pytest.mark.parametrize("name", list(PARAMETER_CASES))
+def test_model_parameters_refused(name):
+    parameters, message = PARAMETER_CASES[name]
+    with pytest.raises(ValueError) as raised:
+        velmora.Model(**{"burnin": 2, "samples": 1, "lag": 1, **parameters}).fit(
+            DOCS, ["x", "y", "y"])
+    assert message in str(raised.value)
+
+
+# Random malformed calls: each argument of a good call replaced, with some
+# probability, by one of these. Every call must give results or a
+# ValueError; any other exception, or a crash of the interpreter, fails.
+def junk_values(rng, good):
+    n = len(good) if isinstance(good, list) else 3
+    return [
+        None, "x", -1, 0, 2**31, -(2**31) - 1, 1.5, math.nan, math.inf, [], [[]], {},
+        [[0, 1], [2]], np.zeros((2, 2), dtype=np.int32), np.arange(n, dtype=np.int64)[::-1],
+        np.arange(2 * n, dtype=np.int16)[::2], np.arange(n, dtype=np.uint8),
+        np.full(n, np.nan), np.array(["a"] * n), rng.integers(-3, 6, n).tolist(),
+        rng.integers(-3, 6, n + 1), np.array([1, 2], dtype=object), b"bytes",
+    ]
+
+
+SAFE_SIZES = {"nw": [-1, 0, 2, 4, 5, 2**31], "nd": [-1, 0, 2, 3, 2**31],
+              "n": [-1, 0, 3, 2**31], "ns": [-1, 0, 1, 3, 2**31], "lag": [-2, 0, 1, 2**31],
+              "seed": [-1, 0, 7, 2**31 - 1, 2**31]}
+
+
+def test_random_malformed_calls_raise_value_error():
+    rng = np.random.default_rng(2026)
+    outcomes = {"results": 0, "refused": 0}
+    for _ in range(400):
+        call = dict(GOOD)
+        for name, good in GOOD.items():
+            if rng.random() < 0.3:
+                if name in SAFE_SIZES:
+                    values = SAFE_SIZES[name] + [None, "x", 1.5, math.nan]
+                else:
+                    values = junk_values(rng, good)
+                call[name] = values[rng.integers(len(values))]
+        try:
+            velmora.fit_arrays(**call)
+            outcomes["results"] += 1
+        except ValueError:
+            outcomes["refused"] += 1
+    # Both outcomes happen, so the mutations reach past the first check.
+    assert outcomes["results"] > 0 and outcomes["refused"] > 0, outcomes
+
+
+def test_random_malformed_documents_raise_value_error():
+    """Random corpora for the estimator: documents of odd tokens, labels of
+    odd kinds and lengths, matrices of odd counts; results or a ValueError."""
+    rng = np.random.default_rng(7)
+    tokens = ["a", "b", "", "ü", 0, 3, -1, 2**40, 1.5, None, b"x", ("t",), True, np.int64(2)]
+    labels = [None, "", "-", "x", "y", 0, 1.5, ["unhashable"], ("t",), math.nan]
+    outcomes = {"results": 0, "refused": 0}
+    for _ in range(300):
+        kind = rng.integers(3)
+        nd = int(rng.integers(0, 5))
+        if kind == 0:
+            documents = [[tokens[i] for i in rng.integers(0, len(tokens), rng.integers(0, 5))]
+                         for _ in range(nd)]
+        elif kind == 1:
+            documents = ["text", 5, None, [["nested"]]][: nd]
+        else:
+            counts = rng.integers(-1, 3, (nd, 4)).astype(rng.choice([np.int64, np.float64]))
+            documents = scipy.sparse.csr_matrix(counts if nd else np.zeros((0, 4)))
+        doc_labels = None if rng.random() < 0.3 else \
+            [labels[i] for i in rng.integers(0, len(labels), max(0, nd + int(rng.integers(-1, 2))))]
+        vocabulary = None if rng.random() < 0.7 else ["a", "b", "c", "d"][: rng.integers(5)]
+        try:
+            velmora.Model(shared_topics=int(rng.integers(0, 3)), class_topics=1, burnin=2,
+                          samples=1, lag=1).fit(documents, doc_labels, vocabulary=vocabulary)
+            outcomes["results"] += 1
+        except ValueError:
+            outcomes["refused"] += 1
+    assert outcomes["results"] > 0 and outcomes["refused"] > 0, outcomes

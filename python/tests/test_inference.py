@@ -1,0 +1,111 @@
+"""transform, predict and score on held-out documents of the planted corpus:
+the planted topics and classes come back, unknown words are dropped, the
+same seed gives the same bits, and a file loaded back gives the same."""
+
+import numpy as np
+import pytest
+import scipy.sparse
+
+import velmora
+from conftest import assert_same_bits
+from test_model import GROUP, PLANTED_BLOCKS, fitted, planted_corpus  # noqa: F401
+
+
+def matched_topics(model):
+    """Each planted topic's fitted topic: the one whose top words are its words."""
+    matches = []
+    for k in range(len(PLANTED_BLOCKS)):
+        group = {f"w{w}" for w in range(k * GROUP, (k + 1) * GROUP)}
+        overlaps = [len({w for w, _ in model.top_words(t, GROUP)} & group) for t in range(7)]
+        matches.append(int(np.argmax(overlaps)))
+    return matches
+
+
+def pure_documents(rng, count=30, length=30):
+    """Documents of one planted topic each, labelled by its block."""
+    topics = rng.integers(0, len(PLANTED_BLOCKS), count)
+    docs = [[f"w{k * GROUP + rng.integers(GROUP)}" for _ in range(length)] for k in topics]
+    return docs, [PLANTED_BLOCKS[k] for k in topics], topics
+
+
+def test_transform_finds_each_documents_topic(fitted):  # noqa: F811
+    model, _, _ = fitted
+    docs, labels, topics = pure_documents(np.random.default_rng(7))
+    proportions = model.transform(docs, labels)
+    assert proportions.shape == (30, 7)
+    np.testing.assert_allclose(proportions.sum(axis=1), 1.0)
+    expected = np.array(matched_topics(model))[topics]
+    assert np.array_equal(np.argmax(proportions, axis=1), expected)
+    assert np.all(proportions[np.arange(30), expected] > 0.7)
+    # Without labels the class is predicted first: the same topics.
+    assert np.array_equal(np.argmax(model.transform(docs), axis=1), expected)
+
+
+def test_predict_gives_the_class_of_class_words(fitted):  # noqa: F811
+    model, _, _ = fitted
+    rng = np.random.default_rng(8)
+    docs, labels, topics = pure_documents(rng)
+    own = [d for d, k in enumerate(topics) if PLANTED_BLOCKS[k] != "-"]
+    predicted = model.predict([docs[d] for d in own])
+    assert list(predicted) == [labels[d] for d in own]
+    posterior = model.predict_proba(docs)
+    assert posterior.shape == (30, 3)
+    np.testing.assert_allclose(posterior.sum(axis=1), 1.0)
+
+
+def test_score_prefers_the_models_own_documents(fitted):  # noqa: F811
+    model, _, _ = fitted
+    rng = np.random.default_rng(9)
+    held_out, labels = planted_corpus(seed=10, documents=30)
+    shuffled = [list(rng.permutation([f"w{w}" for w in rng.integers(0, 7 * GROUP, 40)]))
+                for _ in held_out]
+    planted_score = model.score(held_out, labels) / sum(map(len, held_out))
+    shuffled_score = model.score(shuffled, labels) / sum(map(len, shuffled))
+    assert planted_score > shuffled_score + 0.5
+    assert model.perplexity(held_out, labels) == pytest.approx(np.exp(-planted_score))
+
+
+def test_unknown_words_are_dropped_and_the_seed_repeats(fitted, tmp_path):  # noqa: F811
+    model, _, _ = fitted
+    docs, labels = planted_corpus(seed=11, documents=6)
+    noisy = [doc[:3] + ["never-seen", 10**6] + doc[3:] for doc in docs]
+    plain = model.transform(docs, labels, seed=5)
+    assert_same_bits(model.transform(noisy, labels, seed=5), plain, "with unknown words")
+    assert not np.array_equal(model.transform(docs, labels, seed=6), plain)
+    path = str(tmp_path / "model.mat")
+    model.save(path)
+    loaded = velmora.load(path)
+    assert_same_bits(loaded.transform(docs, labels, seed=5), plain, "after load")
+    assert loaded.score(docs, labels) == model.score(docs, labels)
+
+
+def test_a_matrix_of_the_vocabularys_columns(fitted):  # noqa: F811
+    model, _, _ = fitted
+    docs, labels, _ = pure_documents(np.random.default_rng(12), count=5)
+    counts = np.zeros((5, len(model.vocabulary_)), dtype=np.int64)
+    for d, doc in enumerate(docs):
+        for word in doc:
+            counts[d, model.vocabulary_.index(word)] += 1
+    ordered = [sorted(doc, key=model.vocabulary_.index) for doc in docs]
+    assert_same_bits(model.transform(scipy.sparse.csr_matrix(counts), labels),
+                     model.transform(ordered, labels), "from a matrix")
+    with pytest.raises(ValueError, match="vocabulary has"):
+        model.transform(scipy.sparse.csr_matrix(counts[:, :5]), labels)
+
+
+@pytest.mark.parametrize("call, message", [
+    (lambda m: m.transform([["w1"]], ["no-such-class"]), "is not a class of the model"),
+    (lambda m: m.transform([["w1"]], ["a", "b"]), "labels has 2 entries but there are 1"),
+    (lambda m: m.transform([["w1"]], ["a"], samples=0), "samples"),
+    (lambda m: m.predict([["w1"]], prior="flat"), "prior must be 'training' or 'uniform'"),
+    (lambda m: m.score([["w1"]], particles=0), "particles"),
+])
+def test_inference_refuses(fitted, call, message):  # noqa: F811
+    model, _, _ = fitted
+    with pytest.raises(ValueError, match=message):
+        call(model)
+
+
+def test_inference_needs_a_fitted_model():
+    with pytest.raises(ValueError, match="not fitted yet"):
+        velmora.Model().transform([["a"]])

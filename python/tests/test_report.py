@@ -1,0 +1,89 @@
+"""The sampler's report and progress from Python: silent by default, the
+MEX function's text line by line on the logger when verbose, a callable
+after each iteration, whose exception stops the run."""
+
+import logging
+import math
+
+import numpy as np
+import pytest
+
+import velmora
+from conftest import GOLDEN_DIR, assert_same_bits
+from test_golden_run import golden  # noqa: F401  (the fixture)
+
+
+class Lines(logging.Handler):
+    def __init__(self):
+        super().__init__(logging.DEBUG)
+        self.lines = []
+
+    def emit(self, record):
+        self.lines.append(record.getMessage())
+
+
+@pytest.fixture
+def captured():
+    logger = logging.getLogger("velmora.test")
+    logger.setLevel(logging.INFO)
+    handler = Lines()
+    logger.addHandler(handler)
+    yield logger, handler
+    logger.removeHandler(handler)
+
+
+def test_verbose_gives_the_mex_functions_report(golden, captured):  # noqa: F811
+    call, _ = golden
+    logger, handler = captured
+    velmora.fit_arrays(**call, verbose=True, logger=logger)
+    expected = (GOLDEN_DIR / "golden_run_report.txt").read_text()
+    assert "\n".join(handler.lines) + "\n" == expected
+
+
+def test_silent_by_default(golden, captured, capfd):  # noqa: F811
+    call, _ = golden
+    logging.getLogger("velmora").setLevel(logging.DEBUG)
+    try:
+        velmora.fit_arrays(**call)
+        velmora.Model(burnin=3, samples=1, lag=1).fit([["a", "b"], ["b"]])
+    finally:
+        logging.getLogger("velmora").setLevel(logging.NOTSET)
+    out, err = capfd.readouterr()
+    assert out == "" and err == ""
+    _, handler = captured
+    assert handler.lines == []
+
+
+def test_progress_callable_sees_every_iteration(golden):  # noqa: F811
+    call, _ = golden
+    seen = []
+    result = velmora.fit_arrays(**call, progress=seen.append)
+    total = call["n"] + call["ns"] * call["lag"]
+    assert [it.iteration for it in seen] == list(range(total))
+    assert {(it.total, it.burnin) for it in seen} == {(total, call["n"])}
+    assert_same_bits([it.loglik for it in seen[:call["n"]]], result.loglik, "loglik")
+    assert all(math.isnan(it.loglik) for it in seen[call["n"]:])
+    assert seen[-1].samples_taken == call["ns"]
+
+
+def test_an_exception_in_the_callable_stops_the_run(golden):  # noqa: F811
+    call, _ = golden
+    seen = []
+
+    def stop_at_five(it):
+        seen.append(it.iteration)
+        if it.iteration == 5:
+            raise RuntimeError("enough")
+
+    with pytest.raises(RuntimeError, match="enough"):
+        velmora.fit_arrays(**call, progress=stop_at_five)
+    assert seen == list(range(6))
+
+
+def test_progress_bar_on_stderr(golden, capfd):  # noqa: F811
+    pytest.importorskip("tqdm")
+    call, _ = golden
+    velmora.fit_arrays(**call, progress=True)
+    _, err = capfd.readouterr()
+    total = call["n"] + call["ns"] * call["lag"]
+    assert "velmora" in err and f"{total}/{total}" in err

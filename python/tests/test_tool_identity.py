@@ -1,0 +1,153 @@
+"""velmora.Model against the velmora tool on the same corpus and options:
+the tool's model.mat and the estimator's attributes agree to the bit, and
+velmora.load reads the tool's file back to the same attributes."""
+
+import subprocess
+
+import numpy as np
+import pytest
+import scipy.io
+import scipy.sparse
+
+import velmora
+from conftest import assert_same_bits
+
+VOCABULARY = [f"w{w}" for w in range(15)]
+LABELS = ["-", "news", "sport", "news", "-", "sport", "news", "sport", "-", "news", "sport"]
+
+
+def documents(seed=5):
+    rng = np.random.default_rng(seed)
+    return [list(rng.integers(0, len(VOCABULARY), rng.integers(4, 12))) for _ in LABELS]
+
+
+CASES = {
+    # name: Model options; the tool's options are the same
+    "minka_joint": dict(alpha_step="minka", alpha_rule="joint"),
+    "defined_joint": dict(alpha_step="defined", alpha_rule="joint"),
+    "minka_per_class": dict(alpha_step="minka", alpha_rule="per-class"),
+    "defined_per_class_mean": dict(alpha_step="defined", alpha_rule="per-class",
+                                   store_samples="mean"),
+    "fixed_priors": dict(fixed_alpha=True, fixed_beta=True),
+}
+SCHEDULE = dict(shared_topics=3, class_topics=2, alpha=0.2, beta=0.05, burnin=14,
+                samples=3, lag=2, seed=4)
+
+
+def tool_arguments(options):
+    arguments = ["--shared-topics", "3", "--class-topics", "2", "--alpha", "0.2",
+                 "--beta", "0.05", "--burnin", "14", "--samples", "3", "--lag", "2",
+                 "--seed", "4", "--quiet",
+                 "--alpha-step", options.get("alpha_step", "minka"),
+                 "--alpha-rule", options.get("alpha_rule", "joint"),
+                 "--store-samples", options.get("store_samples", "all")]
+    if options.get("fixed_alpha"):
+        arguments.append("--fixed-alpha")
+    if options.get("fixed_beta"):
+        arguments.append("--fixed-beta")
+    return arguments
+
+
+def write_tokens_corpus(folder, docs):
+    (folder / "tokens.txt").write_text(
+        "".join(f"{w + 1} {d + 1}\n" for d, doc in enumerate(docs) for w in doc))
+    (folder / "vocab.txt").write_text("\n".join(VOCABULARY) + "\n")
+    (folder / "labels.txt").write_text("\n".join(LABELS) + "\n")
+
+
+def run_tool(velmora_bin, folder, options):
+    out = folder / "out"
+    subprocess.run([velmora_bin, "fit", str(folder / "tokens.txt"), "--format", "tokens",
+                    "--vocab", str(folder / "vocab.txt"), "--labels",
+                    str(folder / "labels.txt"), "-o", str(out), "--force",
+                    *tool_arguments(options)], check=True, capture_output=True, timeout=120)
+    return out / "model.mat"
+
+
+def cells(variable):
+    return [variable.reshape(-1, order="F")[i] for i in range(variable.size)]
+
+
+def assert_model_is_file(model, path):
+    expected = scipy.io.loadmat(path)
+    phi = cells(expected["PHI"])
+    assert len(model.phi_samples_) == len(phi)
+    for s, sample in enumerate(phi):
+        assert_same_bits(model.phi_samples_[s], sample, f"PHI{{{s + 1}}}")
+    for s, sample in enumerate(cells(expected["THETA"])):
+        assert_same_bits(model.theta_samples_[s], sample, f"THETA{{{s + 1}}}")
+    assert_same_bits(model.loglik_, expected["LOGLIK"].reshape(-1), "LOGLIK")
+    assert_same_bits(model.alpha_, np.vstack([r.reshape(-1) for r in cells(expected["ALPHAOUT"])]),
+                     "ALPHAOUT")
+    assert_same_bits([model.beta_], expected["BETAOUT"].reshape(-1), "BETAOUT")
+    assert [str(c[0]) for c in cells(expected["CLASSES"])] == list(map(str, model.classes_))
+    assert [str(w[0]) for w in cells(expected["VOCABULARY"])] == list(map(str, model.vocabulary_))
+    # What the tool writes for using and reporting on the model.
+    columns = {"TC": [model.class_topics_], "DOCCLASS": model.doc_class_ + 1,
+               "DOCLENGTH": model.doc_length_, "WORDFREQ": model.word_freq_,
+               "BETATRACE": model.beta_trace_, "ALPHATRACE": model.alpha_trace_}
+    for name, values in columns.items():
+        if name in expected:
+            assert_same_bits(np.asarray(values, dtype=float).reshape(expected[name].shape),
+                             expected[name], name)
+
+
+@pytest.mark.parametrize("name", list(CASES))
+def test_model_gives_the_tools_bits(velmora_bin, tmp_path, name):
+    docs = documents()
+    write_tokens_corpus(tmp_path, docs)
+    path = run_tool(velmora_bin, tmp_path, CASES[name])
+    model = velmora.Model(**SCHEDULE, **CASES[name]).fit(docs, LABELS, vocabulary=VOCABULARY)
+    assert_model_is_file(model, path)
+    loaded = velmora.load(str(path))
+    assert loaded.class_topics_ == model.class_topics_ == [3, 2, 2]
+    assert_model_is_file(loaded, path)
+    assert_same_bits(loaded.phi_, model.phi_, "phi_")
+
+
+def test_matrix_and_token_lists_give_the_same_bits():
+    docs = documents(seed=8)
+    counts = np.zeros((len(docs), len(VOCABULARY)), dtype=np.int64)
+    for d, doc in enumerate(docs):
+        for w in doc:
+            counts[d, w] += 1
+    # The matrix gives each document's tokens in word order.
+    ordered = [sorted(doc) for doc in docs]
+    from_lists = velmora.Model(**SCHEDULE).fit(ordered, LABELS, vocabulary=VOCABULARY)
+    for matrix in (scipy.sparse.csr_matrix(counts), scipy.sparse.coo_matrix(counts).tocsc()):
+        from_matrix = velmora.Model(**SCHEDULE).fit(matrix, LABELS, vocabulary=VOCABULARY)
+        assert_same_bits(from_matrix.phi_, from_lists.phi_, "phi_")
+        assert_same_bits(from_matrix.theta_, from_lists.theta_, "theta_")
+    words = [[VOCABULARY[w] for w in doc] for doc in ordered]
+    from_words = velmora.Model(**SCHEDULE).fit(words, LABELS, vocabulary=VOCABULARY)
+    assert_same_bits(from_words.phi_, from_lists.phi_, "phi_ from words")
+
+
+def test_the_tool_uses_a_model_saved_from_python(velmora_bin, tmp_path):
+    """velmora infer reads a model.mat that Model.save wrote, and finds the
+    topics that Model.transform finds (to the 6 decimals it writes)."""
+    docs = documents()
+    model = velmora.Model(**SCHEDULE).fit(docs, LABELS, vocabulary=VOCABULARY)
+    (tmp_path / "model").mkdir()
+    model.save(str(tmp_path / "model" / "model.mat"))
+    new_docs = documents(seed=21)[:6]
+    new_labels = LABELS[:6]
+    folder = tmp_path / "new"
+    folder.mkdir()
+    (folder / "tokens.txt").write_text(
+        "".join(f"{w + 1} {d + 1}\n" for d, doc in enumerate(new_docs) for w in doc))
+    (folder / "vocab.txt").write_text("\n".join(VOCABULARY) + "\n")
+    (folder / "labels.txt").write_text("\n".join(new_labels) + "\n")
+    out = tmp_path / "inferred"
+    subprocess.run([velmora_bin, "infer", str(tmp_path / "model"), str(folder / "tokens.txt"),
+                    "--format", "tokens", "--vocab", str(folder / "vocab.txt"),
+                    "--labels", str(folder / "labels.txt"), "-o", str(out), "--quiet"],
+                   check=True, capture_output=True, timeout=120)
+    rows = (out / "doc-topics.csv").read_text().splitlines()[1:]
+    expected = model.transform([[VOCABULARY[w] for w in doc] for doc in new_docs], new_labels)
+    assert len(rows) == len(new_docs)
+    for d, row in enumerate(rows):
+        fields = row.split(",")
+        assert fields[1] == new_labels[d]
+        assert fields[2:] == [f"{p:.6f}" for p in expected[d]], f"document {d}"
+

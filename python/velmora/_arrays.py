@@ -1,0 +1,171 @@
+"""velmora.fit_arrays: the MATLAB call's inputs and results as numpy arrays."""
+
+from __future__ import annotations
+
+import logging
+import numbers
+from typing import Any, Callable, NamedTuple, Optional, Sequence, Tuple, Union
+
+import numpy as np
+
+from . import _velmora
+from ._progress import Iteration, report_callables
+
+ArrayLike = Union[np.ndarray, Sequence[int]]
+
+_INT_MIN = -(2**31)
+_INT_MAX = 2**31 - 1
+
+
+class FitResult(NamedTuple):
+    """The five results of the MATLAB call, and what the run reports besides.
+
+    ``phi[s]`` is sample s of word-given-topic, NW-by-NT (``phi[s][w, t]``
+    is MATLAB's ``PHI{s+1}(w+1, t+1)``); ``theta[s]`` is ND-by-NT; ``loglik``
+    has the N burn-in iterations' word log-likelihoods; ``alpha`` is NC-by-NT,
+    each class's alpha vector as re-estimated; ``beta`` the final beta. The
+    sample arrays view the run's own memory: nothing was copied.
+    """
+
+    phi: Tuple[np.ndarray, ...]
+    theta: Tuple[np.ndarray, ...]
+    loglik: np.ndarray
+    alpha: np.ndarray
+    beta: float
+    # Entries of alpha that the defined step's guard kept at their previous
+    # value, and the first burn-in iteration (0-based) where it did (-1: never).
+    alpha_entries_kept: int
+    first_kept_iteration: int
+    # The final state: each token's topic, and the count tables.
+    token_topic: np.ndarray
+    word_topic_count: np.ndarray
+    doc_topic_count: np.ndarray
+    topic_count: np.ndarray
+    # The priors each burn-in iteration's sweep used: beta (N), and each
+    # class's alpha total (N-by-NC).
+    beta_trace: np.ndarray
+    alpha_total_trace: np.ndarray
+
+
+def _integer(name: str, value: Any) -> int:
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Integral):
+        raise ValueError(f"{name} must be an integer, not {value!r}")
+    value = int(value)
+    if not _INT_MIN <= value <= _INT_MAX:
+        raise ValueError(f"{name} = {value} is outside the int range")
+    return value
+
+
+def _number(name: str, value: Any) -> float:
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):
+        raise ValueError(f"{name} must be a number, not {value!r}")
+    return float(value)
+
+
+def index_array(name: str, values: ArrayLike) -> np.ndarray:
+    """values as a contiguous int32 vector, or ValueError naming the argument.
+
+    Any integer dtype is taken (the values must fit in an int); floats,
+    booleans, objects and arrays of more than one dimension are refused. A
+    strided array is copied, as every index array is for the run anyway.
+    """
+    try:
+        array = np.asarray(values)
+    except ValueError as error:  # a ragged list
+        raise ValueError(f"{name} must be a vector of integers: {error}") from None
+    if array.dtype.kind not in "iu" and not (array.size == 0 and array.dtype.kind == "f"):
+        raise ValueError(f"{name} must hold integers, not {array.dtype}")
+    if array.ndim != 1:
+        raise ValueError(f"{name} must be a vector, not an array of shape {array.shape}")
+    if array.size and (array.min() < _INT_MIN or array.max() > _INT_MAX):
+        raise ValueError(f"{name} holds a value outside the int range")
+    return np.ascontiguousarray(array, dtype=np.int32)
+
+
+def _alpha_vectors(alpha: Any) -> list:
+    try:
+        rows = list(alpha)
+    except TypeError:
+        raise ValueError("alpha must be NC vectors of NT numbers, one per class") from None
+    vectors = []
+    for c, row in enumerate(rows):
+        try:
+            vector = np.asarray(row)
+        except ValueError as error:
+            raise ValueError(f"alpha[{c}] must be a vector of numbers: {error}") from None
+        if vector.dtype.kind not in "iuf" or vector.ndim != 1:
+            raise ValueError(f"alpha[{c}] must be a vector of numbers, "
+                             f"not {vector.dtype} of shape {vector.shape}")
+        vectors.append(vector.astype(np.float64).tolist())
+    return vectors
+
+
+def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
+               nw: int, nd: int, alpha: Any, beta: float, n: int, ns: int, lag: int,
+               seed: int, *, alpha_step: str = "defined", alpha_rule: str = "joint",
+               reestimate_alpha: bool = True, reestimate_beta: bool = True,
+               threads: int = 0, keep_mean: bool = False, column_major: bool = False,
+               verbose: bool = False,
+               progress: Union[bool, Callable[[Iteration], Any], None] = None,
+               logger: Optional[logging.Logger] = None) -> FitResult:
+    """Fits the model: the MATLAB call ``Velmora(WS, DS, DC, TC, NW, ND, NC,
+    ALPHA, BETA, N, NS, LAG, SEED)`` on numpy arrays, bit for bit.
+
+    Every index is 0-based, as Python counts (the MATLAB call's are 1-based):
+
+    - ``ws``, ``ds``: the word (0..nw-1) and the document (0..nd-1) of each
+      token, integer vectors of the same length;
+    - ``dc``: the class (0..NC-1) of each of the nd documents;
+    - ``tc``: the topics of each class, NC entries (NC = len(tc)); class 0's
+      topics are the shared block, open to every document, and class c's
+      block is open to class c's documents;
+    - ``alpha``: NC vectors of NT = sum(tc) numbers (an NC-by-NT array);
+    - ``beta``, ``n`` (burn-in), ``ns`` (samples), ``lag``, ``seed``: the
+      call's own. The run has n + ns*lag iterations.
+
+    ``alpha_step='defined'`` (the default here) is the MATLAB function's step,
+    ``'minka'`` the sound one; ``alpha_rule='per-class'`` is the 32-bit
+    Linux build's rule. ``keep_mean`` keeps one sample, the samples' mean;
+    ``column_major`` gives Fortran-ordered samples (as MATLAB holds them).
+    Neither ``threads`` (1 to 8, 0: the run chooses) nor the layout changes
+    the bits.
+
+    The report the MEX function prints goes, with ``verbose``, line by line to
+    ``logger`` (default: the ``velmora`` logger) at INFO level; ``progress``
+    is True for a tqdm bar (a log line every tenth of the run without tqdm)
+    or a callable given an :class:`Iteration` after each iteration; an
+    exception it raises stops the run and comes out of this call.
+
+    The run releases the GIL. Ctrl-C stops it after the iteration under way
+    and raises KeyboardInterrupt, with its memory given back.
+
+    Raises ValueError for arguments of the wrong type and for a call outside
+    the sampler's domain, with the C++ interface's message (its names:
+    tokenWord is ws, tokenDoc ds, docClass dc, classTopics tc, classAlpha
+    alpha; N, NS, LAG as here).
+    """
+    token_word = index_array("ws", ws)
+    token_doc = index_array("ds", ds)
+    doc_class = index_array("dc", dc)
+    class_topics = index_array("tc", tc).tolist()
+    vectors = _alpha_vectors(alpha)
+    sizes = {name: _integer(name, value) for name, value in
+             (("nw", nw), ("nd", nd), ("n", n), ("ns", ns), ("lag", lag), ("seed", seed),
+              ("threads", threads))}
+    # The run's iterations: N + NS*LAG (with LAG <= 0, N + NS*LAG of the N).
+    total = max(0, sizes["n"] + max(sizes["ns"], 0) * sizes["lag"])
+    on_line, on_iteration, finish = report_callables(verbose, progress, logger, total)
+    try:
+        raw = _velmora.fit(
+            token_word, token_doc, doc_class, class_topics, sizes["nw"], sizes["nd"],
+            vectors, _number("beta", beta), sizes["n"], sizes["ns"], sizes["lag"],
+            sizes["seed"], alpha_rule=alpha_rule, alpha_step=alpha_step,
+            reestimate_alpha=bool(reestimate_alpha), reestimate_beta=bool(reestimate_beta),
+            threads=sizes["threads"], keep_mean=bool(keep_mean),
+            column_major=bool(column_major), on_line=on_line, on_iteration=on_iteration)
+    finally:
+        finish()
+    return FitResult(raw["phi"], raw["theta"], raw["loglik"], raw["alpha"], raw["beta"],
+                     raw["alpha_entries_kept"], raw["first_kept_iteration"],
+                     raw["token_topic"], raw["word_topic_count"], raw["doc_topic_count"],
+                     raw["topic_count"], raw["beta_trace"], raw["alpha_total_trace"])

@@ -1,0 +1,159 @@
+"""model.mat as the velmora tool writes it: PHI and THETA (NS-by-1 cells of
+NW-by-NT and ND-by-NT matrices), LOGLIK (N-by-1), ALPHAOUT (an NC-by-1 cell
+of 1-by-NT rows), BETAOUT, and VOCABULARY, CLASSES and DOCUMENTS (column
+cells of text); and what the tool reads to use a model again: TC (the
+blocks' sizes, 1-by-NC), DOCCLASS (each training document's 1-based class,
+ND-by-1) and MODELFORMAT (1), and to report on it: DOCLENGTH (ND-by-1) and
+WORDFREQ (NW-by-1), the tokens of each document and word, BETATRACE
+(N-by-1) and ALPHATRACE (N-by-NC), the beta and each class's alpha total
+that each burn-in sweep used. MAT version 5, uncompressed, through
+scipy.io. A file without TC (from an earlier velmora) gives the blocks from
+the zeros of ALPHAOUT."""
+
+from __future__ import annotations
+
+from typing import Any, Dict, List, NamedTuple, Optional, Sequence
+
+import numpy as np
+
+VARIABLES = ("PHI", "THETA", "LOGLIK", "ALPHAOUT", "BETAOUT",
+             "VOCABULARY", "CLASSES", "DOCUMENTS")
+MODEL_FORMAT = 1
+
+
+class ModelFile(NamedTuple):
+    phi: List[np.ndarray]
+    theta: List[np.ndarray]
+    loglik: np.ndarray
+    alpha: np.ndarray
+    beta: float
+    vocabulary: List[str]
+    classes: List[str]
+    documents: List[str]
+    class_topics: Optional[List[int]]  # None: not in the file
+    doc_class: Optional[np.ndarray]    # 0-based; None: not in the file
+    # What the report reads besides (None: not known, not in the file): the
+    # tokens of each document and of each word, and the burn-in's beta and
+    # class alpha totals (N, N-by-NC).
+    doc_length: Optional[np.ndarray] = None
+    word_freq: Optional[np.ndarray] = None
+    beta_trace: Optional[np.ndarray] = None
+    alpha_trace: Optional[np.ndarray] = None
+
+
+def _cell(items: Sequence[Any]) -> np.ndarray:
+    cell = np.empty((len(items), 1), dtype=object)
+    for i, item in enumerate(items):
+        cell[i, 0] = item
+    return cell
+
+
+def _text_cell(texts: Sequence[Any]) -> np.ndarray:
+    return _cell([str(text) for text in texts])
+
+
+def write_model_file(path: str, model: ModelFile) -> None:
+    import scipy.io
+
+    variables: Dict[str, Any] = {
+        "PHI": _cell([np.asarray(m, dtype=np.float64) for m in model.phi]),
+        "THETA": _cell([np.asarray(m, dtype=np.float64) for m in model.theta]),
+        "LOGLIK": np.asarray(model.loglik, dtype=np.float64).reshape(-1, 1),
+        "ALPHAOUT": _cell([np.asarray(row, dtype=np.float64).reshape(1, -1)
+                           for row in model.alpha]),
+        "BETAOUT": np.array([[model.beta]], dtype=np.float64),
+        "VOCABULARY": _text_cell(model.vocabulary),
+        "CLASSES": _text_cell(model.classes),
+        "DOCUMENTS": _text_cell(model.documents),
+        "TC": np.asarray(model.class_topics, dtype=np.float64).reshape(1, -1),
+        "MODELFORMAT": np.array([[MODEL_FORMAT]], dtype=np.float64),
+    }
+    if model.doc_class is not None:
+        variables["DOCCLASS"] = (np.asarray(model.doc_class, dtype=np.float64) + 1).reshape(-1, 1)
+    for name, column in (("DOCLENGTH", model.doc_length), ("WORDFREQ", model.word_freq),
+                         ("BETATRACE", model.beta_trace)):
+        if column is not None:
+            variables[name] = np.asarray(column, dtype=np.float64).reshape(-1, 1)
+    if model.alpha_trace is not None:
+        variables["ALPHATRACE"] = np.asarray(model.alpha_trace, dtype=np.float64).reshape(
+            -1, len(model.classes))
+    scipy.io.savemat(path, variables, format="5", do_compression=False, oned_as="column")
+
+
+def _text(entry: Any) -> str:
+    array = np.asarray(entry)
+    if array.size == 0:
+        return ""
+    return str(array.reshape(-1)[0])
+
+
+def _cells(variables: Dict[str, Any], name: str) -> List[Any]:
+    cell = variables[name]
+    if cell.dtype != object:
+        raise ValueError(f"{name} is not a cell array")
+    return [cell.reshape(-1, order="F")[i] for i in range(cell.size)]
+
+
+def read_model_file(path: str) -> ModelFile:
+    import scipy.io
+
+    variables = scipy.io.loadmat(path, squeeze_me=False, chars_as_strings=True)
+    missing = [name for name in VARIABLES if name not in variables]
+    if missing:
+        raise ValueError(f"{path}: not a velmora model.mat: no {', '.join(missing)}")
+    alpha_rows = [np.asarray(row, dtype=np.float64).reshape(-1)
+                  for row in _cells(variables, "ALPHAOUT")]
+    if not alpha_rows or len({row.size for row in alpha_rows}) != 1:
+        raise ValueError(f"{path}: ALPHAOUT must hold NC rows of NT entries")
+    return ModelFile(
+        phi=[np.asarray(m, dtype=np.float64) for m in _cells(variables, "PHI")],
+        theta=[np.asarray(m, dtype=np.float64) for m in _cells(variables, "THETA")],
+        loglik=np.asarray(variables["LOGLIK"], dtype=np.float64).reshape(-1),
+        alpha=np.vstack(alpha_rows),
+        beta=float(np.asarray(variables["BETAOUT"]).reshape(-1)[0]),
+        vocabulary=[_text(t) for t in _cells(variables, "VOCABULARY")],
+        classes=[_text(t) for t in _cells(variables, "CLASSES")],
+        documents=[_text(t) for t in _cells(variables, "DOCUMENTS")],
+        class_topics=_whole_numbers(variables, "TC") if "TC" in variables else None,
+        doc_class=np.array(_whole_numbers(variables, "DOCCLASS")) - 1
+        if "DOCCLASS" in variables else None,
+        doc_length=_column(variables, "DOCLENGTH"), word_freq=_column(variables, "WORDFREQ"),
+        beta_trace=_column(variables, "BETATRACE"),
+        alpha_trace=np.asarray(variables["ALPHATRACE"], dtype=np.float64)
+        if "ALPHATRACE" in variables else None)
+
+
+def _column(variables: Dict[str, Any], name: str) -> Optional[np.ndarray]:
+    if name not in variables:
+        return None
+    return np.asarray(variables[name], dtype=np.float64).reshape(-1)
+
+
+def _whole_numbers(variables: Dict[str, Any], name: str) -> List[int]:
+    values = np.asarray(variables[name], dtype=np.float64).reshape(-1)
+    if not np.all(np.isfinite(values)) or np.any(values != np.floor(values)) \
+            or np.any(values < 0):
+        raise ValueError(f"{name} must hold whole numbers of 0 or more")
+    return [int(v) for v in values]
+
+
+def blocks_from_alpha(alpha: np.ndarray) -> List[int]:
+    """The topic blocks' sizes, from the zeros of the alpha vectors: class
+    0's vector is non-zero on the shared block only, class c's on the shared
+    block and its own block, which follow in class order."""
+    nc, nt = alpha.shape
+    shared = int(np.count_nonzero(alpha[0]))
+    if np.any(alpha[0, shared:] != 0):
+        raise ValueError("ALPHAOUT{1} is not zero after the shared block")
+    sizes = [shared]
+    start = shared
+    for c in range(1, nc):
+        own = np.flatnonzero(alpha[c, shared:] != 0) + shared
+        size = int(own.size)
+        if size and (own[0] != start or own[-1] != start + size - 1):
+            raise ValueError(f"ALPHAOUT{{{c + 1}}} is not zero outside its block")
+        sizes.append(size)
+        start += size
+    if start != nt:
+        raise ValueError(f"the blocks of ALPHAOUT cover {start} of its {nt} topics")
+    return sizes

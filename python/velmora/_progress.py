@@ -1,0 +1,66 @@
+"""The sampler's report and progress, as Python sees them: the report's
+lines to a logger, and after each iteration a callable, a tqdm bar where
+tqdm is installed, or a log line every tenth of the run. Silent by default."""
+
+from __future__ import annotations
+
+import logging
+from typing import Any, Callable, NamedTuple, Optional, Tuple, Union
+
+LOGGER = logging.getLogger("velmora")
+
+
+class Iteration(NamedTuple):
+    """A run as a progress callable sees it after each iteration."""
+
+    iteration: int      # the iteration just done, 0-based
+    total: int          # N + NS*LAG
+    burnin: int         # N
+    samples_taken: int
+    loglik: float       # after a burn-in iteration its log-likelihood, else NaN
+    beta: float         # the beta this iteration's sweep used
+
+
+def _bar_or_log(total: int, logger: logging.Logger) -> Tuple[Callable, Callable[[], None]]:
+    try:
+        from tqdm.auto import tqdm
+    except ImportError:
+        step = max(1, total // 10)
+
+        def log(it: Iteration) -> None:
+            if (it.iteration + 1) % step == 0 or it.iteration + 1 == it.total:
+                logger.info("iteration %d/%d", it.iteration + 1, it.total)
+
+        return log, lambda: None
+    bar = tqdm(total=total, unit="it", desc="velmora")
+
+    def advance(it: Iteration) -> None:
+        bar.update(1)
+        if it.iteration < it.burnin:
+            bar.set_postfix(loglik=f"{it.loglik:.6g}", refresh=False)
+
+    return advance, bar.close
+
+
+def report_callables(verbose: bool, progress: Union[bool, Callable[[Iteration], Any], None],
+                     logger: Optional[logging.Logger],
+                     total: int) -> Tuple[Optional[Callable], Optional[Callable], Callable]:
+    """on_line and on_iteration for _velmora.fit, and what to call after it."""
+    logger = logger or LOGGER
+    on_line = None
+    if verbose and logger.isEnabledFor(logging.INFO):
+        on_line = logger.info
+    finish: Callable[[], None] = lambda: None
+    if progress is None or progress is False:
+        return on_line, None, finish
+    if progress is True:
+        callback, finish = _bar_or_log(total, logger)
+    elif callable(progress):
+        callback = progress
+    else:
+        raise ValueError(f"progress must be True, False or a callable, not {progress!r}")
+
+    def on_iteration(*fields: Any) -> None:
+        callback(Iteration(*fields))
+
+    return on_line, on_iteration, finish

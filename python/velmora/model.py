@@ -1,0 +1,367 @@
+"""velmora.Model: the estimator, in scikit-learn's style."""
+
+from __future__ import annotations
+
+import logging
+from typing import Any, Callable, List, Mapping, Optional, Sequence, Tuple, Union
+
+import numpy as np
+
+from . import _velmora
+from ._arrays import fit_arrays, index_array
+from ._corpus import classes_of, new_tokens_of, tokens_of
+from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
+from ._progress import Iteration
+
+
+def _mean(samples: Sequence[np.ndarray]) -> np.ndarray:
+    """The samples summed in sample order and divided by their number, as the
+    tool's means are."""
+    total = np.array(samples[0], dtype=np.float64, copy=True)
+    for sample in samples[1:]:
+        total += sample
+    total /= len(samples)
+    return total
+
+
+class Model:
+    """A topic model with the topics split into blocks by document class.
+
+    Every document has a label; documents labelled ``None``, ``""`` or
+    ``"-"`` (or ``shared_label``) form the shared class, which uses the
+    shared block of ``shared_topics`` topics only. Every other label is a
+    class, numbered in order of first appearance, with a block of its own:
+    ``class_topics`` topics (an int for every class, or a mapping from each
+    label to its count). Each class's alpha starts at ``alpha`` on the shared
+    block and on its own block and at 0 elsewhere, so documents stay in
+    their blocks.
+
+    The run is the velmora tool's ``fit`` with the same options, bit for bit:
+    ``burnin`` iterations re-estimate alpha and beta (unless ``fixed_alpha``
+    or ``fixed_beta``), then ``samples`` samples are taken every ``lag``
+    iterations. ``alpha_step='minka'`` (the default) is Minka's fixed point;
+    ``'defined'`` is the MATLAB function's own step. ``alpha_rule='per-class'``
+    is the 32-bit Linux build's rule. ``store_samples='mean'`` keeps only the
+    samples' mean.
+
+    ``verbose=True`` sends the sampler's report to the ``velmora`` logger
+    (INFO); ``progress=True`` shows a tqdm bar (where tqdm is installed), or
+    give a callable that takes a :class:`velmora.Iteration`. Silent by
+    default. Ctrl-C stops a fit within one iteration (KeyboardInterrupt).
+
+    Fitted attributes (after :meth:`fit` or :func:`velmora.load`):
+
+    - ``phi_``: NW-by-NT, the mean over the samples of word-given-topic
+      (column t is topic t's word distribution); ``components_`` is its
+      transpose, topics by words, as scikit-learn's topic models have it;
+    - ``theta_``: ND-by-NT, the mean of topic-given-document;
+    - ``phi_samples_``, ``theta_samples_``: the samples themselves;
+    - ``loglik_``: the word log-likelihood after each burn-in iteration;
+    - ``alpha_``: NC-by-NT, each class's alpha as re-estimated; ``beta_``;
+    - ``vocabulary_``, ``classes_`` (the shared class first),
+      ``class_topics_`` (each block's size), ``documents_`` (their names),
+      ``doc_class_`` (each training document's class, 0-based),
+      ``doc_length_`` and ``word_freq_`` (the training tokens of each
+      document and word);
+    - ``beta_trace_`` and ``alpha_trace_`` (N-by-NC): the beta and each
+      class's alpha total that each burn-in sweep used.
+
+    Example::
+
+        model = velmora.Model(shared_topics=4, class_topics=2, seed=1)
+        model.fit([["god", "earth"], ["jesus", "disciples"]], ["-", "gospels"])
+        model.top_words(0, 5)
+        model.transform([["god", "disciples"]], ["gospels"])   # topics of new documents
+        model.predict([["jesus"]]), model.score([["earth"]])
+        model.save("model.mat")      # velmora.load("model.mat") reads it back
+
+    New documents (:meth:`transform`, :meth:`predict`, :meth:`predict_proba`,
+    :meth:`score`, :meth:`perplexity`) go through the inference library; words
+    the model does not know are dropped.
+    """
+
+    def __init__(self, shared_topics: int = 5,
+                 class_topics: Union[int, Mapping[Any, int]] = 5,
+                 alpha: float = 0.1, beta: float = 0.01, burnin: int = 200,
+                 samples: int = 10, lag: int = 10, seed: int = 0,
+                 alpha_rule: str = "joint", alpha_step: str = "minka",
+                 fixed_alpha: bool = False, fixed_beta: bool = False,
+                 shared_label: Optional[Any] = None, store_samples: str = "all",
+                 threads: int = 0, verbose: bool = False,
+                 progress: Union[bool, Callable[[Iteration], Any], None] = None,
+                 logger: Optional[logging.Logger] = None) -> None:
+        self.shared_topics = shared_topics
+        self.class_topics = class_topics
+        self.alpha = alpha
+        self.beta = beta
+        self.burnin = burnin
+        self.samples = samples
+        self.lag = lag
+        self.seed = seed
+        self.alpha_rule = alpha_rule
+        self.alpha_step = alpha_step
+        self.fixed_alpha = fixed_alpha
+        self.fixed_beta = fixed_beta
+        self.shared_label = shared_label
+        self.store_samples = store_samples
+        self.threads = threads
+        self.verbose = verbose
+        self.progress = progress
+        self.logger = logger
+
+    # scikit-learn's parameter protocol.
+    _PARAMETERS = ("shared_topics", "class_topics", "alpha", "beta", "burnin", "samples",
+                   "lag", "seed", "alpha_rule", "alpha_step", "fixed_alpha", "fixed_beta",
+                   "shared_label", "store_samples", "threads", "verbose", "progress", "logger")
+
+    def get_params(self, deep: bool = True) -> dict:
+        """The constructor's parameters, by name."""
+        return {name: getattr(self, name) for name in self._PARAMETERS}
+
+    def set_params(self, **parameters: Any) -> "Model":
+        """Sets constructor parameters by name; returns the model."""
+        for name, value in parameters.items():
+            if name not in self._PARAMETERS:
+                raise ValueError(f"Model has no parameter {name!r}")
+            setattr(self, name, value)
+        return self
+
+    def __repr__(self) -> str:
+        return (f"Model(shared_topics={self.shared_topics!r}, class_topics={self.class_topics!r}, "
+                f"alpha={self.alpha!r}, beta={self.beta!r}, burnin={self.burnin!r}, "
+                f"samples={self.samples!r}, lag={self.lag!r}, seed={self.seed!r}, "
+                f"alpha_step={self.alpha_step!r})")
+
+    def _check_parameters(self) -> None:
+        if not (isinstance(self.alpha, (int, float)) and self.alpha > 0
+                and np.isfinite(self.alpha)):
+            raise ValueError(f"alpha must be a positive number, not {self.alpha!r}")
+        for name in ("samples", "lag"):
+            value = getattr(self, name)
+            if isinstance(value, bool) or not isinstance(value, (int, np.integer)) or value < 1:
+                raise ValueError(f"{name} must be a whole number of 1 or more, not {value!r}")
+        if self.store_samples not in ("all", "mean"):
+            raise ValueError(f"store_samples must be 'all' or 'mean', not {self.store_samples!r}")
+
+    def fit(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
+            vocabulary: Optional[Sequence[Any]] = None,
+            document_names: Optional[Sequence[Any]] = None) -> "Model":
+        """Fits the model to documents: a sequence of token lists (strings, or
+        integer word ids 0..NW-1), or a scipy.sparse document-term matrix of
+        counts (its tokens are taken row by row, each word's count in column
+        order). ``labels`` gives each document's class label (None: every
+        document in the shared class). ``vocabulary`` names the words (for
+        strings it fixes their numbering, and a token outside it is an
+        error; by default words are numbered in order of first appearance).
+        Returns the model."""
+        self._check_parameters()
+        tokens = tokens_of(documents, vocabulary)
+        classes = classes_of(labels, tokens.nd, self.shared_topics, self.class_topics,
+                             float(self.alpha), self.shared_label)
+        if document_names is not None and len(document_names) != tokens.nd:
+            raise ValueError(f"document_names has {len(document_names)} entries but there "
+                             f"are {tokens.nd} documents")
+        result = fit_arrays(
+            tokens.ws, tokens.ds, classes.dc, classes.tc, len(tokens.vocabulary), tokens.nd,
+            classes.alpha, self.beta, self.burnin, self.samples, self.lag, self.seed,
+            alpha_step=self.alpha_step, alpha_rule=self.alpha_rule,
+            reestimate_alpha=not self.fixed_alpha, reestimate_beta=not self.fixed_beta,
+            threads=self.threads, keep_mean=self.store_samples == "mean",
+            verbose=self.verbose, progress=self.progress, logger=self.logger)
+        self._set_fitted(phi=list(result.phi), theta=list(result.theta),
+                         loglik=result.loglik, alpha=result.alpha, beta=result.beta,
+                         vocabulary=tokens.vocabulary, classes=classes.names,
+                         class_topics=classes.tc,
+                         documents=list(document_names) if document_names is not None
+                         else [str(d + 1) for d in range(tokens.nd)])
+        self.doc_class_ = classes.dc
+        self.doc_length_ = np.bincount(tokens.ds, minlength=tokens.nd)
+        self.word_freq_ = np.bincount(tokens.ws, minlength=len(tokens.vocabulary))
+        self.beta_trace_ = result.beta_trace
+        self.alpha_trace_ = result.alpha_total_trace
+        return self
+
+    def _set_fitted(self, phi: List[np.ndarray], theta: List[np.ndarray], loglik: np.ndarray,
+                    alpha: np.ndarray, beta: float, vocabulary: List[Any], classes: List[Any],
+                    class_topics: List[int], documents: List[Any]) -> None:
+        self.phi_samples_: Tuple[np.ndarray, ...] = tuple(phi)
+        self.theta_samples_: Tuple[np.ndarray, ...] = tuple(theta)
+        self.phi_ = _mean(phi) if phi else None
+        self.theta_ = _mean(theta) if theta else None
+        self.loglik_ = loglik
+        self.alpha_ = alpha
+        self.beta_ = beta
+        self.vocabulary_ = vocabulary
+        self.classes_ = classes
+        self.class_topics_ = class_topics
+        self.documents_ = documents
+        self._inference_cache = None
+
+    def _check_fitted(self) -> None:
+        if not hasattr(self, "alpha_"):
+            raise ValueError("the model is not fitted yet: call fit() or velmora.load()")
+
+    @property
+    def components_(self) -> np.ndarray:
+        """Topics by words: the transpose of ``phi_`` (a view)."""
+        self._check_fitted()
+        return self.phi_.T
+
+    def topic_block(self, topic: int) -> Any:
+        """The class whose block holds the topic (the shared class's name for
+        the shared block)."""
+        self._check_fitted()
+        ends = np.cumsum(self.class_topics_)
+        if not 0 <= topic < ends[-1]:
+            raise ValueError(f"topic {topic} is outside 0..{ends[-1] - 1}")
+        return self.classes_[int(np.searchsorted(ends, topic, side="right"))]
+
+    def top_words(self, topic: int, n: int = 10) -> List[Tuple[Any, float]]:
+        """The n most probable words of a topic (0-based), with their
+        probabilities averaged over the samples; ties go to the earlier word."""
+        self._check_fitted()
+        nt = self.phi_.shape[1]
+        if isinstance(topic, bool) or not isinstance(topic, (int, np.integer)) \
+                or not 0 <= topic < nt:
+            raise ValueError(f"topic must be a topic number 0..{nt - 1}, not {topic!r}")
+        column = self.phi_[:, topic]
+        order = np.argsort(-column, kind="stable")[:max(0, n)]
+        return [(self.vocabulary_[w], float(column[w])) for w in order]
+
+    # The inference over the fitted model: topics of new documents, their
+    # class, their held-out likelihood.
+
+    def _inference_model(self) -> Any:
+        if getattr(self, "_inference_cache", None) is None:
+            self._check_fitted()
+            counts: List[int] = []
+            if self.doc_class_ is not None:
+                counts = np.bincount(self.doc_class_, minlength=len(self.classes_)).tolist()
+            self._inference_cache = _velmora.FittedModel(
+                [np.ascontiguousarray(phi) for phi in self.phi_samples_], self.class_topics_,
+                np.asarray(self.alpha_).tolist(), float(self.beta_), counts)
+        return self._inference_cache
+
+    def _class_numbers(self, labels: Optional[Sequence[Any]], nd: int) -> np.ndarray:
+        if labels is None:
+            return np.full(nd, -1, dtype=np.int32)
+        labels = list(labels)
+        if len(labels) != nd:
+            raise ValueError(f"labels has {len(labels)} entries but there are {nd} documents")
+        number = {name: c for c, name in enumerate(self.classes_)}
+        classes = np.empty(nd, dtype=np.int32)
+        for d, label in enumerate(labels):
+            shared = label == self.classes_[0] if self.shared_label is not None else \
+                label is None or label == "" or label == "-"
+            if shared:
+                classes[d] = 0
+            elif label in number:
+                classes[d] = number[label]
+            else:
+                raise ValueError(f"labels[{d}] = {label!r} is not a class of the model")
+        return classes
+
+    def _new_documents(self, documents: Any, labels: Optional[Sequence[Any]]) -> tuple:
+        self._check_fitted()
+        tokens = new_tokens_of(documents, self.vocabulary_)
+        return (index_array("word ids", tokens.ws), index_array("documents", tokens.ds),
+                self._class_numbers(labels, tokens.nd))
+
+    def _analyse(self, documents: Any, labels: Optional[Sequence[Any]], with_topics: bool,
+                 burnin: int, samples: int, particles: int, rejuvenated: int,
+                 prior: Optional[str], seed: int, threads: int) -> dict:
+        ws, ds, dc = self._new_documents(documents, labels)
+        if prior is None:
+            prior = "training" if self.doc_class_ is not None else "uniform"
+        return _velmora.analyse(self._inference_model(), ws, ds, dc, with_topics, burnin,
+                                samples, particles, rejuvenated, prior, seed, threads)
+
+    def transform(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
+                  burnin: int = 20, samples: int = 20, seed: int = 1,
+                  threads: int = 1) -> np.ndarray:
+        """The topic proportions of new documents, ND-by-NT (0 outside each
+        document's open topics), by Gibbs sampling of their tokens with the
+        model's word distributions held fixed (fold-in): per document and
+        model sample a chain of ``burnin`` sweeps, then ``samples`` kept
+        sweeps, averaged. Documents are taken as by :meth:`fit`; words the
+        model does not know are dropped. Without labels, each document's
+        class is first predicted (:meth:`predict`). The same model,
+        documents and seed give the same bits."""
+        if labels is None:
+            return self._analyse(documents, None, True, burnin, samples, 20, 10, None, seed,
+                                 threads)["topics"]["doc_topic"]
+        ws, ds, dc = self._new_documents(documents, labels)
+        return _velmora.infer(self._inference_model(), ws, ds, dc, burnin, samples, seed,
+                              threads)["doc_topic"]
+
+    def predict_proba(self, documents: Any, *, prior: Optional[str] = None,
+                      particles: int = 20, rejuvenated: int = 10, seed: int = 1,
+                      threads: int = 1) -> np.ndarray:
+        """Each document's posterior over the classes, ND-by-NC (columns in
+        the order of ``classes_``): p(document | class) by the left-to-right
+        held-out estimator (``particles`` particles, ``rejuvenated`` earlier
+        positions resampled), times the prior, ``'training'`` (the classes'
+        shares of the training documents, the default where the model knows
+        them) or ``'uniform'``."""
+        return self._analyse(documents, None, False, 20, 20, particles, rejuvenated, prior,
+                             seed, threads)["posterior"]
+
+    def predict(self, documents: Any, **options: Any) -> np.ndarray:
+        """Each document's most probable class label (options as for
+        :meth:`predict_proba`)."""
+        posterior = self.predict_proba(documents, **options)
+        return np.array([self.classes_[c] for c in np.argmax(posterior, axis=1)], dtype=object)
+
+    def score(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
+              particles: int = 20, rejuvenated: int = 10, seed: int = 1,
+              threads: int = 1) -> float:
+        """The held-out log-likelihood of the documents (higher is better),
+        summed over them: under each document's class where labels are given,
+        else the mixture over the classes weighted by their prior."""
+        return float(self._analyse(documents, labels, False, 20, 20, particles, rejuvenated,
+                                   None, seed, threads)["total_loglik"])
+
+    def perplexity(self, documents: Any, labels: Optional[Sequence[Any]] = None,
+                   **options: Any) -> float:
+        """exp(-held-out log-likelihood per known token)."""
+        ws, _, _ = self._new_documents(documents, labels)
+        tokens = int(np.count_nonzero(ws >= 0))
+        return float(np.exp(-self.score(documents, labels, **options) / tokens)) \
+            if tokens else float("nan")
+
+    def save(self, path: str) -> None:
+        """Writes the model in the tool's model.mat format (MAT version 5):
+        PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT, VOCABULARY, CLASSES, DOCUMENTS,
+        readable by MATLAB, Octave, scipy.io.loadmat and :func:`velmora.load`."""
+        self._check_fitted()
+        write_model_file(path, ModelFile(list(self.phi_samples_), list(self.theta_samples_),
+                                         self.loglik_, self.alpha_, self.beta_,
+                                         self.vocabulary_, self.classes_, self.documents_,
+                                         self.class_topics_, self.doc_class_,
+                                         self.doc_length_, self.word_freq_, self.beta_trace_,
+                                         self.alpha_trace_))
+
+
+def load(path: str) -> Model:
+    """A fitted Model from a model.mat written by :meth:`Model.save` or by the
+    velmora tool. The blocks' sizes are TC, or where the file has none the
+    zeros of ALPHAOUT (each class's alpha is 0 outside the shared block and
+    its own block); ``doc_class_`` is DOCCLASS (None without it). The
+    constructor's parameters other than the topic counts keep their
+    defaults."""
+    contents = read_model_file(path)
+    class_topics = contents.class_topics or blocks_from_alpha(contents.alpha)
+    if sum(class_topics) != contents.alpha.shape[1] or len(class_topics) != len(contents.classes):
+        raise ValueError(f"{path}: TC does not match ALPHAOUT and CLASSES")
+    model = Model(shared_topics=class_topics[0],
+                  class_topics=dict(zip(contents.classes[1:], class_topics[1:])))
+    model._set_fitted(phi=contents.phi, theta=contents.theta, loglik=contents.loglik,
+                      alpha=contents.alpha, beta=contents.beta,
+                      vocabulary=contents.vocabulary, classes=contents.classes,
+                      class_topics=class_topics, documents=contents.documents)
+    model.doc_class_ = contents.doc_class
+    model.doc_length_ = contents.doc_length
+    model.word_freq_ = contents.word_freq
+    model.beta_trace_ = contents.beta_trace
+    model.alpha_trace_ = contents.alpha_trace
+    return model

@@ -1,0 +1,70 @@
+// The fit's observer for checkpoints: after each iteration it writes the
+// run's checkpoint when the interval has passed, and after an interrupt
+// (gentle_interrupts.h) writes one and stops the run. The checkpoint holds
+// the core's sections, the fit's samples and the tool's own: the fit's
+// command line and working directory, from which `velmora resume` runs it
+// again.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "cli/checkpoint/checkpoint_file.h"
+#include "cli/checkpoint/checkpoint_interval.h"
+#include "sampler/api/velmora.h"
+
+namespace velmora::cli {
+
+// What the tool adds to a checkpoint so that `velmora resume` can run the
+// same command again.
+struct ToolSections {
+  std::vector<std::string> fitArguments;  // after "velmora fit"
+  std::string directory;                  // the working directory
+  std::string inputDigest;                // input_digest.h
+};
+void addToolSections(const ToolSections& tool, RunCheckpoint& checkpoint);
+// Throws CliError naming path where the sections are missing.
+ToolSections readToolSections(const RunCheckpoint& checkpoint, const std::string& path);
+
+// "DIR.checkpoint" beside the output directory DIR (trailing slashes
+// dropped), outside the staging and the output, so that neither a failed
+// run's cleanup nor --force removes it.
+std::string checkpointPathFor(const std::string& outputDir);
+
+class RunCheckpointer {
+ public:
+  RunCheckpointer(std::string path, CheckpointInterval every, ToolSections tool);
+
+  RunObserver observer() { return RunObserver{this, &RunCheckpointer::after}; }
+  // Another observer (the human report), asked first after each iteration.
+  void watchFirst(RunObserver first) { first_ = first; }
+
+  // The signal that stopped the run (0: none) and the iterations it had
+  // done; whether a checkpoint was written at all.
+  int stoppedBy() const { return stoppedBy_; }
+  int iterationsDone() const { return iterationsDone_; }
+  int totalIterations() const { return totalIterations_; }
+  bool wroteCheckpoint() const { return written_ > 0; }
+  const std::string& path() const { return path_; }
+  // Every checkpoint's size and the time its capture and write took.
+  const std::vector<CheckpointWriteCost>& costs() const { return costs_; }
+
+ private:
+  static bool after(void* context, const IterationView& view);
+  bool due(const IterationView& view) const;
+  bool write(const IterationView& view);
+
+  std::string path_;
+  CheckpointInterval every_;
+  RunObserver first_;
+  ToolSections tool_;
+  std::chrono::steady_clock::time_point last_;
+  int stoppedBy_ = 0;
+  int iterationsDone_ = 0;
+  int totalIterations_ = 0;
+  int written_ = 0;
+  std::vector<CheckpointWriteCost> costs_;
+};
+
+}  // namespace velmora::cli

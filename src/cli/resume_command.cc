@@ -1,0 +1,70 @@
+#include "cli/resume_command.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/checkpoint/checkpoint_file.h"
+#include "cli/checkpoint/run_checkpointer.h"
+#include "cli/fit_command.h"
+#include "cli/input_error.h"
+
+namespace velmora::cli {
+namespace {
+
+bool isRegularFile(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool exists(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+// PATH itself when it is a checkpoint file, else PATH.checkpoint.
+std::string checkpointFileOf(const std::string& path) {
+  const std::string suffix = ".checkpoint";
+  const bool named = path.size() > suffix.size() &&
+                     path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+  if (named && isRegularFile(path)) return path;
+  const std::string beside = checkpointPathFor(path);
+  if (!exists(beside))
+    throw CliError(path + ": no checkpoint to resume (" + beside +
+                   " does not exist: the run finished, or never wrote one)");
+  return beside;
+}
+
+// The fit's own command line, read as `velmora fit` reads it.
+CommandLine parseFitArguments(const std::vector<std::string>& arguments, const std::string& file) {
+  std::vector<std::string> words = {"velmora", "fit"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  CommandLine commandLine = parseCommandLine(static_cast<int>(argv.size()), argv.data());
+  if (!commandLine.fit) throw CliError(file + ": the checkpoint's command line does not parse");
+  return commandLine;
+}
+
+}  // namespace
+
+void runResume(const ResumeOptions& resume) {
+  const std::string file = checkpointFileOf(resume.path);
+  const RunCheckpoint checkpoint = readCheckpointFile(file);
+  const ToolSections tool = readToolSections(checkpoint, file);
+  if (::chdir(tool.directory.c_str()) != 0)
+    throw CliError(file + ": the fit's working directory " + tool.directory +
+                   " cannot be entered: " + std::strerror(errno));
+  const CommandLine commandLine = parseFitArguments(tool.fitArguments, file);
+  const FitOptions& options = *commandLine.fit;
+  // A run killed after its results were in place but before its
+  // checkpoint was removed is finished.
+  if (!options.force && exists(options.outputDir))
+    throw CliError(options.outputDir + ": exists already, so the run finished; " + file +
+                   " is left over from it and may be removed");
+  runFit(options, FitCheckpointing{tool.fitArguments, &checkpoint});
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,227 @@
+#include "cli/use/fit_evaluation.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "cli/input_error.h"
+
+namespace velmora::cli {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+json number(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  return value;
+}
+
+json numbers(const std::vector<double>& values) {
+  json list = json::array();
+  for (double value : values) list.push_back(number(value));
+  return list;
+}
+
+// The fit's model: every sample of PHI it kept (or with meanOnly, their
+// mean as one sample), in the model's row-major order (the fit's samples
+// are column-major). A class without tokens ends the fit with an alpha
+// that is no number; no document of it has a token, and coherence reads
+// PHI only, so such entries are given 1.
+inference::FittedModel modelOfFit(const FitResults& results, const ModelSetup& setup, int NW,
+                                  bool meanOnly) {
+  inference::FittedModel model;
+  model.NW = NW;
+  model.NT = results.NT;
+  model.classTopics = setup.classTopics;
+  model.classAlpha = results.classAlpha;
+  for (std::vector<double>& alpha : model.classAlpha)
+    for (double& entry : alpha)
+      if (!std::isfinite(entry)) entry = 1.0;
+  model.beta = results.beta;
+  if (meanOnly) {
+    const std::size_t NT = static_cast<std::size_t>(results.NT);
+    std::vector<double> mean(static_cast<std::size_t>(NW) * NT, 0.0);
+    for (const std::vector<double>& phi : results.wordTopicSamples)
+      for (std::size_t w = 0; w < static_cast<std::size_t>(NW); ++w)
+        for (std::size_t t = 0; t < NT; ++t) mean[w * NT + t] += phi[t * NW + w];
+    const double count = static_cast<double>(results.wordTopicSamples.size());
+    for (double& entry : mean) entry /= count;
+    model.wordTopicSamples.push_back(std::move(mean));
+  } else {
+    for (const std::vector<double>& phi : results.wordTopicSamples)
+      model.wordTopicSamples.push_back(
+          inference::rowMajorFromColumnMajor(phi.data(), NW, results.NT));
+  }
+  model.classDocuments.assign(setup.classTopics.size(), 0);
+  for (int c : setup.docClass) ++model.classDocuments[static_cast<std::size_t>(c)];
+  return model;
+}
+
+std::vector<inference::NewDocument> trainingDocuments(const LabelledCorpus& corpus) {
+  std::vector<inference::NewDocument> documents(corpus.documents.size());
+  for (std::size_t i = 0; i < corpus.tokenWord.size(); ++i)
+    documents[static_cast<std::size_t>(corpus.tokenDoc[i])].words.push_back(corpus.tokenWord[i]);
+  return documents;
+}
+
+// The fit's --threads, or where it chooses, up to 8 of the processors
+// (the estimates do not depend on it).
+int estimatorThreads(int threads) {
+  if (threads > 0) return threads;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+// The share of the documents in their most frequent class.
+double majorityShare(const std::vector<inference::NewDocument>& documents, std::size_t NC) {
+  std::vector<long long> count(NC, 0);
+  for (const inference::NewDocument& document : documents)
+    ++count[static_cast<std::size_t>(document.label)];
+  return static_cast<double>(*std::max_element(count.begin(), count.end())) /
+         static_cast<double>(documents.size());
+}
+
+json blockScores(const FitEvaluation& evaluation, const ModelSetup& setup) {
+  json blocks = json::array();
+  for (std::size_t c = 0; c < setup.classNames.size(); ++c)
+    blocks.push_back({{"class", c},
+                      {"label", setup.classNames[c]},
+                      {"umass", number(evaluation.coherence.blockUmass[c])},
+                      {"npmi", number(evaluation.coherence.blockNpmi[c])}});
+  return blocks;
+}
+
+}  // namespace
+
+std::uint64_t estimatorSeedOf(int seed) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed));
+}
+
+HeldOutDocuments holdOutDocuments(LabelledCorpus& corpus, ModelSetup& setup, double fraction,
+                                  int seed) {
+  HeldOutDocuments heldOut;
+  heldOut.fraction = fraction;
+  if (fraction <= 0.0) return heldOut;
+  const inference::HeldOutSplit split =
+      inference::splitHeldOut(setup.docClass, fraction, estimatorSeedOf(seed));
+  if (split.training.empty())
+    throw CliError("--held-out " + std::to_string(fraction) + " leaves no document to fit");
+  // The new number of each document: its place on its side of the split.
+  std::vector<int> newIndex(corpus.documents.size(), -1);
+  std::vector<bool> isHeldOut(corpus.documents.size(), false);
+  for (std::size_t k = 0; k < split.training.size(); ++k)
+    newIndex[static_cast<std::size_t>(split.training[k])] = static_cast<int>(k);
+  for (std::size_t k = 0; k < split.heldOut.size(); ++k) {
+    const auto d = static_cast<std::size_t>(split.heldOut[k]);
+    newIndex[d] = static_cast<int>(k);
+    isHeldOut[d] = true;
+    inference::NewDocument document;
+    document.label = setup.docClass[d];
+    heldOut.documents.push_back(document);
+    heldOut.names.push_back(corpus.documents[d].name);
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < corpus.tokenWord.size(); ++i) {
+    const auto d = static_cast<std::size_t>(corpus.tokenDoc[i]);
+    if (isHeldOut[d]) {
+      heldOut.documents[static_cast<std::size_t>(newIndex[d])].words.push_back(corpus.tokenWord[i]);
+      continue;
+    }
+    corpus.tokenWord[kept] = corpus.tokenWord[i];
+    corpus.tokenDoc[kept++] = newIndex[d];
+  }
+  corpus.tokenWord.resize(kept);
+  corpus.tokenDoc.resize(kept);
+  std::vector<Document> documents;
+  std::vector<int> docClass;
+  for (int d : split.training) {
+    documents.push_back(corpus.documents[static_cast<std::size_t>(d)]);
+    docClass.push_back(setup.docClass[static_cast<std::size_t>(d)]);
+  }
+  corpus.documents = std::move(documents);
+  setup.docClass = std::move(docClass);
+  return heldOut;
+}
+
+FitEvaluation evaluateFit(const FitResults& results, const FitOptions& options,
+                          const LabelledCorpus& corpus, const ModelSetup& setup,
+                          const HeldOutDocuments& heldOut) {
+  FitEvaluation evaluation;
+  const int NW = static_cast<int>(corpus.vocabulary.size());
+  if (results.wordTopicSamples.empty()) return evaluation;
+  if (!heldOut.documents.empty()) {
+    // Over every sample kept, as velmora evaluate takes model.mat.
+    inference::AnalysisOptions analysis;
+    analysis.prediction.estimator.seed = estimatorSeedOf(options.seed);
+    analysis.prediction.estimator.threads = estimatorThreads(options.threads);
+    analysis.withTopics = false;
+    const auto start = std::chrono::steady_clock::now();
+    evaluation.heldOut = inference::analyseDocuments(modelOfFit(results, setup, NW, false),
+                                                     heldOut.documents, analysis);
+    evaluation.heldOutSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    evaluation.majorityAccuracy = majorityShare(heldOut.documents, setup.classNames.size());
+    evaluation.hasHeldOut = true;
+  }
+  if (NW >= 2) {
+    const inference::FittedModel model = modelOfFit(results, setup, NW, true);
+    inference::CoherenceOptions coherenceOptions;
+    coherenceOptions.topWords = std::min(options.coherenceWords, NW);
+    evaluation.coherence =
+        inference::coherence(model, trainingDocuments(corpus), coherenceOptions);
+    evaluation.hasCoherence = true;
+  }
+  return evaluation;
+}
+
+std::string coherenceNote(const FitEvaluation& evaluation, int t) {
+  if (!evaluation.hasCoherence) return "";
+  char text[80];
+  std::snprintf(text, sizeof text, "%.6f\t%.6f",
+                evaluation.coherence.umass[static_cast<std::size_t>(t)],
+                evaluation.coherence.npmi[static_cast<std::size_t>(t)]);
+  return text;
+}
+
+void addEvaluationToSummary(json& summary, const FitEvaluation& evaluation,
+                            const HeldOutDocuments& heldOut, const ModelSetup& setup) {
+  if (evaluation.hasCoherence) {
+    const inference::TopicCoherence& coherence = evaluation.coherence;
+    summary["coherence"] = {
+        {"topWords", coherence.topWords.empty() ? 0 : coherence.topWords[0].size()},
+        {"corpus", "training"},
+        {"umass", numbers(coherence.umass)},
+        {"npmi", numbers(coherence.npmi)},
+        {"pairsLeftOut", coherence.pairsLeftOut},
+        {"blocks", blockScores(evaluation, setup)}};
+  }
+  if (evaluation.hasHeldOut) {
+    const inference::DocumentAnalysis& result = evaluation.heldOut;
+    summary["heldOut"] = {{"fraction", heldOut.fraction},
+                          {"documents", heldOut.documents.size()},
+                          {"tokens", result.totalTokens},
+                          {"loglik", number(result.totalLoglik)},
+                          {"loglikPerToken", number(result.perTokenLoglik())},
+                          {"perplexity", number(result.perplexity())},
+                          {"classAccuracy", number(result.prediction.accuracy)},
+                          {"majorityAccuracy", number(evaluation.majorityAccuracy)},
+                          {"seconds", evaluation.heldOutSeconds}};
+  }
+}
+
+std::string heldOutNote(const FitEvaluation& evaluation, const HeldOutDocuments& heldOut) {
+  if (!evaluation.hasHeldOut) return "";
+  char text[300];
+  std::snprintf(text, sizeof text,
+                "held out %zu documents (%lld tokens): log-likelihood per token %.6f, "
+                "perplexity %.4f; their classes predicted with accuracy %.3f (the most "
+                "frequent class: %.3f)",
+                heldOut.documents.size(), evaluation.heldOut.totalTokens,
+                evaluation.heldOut.perTokenLoglik(), evaluation.heldOut.perplexity(),
+                evaluation.heldOut.prediction.accuracy, evaluation.majorityAccuracy);
+  return text;
+}
+
+}  // namespace velmora::cli

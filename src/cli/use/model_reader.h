@@ -1,0 +1,21 @@
+// A model directory that `velmora fit` wrote, read back for `velmora
+// infer` and `velmora evaluate`: model.mat's PHI samples (or their mean),
+// ALPHAOUT, BETAOUT, TC, VOCABULARY, CLASSES and DOCCLASS (the training
+// documents of each class, the prior of class prediction), checked for
+// MODELFORMAT and for sizes that agree with each other.
+#pragma once
+
+#include <string>
+
+#include "inference/fitted_model.h"
+
+namespace velmora::cli {
+
+// Throws CliError, naming the directory, the file or the variable, for a
+// directory or model.mat that is missing, a file that is no MAT file or is
+// cut short, a model.mat of another MODELFORMAT (or of a velmora that
+// wrote none), one that holds no sample of PHI (--store-samples none), and
+// variables whose sizes or values do not make a model.
+inference::FittedModel readModelDirectory(const std::string& directory);
+
+}  // namespace velmora::cli

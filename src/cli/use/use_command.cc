@@ -1,0 +1,88 @@
+#include "cli/use/use_command.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "cli/directory/output_directory.h"
+#include "cli/use/model_reader.h"
+#include "cli/use/new_corpus.h"
+#include "cli/use/use_outputs.h"
+#include "cli/use/use_results.h"
+
+namespace velmora::cli {
+namespace {
+
+std::vector<std::string> inputFiles(const UseOptions& options) {
+  std::vector<std::string> files = {
+      options.corpusPath, (std::filesystem::path(options.modelDir) / "model.mat").string()};
+  for (const std::string& file : {options.vocabPath, options.labelsPath})
+    if (!file.empty()) files.push_back(file);
+  files.insert(files.end(), options.stopwordFiles.begin(), options.stopwordFiles.end());
+  return files;
+}
+
+// The options first, before any file is read.
+void checkOptions(const UseOptions& options) {
+  const inference::AnalysisOptions analysis = analysisOptions(options, true);
+  inference::throwIfError(inference::findHeldOutOptionsError(analysis.prediction.estimator));
+  inference::throwIfError(inference::findInferOptionsError(analysis.foldIn));
+}
+
+void noteCorpus(const UseOptions& options, const NewCorpus& corpus) {
+  if (options.quiet) return;
+  std::fprintf(stderr,
+               "velmora: read %zu documents: %lld tokens of the model's words, %lld unknown "
+               "(dropped); %lld documents without a known label (their class is predicted)\n",
+               corpus.names.size(), corpus.knownTokens, corpus.unknownTokens,
+               corpus.unknownLabels);
+}
+
+void printEvaluation(const NewCorpus& corpus, const UseResults& results) {
+  std::printf("documents                      %zu\n", corpus.names.size());
+  std::printf("tokens                         %lld (%lld unknown, dropped)\n",
+              results.totalTokens, corpus.unknownTokens);
+  std::printf("held-out log-likelihood        %.6f\n", results.totalLoglik);
+  std::printf("log-likelihood per token       %.6f\n", results.perTokenLoglik());
+  std::printf("perplexity                     %.4f\n", results.perplexity());
+  const inference::ClassPrediction& prediction = results.prediction;
+  if (prediction.labelled == 0) return;
+  std::printf("class accuracy                 %.4f (%lld of %lld labelled documents)\n",
+              prediction.accuracy, prediction.correct, prediction.labelled);
+  std::printf("majority-class accuracy        %.4f\n",
+              majorityAccuracy(corpus, prediction.NC));
+}
+
+void printWarnings(StagedOutput& output) {
+  for (const std::string& warning : output.takeWarnings())
+    std::fprintf(stderr, "velmora: warning: %s\n", warning.c_str());
+}
+
+}  // namespace
+
+void runUse(const UseOptions& options) {
+  checkOptions(options);
+  std::optional<StagedOutput> output;
+  if (options.command == UseCommand::kInfer)
+    output.emplace(options.outputDir, options.force, inputFiles(options));
+  if (output) printWarnings(*output);
+  const inference::FittedModel model = readModelDirectory(options.modelDir);
+  const NewCorpus corpus = readNewCorpus(options, model);
+  noteCorpus(options, corpus);
+  const UseResults results =
+      computeUseResults(model, corpus, options, options.command == UseCommand::kInfer);
+  if (options.command == UseCommand::kEvaluate) {
+    printEvaluation(corpus, results);
+    return;
+  }
+  output->beginWriting();
+  writeInferDocTopics(output->pathOf("doc-topics.csv"), model, corpus, results);
+  writeDocLoglik(output->pathOf("doc-loglik.csv"), model, corpus, results);
+  writePredictedClasses(output->pathOf("predicted-classes.csv"), model, corpus, results);
+  writeInferSummary(output->pathOf("summary.json"), options, model, corpus, results);
+  output->commit();
+  printWarnings(*output);
+  if (!options.quiet) std::fprintf(stderr, "velmora: wrote %s\n", output->target().c_str());
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,157 @@
+#include "cli/use/use_command_line.h"
+
+#include <climits>
+
+#include "cli/option_values.h"
+
+namespace velmora::cli {
+namespace {
+
+const char* const kInferFooter = R"(DESCRIPTION
+  velmora infer reads the model directory that velmora fit wrote (its
+  model.mat) and new documents in any corpus format of velmora fit. Words
+  are matched to the model's vocabulary by their text; words it does not
+  know are dropped and counted. A document's label names one of the
+  model's classes; a document whose label the model does not know (for
+  example "?"), and every document of a uci or tokens corpus without
+  --labels, has its class predicted. The same model, documents and seed
+  give the same bits.
+
+  Topics: each document's topic assignments are sampled with the word
+  distributions held fixed at each sample of PHI, over the open topics of
+  its class (given or predicted), --burnin sweeps and then --samples kept;
+  the proportions are averaged over the model's samples and the kept
+  sweeps.
+  Log-likelihood: the left-to-right estimator with --particles particles,
+  resampled by their weights at each token, each of which redraws the
+  topics of at most --resample-window W earlier tokens at each position
+  (every earlier one while there are at most W, then W chosen at random;
+  0: none), so the cost is linear in the document's length; a W at least
+  the document's length redraws every earlier token, at a cost quadratic
+  in it. Averaged over the model's samples in probability space. A document of a predicted class gets log sum_c p(c) p(d | c).
+  Classes: log p(d | c) for every class by the same estimator, and the
+  posterior with the training documents' class frequencies as the prior
+  (--uniform-prior: equal).
+
+OUTPUT (DIR)
+  doc-topics.csv         document, class, topic1..topicNT
+  doc-loglik.csv         document, class, tokens, unknown_tokens, loglik,
+                         loglik_per_token
+  predicted-classes.csv  document, label (as given), predicted, p(CLASS) per class
+  summary.json           the model, the corpus, the options, the held-out
+                         log-likelihood, per token and the perplexity, and with
+                         labels the accuracy, the majority class's accuracy
+                         and the confusion table (rows: given, columns:
+                         predicted)
+  DIR is written as velmora fit writes its directory: whole or not at all,
+  replaced only with --force and only when velmora wrote it.
+
+EXAMPLE
+  velmora infer kjv-model held-out/docword.txt --format uci \
+      --vocab held-out/vocab.txt --labels held-out/labels.txt -o kjv-infer)";
+
+const char* const kEvaluateFooter = R"(DESCRIPTION
+  velmora evaluate prints the held-out log-likelihood of the documents, per
+  token, and the perplexity exp(-loglik / tokens), by the estimator of
+  velmora infer (see velmora infer --help); with labels, also the accuracy
+  of the predicted classes and that of always guessing the most frequent
+  given class. Nothing is written.)";
+
+CLI::Validator count(const std::string& option) { return integerOption(option, 0, INT_MAX); }
+CLI::Validator positiveCount(const std::string& option) {
+  return integerOption(option, 1, INT_MAX);
+}
+
+void addInputs(CLI::App& command, UseOptions& options) {
+  command.add_option("MODEL_DIR", options.modelDir, "The output directory of velmora fit")
+      ->required()->type_name("DIR");
+  command.add_option("CORPUS", options.corpusPath,
+                     "The new documents (for --format uci, the docword file)")
+      ->required()->type_name("FILE");
+  command.add_option("--format", options.format, "The corpus format: text, uci or tokens")
+      ->transform(choiceOption("--format", {"text", "uci", "tokens"}))
+      ->type_name("FORMAT")->default_str("text");
+  command.add_option("--vocab", options.vocabPath, "The vocabulary, one word a line (uci, tokens)")
+      ->type_name("FILE");
+  command.add_option("--labels", options.labelsPath,
+                     "The documents, one a line: LABEL or NAME<TAB>LABEL\n(uci, tokens)")
+      ->type_name("FILE");
+  command.add_option("--stopwords", options.stopwordFiles, "More stopwords (text)")
+      ->type_name("FILE");
+  command.add_flag("--keep-stopwords", options.keepStopwords,
+                   "Do not drop the built-in English stopwords (text)");
+}
+
+void addEstimatorOptions(CLI::App& command, UseOptions& options) {
+  command.add_option("--particles", options.particles,
+                     "Particles of the log-likelihood estimator")
+      ->transform(positiveCount("--particles"))->type_name("R");
+  command.add_option("--resample-window", options.resampleWindow,
+                     "Earlier tokens whose topics each particle\nredraws at each position, at most; 0: none")
+      ->transform(count("--resample-window"))->type_name("W");
+  command.add_flag("--uniform-prior", options.uniformPrior,
+                   "Equal prior over the classes (default: the\ntraining documents' frequencies)");
+  command.add_option("--seed", options.seed, "The seed of the inference")
+      ->transform(integerOption("--seed", 0, LLONG_MAX))->type_name("SEED");
+  command.add_option("--threads", options.threads,
+                     "Threads, 1 to 64 (the results are the same\nfor any number)")
+      ->transform(integerOption("--threads", 1, 64))->type_name("T");
+  command.add_flag("-q,--quiet", options.quiet, "No notes on standard error");
+}
+
+}  // namespace
+
+UseCommands addUseCommands(CLI::App& app, UseOptions& infer, UseOptions& evaluate) {
+  UseCommands commands;
+  commands.infer = app.add_subcommand(
+      "infer", "Topics, log-likelihood and classes of new documents under a fitted model");
+  commands.infer->option_defaults()->always_capture_default();
+  commands.infer->footer(kInferFooter);
+  infer.command = UseCommand::kInfer;
+  addInputs(*commands.infer, infer);
+  commands.infer->add_option("--burnin", infer.burnin, "Sweeps of each chain before the kept ones")
+      ->transform(count("--burnin"))->type_name("N");
+  commands.infer->add_option("--samples", infer.samples, "Sweeps kept, at least 1")
+      ->transform(positiveCount("--samples"))->type_name("NS");
+  addEstimatorOptions(*commands.infer, infer);
+  commands.infer->add_option("-o,--output", infer.outputDir, "The output directory")
+      ->required()->type_name("DIR");
+  commands.infer->add_flag("--force", infer.force,
+                           "Replace an earlier output of velmora in DIR");
+
+  commands.evaluate = app.add_subcommand(
+      "evaluate", "Held-out log-likelihood, perplexity and class accuracy of documents");
+  commands.evaluate->option_defaults()->always_capture_default();
+  commands.evaluate->footer(kEvaluateFooter);
+  evaluate.command = UseCommand::kEvaluate;
+  addInputs(*commands.evaluate, evaluate);
+  addEstimatorOptions(*commands.evaluate, evaluate);
+  return commands;
+}
+
+void checkUseFormatOptions(const UseOptions& options) {
+  if (options.format == CorpusFormat::kText) {
+    if (!options.vocabPath.empty())
+      throw CLI::ValidationError("--vocab", "applies to --format uci and tokens only");
+    if (!options.labelsPath.empty())
+      throw CLI::ValidationError("--labels", "applies to --format uci and tokens only");
+    return;
+  }
+  if (!options.stopwordFiles.empty() || options.keepStopwords)
+    throw CLI::ValidationError("--stopwords/--keep-stopwords", "apply to --format text only");
+}
+
+void addFitEvaluationOptions(CLI::App& fit, FitOptions& options) {
+  const std::string group = "Model quality";
+  fit.add_option("--held-out", options.heldOutFraction,
+                 "Keep this fraction of each class's documents\n"
+                 "(chosen by the seed) out of the fit and report\n"
+                 "their log-likelihood per token and perplexity")
+      ->transform(fractionOption("--held-out"))->type_name("F")->group(group);
+  fit.add_option("--coherence-words", options.coherenceWords,
+                 "Top words of each topic whose coherence is\n"
+                 "reported (UMass, NPMI), at least 2")
+      ->transform(integerOption("--coherence-words", 2, INT_MAX))->type_name("M")->group(group);
+}
+
+}  // namespace velmora::cli

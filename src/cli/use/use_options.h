@@ -1,0 +1,43 @@
+// Everything `velmora infer` and `velmora evaluate` are told on their
+// command lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/fit_options.h"
+
+namespace velmora::cli {
+
+enum class UseCommand { kInfer, kEvaluate };
+
+struct UseOptions {
+  UseCommand command = UseCommand::kInfer;
+  std::string modelDir;
+
+  // The new documents, in any format `velmora fit` reads.
+  std::string corpusPath;
+  CorpusFormat format = CorpusFormat::kText;
+  std::string vocabPath;
+  std::string labelsPath;
+  std::vector<std::string> stopwordFiles;
+  bool keepStopwords = false;
+
+  // The fold-in chains (infer), the held-out estimator and the prior of
+  // class prediction.
+  int burnin = 20;
+  int samples = 20;
+  int particles = 20;
+  int resampleWindow = 10;
+  bool uniformPrior = false;
+  std::uint64_t seed = 1;
+  int threads = 1;
+
+  // The output (infer).
+  std::string outputDir;
+  bool force = false;
+  bool quiet = false;
+};
+
+}  // namespace velmora::cli

@@ -1,0 +1,89 @@
+#include "python/fit_call.h"
+
+#include <stdexcept>
+
+#include "python/numpy_results.h"
+#include "python/python_host.h"
+#include "python/run_watch.h"
+#include "sampler/api/fit.h"
+
+namespace py = pybind11;
+
+namespace velmora::python {
+namespace {
+
+std::vector<int> toVector(const IndexArray& array) {
+  const int* data = array.data();
+  return std::vector<int>(data, data + array.size());
+}
+
+AlphaRule alphaRuleOf(const std::string& name) {
+  if (name == "joint") return AlphaRule::kJointBlocks;
+  if (name == "per-class") return AlphaRule::kPerClass;
+  throw py::value_error("alpha_rule must be 'joint' or 'per-class', not '" + name + "'");
+}
+
+AlphaStep alphaStepOf(const std::string& name) {
+  if (name == "defined") return AlphaStep::kDefined;
+  if (name == "minka") return AlphaStep::kMinka;
+  throw py::value_error("alpha_step must be 'defined' or 'minka', not '" + name + "'");
+}
+
+Corpus corpusOf(const PythonFitArguments& a) {
+  Corpus corpus;
+  corpus.NW = a.NW;
+  corpus.ND = a.ND;
+  corpus.tokenWord = toVector(a.tokenWord);
+  corpus.tokenDoc = toVector(a.tokenDoc);
+  corpus.docClass = toVector(a.docClass);
+  return corpus;
+}
+
+FitConfig configOf(const PythonFitArguments& a) {
+  FitConfig config;
+  config.classTopics = a.classTopics;
+  config.classAlpha = a.classAlpha;
+  config.beta = a.beta;
+  config.N = a.N;
+  config.NS = a.NS;
+  config.LAG = a.LAG;
+  config.SEED = a.SEED;
+  config.options.alphaRule = alphaRuleOf(a.alphaRule);
+  config.options.alphaStep = alphaStepOf(a.alphaStep);
+  config.options.reestimateAlpha = a.reestimateAlpha;
+  config.options.reestimateBeta = a.reestimateBeta;
+  if (a.threads < 0 || a.threads > 8)
+    throw py::value_error("threads must be 0 (the run chooses) or 1 to 8, not " +
+                          std::to_string(a.threads));
+  config.options.burninThreads = a.threads;
+  config.options.sampleLayout = a.columnMajor ? SampleLayout::kColumnMajor : SampleLayout::kRowMajor;
+  config.sampleKeeping = a.keepMean ? SampleKeeping::kMean : SampleKeeping::kEvery;
+  return config;
+}
+
+}  // namespace
+
+py::dict fitFromPython(const PythonFitArguments& arguments) {
+  const Corpus corpus = corpusOf(arguments);
+  FitConfig config = configOf(arguments);
+  const std::string error = findInputError(corpus, config);
+  if (!error.empty()) throw py::value_error(error);
+
+  RunWatch watch{arguments.onIteration, std::nullopt};
+  config.observer = watch.observer();
+  FitResults results;
+  {
+    // The host lives inside the GIL's release: its memory goes back as the
+    // run ends, however it ends.
+    PythonHost host(arguments.onLine, watch);
+    {
+      py::gil_scoped_release released;
+      results = fit(corpus, config, host.host());
+    }
+    host.flush();
+  }
+  if (watch.error) throw std::move(*watch.error);
+  return resultsToNumpy(std::move(results), corpus.NW, corpus.ND, arguments.columnMajor);
+}
+
+}  // namespace velmora::python

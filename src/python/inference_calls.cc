@@ -1,0 +1,156 @@
+#include "python/inference_calls.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <string>
+#include <vector>
+
+#include "inference/inference.h"
+
+namespace py = pybind11;
+
+namespace velmora::python {
+namespace {
+
+using inference::FittedModel;
+using inference::NewDocument;
+using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
+using Ints = py::array_t<int, py::array::c_style | py::array::forcecast>;
+
+std::vector<int> toVector(const Ints& array) {
+  return std::vector<int>(array.data(), array.data() + array.size());
+}
+
+// phi: the samples, each NW-by-NT (row-major after forcecast).
+FittedModel makeModel(const std::vector<Doubles>& phi, std::vector<int> classTopics,
+                      std::vector<std::vector<double>> classAlpha, double beta,
+                      std::vector<long long> classDocuments) {
+  FittedModel model;
+  model.classTopics = std::move(classTopics);
+  for (int topics : model.classTopics) model.NT += topics;
+  model.classAlpha = std::move(classAlpha);
+  model.beta = beta;
+  model.classDocuments = std::move(classDocuments);
+  for (const Doubles& sample : phi) {
+    if (sample.ndim() != 2 || sample.shape(1) != model.NT)
+      throw py::value_error("each PHI sample must be NW-by-NT, NT = " +
+                            std::to_string(model.NT));
+    model.NW = static_cast<int>(sample.shape(0));
+    model.wordTopicSamples.emplace_back(sample.data(), sample.data() + sample.size());
+  }
+  inference::throwIfError(inference::findModelError(model));
+  return model;
+}
+
+std::vector<NewDocument> documentsOf(const Ints& tokenWord, const Ints& tokenDoc,
+                                     const Ints& docClass) {
+  return inference::documentsFromTokens(toVector(tokenWord), toVector(tokenDoc),
+                                        toVector(docClass));
+}
+
+template <typename T>
+py::array_t<T> arrayOf(const std::vector<T>& values, py::ssize_t rows, py::ssize_t columns) {
+  py::array_t<T> array({rows, columns});
+  std::copy(values.begin(), values.end(), array.mutable_data());
+  return array;
+}
+
+template <typename T>
+py::array_t<T> arrayOf(const std::vector<T>& values) {
+  py::array_t<T> array(static_cast<py::ssize_t>(values.size()));
+  std::copy(values.begin(), values.end(), array.mutable_data());
+  return array;
+}
+
+inference::HeldOutOptions heldOutOptions(int particles, int rejuvenated, std::uint64_t seed,
+                                         int threads) {
+  inference::HeldOutOptions options;
+  options.particles = particles;
+  options.rejuvenatedPositions = rejuvenated;
+  options.seed = seed;
+  options.threads = threads;
+  return options;
+}
+
+inference::ClassPrior priorOf(const std::string& name) {
+  if (name == "training") return inference::ClassPrior::kTrainingFrequencies;
+  if (name == "uniform") return inference::ClassPrior::kUniform;
+  throw py::value_error("prior must be 'training' or 'uniform', not '" + name + "'");
+}
+
+py::dict topicsOf(const inference::InferResult& result, py::ssize_t ND) {
+  py::dict out;
+  out["doc_topic"] = arrayOf(result.docTopic, ND, result.NT);
+  out["known_tokens"] = arrayOf(result.knownTokens);
+  out["unknown_tokens"] = arrayOf(result.unknownTokens);
+  return out;
+}
+
+py::dict infer(const FittedModel& model, const Ints& tokenWord, const Ints& tokenDoc,
+               const Ints& docClass, int burnIn, int samples, std::uint64_t seed, int threads) {
+  const std::vector<NewDocument> documents = documentsOf(tokenWord, tokenDoc, docClass);
+  inference::InferOptions options{burnIn, samples, seed, threads};
+  inference::InferResult result;
+  {
+    py::gil_scoped_release released;
+    result = inference::infer(model, documents, options);
+  }
+  return topicsOf(result, static_cast<py::ssize_t>(documents.size()));
+}
+
+py::dict predictionOf(const inference::ClassPrediction& prediction, py::ssize_t ND) {
+  py::dict out;
+  out["posterior"] = arrayOf(prediction.posterior, ND, prediction.NC);
+  out["class_loglik"] = arrayOf(prediction.classLoglik, ND, prediction.NC);
+  out["predicted"] = arrayOf(prediction.predicted);
+  out["prior"] = arrayOf(prediction.prior);
+  return out;
+}
+
+py::dict analyse(const FittedModel& model, const Ints& tokenWord, const Ints& tokenDoc,
+                 const Ints& docClass, bool withTopics, int burnIn, int samples,
+                 int particles, int rejuvenated, const std::string& prior, std::uint64_t seed,
+                 int threads) {
+  const std::vector<NewDocument> documents = documentsOf(tokenWord, tokenDoc, docClass);
+  inference::AnalysisOptions options;
+  options.foldIn = {burnIn, samples, seed, threads};
+  options.prediction.estimator = heldOutOptions(particles, rejuvenated, seed, threads);
+  options.prediction.prior = priorOf(prior);
+  options.withTopics = withTopics;
+  inference::DocumentAnalysis analysis;
+  {
+    py::gil_scoped_release released;
+    analysis = inference::analyseDocuments(model, documents, options);
+  }
+  const auto ND = static_cast<py::ssize_t>(documents.size());
+  py::dict out = predictionOf(analysis.prediction, ND);
+  out["doc_loglik"] = arrayOf(analysis.docLoglik);
+  out["total_loglik"] = analysis.totalLoglik;
+  out["total_tokens"] = analysis.totalTokens;
+  out["doc_class"] = arrayOf(analysis.docClass);
+  if (withTopics) out["topics"] = topicsOf(analysis.topics, ND);
+  return out;
+}
+
+}  // namespace
+
+void addInferenceCalls(py::module_& m) {
+  py::class_<FittedModel>(m, "FittedModel",
+                          "A fitted model for the inference, built once from its arrays.")
+      .def(py::init(&makeModel), py::arg("phi"), py::arg("class_topics"),
+           py::arg("class_alpha"), py::arg("beta"), py::arg("class_documents"))
+      .def_property_readonly("nw", [](const FittedModel& model) { return model.NW; })
+      .def_property_readonly("nt", [](const FittedModel& model) { return model.NT; })
+      .def_property_readonly("ns", &FittedModel::NS);
+  m.def("infer", &infer, py::arg("model"), py::arg("token_word"), py::arg("token_doc"),
+        py::arg("doc_class"), py::arg("burnin"), py::arg("samples"), py::arg("seed"),
+        py::arg("threads"), "Topics of new documents, each with its class (fold-in).");
+  m.def("analyse", &analyse, py::arg("model"), py::arg("token_word"), py::arg("token_doc"),
+        py::arg("doc_class"), py::arg("with_topics"), py::arg("burnin"), py::arg("samples"),
+        py::arg("particles"), py::arg("rejuvenated"), py::arg("prior"), py::arg("seed"),
+        py::arg("threads"),
+        "Class posterior and prediction, held-out log-likelihood and (with_topics) topics.");
+}
+
+}  // namespace velmora::python

@@ -1,0 +1,295 @@
+// Checkpoints: a run stopped after any iteration and continued from its
+// checkpoint gives the very bits of the run that never stopped, under
+// every form, both alpha rules, both alpha steps and both ways of keeping
+// the samples; and a checkpoint that cannot continue a call is refused,
+// saying why.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sampler/api/fit.h"
+#include "sampler/forms_for_testing.h"
+#include "standalone_host/standalone_host.h"
+
+namespace velmora {
+namespace {
+
+Corpus checkpointCorpus() {
+  Corpus corpus;
+  corpus.NW = 13;
+  corpus.ND = 9;
+  corpus.docClass = {0, 1, 1, 0, 1, 2, 2, 0, 1};
+  for (int d = 0; d < corpus.ND; ++d)
+    for (int k = 0; k < 3 + 2 * (d % 4); ++k) {
+      corpus.tokenDoc.push_back(d);
+      corpus.tokenWord.push_back((d * 5 + k * 3) % corpus.NW);
+    }
+  return corpus;
+}
+
+struct RunCase {
+  AlphaRule rule;
+  AlphaStep step;
+  SampleKeeping keeping;
+  // The re-estimation schedule (SamplerOptions::optimizeAfter, optimizeEvery).
+  int optimizeAfter = 0;
+  int optimizeEvery = 1;
+};
+
+// N = 13 has burn-in iterations that report (0, 10) and ones that do not,
+// so the fast forms make re-estimations a sweep ahead, and stopping after
+// them leaves a checkpoint whose next re-estimation is already made.
+FitConfig checkpointConfig(const SamplerSteps& form, const RunCase& run) {
+  FitConfig config;
+  config.classTopics = {2, 2, 1};
+  config.classAlpha = {{0.3, 0.2, 0, 0, 0}, {0.3, 0.2, 0.4, 0.5, 0}, {0.3, 0.2, 0, 0, 0.6}};
+  config.beta = 0.05;
+  config.N = 13;
+  config.NS = 3;
+  config.LAG = 2;
+  config.SEED = 4;
+  config.options.kernel = form.kernel;
+  config.options.alphaRule = run.rule;
+  config.options.alphaStep = run.step;
+  config.sampleKeeping = run.keeping;
+  config.options.optimizeAfter = run.optimizeAfter;
+  config.options.optimizeEvery = run.optimizeEvery;
+  config.checkpoints = true;
+  return config;
+}
+
+FitResults fitQuietly(const FitConfig& config, const Corpus& corpus = checkpointCorpus()) {
+  StandaloneHost host(nullptr);
+  return fit(corpus, config, host.host());
+}
+
+// Takes the checkpoint after iteration stopAfter and stops the run there.
+struct Stopper {
+  int stopAfter;
+  RunCheckpoint checkpoint;
+
+  static bool after(void* context, const IterationView& view) {
+    auto* self = static_cast<Stopper*>(context);
+    if (view.iteration != self->stopAfter) return true;
+    self->checkpoint = captureCheckpoint(view);
+    return false;
+  }
+};
+
+RunCheckpoint checkpointAfter(FitConfig config, int iteration) {
+  Stopper stopper{iteration, {}};
+  config.observer = RunObserver{&stopper, &Stopper::after};
+  fitQuietly(config);
+  return stopper.checkpoint;
+}
+
+template <typename T>
+bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+void expectSameResults(const FitResults& actual, const FitResults& expected) {
+  ASSERT_EQ(actual.wordTopicSamples.size(), expected.wordTopicSamples.size());
+  for (std::size_t k = 0; k < expected.wordTopicSamples.size(); ++k) {
+    EXPECT_TRUE(sameBits(actual.wordTopicSamples[k], expected.wordTopicSamples[k])) << "PHI " << k;
+    EXPECT_TRUE(sameBits(actual.docTopicSamples[k], expected.docTopicSamples[k])) << "THETA " << k;
+  }
+  EXPECT_TRUE(sameBits(actual.loglikTrace, expected.loglikTrace));
+  for (std::size_t c = 0; c < expected.classAlpha.size(); ++c)
+    EXPECT_TRUE(sameBits(actual.classAlpha[c], expected.classAlpha[c])) << "alpha " << c;
+  EXPECT_TRUE(sameBits(std::vector<double>{actual.beta}, std::vector<double>{expected.beta}));
+  EXPECT_TRUE(sameBits(actual.betaTrace, expected.betaTrace));
+  EXPECT_TRUE(sameBits(actual.alphaTotalTrace, expected.alphaTotalTrace));
+  EXPECT_EQ(actual.tokenTopic, expected.tokenTopic);
+  EXPECT_EQ(actual.wordTopicCount, expected.wordTopicCount);
+  EXPECT_EQ(actual.docTopicCount, expected.docTopicCount);
+  EXPECT_EQ(actual.topicCount, expected.topicCount);
+  EXPECT_EQ(actual.report.alphaEntriesKept, expected.report.alphaEntriesKept);
+  EXPECT_EQ(actual.report.firstKeptIteration, expected.report.firstKeptIteration);
+  EXPECT_FALSE(actual.report.stopped);
+}
+
+const RunCase kRunCases[] = {
+    {AlphaRule::kJointBlocks, AlphaStep::kDefined, SampleKeeping::kEvery},
+    {AlphaRule::kJointBlocks, AlphaStep::kMinka, SampleKeeping::kMean},
+    {AlphaRule::kPerClass, AlphaStep::kDefined, SampleKeeping::kMean},
+    {AlphaRule::kPerClass, AlphaStep::kMinka, SampleKeeping::kEvery},
+    // Iterations that skip the re-estimation, whose neighbours take it
+    // one after the other.
+    {AlphaRule::kJointBlocks, AlphaStep::kDefined, SampleKeeping::kEvery, 3, 2},
+};
+
+class CheckpointResume : public ::testing::TestWithParam<const SamplerSteps*> {};
+
+TEST_P(CheckpointResume, ResumingAfterAnyIterationGivesTheUninterruptedBits) {
+  for (const RunCase& run : kRunCases) {
+    const FitConfig config = checkpointConfig(*GetParam(), run);
+    const FitResults full = fitQuietly(config);
+    const int total = config.N + config.NS * config.LAG;
+    for (int stopAfter = 0; stopAfter < total; ++stopAfter) {
+      SCOPED_TRACE(::testing::Message() << "rule " << static_cast<int>(run.rule) << ", step "
+                                        << static_cast<int>(run.step) << ", stopped after "
+                                        << stopAfter);
+      const RunCheckpoint checkpoint = checkpointAfter(config, stopAfter);
+      EXPECT_EQ(checkpointIterationsDone(checkpoint), stopAfter + 1);
+      FitConfig resumed = config;
+      resumed.resumeFrom = &checkpoint;
+      expectSameResults(fitQuietly(resumed), full);
+    }
+  }
+}
+
+// The kernels hold the same chain, so a checkpoint of one form continues
+// under any other (the fast forms' masks of written entries are remade
+// from the reference's snapshot).
+TEST_P(CheckpointResume, AnyFormContinuesAnotherFormsCheckpoint) {
+  const RunCase run{AlphaRule::kJointBlocks, AlphaStep::kDefined, SampleKeeping::kEvery};
+  for (const SamplerSteps* other : availableForms()) {
+    SCOPED_TRACE(other->form);
+    const FitConfig config = checkpointConfig(*GetParam(), run);
+    const FitResults full = fitQuietly(config);
+    for (int stopAfter : {3, 8, 14}) {
+      const RunCheckpoint checkpoint = checkpointAfter(checkpointConfig(*other, run), stopAfter);
+      FitConfig resumed = config;
+      resumed.resumeFrom = &checkpoint;
+      expectSameResults(fitQuietly(resumed), full);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryForm, CheckpointResume, ::testing::ValuesIn(availableForms()),
+                         FormName());
+
+// A checkpoint changed in one way, the refusal it must meet and the words
+// that say why.
+struct RefusalCase {
+  const char* name;
+  void (*change)(FitConfig& config, Corpus& corpus, RunCheckpoint& checkpoint);
+  const char* says;
+};
+
+CheckpointSection& sectionOf(RunCheckpoint& checkpoint, const std::string& name) {
+  for (CheckpointSection& section : checkpoint.sections)
+    if (section.name == name) return section;
+  throw std::logic_error("no section " + name);
+}
+
+template <typename T>
+void setValue(RunCheckpoint& checkpoint, const std::string& name, std::size_t index, T value) {
+  std::memcpy(sectionOf(checkpoint, name).bytes.data() + index * sizeof(T), &value, sizeof(T));
+}
+
+void removeSection(RunCheckpoint& checkpoint, const std::string& name) {
+  sectionOf(checkpoint, name);
+  std::vector<CheckpointSection>& all = checkpoint.sections;
+  for (auto it = all.begin(); it != all.end(); ++it)
+    if (it->name == name) {
+      all.erase(it);
+      return;
+    }
+}
+
+const RefusalCase kRefusals[] = {
+    {"another corpus", [](FitConfig&, Corpus& corpus, RunCheckpoint&) { corpus.tokenWord[5] ^= 1; },
+     "of another corpus"},
+    {"another class", [](FitConfig&, Corpus& corpus, RunCheckpoint&) { corpus.docClass[3] = 1; },
+     "of another corpus"},
+    {"another seed", [](FitConfig& config, Corpus&, RunCheckpoint&) { config.SEED = 5; },
+     "of another configuration"},
+    {"another beta", [](FitConfig& config, Corpus&, RunCheckpoint&) { config.beta = 0.06; },
+     "of another configuration"},
+    {"another alpha step",
+     [](FitConfig& config, Corpus&, RunCheckpoint&) { config.options.alphaStep = AlphaStep::kMinka; },
+     "of another configuration"},
+    {"more samples", [](FitConfig& config, Corpus&, RunCheckpoint&) { config.NS = 4; },
+     "of another configuration"},
+    {"another re-estimation schedule",
+     [](FitConfig& config, Corpus&, RunCheckpoint&) { config.options.optimizeEvery = 2; },
+     "of another configuration"},
+    {"the mean kept",
+     [](FitConfig& config, Corpus&, RunCheckpoint&) { config.sampleKeeping = SampleKeeping::kMean; },
+     "samples' mean"},
+    {"a later layout",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue<std::uint32_t>(checkpoint, "run.layout", 0, kCheckpointLayoutVersion + 1);
+     },
+     "later version of velmora"},
+    {"no run state",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) { removeSection(checkpoint, "run.layout"); },
+     "holds no run state"},
+    {"a missing snapshot",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       removeSection(checkpoint, "joint.psiDocTopicAlpha");
+     },
+     "section joint.psiDocTopicAlpha is missing"},
+    {"a short trace",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       sectionOf(checkpoint, "run.loglikTrace").bytes.pop_back();
+     },
+     "section run.loglikTrace holds 103 bytes, not 104"},
+    {"a topic out of range",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue<std::int32_t>(checkpoint, "run.tokenTopic", 7, 5);
+     },
+     "token 7 has topic 5, outside 0..4"},
+    {"an iteration out of range",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue<std::int32_t>(checkpoint, "run.iterationsDone", 0, 20);
+     },
+     "iteration 20 is outside 1..19"},
+    {"a sample count that does not match",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue<std::int32_t>(checkpoint, "run.samplesTaken", 0, 1);
+     },
+     "number of samples taken"},
+    {"a generator out of range",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue<std::int32_t>(checkpoint, "run.generator", 624, 9999);
+     },
+     "generator state is out of range"},
+};
+
+TEST(CheckpointRefusal, EachChangeIsRefusedSayingWhy) {
+  const RunCase run{AlphaRule::kJointBlocks, AlphaStep::kDefined, SampleKeeping::kEvery};
+  const FitConfig config = checkpointConfig(*availableForms().front(), run);
+  const RunCheckpoint original = checkpointAfter(config, 6);
+  for (const RefusalCase& refusal : kRefusals) {
+    SCOPED_TRACE(refusal.name);
+    FitConfig changed = config;
+    Corpus corpus = checkpointCorpus();
+    RunCheckpoint checkpoint = original;
+    refusal.change(changed, corpus, checkpoint);
+    changed.resumeFrom = &checkpoint;
+    try {
+      fitQuietly(changed, corpus);
+      ADD_FAILURE() << "accepted";
+    } catch (const ResumeError& error) {
+      EXPECT_NE(std::string(error.what()).find(refusal.says), std::string::npos) << error.what();
+    }
+  }
+}
+
+// The fast forms' masks of written entries hold bits for 64 topics a word;
+// a bit beyond NT would send the alpha step past a document's row.
+TEST(CheckpointRefusal, MasksNamingTopicsBeyondNTAreRefused) {
+  if (fastForms().empty()) GTEST_SKIP() << "no fast form on this machine";
+  const RunCase run{AlphaRule::kJointBlocks, AlphaStep::kDefined, SampleKeeping::kEvery};
+  FitConfig config = checkpointConfig(*fastForms().front(), run);
+  RunCheckpoint checkpoint = checkpointAfter(config, 6);
+  setValue<std::uint64_t>(checkpoint, "fast.storedTopics", 2, std::uint64_t{1} << 5);
+  config.resumeFrom = &checkpoint;
+  try {
+    fitQuietly(config);
+    ADD_FAILURE() << "accepted";
+  } catch (const ResumeError& error) {
+    EXPECT_NE(std::string(error.what()).find("masks name topics beyond NT"), std::string::npos)
+        << error.what();
+  }
+}
+
+}  // namespace
+}  // namespace velmora
