@@ -258,6 +258,16 @@ void checkChainOptions(const FitOptions& options) {
                                                "last half");
 }
 
+// Many chains take no checkpoints yet: the chains beside the first would
+// have to be resumed with it.
+void applyChainDefaults(const CLI::App& fit, FitOptions& options) {
+  if (options.chains == 1) return;
+  if (fit.count("--checkpoint-every") > 0 && !options.checkpointEvery.off())
+    throw CLI::ValidationError("--checkpoint-every",
+                               "--chains takes no checkpoints yet (only off)");
+  options.checkpointEvery = parseCheckpointInterval("off");
+}
+
 void addRunOptions(CLI::App& fit, FitOptions& options) {
   const std::string group = "Run";
   fit.add_option("--burnin", options.burnin, "Burn-in iterations (N)")
@@ -566,6 +576,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
     checkChainOptions(options);
     checkSamplerOptions(*fit, options);
     applySamplerDefaults(options);
+    applyChainDefaults(*fit, options);
     options.model.classTopics = parseClassTopics(classTopics);
     if (fit->count("--shared-label") > 0) options.model.sharedLabel = sharedLabel;
     options.sparseDocTopics =

@@ -163,9 +163,14 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
 }
 
 // The fit, with SIGINT and SIGTERM noted for the observer rather than
-// ending the process.
+// ending the process, so that the sweep finishes (and writes a checkpoint
+// where they are on). Not in an MPI job, whose peer may be gone, nor with
+// many chains, which take no checkpoints: there an interrupt ends the run
+// at once and the staged output says that nothing was written.
 FitResults fitCatchingInterrupts(const Corpus& input, const FitConfig& config,
-                                 ProgressHost& host) {
+                                 const FitOptions& options, ProgressHost& host) {
+  if (config.options.exchange != nullptr || options.chains > 1)
+    return fit(input, config, host.host());
   GentleInterrupts interrupts;
   return fit(input, config, host.host());
 }
@@ -181,7 +186,7 @@ FitResults fitWithProgress(const Corpus& input, FitConfig config, const FitOptio
   ProgressHost host({config.N, config.NS, config.LAG}, options.quiet,
                     ::isatty(STDERR_FILENO) == 1, stderr, !human);
   if (!human) {
-    FitResults results = fitCatchingInterrupts(input, config, host);
+    FitResults results = fitCatchingInterrupts(input, config, options, host);
     host.finish();
     return results;
   }
@@ -192,7 +197,7 @@ FitResults fitWithProgress(const Corpus& input, FitConfig config, const FitOptio
                      host);
   describeRun(report, options, input, setup);
   if (!options.quiet) checkpointer.watchFirst(report.observer());
-  FitResults results = fitCatchingInterrupts(input, config, host);
+  FitResults results = fitCatchingInterrupts(input, config, options, host);
   host.finish();
   report.finish(results);
   return results;

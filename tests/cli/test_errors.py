@@ -121,6 +121,8 @@ class BadInput(WorkDirTest):
              "--sampler sparse re-estimates alpha by --alpha-step minka only"),
             (["--sampler", "sparse", "--checkpoint-every", "5"],
              "--checkpoint-every: --sampler sparse takes no checkpoints yet (only off)"),
+            (["--chains", "2", "--burnin", "100", "--checkpoint-every", "5"],
+             "--checkpoint-every: --chains takes no checkpoints yet (only off)"),
         ]
         for extra, message in cases:
             with self.subTest(" ".join(extra)):
