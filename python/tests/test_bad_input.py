@@ -70,6 +70,21 @@ OPTION_CASES = {
     "alpha step": (dict(alpha_step="newton"), "alpha_step must be 'defined' or 'minka'"),
     "alpha rule": (dict(alpha_rule="joint-blocks"), "alpha_rule must be 'joint' or 'per-class'"),
     "threads": (dict(threads=9), "threads must be 0"),
+    "unknown sampler": (dict(sampler="gibbs"), "sampler must be 'exact' or 'sparse', not 'gibbs'"),
+    "sampler of another type": (dict(sampler=1), "sampler must be 'exact' or 'sparse', not 1"),
+    "partitions with exact": (dict(partitions=4), "partitions applies to sampler='sparse' only"),
+    "no partitions": (dict(sampler="sparse", partitions=0), "partitions must be from 1 to 256"),
+    "partitions of text": (dict(sampler="sparse", partitions="4"), "partitions must be an integer"),
+    "threads beyond partitions": (dict(sampler="sparse", partitions=2, threads=3),
+                                  "threads (3) must not exceed partitions (2)"),
+    "negative sparse threads": (dict(sampler="sparse", threads=-1),
+                                "threads must be 0 (the run chooses) or 1 to partitions"),
+    "defined step with sparse": (dict(sampler="sparse", alpha_step="defined"),
+                                 "alpha_step='defined': the sparse sampler re-estimates alpha "
+                                 "by the minka step only"),
+    "negative optimize_after": (dict(optimize_after=-1), "optimize_after must be 0 or more"),
+    "optimize_every of 0": (dict(optimize_every=0), "optimize_every must be 1 or more"),
+    "fractional optimize_every": (dict(optimize_every=1.5), "optimize_every must be an integer"),
     "progress": (dict(progress="yes"), "progress must be True, False or a callable"),
 }
 
@@ -123,6 +138,15 @@ PARAMETER_CASES = {
     "a class without open topics": (dict(shared_topics=0, class_topics={"x": 0, "y": 1}),
                                     "class 1 holds tokens but has no open topic"),
     "store samples": (dict(store_samples="none"), "store_samples must be 'all' or 'mean'"),
+    "unknown sampler": (dict(sampler="fast"), "sampler must be 'exact' or 'sparse', not 'fast'"),
+    "partitions with exact": (dict(partitions=2), "partitions applies to sampler='sparse' only"),
+    "threads beyond partitions": (dict(sampler="sparse", partitions=2, threads=4),
+                                  "threads (4) must not exceed partitions (2)"),
+    "defined step with sparse": (dict(sampler="sparse", alpha_step="defined"),
+                                 "alpha_step='defined': the sparse sampler re-estimates alpha "
+                                 "by the minka step only; choose alpha_step='minka' or "
+                                 "fixed_alpha=True"),
+    "optimize_every of 0": (dict(optimize_every=0), "optimize_every must be 1 or more"),
 }
 
 

@@ -32,16 +32,27 @@ def planted_corpus(seed=0, documents=150, length=40):
     return docs, labels
 
 
+PLANTED_FIT = dict(shared_topics=3, class_topics=2, alpha=0.1, beta=0.01, burnin=150,
+                   samples=5, lag=5, seed=3)
+
+
 @pytest.fixture(scope="module")
 def fitted():
     docs, labels = planted_corpus()
-    model = velmora.Model(shared_topics=3, class_topics=2, alpha=0.1, beta=0.01, burnin=150,
-                          samples=5, lag=5, seed=3)
+    model = velmora.Model(**PLANTED_FIT)
     return model.fit(docs, labels), docs, labels
 
 
-def test_finds_the_planted_topics_in_their_blocks(fitted):
-    model, _, _ = fitted
+@pytest.fixture(scope="module")
+def fitted_sparse():
+    docs, labels = planted_corpus()
+    model = velmora.Model(**PLANTED_FIT, sampler="sparse", partitions=4, threads=2)
+    return model.fit(docs, labels), docs, labels
+
+
+@pytest.mark.parametrize("fit", ["fitted", "fitted_sparse"])
+def test_finds_the_planted_topics_in_their_blocks(fit, request):
+    model, _, _ = request.getfixturevalue(fit)
     assert model.classes_ == ["-", "a", "b"]
     assert model.class_topics_ == [3, 2, 2]
     found = set()
@@ -79,6 +90,21 @@ def test_mean_store_gives_the_mean_of_the_samples(fitted):
     assert len(mean_only.phi_samples_) == 1
     assert_same_bits(mean_only.phi_, model.phi_, "phi_")
     assert_same_bits(mean_only.theta_, model.theta_, "theta_")
+
+
+def test_sampler_parameters_pass_through_get_params(fitted_sparse):
+    """A clone from get_params runs the same sparse fit; other partitions,
+    set by set_params, another; the repr names the sampler's parameters."""
+    model, docs, labels = fitted_sparse
+    assert {name: model.get_params()[name] for name in
+            ("sampler", "partitions", "threads", "optimize_after", "optimize_every")} == \
+        dict(sampler="sparse", partitions=4, threads=2, optimize_after=0, optimize_every=1)
+    assert "sampler='sparse'" in repr(model) and "partitions=4" in repr(model)
+    clone = velmora.Model(**model.get_params()).set_params(burnin=20, threads=1)
+    again = velmora.Model(**clone.get_params()).set_params(threads=4)
+    assert_same_bits(again.fit(docs, labels).phi_, clone.fit(docs, labels).phi_, "phi_")
+    other = clone.set_params(partitions=3).fit(docs, labels)
+    assert not np.array_equal(other.phi_, again.phi_)
 
 
 def assert_same_model(loaded, model):

@@ -29,7 +29,16 @@ CASES = {
     "defined_per_class_mean": dict(alpha_step="defined", alpha_rule="per-class",
                                    store_samples="mean"),
     "fixed_priors": dict(fixed_alpha=True, fixed_beta=True),
+    "schedule": dict(optimize_after=5, optimize_every=3),
+    "defined_schedule": dict(alpha_step="defined", optimize_after=2, optimize_every=4),
+    "sparse": dict(sampler="sparse"),
+    "sparse_partitions_per_class": dict(sampler="sparse", partitions=3, threads=2,
+                                        alpha_rule="per-class"),
+    "sparse_defined_fixed_alpha": dict(sampler="sparse", alpha_step="defined", fixed_alpha=True),
 }
+# The sampler's and the schedule's options, as the tool spells them.
+TOOL_FLAGS = {"sampler": "--sampler", "partitions": "--partitions", "threads": "--threads",
+              "optimize_after": "--optimize-after", "optimize_every": "--optimize-every"}
 SCHEDULE = dict(shared_topics=3, class_topics=2, alpha=0.2, beta=0.05, burnin=14,
                 samples=3, lag=2, seed=4)
 
@@ -45,6 +54,9 @@ def tool_arguments(options):
         arguments.append("--fixed-alpha")
     if options.get("fixed_beta"):
         arguments.append("--fixed-beta")
+    for name, flag in TOOL_FLAGS.items():
+        if name in options:
+            arguments += [flag, str(options[name])]
     return arguments
 
 
@@ -151,3 +163,70 @@ def test_the_tool_uses_a_model_saved_from_python(velmora_bin, tmp_path):
         assert fields[1] == new_labels[d]
         assert fields[2:] == [f"{p:.6f}" for p in expected[d]], f"document {d}"
 
+
+
+def corpus_arrays(docs):
+    """The tool's call for documents() and LABELS with SCHEDULE's blocks: the
+    classes in order of first appearance, alpha 0.2 on each class's open
+    topics."""
+    ws = [w for doc in docs for w in doc]
+    ds = [d for d, doc in enumerate(docs) for _ in doc]
+    number = {"-": 0, "news": 1, "sport": 2}
+    alpha = np.zeros((3, 7))
+    alpha[:, :3] = 0.2
+    alpha[1, 3:5] = 0.2
+    alpha[2, 5:7] = 0.2
+    return dict(ws=ws, ds=ds, dc=[number[label] for label in LABELS], tc=[3, 2, 2],
+                nw=len(VOCABULARY), nd=len(docs), alpha=alpha, beta=0.05, n=14, ns=3, lag=2,
+                seed=4)
+
+
+def assert_result_is_file(result, path, what):
+    expected = scipy.io.loadmat(path)
+    phi, theta = cells(expected["PHI"]), cells(expected["THETA"])
+    assert len(result.phi) == len(phi) == len(theta) == 3
+    for s in range(3):
+        assert_same_bits(result.phi[s], phi[s], f"{what}: PHI{{{s + 1}}}")
+        assert_same_bits(result.theta[s], theta[s], f"{what}: THETA{{{s + 1}}}")
+    assert_same_bits(result.loglik, expected["LOGLIK"].reshape(-1), f"{what}: LOGLIK")
+    assert_same_bits(result.alpha, np.vstack([r.reshape(-1) for r in cells(expected["ALPHAOUT"])]),
+                     f"{what}: ALPHAOUT")
+    assert_same_bits([result.beta], expected["BETAOUT"].reshape(-1), f"{what}: BETAOUT")
+    assert_same_bits(result.beta_trace, expected["BETATRACE"].reshape(-1), f"{what}: BETATRACE")
+
+
+ARRAY_CASES = {
+    # name: fit_arrays's options (the tool's the same, its threads its own
+    # choice); the threads fit_arrays is run with
+    "sparse": (dict(sampler="sparse"), [1, 8]),
+    "sparse_three_partitions_per_class": (dict(sampler="sparse", partitions=3,
+                                               alpha_rule="per-class"), [1, 3]),
+    "sparse_schedule": (dict(sampler="sparse", partitions=2, optimize_after=4,
+                             optimize_every=3), [1, 2]),
+    "exact_schedule": (dict(alpha_step="minka", optimize_after=6, optimize_every=2), [1, 8]),
+}
+
+
+@pytest.mark.parametrize("name", list(ARRAY_CASES))
+def test_fit_arrays_gives_the_tools_bits_on_any_threads(velmora_bin, tmp_path, name):
+    options, threads = ARRAY_CASES[name]
+    docs = documents()
+    write_tokens_corpus(tmp_path, docs)
+    path = run_tool(velmora_bin, tmp_path, options)
+    for count in threads:
+        result = velmora.fit_arrays(**corpus_arrays(docs), **options, threads=count)
+        assert_result_is_file(result, path, f"{count} threads")
+
+
+def test_the_schedule_keeps_the_priors_between_reestimations():
+    """optimize_after=4, optimize_every=3: the sweeps of iterations 0..3 use
+    the starting beta; it is re-estimated before the sweeps of 4, 7, 10 and
+    13 and kept in between."""
+    call = corpus_arrays(documents())
+    for options in (dict(alpha_step="minka"), dict(sampler="sparse", partitions=2)):
+        trace = velmora.fit_arrays(**call, **options, optimize_after=4,
+                                   optimize_every=3).beta_trace
+        assert np.all(trace[:4] == call["beta"]), trace
+        for start in (4, 7, 10, 13):
+            kept = trace[start:start + 3]
+            assert trace[start] != trace[start - 1] and np.all(kept == trace[start]), trace

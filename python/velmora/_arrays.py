@@ -102,9 +102,11 @@ def _alpha_vectors(alpha: Any) -> list:
 
 def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
                nw: int, nd: int, alpha: Any, beta: float, n: int, ns: int, lag: int,
-               seed: int, *, alpha_step: str = "defined", alpha_rule: str = "joint",
+               seed: int, *, alpha_step: Optional[str] = None, alpha_rule: str = "joint",
                reestimate_alpha: bool = True, reestimate_beta: bool = True,
-               threads: int = 0, keep_mean: bool = False, column_major: bool = False,
+               sampler: str = "exact", threads: int = 0, partitions: Optional[int] = None,
+               optimize_after: int = 0, optimize_every: int = 1,
+               keep_mean: bool = False, column_major: bool = False,
                verbose: bool = False,
                progress: Union[bool, Callable[[Iteration], Any], None] = None,
                logger: Optional[logging.Logger] = None) -> FitResult:
@@ -123,12 +125,28 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
     - ``beta``, ``n`` (burn-in), ``ns`` (samples), ``lag``, ``seed``: the
       call's own. The run has n + ns*lag iterations.
 
-    ``alpha_step='defined'`` (the default here) is the MATLAB function's step,
-    ``'minka'`` the sound one; ``alpha_rule='per-class'`` is the 32-bit
-    Linux build's rule. ``keep_mean`` keeps one sample, the samples' mean;
-    ``column_major`` gives Fortran-ordered samples (as MATLAB holds them).
-    Neither ``threads`` (1 to 8, 0: the run chooses) nor the layout changes
-    the bits.
+    ``alpha_step='defined'`` (the exact sampler's default here) is the
+    MATLAB function's step, ``'minka'`` the sound one; ``alpha_rule='per-class'``
+    is the 32-bit Linux build's rule. ``keep_mean`` keeps one sample, the
+    samples' mean; ``column_major`` gives Fortran-ordered samples (as MATLAB
+    holds them). Neither ``threads`` (the burn-in's alpha step's, 1 to 8, 0:
+    the run chooses) nor the layout changes the bits.
+
+    ``sampler='sparse'`` is the sparse sampler (the tool's ``--sampler
+    sparse``): the same model, its own random streams, so not the defined
+    bits; its results depend on the inputs, ``seed`` and ``partitions`` (1
+    to 256, default 8), never on ``threads`` (its sweep's, 1 to
+    ``partitions``; 0: the smaller of ``partitions`` and the processors). It
+    re-estimates alpha by the minka step only (its default here), or keeps
+    it fixed, and needs each class's alpha 0 outside its open topics.
+    ``partitions`` is the sparse sampler's alone.
+
+    ``optimize_after`` and ``optimize_every`` are the burn-in's
+    re-estimation schedule (the tool's ``--optimize-after`` and
+    ``--optimize-every``): alpha and beta keep their starting values through
+    the first ``optimize_after`` iterations (default 0), then are
+    re-estimated every ``optimize_every``-th iteration (default 1: every
+    one), keeping their values in between.
 
     The report the MEX function prints goes, with ``verbose``, line by line to
     ``logger`` (default: the ``velmora`` logger) at INFO level; ``progress``
@@ -143,6 +161,13 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
     the sampler's domain, with the C++ interface's message (its names:
     tokenWord is ws, tokenDoc ds, docClass dc, classTopics tc, classAlpha
     alpha; N, NS, LAG as here).
+
+    Example, the sparse sampler on 4 partitions with 2 threads, alpha and
+    beta re-estimated every 5th iteration from the 10th on::
+
+        r = fit_arrays(ws, ds, dc, tc, nw, nd, alpha, 0.1, 50, 5, 10, 1,
+                       sampler="sparse", partitions=4, threads=2,
+                       optimize_after=10, optimize_every=5)
     """
     token_word = index_array("ws", ws)
     token_doc = index_array("ds", ds)
@@ -151,7 +176,14 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
     vectors = _alpha_vectors(alpha)
     sizes = {name: _integer(name, value) for name, value in
              (("nw", nw), ("nd", nd), ("n", n), ("ns", ns), ("lag", lag), ("seed", seed),
-              ("threads", threads))}
+              ("threads", threads), ("optimize_after", optimize_after),
+              ("optimize_every", optimize_every))}
+    if not isinstance(sampler, str):
+        raise ValueError(f"sampler must be 'exact' or 'sparse', not {sampler!r}")
+    if alpha_step is None:
+        alpha_step = "minka" if sampler == "sparse" else "defined"
+    if partitions is not None:
+        partitions = _integer("partitions", partitions)
     # The run's iterations: N + NS*LAG (with LAG <= 0, N + NS*LAG of the N).
     total = max(0, sizes["n"] + max(sizes["ns"], 0) * sizes["lag"])
     on_line, on_iteration, finish = report_callables(verbose, progress, logger, total)
@@ -161,7 +193,9 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
             vectors, _number("beta", beta), sizes["n"], sizes["ns"], sizes["lag"],
             sizes["seed"], alpha_rule=alpha_rule, alpha_step=alpha_step,
             reestimate_alpha=bool(reestimate_alpha), reestimate_beta=bool(reestimate_beta),
-            threads=sizes["threads"], keep_mean=bool(keep_mean),
+            sampler=sampler, threads=sizes["threads"], partitions=partitions,
+            optimize_after=sizes["optimize_after"], optimize_every=sizes["optimize_every"],
+            keep_mean=bool(keep_mean),
             column_major=bool(column_major), on_line=on_line, on_iteration=on_iteration)
     finally:
         finish()

@@ -44,6 +44,19 @@ class Model:
     is the 32-bit Linux build's rule. ``store_samples='mean'`` keeps only the
     samples' mean.
 
+    ``sampler='exact'`` (the default) is the defined run; ``'sparse'`` is the
+    sparse sampler, as the tool's ``--sampler sparse``: faster with many
+    topics and on several threads, its results depending on the inputs,
+    ``seed`` and ``partitions`` (1 to 256, default 8; the sparse sampler's
+    alone) but not on ``threads`` (1 to ``partitions``; 0 lets the run
+    choose). It re-estimates alpha by the minka step only (or keeps it with
+    ``fixed_alpha``). ``threads`` with the exact sampler is its burn-in's
+    alpha step's (1 to 8, 0: the run chooses), which gives the same bits for
+    any number. ``optimize_after`` and ``optimize_every`` are the tool's
+    ``--optimize-after`` and ``--optimize-every``: alpha and beta keep their
+    starting values through the first ``optimize_after`` burn-in iterations,
+    then are re-estimated every ``optimize_every``-th iteration.
+
     ``verbose=True`` sends the sampler's report to the ``velmora`` logger
     (INFO); ``progress=True`` shows a tqdm bar (where tqdm is installed), or
     give a callable that takes a :class:`velmora.Iteration`. Silent by
@@ -74,6 +87,8 @@ class Model:
         model.transform([["god", "disciples"]], ["gospels"])   # topics of new documents
         model.predict([["jesus"]]), model.score([["earth"]])
         model.save("model.mat")      # velmora.load("model.mat") reads it back
+        velmora.Model(shared_topics=50, class_topics=10, sampler="sparse",
+                      partitions=8, threads=4, optimize_after=50, optimize_every=10)
 
     New documents (:meth:`transform`, :meth:`predict`, :meth:`predict_proba`,
     :meth:`score`, :meth:`perplexity`) go through the inference library; words
@@ -87,7 +102,9 @@ class Model:
                  alpha_rule: str = "joint", alpha_step: str = "minka",
                  fixed_alpha: bool = False, fixed_beta: bool = False,
                  shared_label: Optional[Any] = None, store_samples: str = "all",
-                 threads: int = 0, verbose: bool = False,
+                 sampler: str = "exact", threads: int = 0,
+                 partitions: Optional[int] = None, optimize_after: int = 0,
+                 optimize_every: int = 1, verbose: bool = False,
                  progress: Union[bool, Callable[[Iteration], Any], None] = None,
                  logger: Optional[logging.Logger] = None) -> None:
         self.shared_topics = shared_topics
@@ -104,7 +121,11 @@ class Model:
         self.fixed_beta = fixed_beta
         self.shared_label = shared_label
         self.store_samples = store_samples
+        self.sampler = sampler
         self.threads = threads
+        self.partitions = partitions
+        self.optimize_after = optimize_after
+        self.optimize_every = optimize_every
         self.verbose = verbose
         self.progress = progress
         self.logger = logger
@@ -112,7 +133,8 @@ class Model:
     # scikit-learn's parameter protocol.
     _PARAMETERS = ("shared_topics", "class_topics", "alpha", "beta", "burnin", "samples",
                    "lag", "seed", "alpha_rule", "alpha_step", "fixed_alpha", "fixed_beta",
-                   "shared_label", "store_samples", "threads", "verbose", "progress", "logger")
+                   "shared_label", "store_samples", "sampler", "threads", "partitions",
+                   "optimize_after", "optimize_every", "verbose", "progress", "logger")
 
     def get_params(self, deep: bool = True) -> dict:
         """The constructor's parameters, by name."""
@@ -130,7 +152,10 @@ class Model:
         return (f"Model(shared_topics={self.shared_topics!r}, class_topics={self.class_topics!r}, "
                 f"alpha={self.alpha!r}, beta={self.beta!r}, burnin={self.burnin!r}, "
                 f"samples={self.samples!r}, lag={self.lag!r}, seed={self.seed!r}, "
-                f"alpha_step={self.alpha_step!r})")
+                f"alpha_step={self.alpha_step!r}, sampler={self.sampler!r}, "
+                f"threads={self.threads!r}, partitions={self.partitions!r}, "
+                f"optimize_after={self.optimize_after!r}, "
+                f"optimize_every={self.optimize_every!r})")
 
     def _check_parameters(self) -> None:
         if not (isinstance(self.alpha, (int, float)) and self.alpha > 0
@@ -142,6 +167,9 @@ class Model:
                 raise ValueError(f"{name} must be a whole number of 1 or more, not {value!r}")
         if self.store_samples not in ("all", "mean"):
             raise ValueError(f"store_samples must be 'all' or 'mean', not {self.store_samples!r}")
+        if self.sampler == "sparse" and self.alpha_step == "defined" and not self.fixed_alpha:
+            raise ValueError("alpha_step='defined': the sparse sampler re-estimates alpha by "
+                             "the minka step only; choose alpha_step='minka' or fixed_alpha=True")
 
     def fit(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
             vocabulary: Optional[Sequence[Any]] = None,
@@ -166,7 +194,9 @@ class Model:
             classes.alpha, self.beta, self.burnin, self.samples, self.lag, self.seed,
             alpha_step=self.alpha_step, alpha_rule=self.alpha_rule,
             reestimate_alpha=not self.fixed_alpha, reestimate_beta=not self.fixed_beta,
-            threads=self.threads, keep_mean=self.store_samples == "mean",
+            sampler=self.sampler, threads=self.threads, partitions=self.partitions,
+            optimize_after=self.optimize_after, optimize_every=self.optimize_every,
+            keep_mean=self.store_samples == "mean",
             verbose=self.verbose, progress=self.progress, logger=self.logger)
         self._set_fitted(phi=list(result.phi), theta=list(result.theta),
                          loglik=result.loglik, alpha=result.alpha, beta=result.beta,

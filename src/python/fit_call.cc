@@ -5,6 +5,7 @@
 #include "python/numpy_results.h"
 #include "python/python_host.h"
 #include "python/run_watch.h"
+#include "python/sampler_arguments.h"
 #include "sampler/api/fit.h"
 
 namespace py = pybind11;
@@ -52,10 +53,7 @@ FitConfig configOf(const PythonFitArguments& a) {
   config.options.alphaStep = alphaStepOf(a.alphaStep);
   config.options.reestimateAlpha = a.reestimateAlpha;
   config.options.reestimateBeta = a.reestimateBeta;
-  if (a.threads < 0 || a.threads > 8)
-    throw py::value_error("threads must be 0 (the run chooses) or 1 to 8, not " +
-                          std::to_string(a.threads));
-  config.options.burninThreads = a.threads;
+  applySamplerArguments(a.samplerChoice, config.options);
   config.options.sampleLayout = a.columnMajor ? SampleLayout::kColumnMajor : SampleLayout::kRowMajor;
   config.sampleKeeping = a.keepMean ? SampleKeeping::kMean : SampleKeeping::kEvery;
   return config;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "python/sampler_arguments.h"
+
 namespace velmora::python {
 
 using IndexArray = pybind11::array_t<int, pybind11::array::c_style | pybind11::array::forcecast>;
@@ -33,7 +35,7 @@ struct PythonFitArguments {
   std::string alphaStep;   // "defined" or "minka"
   bool reestimateAlpha;
   bool reestimateBeta;
-  int threads;             // 0: the run chooses
+  SamplerArguments samplerChoice;  // the sampler, its threads, the schedule
   bool keepMean;           // keep only the samples' mean
   bool columnMajor;        // samples as MATLAB matrices
   pybind11::object onLine;       // the report, line by line; None: dropped

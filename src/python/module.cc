@@ -6,6 +6,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <optional>
+
 #include "python/fit_call.h"
 #include "python/inference_calls.h"
 
@@ -14,6 +16,7 @@ namespace py = pybind11;
 PYBIND11_MODULE(_velmora, m) {
   using velmora::python::IndexArray;
   using velmora::python::PythonFitArguments;
+  using velmora::python::SamplerArguments;
   m.doc() = "The compiled core of the velmora package; use velmora.fit_arrays.";
   m.attr("__version__") = VELMORA_VERSION;
   m.def(
@@ -22,19 +25,32 @@ PYBIND11_MODULE(_velmora, m) {
          std::vector<int> classTopics, int NW, int ND,
          std::vector<std::vector<double>> classAlpha, double beta, int N, int NS, int LAG,
          int SEED, std::string alphaRule, std::string alphaStep, bool reestimateAlpha,
-         bool reestimateBeta, int threads, bool keepMean, bool columnMajor, py::object onLine,
-         py::object onIteration) {
-        PythonFitArguments arguments{std::move(tokenWord), std::move(tokenDoc),
-                                     std::move(docClass),  std::move(classTopics),
-                                     NW,                   ND,
-                                     std::move(classAlpha), beta,
-                                     N,                    NS,
-                                     LAG,                  SEED,
-                                     std::move(alphaRule), std::move(alphaStep),
-                                     reestimateAlpha,      reestimateBeta,
-                                     threads,              keepMean,
-                                     columnMajor,          std::move(onLine),
-                                     std::move(onIteration)};
+         bool reestimateBeta, std::string sampler, int threads, std::optional<int> partitions,
+         int optimizeAfter, int optimizeEvery, bool keepMean, bool columnMajor,
+         py::object onLine, py::object onIteration) {
+        PythonFitArguments arguments{
+            std::move(tokenWord),
+            std::move(tokenDoc),
+            std::move(docClass),
+            std::move(classTopics),
+            NW,
+            ND,
+            std::move(classAlpha),
+            beta,
+            N,
+            NS,
+            LAG,
+            SEED,
+            std::move(alphaRule),
+            std::move(alphaStep),
+            reestimateAlpha,
+            reestimateBeta,
+            SamplerArguments{std::move(sampler), threads, partitions, optimizeAfter,
+                             optimizeEvery},
+            keepMean,
+            columnMajor,
+            std::move(onLine),
+            std::move(onIteration)};
         return velmora::python::fitFromPython(arguments);
       },
       py::arg("token_word"), py::arg("token_doc"), py::arg("doc_class"),
@@ -42,8 +58,11 @@ PYBIND11_MODULE(_velmora, m) {
       py::arg("beta"), py::arg("n"), py::arg("ns"), py::arg("lag"), py::arg("seed"),
       py::arg("alpha_rule") = "joint", py::arg("alpha_step") = "defined",
       py::arg("reestimate_alpha") = true, py::arg("reestimate_beta") = true,
-      py::arg("threads") = 0, py::arg("keep_mean") = false, py::arg("column_major") = false,
-      py::arg("on_line") = py::none(), py::arg("on_iteration") = py::none(),
+      py::arg("sampler") = "exact", py::arg("threads") = 0,
+      py::arg("partitions") = py::none(), py::arg("optimize_after") = 0,
+      py::arg("optimize_every") = 1, py::arg("keep_mean") = false,
+      py::arg("column_major") = false, py::arg("on_line") = py::none(),
+      py::arg("on_iteration") = py::none(),
       "One fit of the C++ interface; see velmora.fit_arrays.");
   velmora::python::addInferenceCalls(m);
 }
