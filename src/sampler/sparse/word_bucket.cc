@@ -42,7 +42,7 @@ WordBucket weighPortable(const Entry* entry, int places, int topicBits, const do
   return finish(lane[0], lane[1], lane[2], lane[3], k, oldPlace, coefficient, oldTopic, score);
 }
 
-#if VELMORA_HAVE_X86_DISPATCH
+#if VELMORA_HAVE_X86_DISPATCH && FLT_EVAL_METHOD == 0
 // Four entries at a time: their topics and counts split with integer
 // operations, the counts converted exactly, the coefficients loaded one by
 // one (quicker here than a gather).
