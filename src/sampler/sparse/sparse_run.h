@@ -10,6 +10,7 @@
 // the partitions, which follows from the corpus and P.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "sampler/api/velmora.h"
@@ -46,6 +47,11 @@ int sparseSweepThreads(const SamplerOptions& options);
 
 // The entry's steps.
 void setUpSparseRun(SamplerState& s);
+// The run's sampler made (again) from the call's topics on the run's
+// threads, its streams from seed; the burn-in's part made (again) from
+// the sampler's lists and the call's alpha.
+void makeSparseRunSampler(SamplerState& s, std::uint64_t seed);
+void makeSparseRunBurnin(SamplerState& s);
 void releaseSparseRunBurnin(SamplerState& s);
 // The topics and the dense counts copied into the call's arrays, then the
 // sampler given back.
