@@ -464,15 +464,6 @@ void checkSamplerOptions(const CLI::App& fit, const FitOptions& options) {
   if (options.alphaStep == AlphaStep::kDefined && !options.fixedAlpha)
     throw CLI::ValidationError("--sampler sparse re-estimates alpha by --alpha-step minka only"
                                " (or keeps it with --fixed-alpha)");
-  if (fit.count("--checkpoint-every") > 0 && !options.checkpointEvery.off())
-    throw CLI::ValidationError("--checkpoint-every",
-                               "--sampler sparse takes no checkpoints yet (only off)");
-}
-
-// The sparse sampler takes no checkpoints yet: its lists' order, which its
-// bits follow, is not among a checkpoint's sections.
-void applySamplerDefaults(FitOptions& options) {
-  if (options.sampler == Sampler::kSparse) options.checkpointEvery = parseCheckpointInterval("off");
 }
 
 }  // namespace
@@ -529,7 +520,6 @@ CommandLine parseCommandLine(int argc, char** argv) {
     }
     checkFormatOptions(options);
     checkSamplerOptions(*fit, options);
-    applySamplerDefaults(options);
     options.model.classTopics = parseClassTopics(classTopics);
     if (fit->count("--shared-label") > 0) options.model.sharedLabel = sharedLabel;
     options.sparseDocTopics =

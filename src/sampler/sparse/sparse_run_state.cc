@@ -41,9 +41,10 @@ void captureWordOrder(const WordTopicLists& lists, int NW, std::vector<std::int3
   }
 }
 
-// The rebuilt rows hold the checkpoint's counts (resume_checks.cc has
-// found each word's saved topics to be its non-zero ones, by count), so
-// each row takes its saved topics' entries in the saved order.
+// The rebuilt rows hold the checkpoint's counts (the checks of
+// sparse_run_state_checks.h have found each word's saved topics to be its
+// non-zero ones, by count), so each row takes its saved topics' entries in
+// the saved order.
 template <typename Entry>
 void restoreWordOrder(const WordTopicLists& lists, int NW, const std::int32_t* order,
                       std::vector<Entry>& entryOf) {
@@ -112,6 +113,7 @@ void restoreListOrders(SparseSampler& sampler, const VelmoraCall& call, int NT,
 
 void captureSparseRunState(const SamplerState& s, RunCheckpoint& checkpoint) {
   const SparseRunScratch& r = s.sparse;
+  checkpoint.putValue<std::int32_t>(section::kSparsePartitions, s.options.partitions);
   if (!r.samplerMade) return;
   std::vector<std::int32_t> topics(static_cast<std::size_t>(s.call.ntokens));
   copyTopicsOut(r.sampler.topics, topics.data());
@@ -123,7 +125,7 @@ void captureSparseRunState(const SamplerState& s, RunCheckpoint& checkpoint) {
 void restoreSparseRunState(SamplerState& s, const RunCheckpoint& checkpoint) {
   SparseRunScratch& r = s.sparse;
   makeSparseRunSampler(s, 0);
-  if (checkpoint.find(section::kSparseStreams) != nullptr) {
+  if (s.loop.iterationsDone < s.loop.totalIterations) {
     restoreStreams(r.sampler.topics, checkpoint);
     restoreListOrders(r.sampler, s.call, s.NT, checkpoint);
   }

@@ -13,16 +13,17 @@ namespace velmora {
 struct RunCheckpoint;
 struct SamplerState;
 
-// The topics as the lists hold them (the call's are written at stored
-// samples only), the streams and the lists' orders, after the run's own
-// sections. A sampler given back after the last sweep writes no streams
-// or orders: the run's results follow from its topics.
+// The partitions, the topics as the lists hold them (the call's are
+// written at stored samples only), the streams and the lists' orders,
+// after the run's own sections. A sampler given back after the last sweep
+// writes no streams or orders: the run's results follow from its topics.
 void captureSparseRunState(const SamplerState& s, RunCheckpoint& checkpoint);
 
-// After the run's own sections are restored: the sampler made afresh from
-// the restored topics, for this run's threads, its streams and its lists'
-// orders those of the checkpoint (where it holds them), and the burn-in's
-// part made afresh from the topics and the restored alpha.
+// After the run's own sections are restored (and the checks of
+// sparse_run_state_checks.h have passed): the sampler made afresh from the
+// restored topics, for this run's threads, its streams and its lists'
+// orders those of the checkpoint where iterations remain, and the
+// burn-in's part made afresh from the topics and the restored alpha.
 void restoreSparseRunState(SamplerState& s, const RunCheckpoint& checkpoint);
 
 }  // namespace velmora
