@@ -4,10 +4,12 @@
 // from its lists.
 //
 // Everything here is rebuilt from the tokens' topics: the lists, the topic
-// totals and the burn-in's histograms. What a run holds beyond the topics,
-// alpha and beta is each shard's random stream (PartitionedTopics::streams,
-// P xoshiro256** states of four 64-bit words) and the tokens' order within
-// the partitions, which follows from the corpus and P.
+// totals and the burn-in's histograms, all but the order of the lists'
+// entries. What a run holds beyond the topics, alpha and beta is that
+// order, each shard's random stream (PartitionedTopics::streams, P
+// xoshiro256** states of four 64-bit words) and the tokens' order within
+// the partitions, which follows from the corpus and P; a checkpoint
+// carries the first two (sparse_run_state.h).
 #pragma once
 
 #include <cstdint>
