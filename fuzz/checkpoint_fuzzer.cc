@@ -1,9 +1,10 @@
 // Fuzz target: a checkpoint that is not what the run wrote. The input is
 // decoded as a checkpoint file (which must refuse it with a CliError or
 // give sections), and its bytes also replace one section of a genuine
-// checkpoint of a tiny fit, whose fingerprints then still match: fit()
-// must refuse it with a ResumeError before it runs, or run to the end;
-// never read or write out of bounds (the sanitizers' part).
+// checkpoint of a tiny fit (of the exact or the sparse sampler), whose
+// fingerprints then still match: fit() must refuse it with a ResumeError
+// before it runs, or run to the end; never read or write out of bounds
+// (the sanitizers' part).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,8 @@ Corpus tinyCorpus() {
   return corpus;
 }
 
-FitConfig tinyConfig(SampleKeeping keeping) {
+// The sparse sampler on two partitions, with the minka step it takes.
+FitConfig tinyConfig(SampleKeeping keeping, bool sparse) {
   FitConfig config;
   config.classTopics = {2, 1, 1};
   config.classAlpha = {{0.2, 0.3, 0, 0}, {0.2, 0.3, 0.4, 0}, {0.2, 0.3, 0, 0.5}};
@@ -39,7 +41,9 @@ FitConfig tinyConfig(SampleKeeping keeping) {
   config.NS = 2;
   config.LAG = 1;
   config.SEED = 1;
-  config.options.alphaStep = AlphaStep::kDefined;
+  config.options.alphaStep = sparse ? AlphaStep::kMinka : AlphaStep::kDefined;
+  config.options.sampler = sparse ? Sampler::kSparse : Sampler::kExact;
+  config.options.partitions = 2;
   config.sampleKeeping = keeping;
   config.checkpoints = true;
   return config;
@@ -72,8 +76,9 @@ void decodeAsAFile(const std::uint8_t* data, std::size_t size) {
 
 void resumeFromAChangedSection(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return;
-  const FitConfig config = tinyConfig(data[0] & 1 ? SampleKeeping::kMean : SampleKeeping::kEvery);
-  RunCheckpoint checkpoint = checkpointAfter(config, (data[0] >> 1) % 6);
+  const FitConfig config =
+      tinyConfig(data[0] & 1 ? SampleKeeping::kMean : SampleKeeping::kEvery, (data[0] & 2) != 0);
+  RunCheckpoint checkpoint = checkpointAfter(config, (data[0] >> 2) % 6);
   CheckpointSection& section = checkpoint.sections[data[1] % checkpoint.sections.size()];
   section.bytes.assign(data + 2, data + size);
   FitConfig resumed = config;

@@ -509,15 +509,6 @@ void checkSamplerOptions(const CLI::App& fit, const FitOptions& options) {
   if (options.alphaStep == AlphaStep::kDefined && !options.fixedAlpha)
     throw CLI::ValidationError("--sampler sparse re-estimates alpha by --alpha-step minka only"
                                " (or keeps it with --fixed-alpha)");
-  if (fit.count("--checkpoint-every") > 0 && !options.checkpointEvery.off())
-    throw CLI::ValidationError("--checkpoint-every",
-                               "--sampler sparse takes no checkpoints yet (only off)");
-}
-
-// The sparse sampler takes no checkpoints yet: its lists' order, which its
-// bits follow, is not among a checkpoint's sections.
-void applySamplerDefaults(FitOptions& options) {
-  if (options.sampler == Sampler::kSparse) options.checkpointEvery = parseCheckpointInterval("off");
 }
 
 }  // namespace
@@ -575,7 +566,6 @@ CommandLine parseCommandLine(int argc, char** argv) {
     checkFormatOptions(options);
     checkChainOptions(options);
     checkSamplerOptions(*fit, options);
-    applySamplerDefaults(options);
     applyChainDefaults(*fit, options);
     options.model.classTopics = parseClassTopics(classTopics);
     if (fit->count("--shared-label") > 0) options.model.sharedLabel = sharedLabel;

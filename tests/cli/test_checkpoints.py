@@ -2,7 +2,8 @@
 SIGKILL at random moments (during checkpoint writes too) and resumed, again
 and again, end with the very files of the run that was never stopped;
 SIGINT and SIGTERM stop a run after its sweep with a checkpoint and status
-130; a checkpoint that cannot continue the run is refused, saying why."""
+130, the sparse sampler's too (taking the default interval); a checkpoint
+that cannot continue the run is refused, saying why."""
 
 import os
 import random
@@ -170,6 +171,19 @@ class Interrupts(CheckpointTest):
                 self.assertEqual(resumed.returncode, 0, resumed.stderr)
                 self.assertSameOutputs(self.path("full"), self.path(output))
                 self.assertNothingLeftBeside(output)
+
+    def test_an_interrupted_sparse_run_resumes_to_the_same_files(self):
+        arguments = [self.corpus, "--sampler", "sparse", "--partitions", "4", "--threads", "2",
+                     *model_arguments("joint", "minka", "mean", burnin=20000)]
+        result = run_velmora("fit", *arguments, "-q", "-o", "full", cwd=self.work)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        status, stderr = self.interrupted_fit(arguments, "stopped")
+        self.assertEqual(status, 130, stderr)
+        self.assertIn("velmora resume stopped", stderr)
+        resumed = run_velmora("resume", self.path("stopped"))
+        self.assertEqual(resumed.returncode, 0, resumed.stderr)
+        self.assertSameOutputs(self.path("full"), self.path("stopped"))
+        self.assertNothingLeftBeside("stopped")
 
     def test_with_checkpoints_off_an_interrupt_says_there_is_nothing_to_resume(self):
         arguments = [self.corpus, "--checkpoint-every", "off",

@@ -119,8 +119,6 @@ class BadInput(WorkDirTest):
              "--threads (3) must not exceed --partitions (2)"),
             (["--sampler", "sparse", "--alpha-step", "defined"],
              "--sampler sparse re-estimates alpha by --alpha-step minka only"),
-            (["--sampler", "sparse", "--checkpoint-every", "5"],
-             "--checkpoint-every: --sampler sparse takes no checkpoints yet (only off)"),
             (["--chains", "2", "--burnin", "100", "--checkpoint-every", "5"],
              "--checkpoint-every: --chains takes no checkpoints yet (only off)"),
         ]

@@ -1,12 +1,13 @@
 // Checkpoints: a run stopped after any iteration and continued from its
 // checkpoint gives the very bits of the run that never stopped, under
 // every form, both alpha rules, both alpha steps and both ways of keeping
-// the samples; and a checkpoint that cannot continue a call is refused,
-// saying why.
+// the samples, and under the sparse sampler on any number of threads; and
+// a checkpoint that cannot continue a call is refused, saying why.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,164 @@ TEST(CheckpointRefusal, MasksNamingTopicsBeyondNTAreRefused) {
   } catch (const ResumeError& error) {
     EXPECT_NE(std::string(error.what()).find("masks name topics beyond NT"), std::string::npos)
         << error.what();
+  }
+}
+
+// The sparse sampler's bits follow its streams and the order of its count
+// lists, which its checkpoint holds, and its partitions, never its threads.
+struct SparseRunCase {
+  AlphaRule rule;
+  SampleKeeping keeping;
+  int partitions;
+  int threadsBefore;  // the stopped run's
+  int threadsAfter;   // the resumed run's
+};
+
+FitConfig sparseCheckpointConfig(const SparseRunCase& run) {
+  FitConfig config =
+      checkpointConfig(*availableForms().front(), {run.rule, AlphaStep::kMinka, run.keeping});
+  config.options.sampler = Sampler::kSparse;
+  config.options.partitions = run.partitions;
+  config.options.threads = run.threadsBefore;
+  return config;
+}
+
+const SparseRunCase kSparseRunCases[] = {
+    {AlphaRule::kJointBlocks, SampleKeeping::kEvery, 3, 1, 1},
+    {AlphaRule::kJointBlocks, SampleKeeping::kMean, 3, 1, 3},
+    {AlphaRule::kPerClass, SampleKeeping::kEvery, 4, 4, 2},
+    {AlphaRule::kPerClass, SampleKeeping::kMean, 1, 1, 1},
+};
+
+// Stopped after every iteration: in the burn-in, at its end, in the
+// sampling and after the last sweep (whose sampler is given back).
+TEST(SparseCheckpointResume, ResumingAfterAnyIterationOnAnyThreadsGivesTheUninterruptedBits) {
+  for (const SparseRunCase& run : kSparseRunCases) {
+    const FitConfig config = sparseCheckpointConfig(run);
+    const FitResults full = fitQuietly(config);
+    const int total = config.N + config.NS * config.LAG;
+    for (int stopAfter = 0; stopAfter < total; ++stopAfter) {
+      SCOPED_TRACE(::testing::Message()
+                   << "rule " << static_cast<int>(run.rule) << ", P " << run.partitions
+                   << ", threads " << run.threadsBefore << " then " << run.threadsAfter
+                   << ", stopped after " << stopAfter);
+      const RunCheckpoint checkpoint = checkpointAfter(config, stopAfter);
+      FitConfig resumed = config;
+      resumed.options.threads = run.threadsAfter;
+      resumed.resumeFrom = &checkpoint;
+      expectSameResults(fitQuietly(resumed), full);
+    }
+  }
+}
+
+// The place in sparse.wordOrder of the first pair of neighbours, in the
+// first word's list that has one, whose counts differ (the larger first).
+std::size_t firstUnequalNeighbours(const RunCheckpoint& checkpoint) {
+  const Corpus corpus = checkpointCorpus();
+  const CheckpointSection* topics = checkpoint.find("run.tokenTopic");
+  const CheckpointSection* order = checkpoint.find("sparse.wordOrder");
+  std::vector<std::int32_t> topic(corpus.tokenWord.size());
+  std::memcpy(topic.data(), topics->bytes.data(), topics->bytes.size());
+  std::vector<std::int32_t> entry(order->bytes.size() / sizeof(std::int32_t));
+  std::memcpy(entry.data(), order->bytes.data(), order->bytes.size());
+  std::size_t start = 0;
+  for (int w = 0; w < corpus.NW; ++w) {
+    std::map<int, int> count;
+    for (std::size_t j = 0; j < topic.size(); ++j)
+      if (corpus.tokenWord[j] == w) count[topic[j]] += 1;
+    for (std::size_t k = start; k + 1 < start + count.size(); ++k)
+      if (count[entry[k]] != count[entry[k + 1]]) return k;
+    start += count.size();
+  }
+  throw std::logic_error("no word's list has two counts that differ");
+}
+
+void changeWordOrder(RunCheckpoint& checkpoint, bool duplicate) {
+  const std::size_t k = firstUnequalNeighbours(checkpoint);
+  std::int32_t pair[2];
+  std::memcpy(pair, sectionOf(checkpoint, "sparse.wordOrder").bytes.data() + k * 4, sizeof pair);
+  setValue<std::int32_t>(checkpoint, "sparse.wordOrder", k, duplicate ? pair[0] : pair[1]);
+  setValue<std::int32_t>(checkpoint, "sparse.wordOrder", k + 1, pair[0]);
+}
+
+// A sparse run's checkpoint (or the exact sampler's, of the same call
+// with the minka step) changed in one way, and the words of its refusal.
+struct SparseRefusalCase {
+  const char* name;
+  Sampler writtenBy;
+  void (*change)(FitConfig& config, RunCheckpoint& checkpoint);
+  const char* says;
+};
+
+const SparseRefusalCase kSparseRefusals[] = {
+    {"the exact sampler's checkpoint", Sampler::kExact, [](FitConfig&, RunCheckpoint&) {},
+     "it was written by the exact sampler; this run uses the sparse sampler"},
+    {"resumed by the exact sampler", Sampler::kSparse,
+     [](FitConfig& config, RunCheckpoint&) { config.options.sampler = Sampler::kExact; },
+     "it was written by the sparse sampler (3 partitions); this run uses the exact sampler"},
+    {"other partitions", Sampler::kSparse,
+     [](FitConfig& config, RunCheckpoint&) { config.options.partitions = 4; },
+     "it was written with 3 partitions; this run has 4"},
+    {"a topic outside its class", Sampler::kSparse,
+     [](FitConfig&, RunCheckpoint& checkpoint) {
+       setValue<std::int32_t>(checkpoint, "run.tokenTopic", 3, 4);  // token 3 is document 1's
+     },
+     "token 3 has topic 4, which is not open to its document's class 1"},
+    {"a stream of zeros", Sampler::kSparse,
+     [](FitConfig&, RunCheckpoint& checkpoint) {
+       for (std::size_t k = 4; k < 8; ++k) setValue<std::uint64_t>(checkpoint, "sparse.streams", k, 0);
+     },
+     "section sparse.streams: shard 1's stream is all zeros"},
+    {"a short stream section", Sampler::kSparse,
+     [](FitConfig&, RunCheckpoint& checkpoint) {
+       sectionOf(checkpoint, "sparse.streams").bytes.resize(64);
+     },
+     "section sparse.streams holds 64 bytes, not 96"},
+    {"no word order", Sampler::kSparse,
+     [](FitConfig&, RunCheckpoint& checkpoint) { removeSection(checkpoint, "sparse.wordOrder"); },
+     "section sparse.wordOrder is missing"},
+    {"a word's list naming a topic it does not hold", Sampler::kSparse,
+     [](FitConfig&, RunCheckpoint& checkpoint) {
+       setValue<std::int32_t>(checkpoint, "sparse.wordOrder", 0, 5);  // word 0 has tokens
+     },
+     "section sparse.wordOrder: word 0's list names topic 5, which none of its tokens has"},
+    {"a word's list naming a topic twice", Sampler::kSparse,
+     [](FitConfig&, RunCheckpoint& checkpoint) { changeWordOrder(checkpoint, true); }, "twice"},
+    {"a word's list out of the order of its counts", Sampler::kSparse,
+     [](FitConfig&, RunCheckpoint& checkpoint) { changeWordOrder(checkpoint, false); },
+     "is not in the order of its counts"},
+    {"a short document order", Sampler::kSparse,
+     [](FitConfig&, RunCheckpoint& checkpoint) {
+       sectionOf(checkpoint, "sparse.docOrder").bytes.resize(4);
+     },
+     "section sparse.docOrder holds 4 bytes, not"},
+    {"a document's list naming a topic it does not hold", Sampler::kSparse,
+     [](FitConfig&, RunCheckpoint& checkpoint) {
+       setValue<std::int32_t>(checkpoint, "sparse.docOrder", 0, 2);  // document 0 is of class 0
+     },
+     "section sparse.docOrder: document 0's list names topic 2, which none of its tokens has"},
+};
+
+TEST(SparseCheckpointRefusal, EachChangeIsRefusedSayingWhy) {
+  const SparseRunCase run{AlphaRule::kJointBlocks, SampleKeeping::kEvery, 3, 1, 1};
+  const FitConfig config = sparseCheckpointConfig(run);
+  FitConfig exactConfig = config;
+  exactConfig.options.sampler = Sampler::kExact;
+  exactConfig.options.threads = 0;
+  const RunCheckpoint sparse = checkpointAfter(config, 6);
+  const RunCheckpoint exact = checkpointAfter(exactConfig, 6);
+  for (const SparseRefusalCase& refusal : kSparseRefusals) {
+    SCOPED_TRACE(refusal.name);
+    FitConfig changed = config;
+    RunCheckpoint checkpoint = refusal.writtenBy == Sampler::kSparse ? sparse : exact;
+    refusal.change(changed, checkpoint);
+    changed.resumeFrom = &checkpoint;
+    try {
+      fitQuietly(changed);
+      ADD_FAILURE() << "accepted";
+    } catch (const ResumeError& error) {
+      EXPECT_NE(std::string(error.what()).find(refusal.says), std::string::npos) << error.what();
+    }
   }
 }
 

@@ -150,7 +150,6 @@ TEST(SparseRun, RefusesWhatItCannotRunBeforeItStarts) {
       {"the defined alpha step", [](FitConfig& c) { c.options.alphaStep = AlphaStep::kDefined; },
        "minka step only"},
       {"alpha outside the open topics", [](FitConfig& c) { c.classAlpha[1].back() = 0.5; }, "outside"},
-      {"checkpoints", [](FitConfig& c) { c.checkpoints = true; }, "takes no checkpoints yet"},
   };
   for (const Case& test : cases) {
     SparseRun run;

@@ -263,9 +263,6 @@ void restoreSamples(const RunCheckpoint& checkpoint, LazySamples& lazy) {
 // sampler's: sparse/sparse_run.h), once the corpus is known to be sound.
 std::string findSamplerError(const Corpus& corpus, const FitConfig& config) {
   if (config.options.sampler == Sampler::kExact) return "";
-  if (config.checkpoints || config.resumeFrom != nullptr)
-    return "the sparse sampler takes no checkpoints yet: its bits follow the order of its "
-           "count lists, which a checkpoint does not hold";
   std::vector<double*> alphaRows;
   for (const auto& row : config.classAlpha) alphaRows.push_back(const_cast<double*>(row.data()));
   VelmoraCall probe{};

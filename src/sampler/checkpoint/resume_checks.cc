@@ -8,8 +8,10 @@
 #include "sampler/api/velmora.h"
 #include "sampler/checkpoint/run_checkpoint.h"
 #include "sampler/checkpoint/run_state_sections.h"
+#include "sampler/checkpoint/section_check.h"
 #include "sampler/checkpoint/state_shape.h"
 #include "sampler/fast/fast_scratch.h"
+#include "sampler/sparse/sparse_run_state_checks.h"
 
 namespace velmora {
 namespace {
@@ -17,25 +19,6 @@ namespace {
 std::size_t sizeOf(long long rows, long long columns) {
   return static_cast<std::size_t>(rows * columns);
 }
-
-// The first of the named sections that is missing or not of its size.
-struct SectionCheck {
-  const RunCheckpoint& checkpoint;
-  std::string wrong;
-
-  template <typename T>
-  void need(const std::string& name, std::size_t count) {
-    if (!wrong.empty() || checkpoint.holds<T>(name, count)) return;
-    const CheckpointSection* section = checkpoint.find(name);
-    std::ostringstream text;
-    if (section == nullptr)
-      text << "section " << name << " is missing";
-    else
-      text << "section " << name << " holds " << section->bytes.size() << " bytes, not "
-           << count * sizeof(T);
-    wrong = text.str();
-  }
-};
 
 std::string checkIdentity(const VelmoraCall& call, const SamplerOptions& options,
                           const RunCheckpoint& in) {
@@ -56,6 +39,8 @@ std::string checkIdentity(const VelmoraCall& call, const SamplerOptions& options
   const RunFingerprint fingerprint = fingerprintRun(call, options);
   if (in.value<std::uint64_t>(section::kCorpus) != fingerprint.corpus)
     return "it is of another corpus (its tokens, documents or classes differ)";
+  const std::string otherSampler = findSamplerMismatch(options, in);
+  if (!otherSampler.empty()) return otherSampler;
   if (in.value<std::uint64_t>(section::kConfiguration) != fingerprint.configuration)
     return "it is of another configuration (topics, priors, schedule, alpha rule or step, "
            "or seed differ)";
@@ -156,6 +141,7 @@ std::string findResumeError(const VelmoraCall& call, const SamplerOptions& optio
   }
   error = checkSizes(call, options, sampleBlocks, hooks, in, shape, done);
   if (error.empty()) error = checkValues(call, in, shape, done);
+  if (error.empty()) error = findSparseStateError(call, options, in, done, shape.totalIterations);
   return error;
 }
 

@@ -44,8 +44,9 @@ std::uint64_t corpusFingerprint(const VelmoraCall& call) {
   return fnv.value();
 }
 
-// The kernel, the burn-in's threads and the document rows give the same
-// bits whichever is chosen, so a run may go on under another.
+// The kernel, the burn-in's threads, the sparse sampler's threads and the
+// document rows give the same bits whichever is chosen, so a run may go on
+// under another.
 std::uint64_t configurationFingerprint(const VelmoraCall& call, const SamplerOptions& options) {
   Fnv fnv;
   fnv.add(call.classTopics, call.NC);
@@ -65,6 +66,13 @@ std::uint64_t configurationFingerprint(const VelmoraCall& call, const SamplerOpt
   fnv.add(static_cast<int>(options.sampleLayout));
   fnv.add(options.optimizeAfter);
   fnv.add(options.optimizeEvery);
+  // The exact sampler's fingerprints stay those of the checkpoints written
+  // before the sparse sampler took any; the sparse sampler's bits follow
+  // its partitions, never its threads.
+  if (options.sampler == Sampler::kSparse) {
+    fnv.add(static_cast<int>(Sampler::kSparse));
+    fnv.add(options.partitions);
+  }
   const GeneratorState generator = saveMT();
   for (std::uint32_t word : generator.words) fnv.add(word);
   // With no draw left, the place of the next one is whatever the last run

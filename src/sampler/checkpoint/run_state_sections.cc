@@ -6,7 +6,8 @@
 // fast form's masks of its written entries, the per-class rule's vectors);
 // the samples in the caller's blocks. The minka step's histograms and the
 // sweep's packed rows are remade from the counts by every step, and the
-// visiting order is drawn again by the set-up.
+// visiting order is drawn again by the set-up. The sparse sampler adds its
+// own (sparse/sparse_run_state.h).
 #include "sampler/checkpoint/run_state_sections.h"
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "sampler/checkpoint/run_checkpoint.h"
 #include "sampler/checkpoint/state_shape.h"
 #include "sampler/run/sampler_state.h"
+#include "sampler/sparse/sparse_run_state.h"
 
 namespace velmora {
 namespace {
@@ -186,6 +188,7 @@ void captureRunState(const SamplerState& s, RunCheckpoint& checkpoint) {
   captureChain(s, checkpoint);
   captureBurninScratch(s, shape, checkpoint);
   captureCallerSamples(s, checkpoint);
+  if (s.options.sampler == Sampler::kSparse) captureSparseRunState(s, checkpoint);
 }
 
 void restoreRunState(SamplerState& s, const RunCheckpoint& checkpoint) {
@@ -194,6 +197,7 @@ void restoreRunState(SamplerState& s, const RunCheckpoint& checkpoint) {
   restoreChain(s, checkpoint);
   restoreBurninScratch(s, shape, checkpoint);
   restoreCallerSamples(s, checkpoint);
+  if (s.options.sampler == Sampler::kSparse) restoreSparseRunState(s, checkpoint);
 }
 
 RunCheckpoint captureCheckpoint(const IterationView& view) {

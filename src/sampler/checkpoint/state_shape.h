@@ -34,6 +34,14 @@ inline const char* const kPsiDocTopicAlpha = "joint.psiDocTopicAlpha";
 inline const char* const kClassNumerator = "perClass.classNumerator";
 inline const char* const kPerClassPrevAlpha = "perClass.prevAlpha";
 inline const char* const kStoredTopics = "fast.storedTopics";
+// The sparse sampler's: its partitions (which only its checkpoints hold),
+// each shard's stream (four words each), and each word's and each
+// document's non-zero topics in its list's order, word by word and
+// document by document (their counts follow from the topics).
+inline const char* const kSparsePartitions = "sparse.partitions";
+inline const char* const kSparseStreams = "sparse.streams";
+inline const char* const kSparseWordOrder = "sparse.wordOrder";
+inline const char* const kSparseDocOrder = "sparse.docOrder";
 std::string wordSample(int k);
 std::string docSample(int k);
 }  // namespace section

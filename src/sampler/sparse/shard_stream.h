@@ -38,6 +38,10 @@ class ShardStream {
     for (int k = 0; k < 4; ++k) stream.state_[k] = state[k];
     return stream;
   }
+  // Its four words of state, as fromState takes them (a checkpoint's).
+  void saveState(std::uint64_t (&state)[4]) const {
+    for (int k = 0; k < 4; ++k) state[k] = state_[k];
+  }
 
   // The next 64 bits.
   std::uint64_t next() {

@@ -66,21 +66,31 @@ int sparseSweepThreads(const SamplerOptions& options) {
   return processors < P ? processors : P;
 }
 
+void makeSparseRunSampler(SamplerState& s, std::uint64_t seed) {
+  SparseRunScratch& r = s.sparse;
+  if (r.samplerMade) releaseSparseSampler(r.sampler);
+  r.sampler = createSparseSampler(r.view, r.tokenBlocks, s.call.tokenTopic, seed,
+                                  sparseSweepThreads(s.options));
+  r.samplerMade = true;
+  if (s.options.kernel == Kernel::kFastPortable) r.sampler.avx2 = false;
+}
+
+void makeSparseRunBurnin(SamplerState& s) {
+  SparseRunScratch& r = s.sparse;
+  releaseSparseRunBurnin(s);
+  r.burnin = createSparseBurnin(r.view, s.options.alphaRule, s.call.classAlpha);
+  r.burninMade = true;
+  tallyWordTopicCells(r.burnin, r.sampler.words);
+}
+
 void setUpSparseRun(SamplerState& s) {
   SparseRunScratch& r = s.sparse;
   const VelmoraCall& call = s.call;
   r.view = CorpusView{call.NW,       call.ND,       call.NC,       call.ntokens,
                       call.tokenWord, call.tokenDoc, call.docClass, s.classTopicEnd};
   r.tokenBlocks = arrangeTokenBlocks(r.view, s.options.partitions);
-  r.sampler = createSparseSampler(r.view, r.tokenBlocks, call.tokenTopic,
-                                  streamSeedFromGenerator(), sparseSweepThreads(s.options));
-  r.samplerMade = true;
-  if (s.options.kernel == Kernel::kFastPortable) r.sampler.avx2 = false;
-  if (call.N > 0) {
-    r.burnin = createSparseBurnin(r.view, s.options.alphaRule, call.classAlpha);
-    r.burninMade = true;
-    tallyWordTopicCells(r.burnin, r.sampler.words);
-  }
+  makeSparseRunSampler(s, streamSeedFromGenerator());
+  if (call.N > 0) makeSparseRunBurnin(s);
 }
 
 void releaseSparseRunBurnin(SamplerState& s) {

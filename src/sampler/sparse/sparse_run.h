@@ -4,12 +4,15 @@
 // from its lists.
 //
 // Everything here is rebuilt from the tokens' topics: the lists, the topic
-// totals and the burn-in's histograms. What a run holds beyond the topics,
-// alpha and beta is each shard's random stream (PartitionedTopics::streams,
-// P xoshiro256** states of four 64-bit words) and the tokens' order within
-// the partitions, which follows from the corpus and P.
+// totals and the burn-in's histograms, all but the order of the lists'
+// entries. What a run holds beyond the topics, alpha and beta is that
+// order, each shard's random stream (PartitionedTopics::streams, P
+// xoshiro256** states of four 64-bit words) and the tokens' order within
+// the partitions, which follows from the corpus and P; a checkpoint
+// carries the first two (sparse_run_state.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "sampler/api/velmora.h"
@@ -46,6 +49,11 @@ int sparseSweepThreads(const SamplerOptions& options);
 
 // The entry's steps.
 void setUpSparseRun(SamplerState& s);
+// The run's sampler made (again) from the call's topics on the run's
+// threads, its streams from seed; the burn-in's part made (again) from
+// the sampler's lists and the call's alpha.
+void makeSparseRunSampler(SamplerState& s, std::uint64_t seed);
+void makeSparseRunBurnin(SamplerState& s);
 void releaseSparseRunBurnin(SamplerState& s);
 // The topics and the dense counts copied into the call's arrays, then the
 // sampler given back.
