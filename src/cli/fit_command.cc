@@ -163,10 +163,14 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
 }
 
 // The fit, with SIGINT and SIGTERM noted for the observer rather than
-// ending the process.
+// ending the process; but not where the run is spread over processes
+// (which take no checkpoints): a process whose sweep waits for one that is
+// gone would never finish it, so there the signal ends the process at once
+// (rank 0 removing its staging on the way).
 FitResults fitCatchingInterrupts(const Corpus& input, const FitConfig& config,
                                  ProgressHost& host) {
-  GentleInterrupts interrupts;
+  std::optional<GentleInterrupts> interrupts;
+  if (config.options.exchange == nullptr) interrupts.emplace();
   return fit(input, config, host.host());
 }
 
