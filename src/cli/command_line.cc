@@ -560,6 +560,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
     }
     try {
       options.checkpointEvery = parseCheckpointInterval(checkpointEvery);
+      options.checkpointEveryGiven = fit->count("--checkpoint-every") > 0;
     } catch (const std::invalid_argument& error) {
       throw CLI::ValidationError("--checkpoint-every", error.what());
     }

@@ -83,8 +83,10 @@ struct FitOptions {
   int coherenceWords = 10;     // top words of each topic scored for coherence
   double heldOutFraction = 0;  // of each class's documents kept out of the fit
 
-  // How often the run writes DIR.checkpoint (by default every 10 minutes).
+  // How often the run writes DIR.checkpoint (by default every 10 minutes),
+  // and whether the command line chose it.
   CheckpointInterval checkpointEvery;
+  bool checkpointEveryGiven = false;
 };
 
 const char* formatName(CorpusFormat format);

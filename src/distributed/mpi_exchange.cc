@@ -46,14 +46,12 @@ void MpiExchange::sumCounts(void*, int* counts, int n) {
   MPI_Allreduce(MPI_IN_PLACE, counts, n, MPI_INT, MPI_SUM, MPI_COMM_WORLD);
 }
 
-// The pieces between two processes first, all at once; then those for
-// every process, one broadcast each, in the pieces' order on every process.
+// Every piece at once, each in chunks with a tag of its own.
 void MpiExchange::shareBytes(void* self, const SharedBytes* pieces, int count) {
   const MpiExchange& me = *static_cast<const MpiExchange*>(self);
   std::vector<MPI_Request> requests;
   for (int k = 0; k < count; ++k) {
     const SharedBytes& piece = pieces[k];
-    if (piece.toShard < 0) continue;
     const int from = me.plan_.rankOfShard(piece.fromShard);
     const int to = me.plan_.rankOfShard(piece.toShard);
     if (from == to || (me.rank_ != from && me.rank_ != to)) continue;
@@ -70,14 +68,6 @@ void MpiExchange::shareBytes(void* self, const SharedBytes* pieces, int count) {
     }
   }
   MPI_Waitall(static_cast<int>(requests.size()), requests.data(), MPI_STATUSES_IGNORE);
-  for (int k = 0; k < count; ++k) {
-    const SharedBytes& piece = pieces[k];
-    if (piece.toShard >= 0) continue;
-    const int from = me.plan_.rankOfShard(piece.fromShard);
-    char* bytes = static_cast<char*>(piece.bytes);
-    for (std::size_t offset = 0; offset < piece.size; offset += kChunk)
-      MPI_Bcast(bytes + offset, chunkSize(piece.size, offset), MPI_BYTE, from, MPI_COMM_WORLD);
-  }
 }
 
 }  // namespace velmora::distributed

@@ -1,9 +1,9 @@
 // The partition exchange (sampler/api/partition_exchange.h) over MPI: the
 // processes of MPI_COMM_WORLD sample the shards of the round plan
-// (round_plan.h), the topic totals' changes are summed by MPI_Allreduce,
-// slices travel point to point and the whole state by MPI_Bcast. The
-// sweep calls it from one thread at a time, which MPI_THREAD_SERIALIZED
-// allows.
+// (round_plan.h), counts (the topic totals' changes, the burn-in's
+// histograms) are summed by MPI_Allreduce, and slices and tokens' topics
+// travel point to point. The run calls it from one thread at a time, which
+// MPI_THREAD_SERIALIZED allows.
 #pragma once
 
 #include "distributed/round_plan.h"

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/checkpoint/checkpoint_interval.h"
 #include "cli/command_line.h"
 #include "cli/fit_errors.h"
 #include "distributed/mpi_exchange.h"
@@ -54,6 +55,10 @@ std::string findSpreadError(const FitOptions& options, int R) {
     return "--partitions " + std::to_string(options.partitions) + " is fewer than the " +
            std::to_string(R) + " processes; each process needs a partition at least";
   if (options.chains > 1) return "--chains runs in one process; run it without mpirun";
+  if (options.checkpointEveryGiven && !options.checkpointEvery.off())
+    return "over " + std::to_string(R) +
+           " processes the fit takes no checkpoints yet: give --checkpoint-every off, or run "
+           "it in one process";
   return "";
 }
 
@@ -85,7 +90,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   velmora::distributed::MpiExchange exchange(options.partitions > 0 ? options.partitions : 1);
-  if (R > 1) options.exchange = &exchange.exchange();
+  if (R > 1) {
+    options.exchange = &exchange.exchange();
+    options.checkpointEvery = velmora::cli::parseCheckpointInterval("off");
+  }
   options.writesOutput = rank == 0;
   // Ranks other than 0 print nothing (rank 0 says the same), but an error
   // that is theirs alone, named by rank.

@@ -77,6 +77,7 @@ class Spread(WorkDirTest):
         cases = [
             (["--sampler", "exact"], "over 2 processes the fit needs --sampler sparse"),
             (["--partitions", "1"], "--partitions 1 is fewer than the 2 processes"),
+            (["--checkpoint-every", "5"], "over 2 processes the fit takes no checkpoints yet"),
         ]
         for extra, message in cases:
             with self.subTest(extra):

@@ -1,12 +1,15 @@
 // How a partitioned sweep reaches the other processes of a run spread over
 // several (an MPI job, say), without the core knowing how: the host's
-// front end fills these functions, and the sweep calls them from one
-// thread at a time, in the same order on every process. Each process
-// samples the shards it is given; after each round the topic totals'
-// changes are summed over the processes and each slice's word rows travel
-// to the process that samples it next; after the sweep every process is
-// given the whole state, so that the burn-in's steps and the samples are
-// the same bits everywhere, and equal to one process's.
+// front end fills these functions, and the run calls them from one thread
+// at a time, in the same order on every process. Each process samples the
+// shards it is given and keeps their documents and tokens; after each
+// round the topic totals' changes are summed over the processes and each
+// slice's word rows travel to the process that samples it next. No process
+// is sent the whole state: the burn-in's steps read histograms of counts,
+// which each process tallies over what it holds and which are then summed
+// over the processes (whole numbers, so the bits are one process's), and
+// for a sample or the results the tokens' topics go to shard 0's process
+// alone.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +17,8 @@
 namespace velmora {
 
 // Bytes of one process's state that another needs: from the process that
-// samples fromShard to the one that samples toShard, or to every process
-// where toShard is -1. Where both shards are one process's there is
-// nothing to send.
+// samples fromShard to the one that samples toShard. Where both shards are
+// one process's there is nothing to send.
 struct SharedBytes {
   void* bytes;
   std::size_t size;

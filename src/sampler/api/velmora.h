@@ -115,7 +115,10 @@ struct SamplerOptions {
   int threads = 0;
   // Where the sparse sampler's partitions are spread over processes, how
   // it reaches the others (partition_exchange.h); null: one process. The
-  // bits are the same either way. The exact sampler ignores it.
+  // bits are the same either way, in the results of the process that
+  // samples shard 0; the others' results hold the topic totals alone
+  // (their topics and counts are out of date). The exact sampler ignores
+  // it.
   const PartitionExchange* exchange = nullptr;
 };
 

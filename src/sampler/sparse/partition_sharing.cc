@@ -35,45 +35,14 @@ SharedBytes sliceBytes(const SparseSampler& s, const Range& range, int fromShard
           width * range.count(), fromShard, toShard};
 }
 
-// Each shard's documents (a contiguous range of them) and their entries,
-// found in one pass over the documents.
-struct ShardDocuments {
-  int first = INT_MAX;
-  int last = -1;
-  Range entries;
-};
-
-std::vector<ShardDocuments> shardDocuments(const SparseSampler& s) {
-  const TokenBlocks& blocks = *s.topics.blocks;
-  std::vector<ShardDocuments> shards(static_cast<std::size_t>(blocks.P));
-  for (int d = 0; d < s.topics.corpus.ND; ++d) {
-    ShardDocuments& shard = shards[static_cast<std::size_t>(blocks.docShard[d])];
-    shard.first = std::min(shard.first, d);
-    shard.last = std::max(shard.last, d);
-    shard.entries.add(s.docs.row[d].start, s.docs.row[d].places);
-  }
-  return shards;
-}
-
-// A shard's documents: their places' records, and their entries.
-void addShardDocuments(const SparseSampler& s, int shard, const ShardDocuments& documents,
-                       std::vector<SharedBytes>& pieces) {
-  if (documents.last < documents.first) return;
-  pieces.push_back({s.docs.row + documents.first,
-                    sizeof(DocPlaces) * static_cast<std::size_t>(documents.last - documents.first + 1),
-                    shard, -1});
-  if (documents.entries.count() > 0)
-    pieces.push_back({s.docs.entry + documents.entries.begin,
-                      sizeof(TopicCount) * documents.entries.count(), shard, -1});
-}
-
 // A shard's tokens' topics: its P blocks, one after another.
-SharedBytes shardTopics(const SparseSampler& s, int shard) {
+SharedBytes shardTopics(const SparseSampler& s, int shard, int toShard) {
   const TokenBlocks& blocks = *s.topics.blocks;
   const int P = blocks.P;
   const int begin = blocks.groupBegin[blocks.blockGroupBegin[shard * P]];
   const int end = blocks.groupBegin[blocks.blockGroupBegin[(shard + 1) * P]];
-  return {s.topics.topic + begin, sizeof(int) * static_cast<std::size_t>(end - begin), shard, -1};
+  return {s.topics.topic + begin, sizeof(int) * static_cast<std::size_t>(end - begin), shard,
+          toShard};
 }
 
 }  // namespace
@@ -100,18 +69,9 @@ void passSlices(SparseSampler& s, const PartitionExchange& exchange, int round) 
   exchange.shareBytes(exchange.context, pieces.data(), static_cast<int>(pieces.size()));
 }
 
-void shareWholeState(SparseSampler& s, const PartitionExchange& exchange) {
-  const int P = s.topics.blocks->P;
-  const std::vector<Range> slices = sliceRanges(s);
+void gatherTopicsToShardZero(SparseSampler& s, const PartitionExchange& exchange) {
   std::vector<SharedBytes> pieces;
-  // Slice s was sampled last, in round P-1, by shard s + 1.
-  for (int slice = 0; slice < P; ++slice)
-    pieces.push_back(sliceBytes(s, slices[static_cast<std::size_t>(slice)], (slice + 1) % P, -1));
-  const std::vector<ShardDocuments> documents = shardDocuments(s);
-  for (int shard = 0; shard < P; ++shard) {
-    addShardDocuments(s, shard, documents[static_cast<std::size_t>(shard)], pieces);
-    pieces.push_back(shardTopics(s, shard));
-  }
+  for (int shard = 0; shard < s.topics.blocks->P; ++shard) pieces.push_back(shardTopics(s, shard, 0));
   exchange.shareBytes(exchange.context, pieces.data(), static_cast<int>(pieces.size()));
 }
 

@@ -1,10 +1,12 @@
 // What a partitioned sweep spread over processes shares (partition
 // exchange, sampler/api/partition_exchange.h): the changes of the topic
 // totals after each round, each slice's word rows before the round that
-// samples them elsewhere, and after the sweep the whole state. The pieces
-// are contiguous ranges of the sampler's arrays: a slice's rows are stored
-// together (the word lists in slice order), as are a shard's document rows
-// (in the blocks' order) and its tokens' topics (block after block).
+// samples them elsewhere (after the last round, for round 0 of the next
+// sweep), and for a sample or the results every shard's tokens' topics to
+// the process of shard 0. A shard's documents never leave its process. The
+// pieces are contiguous ranges of the sampler's arrays: a slice's rows are
+// stored together (the word lists in slice order), as are a shard's
+// tokens' topics (block after block).
 #pragma once
 
 #include "sampler/api/partition_exchange.h"
@@ -16,12 +18,13 @@ namespace velmora {
 // thread 0's changes (the others cleared), for the merge.
 void sumRoundChanges(PartitionedTopics& topics, const PartitionExchange& exchange);
 
-// Before round `round` (1 .. P-1): each shard's slice of that round, from
-// the shard that sampled it in the round before.
+// Before round `round`: each shard's slice of that round, from the shard
+// that sampled it in the round before (for round 0, in the last round of
+// the sweep before).
 void passSlices(SparseSampler& sampler, const PartitionExchange& exchange, int round);
 
-// After the sweep: every slice's rows from the shard that sampled it
-// last, every shard's document rows and tokens' topics from that shard.
-void shareWholeState(SparseSampler& sampler, const PartitionExchange& exchange);
+// Every shard's tokens' topics from its process to shard 0's, which then
+// holds them all (the topics alone: the outputs are made from them).
+void gatherTopicsToShardZero(SparseSampler& sampler, const PartitionExchange& exchange);
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 
 #include "numeric/digamma_lgamma.h"
 #include "sampler/minka/minka_formula.h"
+#include "sampler/sparse/histogram_sums.h"
 #include "sampler/sparse/host_arrays.h"
 #include "sampler/sparse/tokens_by_key.h"
 
@@ -44,15 +45,24 @@ void updateJointAlpha(SparseBurnin& b, const DocTopicLists& docs, double** class
   const CorpusView& corpus = b.corpus;
   CountHistograms& h = b.topicHistograms;
   clearCountHistograms(h);
-  for (int d = 0; d < corpus.ND; ++d) tallyDocument(h, docs, d);
+  for (int d = 0; d < corpus.ND; ++d)
+    if (b.held.holdsDocument(d)) tallyDocument(h, docs, d);
+  const RowRange everyTopic{0, b.NT};
+  sumCountHistograms(h, &everyTopic, 1, b.held);
   finishCountHistograms(h);
   const JointMinkaInputs in{b.NT, corpus.NC, corpus.classTopicEnd, &h, &b.lengthHistograms};
   minkaJointStep(in, b.jointAlpha, b.prevAlpha, b.blockDenominator, classAlpha);
 }
 
+// Class c's documents hold counts in its open topics only: the shared
+// block's rows and its own block's.
 void tallyClass(const SparseBurnin& b, CountHistograms& h, const DocTopicLists& docs, int c) {
   clearCountHistograms(h);
-  for (int k = b.classDocStart[c]; k < b.classDocStart[c + 1]; ++k) tallyDocument(h, docs, b.docsByClass[k]);
+  for (int k = b.classDocStart[c]; k < b.classDocStart[c + 1]; ++k)
+    if (b.held.holdsDocument(b.docsByClass[k])) tallyDocument(h, docs, b.docsByClass[k]);
+  const OpenTopics open = openTopicsOf(b.corpus.classTopicEnd, c);
+  const RowRange openRows[] = {{0, open.sharedEnd}, {open.blockBegin, open.blockEnd}};
+  sumCountHistograms(h, openRows, 2, b.held);
   finishCountHistograms(h);
 }
 
@@ -104,8 +114,9 @@ void updateAlphaFromLists(SparseBurnin& b, const DocTopicLists& docs, double** c
 }
 
 template <typename Entry>
-void tallyRows(CountHistograms& h, const WordTopicLists& words, int NW) {
+void tallyRows(CountHistograms& h, const WordTopicLists& words, int NW, const HeldPart& held) {
   for (int w = 0; w < NW; ++w) {
+    if (!held.holdsWord(w)) continue;
     const WordRow<Entry> row = wordRowOf<Entry>(words, w);
     for (int k = 0; k < row.places && row.entry[k] != 0; ++k) tallyCount(h, 0, row.countAt(k));
   }
@@ -115,9 +126,11 @@ void tallyWordTopicCells(SparseBurnin& b, const WordTopicLists& words) {
   CountHistograms& h = b.cellHistogram;
   clearCountHistograms(h);
   if (words.wide)
-    tallyRows<std::uint64_t>(h, words, b.corpus.NW);
+    tallyRows<std::uint64_t>(h, words, b.corpus.NW, b.held);
   else
-    tallyRows<std::uint32_t>(h, words, b.corpus.NW);
+    tallyRows<std::uint32_t>(h, words, b.corpus.NW, b.held);
+  const RowRange cells{0, 1};
+  sumCountHistograms(h, &cells, 1, b.held);
   finishCountHistograms(h);
 }
 

@@ -14,6 +14,7 @@
 #include "sampler/minka/count_histograms.h"
 #include "sampler/sparse/corpus_view.h"
 #include "sampler/sparse/doc_topic_lists.h"
+#include "sampler/sparse/held_part.h"
 #include "sampler/sparse/word_topic_lists.h"
 #include "sampler/api/velmora.h"
 
@@ -39,6 +40,10 @@ struct SparseBurnin {
   // The documents class by class (per-class rule).
   int* classDocStart = nullptr;  // NC + 1
   int* docsByClass = nullptr;    // ND
+  // What this process holds of a run spread over several: it tallies
+  // those documents and word rows, and the histograms are summed over the
+  // processes (histogram_sums.h). Everything by default.
+  HeldPart held;
 };
 
 SparseBurnin createSparseBurnin(const CorpusView& corpus, AlphaRule rule,
@@ -46,12 +51,13 @@ SparseBurnin createSparseBurnin(const CorpusView& corpus, AlphaRule rule,
 void releaseSparseBurnin(SparseBurnin& burnin);
 
 // One minka step of the class vectors (NC of NT) from the documents'
-// counts. Under the joint rule the working vector is re-estimated and
-// written back: the shared block into every vector, block c into class
-// c's. An entry keeps its value where the step has nothing to go on.
+// counts (every process's held documents). Under the joint rule the
+// working vector is re-estimated and written back: the shared block into
+// every vector, block c into class c's. An entry keeps its value where the step has nothing to go on.
 void updateAlphaFromLists(SparseBurnin& burnin, const DocTopicLists& docs, double** classAlpha);
 
-// The histogram of the non-zero word-topic counts, for the two below.
+// The histogram of the non-zero word-topic counts, for the two below
+// (over every process's held rows).
 void tallyWordTopicCells(SparseBurnin& burnin, const WordTopicLists& words);
 
 // Minka's fixed-point step for the symmetric beta:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "numeric/mersenne_twister.h"
+#include "sampler/sparse/partition_sharing.h"
 #include "sampler/sparse/partitioned_options.h"
 #include "sampler/sparse/partitioned_topics.h"
 #include "sampler/run/processors.h"
@@ -13,12 +14,34 @@
 namespace velmora {
 namespace {
 
-// The call's topics and dense counts as the sampler's lists hold them, for
-// a stored sample and for the run's results.
+// Whether this process holds, or can be given, the whole state: shard 0's
+// process of a run spread over several (the one that writes the results),
+// or the only process.
+bool takesWholeState(const SamplerState& s) {
+  const PartitionExchange* exchange = s.options.exchange;
+  return exchange == nullptr || exchange->samplesShard(exchange->context, 0);
+}
+
+// Spread over processes, every shard's tokens' topics go to shard 0's
+// process once a sweep, where a sample or the results need them.
+void gatherState(SamplerState& s) {
+  SparseRunScratch& r = s.sparse;
+  if (s.options.exchange == nullptr || r.stateGathered) return;
+  gatherTopicsToShardZero(r.sampler, *s.options.exchange);
+  r.stateGathered = true;
+}
+
+// The call's topics and dense counts as the sampler's topics give them,
+// for a stored sample and for the run's results, where this process takes
+// the whole state (gathered first); the topic totals, which every process
+// keeps, everywhere.
 void copyStateOut(SamplerState& s) {
   const PartitionedTopics& topics = s.sparse.sampler.topics;
+  if (s.call.topicCount != nullptr)
+    for (int t = 0; t < topics.NT; ++t) s.call.topicCount[t] = topics.topicCount[t];
+  if (!takesWholeState(s)) return;
   copyTopicsOut(topics, s.call.tokenTopic);
-  copyCountsOut(topics, s.call.wordTopicCount, s.call.docTopicCount, s.call.topicCount);
+  copyCountsOut(topics, s.call.wordTopicCount, s.call.docTopicCount, nullptr);
 }
 
 // The shards' streams are seeded from the run's generator once its set-up
@@ -79,6 +102,7 @@ void makeSparseRunBurnin(SamplerState& s) {
   SparseRunScratch& r = s.sparse;
   releaseSparseRunBurnin(s);
   r.burnin = createSparseBurnin(r.view, s.options.alphaRule, s.call.classAlpha);
+  r.burnin.held = heldPartOf(r.burnin.blocks, r.tokenBlocks, s.options.exchange);
   r.burninMade = true;
   tallyWordTopicCells(r.burnin, r.sampler.words);
 }
@@ -99,9 +123,14 @@ void releaseSparseRunBurnin(SamplerState& s) {
   s.sparse.burninMade = false;
 }
 
+// A run stopped early writes nothing spread over processes (the tool
+// refuses checkpoints for the sparse sampler), and the processes need not
+// stop after the same sweep: the topics are then not gathered, which would
+// wait for a process still sweeping.
 void releaseSparseRunSweep(SamplerState& s) {
   SparseRunScratch& r = s.sparse;
   if (!r.samplerMade) return;
+  if (!s.loop.stopped) gatherState(s);
   copyStateOut(s);
   releaseSparseSampler(r.sampler);
   releaseTokenBlocks(r.tokenBlocks);
@@ -116,11 +145,14 @@ void releaseSparseRunSweep(SamplerState& s) {
 void sweepSparse(SamplerState& s) {
   SparseRunScratch& r = s.sparse;
   sparseSweep(r.sampler, s.call.classAlpha, s.loop.beta, s.options.exchange);
+  r.stateGathered = false;
   const int i = s.loop.iteration;
-  if (i < s.call.N)
+  if (i < s.call.N) {
     tallyWordTopicCells(r.burnin, r.sampler.words);
-  else if (i % s.call.LAG == 0)
+  } else if (i % s.call.LAG == 0) {
+    gatherState(s);
     copyStateOut(s);
+  }
 }
 
 // The joint rule's working vector goes to the run's too, which its

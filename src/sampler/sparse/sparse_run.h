@@ -33,6 +33,9 @@ struct SparseRunScratch {
   TokenBlocks tokenBlocks;  // the partitions and the tokens' order in them
   SparseSampler sampler;
   bool samplerMade = false;
+  // Spread over processes: whether shard 0's process holds every token's
+  // topic of the last sweep.
+  bool stateGathered = false;
   SparseBurnin burnin;     // for the burn-in
   bool burninMade = false;
 };

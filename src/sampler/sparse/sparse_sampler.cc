@@ -367,18 +367,15 @@ void refreshRoundInverse(const SweepInputs& in) {
 }
 
 // Spread over processes, the round's changes are summed over them first,
-// and then the next round's slices travel (or, after the last round, the
-// whole state).
+// and then the next round's slices travel (after the last round, those of
+// round 0 of the next sweep).
 void mergeRound(void* context, int round) {
   const SweepInputs& in = *static_cast<const SweepInputs*>(context);
   if (in.exchange != nullptr) sumRoundChanges(in.sampler->topics, *in.exchange);
   mergeRoundChanges(in.sampler->topics);
   refreshRoundInverse(in);
   if (in.exchange == nullptr) return;
-  if (round + 1 < in.sampler->topics.blocks->P)
-    passSlices(*in.sampler, *in.exchange, round + 1);
-  else
-    shareWholeState(*in.sampler, *in.exchange);
+  passSlices(*in.sampler, *in.exchange, (round + 1) % in.sampler->topics.blocks->P);
 }
 
 }  // namespace
