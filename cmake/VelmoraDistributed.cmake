@@ -21,7 +21,8 @@ if(MPI_CXX_FOUND)
     list(FILTER sources EXCLUDE REGEX "/src/cli/main\\.cc$")
     add_executable(velmora-mpi ${sources}
       "${PROJECT_SOURCE_DIR}/src/distributed/mpi_main.cc"
-      "${PROJECT_SOURCE_DIR}/src/distributed/mpi_exchange.cc")
+      "${PROJECT_SOURCE_DIR}/src/distributed/mpi_exchange.cc"
+      "${PROJECT_SOURCE_DIR}/src/distributed/mpi_job.cc")
     target_include_directories(velmora-mpi PRIVATE "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(velmora-mpi PRIVATE $<TARGET_PROPERTY:velmora,LINK_LIBRARIES>
                                               velmora_distributed MPI::MPI_CXX)

@@ -378,8 +378,8 @@ void writeResults(StagedOutput& output, const FitOptions& options,
 
 void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
   Warnings warnings;
-  // Under MPI only rank 0 writes (FitOptions::writesOutput), and takes no
-  // checkpoints.
+  // Under MPI only rank 0 writes the output and the checkpoints
+  // (FitOptions::writesOutput); the others take their part in each.
   std::optional<StagedOutput> staged;
   const std::string checkpointPath = checkpointPathFor(options.outputDir);
   if (options.writesOutput) {
@@ -394,7 +394,8 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
   Clock::time_point start = Clock::now();
   LabelledCorpus corpus = readCorpus(options);
   RunCheckpointer checkpointer(checkpointPath, options.checkpointEvery,
-                               toolSectionsFor(options, checkpointing));
+                               toolSectionsFor(options, checkpointing), options.exchange,
+                               options.writesOutput);
   warnAboutDocuments(corpus, warnings);
   ModelSetup setup = setUpModel(corpus, options.model);
   warnAboutEmptyClasses(corpus, setup, warnings);

@@ -33,8 +33,4 @@ int runReportingErrors(const std::function<void()>& command, std::FILE* errors,
   return 1;
 }
 
-int runFitReportingErrors(const FitOptions& options, std::FILE* errors, const char* name) {
-  return runReportingErrors([&options] { runFit(options); }, errors, name);
-}
-
 }  // namespace velmora::cli

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <functional>
 
-#include "cli/fit_options.h"
 
 namespace velmora::cli {
 
@@ -17,9 +16,5 @@ inline constexpr int kInterruptedStatus = 130;
 // fit) after printing what went wrong to errors, after "NAME: ".
 int runReportingErrors(const std::function<void()>& command, std::FILE* errors = stderr,
                        const char* name = "velmora");
-
-// runFit(options), so.
-int runFitReportingErrors(const FitOptions& options, std::FILE* errors = stderr,
-                          const char* name = "velmora");
 
 }  // namespace velmora::cli

@@ -50,21 +50,28 @@ CommandLine parseFitArguments(const std::vector<std::string>& arguments, const s
 
 }  // namespace
 
-void runResume(const ResumeOptions& resume) {
+ResumedFit loadResumedFit(const ResumeOptions& resume) {
   const std::string file = checkpointFileOf(resume.path);
-  const RunCheckpoint checkpoint = readCheckpointFile(file);
-  const ToolSections tool = readToolSections(checkpoint, file);
+  ResumedFit resumed;
+  resumed.checkpoint = readCheckpointFile(file);
+  const ToolSections tool = readToolSections(resumed.checkpoint, file);
   if (::chdir(tool.directory.c_str()) != 0)
     throw CliError(file + ": the fit's working directory " + tool.directory +
                    " cannot be entered: " + std::strerror(errno));
-  const CommandLine commandLine = parseFitArguments(tool.fitArguments, file);
-  const FitOptions& options = *commandLine.fit;
+  resumed.options = *parseFitArguments(tool.fitArguments, file).fit;
+  resumed.fitArguments = tool.fitArguments;
   // A run killed after its results were in place but before its
   // checkpoint was removed is finished.
+  const FitOptions& options = resumed.options;
   if (!options.force && exists(options.outputDir))
     throw CliError(options.outputDir + ": exists already, so the run finished; " + file +
                    " is left over from it and may be removed");
-  runFit(options, FitCheckpointing{tool.fitArguments, &checkpoint});
+  return resumed;
+}
+
+void runResume(const ResumeOptions& resume) {
+  const ResumedFit resumed = loadResumedFit(resume);
+  runFit(resumed.options, FitCheckpointing{resumed.fitArguments, &resumed.checkpoint});
 }
 
 }  // namespace velmora::cli

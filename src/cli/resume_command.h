@@ -2,9 +2,26 @@
 // directory it was started in and with its own command line.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "cli/command_line.h"
+#include "sampler/checkpoint/run_checkpoint.h"
 
 namespace velmora::cli {
+
+// An interrupted fit ready to go on: its checkpoint read, the fit's
+// working directory entered and its command line parsed, the options of
+// which a front end may adjust (velmora-mpi's spread) before runFit.
+struct ResumedFit {
+  RunCheckpoint checkpoint;
+  std::vector<std::string> fitArguments;
+  FitOptions options;
+};
+
+// Throws CliError for a checkpoint that cannot be read or holds no command
+// line, and for a run that finished.
+ResumedFit loadResumedFit(const ResumeOptions& resume);
 
 // Throws as runFit does, and CliError for a checkpoint that cannot be read
 // or holds no command line.

@@ -35,6 +35,7 @@ MpiExchange::MpiExchange(int P) : rank_(worldRank()), plan_(P, worldSize()) {
   exchange_.samplesShard = samplesShard;
   exchange_.sumCounts = sumCounts;
   exchange_.shareBytes = shareBytes;
+  exchange_.valueOfShardZero = valueOfShardZero;
 }
 
 bool MpiExchange::samplesShard(void* self, int shard) {
@@ -68,6 +69,12 @@ void MpiExchange::shareBytes(void* self, const SharedBytes* pieces, int count) {
     }
   }
   MPI_Waitall(static_cast<int>(requests.size()), requests.data(), MPI_STATUSES_IGNORE);
+}
+
+int MpiExchange::valueOfShardZero(void* self, int value) {
+  const MpiExchange& me = *static_cast<const MpiExchange*>(self);
+  MPI_Bcast(&value, 1, MPI_INT, me.plan_.rankOfShard(0), MPI_COMM_WORLD);
+  return value;
 }
 
 }  // namespace velmora::distributed

@@ -2,7 +2,8 @@
 // processes of MPI_COMM_WORLD sample the shards of the round plan
 // (round_plan.h), counts (the topic totals' changes, the burn-in's
 // histograms) are summed by MPI_Allreduce, and slices and tokens' topics
-// travel point to point. The run calls it from one thread at a time, which
+// travel point to point; shard 0's process's values reach the others by
+// MPI_Bcast. The run calls it from one thread at a time, which
 // MPI_THREAD_SERIALIZED allows.
 #pragma once
 
@@ -25,6 +26,7 @@ class MpiExchange {
   static bool samplesShard(void* self, int shard);
   static void sumCounts(void* self, int* counts, int n);
   static void shareBytes(void* self, const SharedBytes* pieces, int count);
+  static int valueOfShardZero(void* self, int value);
 
   int rank_;
   RoundPlan plan_;

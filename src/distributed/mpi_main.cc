@@ -1,27 +1,34 @@
-// velmora-mpi: `velmora fit` over the processes of an MPI job,
+// velmora-mpi: `velmora fit` and `velmora resume` over the processes of an
+// MPI job,
 //   mpirun -np R velmora-mpi fit CORPUS -o DIR --sampler sparse --partitions P ...
+//   mpirun -np R velmora-mpi resume DIR
 // Every process reads the corpus and sets the run up alike; each samples
 // its shards of the P partitions (round_plan.h) on --threads threads and
 // shares the rest through MPI (mpi_exchange.h); rank 0 alone prints and
-// writes DIR, staged and renamed as the tool does. The bits are those of
-// `velmora fit` with the same P, for any R and threads. An error on any
+// writes DIR, staged and renamed as the tool does, and DIR.checkpoint,
+// which the others send their parts of. The bits are those of `velmora
+// fit` with the same P, for any R and threads; a checkpoint continues
+// with any R, or in one process with `velmora resume`. An error on any
 // process, after its message, ends the whole job (MPI_Abort).
 #include <fcntl.h>
 #include <mpi.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
-#include "cli/checkpoint/checkpoint_interval.h"
 #include "cli/command_line.h"
+#include "cli/fit_command.h"
 #include "cli/fit_errors.h"
 #include "distributed/mpi_exchange.h"
+#include "distributed/mpi_job.h"
 
 namespace {
 
 using velmora::cli::CommandLine;
 using velmora::cli::FitOptions;
+using velmora::distributed::JobFit;
 
 // The options' parse, its help and its usage errors printed by rank 0
 // alone (every rank parses the same arguments).
@@ -45,21 +52,18 @@ CommandLine parseOnEveryRank(int argc, char** argv, int rank) {
   return commandLine;
 }
 
-// What a run over R > 1 processes needs, in words, or "".
-std::string findSpreadError(const FitOptions& options, int R) {
-  if (R == 1) return "";
-  if (options.sampler != velmora::Sampler::kSparse)
-    return "over " + std::to_string(R) +
-           " processes the fit needs --sampler sparse, whose partitions the processes share";
-  if (options.partitions < R)
-    return "--partitions " + std::to_string(options.partitions) + " is fewer than the " +
-           std::to_string(R) + " processes; each process needs a partition at least";
-  if (options.chains > 1) return "--chains runs in one process; run it without mpirun";
-  if (options.checkpointEveryGiven && !options.checkpointEvery.off())
-    return "over " + std::to_string(R) +
-           " processes the fit takes no checkpoints yet: give --checkpoint-every off, or run "
-           "it in one process";
-  return "";
+// Ranks other than 0 print nothing (rank 0 says the same), but an error
+// that is theirs alone, to the stream returned.
+std::FILE* silenceOtherRanks(int rank, FitOptions& options) {
+  if (rank == 0) return stderr;
+  options.quiet = true;
+  std::fflush(stderr);
+  std::FILE* errors = ::fdopen(::dup(STDERR_FILENO), "w");
+  const int null = ::open("/dev/null", O_WRONLY);
+  ::dup2(null, STDOUT_FILENO);
+  ::dup2(null, STDERR_FILENO);
+  ::close(null);
+  return errors != nullptr ? errors : stderr;
 }
 
 }  // namespace
@@ -71,15 +75,21 @@ int main(int argc, char** argv) {
   MPI_Comm_rank(MPI_COMM_WORLD, &rank);
   const int R = velmora::distributed::worldSize();
   const CommandLine commandLine = parseOnEveryRank(argc, argv, rank);
-  if (!commandLine.fit) {
-    if (commandLine.report && rank == 0)
-      std::fprintf(stderr, "velmora: velmora-mpi runs `fit` only; `velmora report` writes a "
-                           "fit's report\n");
+  if (!commandLine.fit && !commandLine.resume) {
+    const bool other = commandLine.report || commandLine.use;
+    if (other && rank == 0)
+      std::fprintf(stderr, "velmora: velmora-mpi runs `fit` and `resume` only; run this "
+                           "command with velmora\n");
     MPI_Finalize();
-    return commandLine.report ? 2 : commandLine.exitStatus;
+    return other ? 2 : commandLine.exitStatus;
   }
-  FitOptions options = *commandLine.fit;
-  const std::string error = findSpreadError(options, R);
+  std::optional<JobFit> job = velmora::distributed::loadJobFit(commandLine, rank);
+  if (!job) {
+    MPI_Finalize();
+    return 1;
+  }
+  FitOptions& options = job->options;
+  const std::string error = velmora::distributed::findSpreadError(options, R);
   if (!error.empty() || provided < MPI_THREAD_SERIALIZED) {
     if (rank == 0)
       std::fprintf(stderr, "velmora: %s\n",
@@ -90,27 +100,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   velmora::distributed::MpiExchange exchange(options.partitions > 0 ? options.partitions : 1);
-  if (R > 1) {
-    options.exchange = &exchange.exchange();
-    options.checkpointEvery = velmora::cli::parseCheckpointInterval("off");
-  }
+  if (R > 1) options.exchange = &exchange.exchange();
   options.writesOutput = rank == 0;
-  // Ranks other than 0 print nothing (rank 0 says the same), but an error
-  // that is theirs alone, named by rank.
-  std::FILE* errors = stderr;
+  std::FILE* errors = silenceOtherRanks(rank, options);
   const std::string name = "velmora (rank " + std::to_string(rank) + ")";
-  if (rank != 0) {
-    options.quiet = true;
-    std::fflush(stderr);
-    errors = ::fdopen(::dup(STDERR_FILENO), "w");
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    ::close(null);
-  }
-  if (velmora::cli::runFitReportingErrors(options, errors != nullptr ? errors : stderr,
-                                          rank == 0 ? "velmora" : name.c_str()) != 0)
-    MPI_Abort(MPI_COMM_WORLD, 1);
+  const int status = velmora::cli::runReportingErrors(
+      [&job] { velmora::cli::runFit(job->options, job->checkpointing()); }, errors,
+      rank == 0 ? "velmora" : name.c_str());
+  if (status != 0) MPI_Abort(MPI_COMM_WORLD, 1);
   MPI_Finalize();
   return 0;
 }

@@ -1,7 +1,9 @@
 """`mpirun -np R velmora-mpi fit ... --sampler sparse`: the same bits as
 `velmora fit` in one process with the same partitions, for R = 2 and 4 and
 any threads; what cannot be spread is refused; a rank killed with SIGKILL
-ends the job with a clear message and leaves nothing behind.
+ends the job with a clear message and leaves nothing behind but the last
+checkpoint, which `velmora-mpi resume` continues with any R, and `velmora
+resume` in one process, to the bits of the run never stopped.
 
 CTest passes velmora-mpi in VELMORA_MPI_BIN and mpiexec in VELMORA_MPIEXEC,
 and Open MPI's settings for running as root."""
@@ -9,6 +11,7 @@ and Open MPI's settings for running as root."""
 import json
 import os
 import random
+import shutil
 import signal
 import subprocess
 import time
@@ -32,8 +35,25 @@ def replaced(arguments, option, value):
     return [*arguments[:k + 1], value, *arguments[k + 2:]]
 
 
-def mpirun(ranks, *arguments):
-    return [MPIEXEC, "--oversubscribe", "-np", str(ranks), VELMORA_MPI, "fit", *arguments]
+def mpirun(ranks, *arguments, command="fit"):
+    return [MPIEXEC, "--oversubscribe", "-np", str(ranks), VELMORA_MPI, command, *arguments]
+
+
+def rank_of(pid):
+    """The MPI rank of a process that mpirun started."""
+    with open(f"/proc/{pid}/environ", "rb") as file:
+        for entry in file.read().split(b"\0"):
+            if entry.startswith(b"OMPI_COMM_WORLD_RANK="):
+                return int(entry.split(b"=", 1)[1])
+    raise AssertionError(f"process {pid} has no MPI rank")
+
+
+def wait_for_ranks(process, count):
+    deadline = time.monotonic() + 60
+    while len(children_of(process.pid)) < count:
+        assert time.monotonic() < deadline, "the ranks did not start"
+        time.sleep(0.01)
+    return sorted(children_of(process.pid))
 
 
 class Spread(WorkDirTest):
@@ -77,7 +97,6 @@ class Spread(WorkDirTest):
         cases = [
             (["--sampler", "exact"], "over 2 processes the fit needs --sampler sparse"),
             (["--partitions", "1"], "--partitions 1 is fewer than the 2 processes"),
-            (["--checkpoint-every", "5"], "over 2 processes the fit takes no checkpoints yet"),
         ]
         for extra, message in cases:
             with self.subTest(extra):
@@ -96,11 +115,7 @@ class Spread(WorkDirTest):
                    "--threads", "1", "-o", self.path("out")),
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
         self.addCleanup(lambda: process.poll() is None and process.kill())
-        deadline = time.monotonic() + 60
-        while len(children_of(process.pid)) < 4:
-            self.assertLess(time.monotonic(), deadline, "the ranks did not start")
-            time.sleep(0.05)
-        ranks = sorted(children_of(process.pid))
+        ranks = wait_for_ranks(process, 4)
         time.sleep(1)  # into the sweeps
         os.kill(ranks[2], signal.SIGKILL)
         # Open MPI ends the job when a rank dies: about a second here; 30 s
@@ -114,6 +129,55 @@ class Spread(WorkDirTest):
             time.sleep(0.05)
         self.assertEqual([pid for pid in ranks if alive(pid)], [])
         self.assertEqual(sorted(os.listdir(self.work)), ["labels.txt", "tokens.txt"])
+
+    def kill_once_checkpointed(self, command):
+        """Runs the job, SIGKILLs its rank 1 once out.checkpoint exists and
+        returns the job's stderr."""
+        process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                   stdin=subprocess.DEVNULL)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        ranks = wait_for_ranks(process, 2)
+        deadline = time.monotonic() + 60
+        while not os.path.exists(self.path("out.checkpoint")):
+            self.assertIsNone(process.poll(), "the job ended before its first checkpoint")
+            self.assertLess(time.monotonic(), deadline, "no checkpoint was written")
+            time.sleep(0.01)
+        os.kill(next(pid for pid in ranks if rank_of(pid) == 1), signal.SIGKILL)
+        stderr = process.communicate(timeout=30)[1].decode()
+        self.assertNotEqual(process.returncode, 0)
+        self.assertIn("exited on signal 9 (Killed)", stderr)
+        return stderr
+
+    def test_a_killed_jobs_checkpoint_resumes_with_any_ranks(self):
+        corpus = self.corpus()
+        model = [*replaced(MODEL, "--burnin", "3000"), "--partitions", "4", "--threads", "1"]
+        self.fit(*corpus, *model, output="one")
+        self.kill_once_checkpointed(
+            mpirun(2, *corpus, *model, "--checkpoint-every", "10", "-o", self.path("out")))
+        # The last checkpoint is left, whole, and no output or staging; a
+        # killed writer's temporary file may be, which the resume removes.
+        self.assertFalse(os.path.exists(self.path("out")))
+        hidden = [name for name in os.listdir(self.work) if name.startswith(".")]
+        self.assertEqual([name for name in hidden if not name.startswith(".out.checkpoint.tmp-")],
+                         [])
+        shutil.copy(self.path("out.checkpoint"), self.path("saved.checkpoint"))
+        cases = [
+            ("4 processes", mpirun(4, self.path("out"), command="resume")),
+            ("2 processes", mpirun(2, self.path("out"), command="resume")),
+            ("one process", [VELMORA, "resume", self.path("out")]),
+        ]
+        for name, command in cases:
+            with self.subTest(name):
+                shutil.copy(self.path("saved.checkpoint"), self.path("out.checkpoint"))
+                result = subprocess.run(command, capture_output=True, text=True, timeout=120,
+                                        stdin=subprocess.DEVNULL)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                for file in COMPARED:
+                    self.assertEqual(read_bytes(self.path("out", file)),
+                                     read_bytes(self.path("one", file)), file)
+                self.assertEqual(sorted(os.listdir(self.work)),
+                                 ["labels.txt", "one", "out", "saved.checkpoint", "tokens.txt"])
+                shutil.rmtree(self.path("out"))
 
 
 if __name__ == "__main__":

@@ -87,7 +87,7 @@ class ThreadedExchange {
   explicit ThreadedExchange(int R) : R_(R), ranks_(R) {
     for (int k = 0; k < R; ++k) {
       ranks_[k] = {this, k};
-      exchanges_.push_back({&ranks_[k], samplesShard, sumCounts, nullptr});
+      exchanges_.push_back({&ranks_[k], samplesShard, sumCounts, nullptr, nullptr});
     }
   }
   const PartitionExchange& of(int rank) const { return exchanges_[rank]; }

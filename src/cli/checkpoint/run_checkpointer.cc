@@ -57,11 +57,22 @@ std::string checkpointPathFor(const std::string& outputDir) {
   return path + ".checkpoint";
 }
 
-RunCheckpointer::RunCheckpointer(std::string path, CheckpointInterval every, ToolSections tool)
+RunCheckpointer::RunCheckpointer(std::string path, CheckpointInterval every, ToolSections tool,
+                                 const PartitionExchange* exchange, bool writes)
     : path_(std::move(path)),
       every_(every),
       tool_(std::move(tool)),
+      exchange_(exchange),
+      writes_(writes),
       last_(std::chrono::steady_clock::now()) {}
+
+// Measured by shard 0's process alone, so that every process writes its
+// part of the same checkpoint.
+bool RunCheckpointer::timeHasCome() const {
+  const bool come = std::chrono::steady_clock::now() - last_ >= std::chrono::seconds(every_.amount);
+  if (exchange_ == nullptr) return come;
+  return exchange_->valueOfShardZero(exchange_->context, come ? 1 : 0) != 0;
+}
 
 // The last iteration needs none: the results follow at once.
 bool RunCheckpointer::due(const IterationView& view) const {
@@ -69,16 +80,17 @@ bool RunCheckpointer::due(const IterationView& view) const {
   switch (every_.kind) {
     case CheckpointInterval::Kind::kOff: return false;
     case CheckpointInterval::Kind::kIterations: return (view.iteration + 1) % every_.amount == 0;
-    case CheckpointInterval::Kind::kSeconds:
-      return std::chrono::steady_clock::now() - last_ >= std::chrono::seconds(every_.amount);
+    case CheckpointInterval::Kind::kSeconds: return timeHasCome();
   }
   return false;
 }
 
-// A checkpoint that cannot be written leaves the one before; the run goes on.
+// A checkpoint that cannot be written leaves the one before; the run goes
+// on. A process that writes no file sends its part of the state.
 bool RunCheckpointer::write(const IterationView& view) {
   const auto start = std::chrono::steady_clock::now();
   RunCheckpoint checkpoint = captureCheckpoint(view);
+  if (!writes_) return true;
   addToolSections(tool_, checkpoint);
   try {
     CheckpointWriteCost cost = writeCheckpointFile(path_, checkpoint);

@@ -3,7 +3,10 @@
 // (gentle_interrupts.h) writes one and stops the run. The checkpoint holds
 // the core's sections, the fit's samples and the tool's own: the fit's
 // command line and working directory, from which `velmora resume` runs it
-// again.
+// again. Spread over processes (velmora-mpi), every process watches the
+// run alike and takes its part in each checkpoint at the same iteration
+// (a time interval measured by shard 0's process, which the others
+// follow); the process that writes the output alone writes the file.
 #pragma once
 
 #include <chrono>
@@ -34,7 +37,10 @@ std::string checkpointPathFor(const std::string& outputDir);
 
 class RunCheckpointer {
  public:
-  RunCheckpointer(std::string path, CheckpointInterval every, ToolSections tool);
+  // exchange: the run's partition exchange, or null in one process;
+  // writes: whether this process writes the file.
+  RunCheckpointer(std::string path, CheckpointInterval every, ToolSections tool,
+                  const PartitionExchange* exchange = nullptr, bool writes = true);
 
   RunObserver observer() { return RunObserver{this, &RunCheckpointer::after}; }
   // Another observer (the human report), asked first after each iteration.
@@ -53,12 +59,15 @@ class RunCheckpointer {
  private:
   static bool after(void* context, const IterationView& view);
   bool due(const IterationView& view) const;
+  bool timeHasCome() const;
   bool write(const IterationView& view);
 
   std::string path_;
   CheckpointInterval every_;
   RunObserver first_;
   ToolSections tool_;
+  const PartitionExchange* exchange_;
+  bool writes_;
   std::chrono::steady_clock::time_point last_;
   int stoppedBy_ = 0;
   int iterationsDone_ = 0;

@@ -8,8 +8,9 @@
 // is sent the whole state: the burn-in's steps read histograms of counts,
 // which each process tallies over what it holds and which are then summed
 // over the processes (whole numbers, so the bits are one process's), and
-// for a sample or the results the tokens' topics go to shard 0's process
-// alone.
+// for a sample, the results or a checkpoint the tokens' topics (and for a
+// checkpoint the shards' streams and lists' orders) go to shard 0's
+// process alone, which writes them.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +35,9 @@ struct PartitionExchange {
   void (*sumCounts)(void* context, int* counts, int n) = nullptr;
   // Moves every piece, and returns once this process's pieces are in.
   void (*shareBytes)(void* context, const SharedBytes* pieces, int count) = nullptr;
+  // Shard 0's process's value, on every process: what that process alone
+  // decides (that a checkpoint's time has come, say) the others follow.
+  int (*valueOfShardZero)(void* context, int value) = nullptr;
 };
 
 }  // namespace velmora

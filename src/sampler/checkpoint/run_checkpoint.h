@@ -83,7 +83,9 @@ struct CheckpointHooks {
 };
 
 // The run's state after the iteration the view shows, from an observer of
-// a run whose CheckpointHooks are enabled.
+// a run whose CheckpointHooks are enabled. Spread over processes, every
+// process calls it after the same iteration: shard 0's process gets the
+// checkpoint, and the others, which send it their part, an empty one.
 RunCheckpoint captureCheckpoint(const IterationView& view);
 
 // The iterations done and the samples taken at the checkpoint (of an

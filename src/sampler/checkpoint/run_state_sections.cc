@@ -16,6 +16,7 @@
 #include "sampler/checkpoint/run_checkpoint.h"
 #include "sampler/checkpoint/state_shape.h"
 #include "sampler/run/sampler_state.h"
+#include "sampler/sparse/sparse_run.h"
 #include "sampler/sparse/sparse_run_state.h"
 
 namespace velmora {
@@ -203,6 +204,10 @@ void restoreRunState(SamplerState& s, const RunCheckpoint& checkpoint) {
 RunCheckpoint captureCheckpoint(const IterationView& view) {
   RunCheckpoint checkpoint;
   const SamplerState& s = *view.run;
+  if (!takesWholeState(s)) {
+    sendSparseRunState(s);
+    return checkpoint;
+  }
   captureRunState(s, checkpoint);
   const CheckpointHooks& hooks = s.hooks.checkpoints;
   if (hooks.addSections != nullptr) hooks.addSections(hooks.context, view, checkpoint);

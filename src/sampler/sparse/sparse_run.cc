@@ -14,14 +14,6 @@
 namespace velmora {
 namespace {
 
-// Whether this process holds, or can be given, the whole state: shard 0's
-// process of a run spread over several (the one that writes the results),
-// or the only process.
-bool takesWholeState(const SamplerState& s) {
-  const PartitionExchange* exchange = s.options.exchange;
-  return exchange == nullptr || exchange->samplesShard(exchange->context, 0);
-}
-
 // Spread over processes, every shard's tokens' topics go to shard 0's
 // process once a sweep, where a sample or the results need them.
 void gatherState(SamplerState& s) {
@@ -52,6 +44,11 @@ std::uint64_t streamSeedFromGenerator() {
 }
 
 }  // namespace
+
+bool takesWholeState(const SamplerState& s) {
+  const PartitionExchange* exchange = s.options.exchange;
+  return exchange == nullptr || exchange->samplesShard(exchange->context, 0);
+}
 
 std::string findSparseRunError(const VelmoraCall& call, const SamplerOptions& options) {
   if (options.sampler != Sampler::kSparse) return "";
@@ -123,10 +120,10 @@ void releaseSparseRunBurnin(SamplerState& s) {
   s.sparse.burninMade = false;
 }
 
-// A run stopped early writes nothing spread over processes (the tool
-// refuses checkpoints for the sparse sampler), and the processes need not
-// stop after the same sweep: the topics are then not gathered, which would
-// wait for a process still sweeping.
+// A run stopped early writes no results spread over processes (a signal
+// ends the whole job there), and the processes need not stop after the
+// same sweep: the topics are then not gathered, which would wait for a
+// process still sweeping.
 void releaseSparseRunSweep(SamplerState& s) {
   SparseRunScratch& r = s.sparse;
   if (!r.samplerMade) return;

@@ -46,6 +46,11 @@ struct SparseRunScratch {
 // outside its open topics. For the front ends, before anything runs.
 std::string findSparseRunError(const VelmoraCall& call, const SamplerOptions& options);
 
+// Whether this process holds, or can be given, the whole state: shard 0's
+// process of a run spread over several (the one that writes the results
+// and the checkpoints), or the only process.
+bool takesWholeState(const SamplerState& s);
+
 // The threads a run with these options sweeps on: options.threads, or
 // where it is 0 the smaller of the partitions and the processor's threads.
 int sparseSweepThreads(const SamplerOptions& options);

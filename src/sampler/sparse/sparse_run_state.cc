@@ -5,21 +5,11 @@
 
 #include "sampler/checkpoint/run_checkpoint.h"
 #include "sampler/checkpoint/state_shape.h"
+#include "sampler/sparse/checkpoint_gathering.h"
 #include "sampler/run/sampler_state.h"
 
 namespace velmora {
 namespace {
-
-void captureStreams(const PartitionedTopics& topics, RunCheckpoint& out) {
-  const int P = topics.blocks->P;
-  std::vector<std::uint64_t> words(static_cast<std::size_t>(P) * 4);
-  for (int shard = 0; shard < P; ++shard) {
-    std::uint64_t state[4];
-    topics.streams[shard]->saveState(state);
-    for (int k = 0; k < 4; ++k) words[static_cast<std::size_t>(shard) * 4 + k] = state[k];
-  }
-  out.put(section::kSparseStreams, words.data(), words.size());
-}
 
 void restoreStreams(PartitionedTopics& topics, const RunCheckpoint& in) {
   const int P = topics.blocks->P;
@@ -29,15 +19,6 @@ void restoreStreams(PartitionedTopics& topics, const RunCheckpoint& in) {
     std::uint64_t state[4];
     for (int k = 0; k < 4; ++k) state[k] = words[static_cast<std::size_t>(shard) * 4 + k];
     *topics.streams[shard] = ShardStream::fromState(state);
-  }
-}
-
-// A word's used places are those before its first empty one.
-template <typename Entry>
-void captureWordOrder(const WordTopicLists& lists, int NW, std::vector<std::int32_t>& order) {
-  for (int w = 0; w < NW; ++w) {
-    const WordRow<Entry> row = wordRowOf<Entry>(lists, w);
-    for (int k = 0; k < row.places && row.entry[k] != 0; ++k) order.push_back(row.topicAt(k));
   }
 }
 
@@ -57,13 +38,6 @@ void restoreWordOrder(const WordTopicLists& lists, int NW, const std::int32_t* o
   }
 }
 
-void captureDocOrder(const DocTopicLists& lists, int ND, std::vector<std::int32_t>& order) {
-  for (int d = 0; d < ND; ++d) {
-    const TopicCount* row = docRow(lists, d);
-    for (int k = 0; k < lists.row[d].used; ++k) order.push_back(row[k].topic);
-  }
-}
-
 void restoreDocOrder(const DocTopicLists& lists, int ND, const std::int32_t* order,
                      std::vector<int>& countOf) {
   for (int d = 0; d < ND; ++d) {
@@ -73,18 +47,6 @@ void restoreDocOrder(const DocTopicLists& lists, int ND, const std::int32_t* ord
     for (int k = 0; k < used; ++k) row[k] = {order[k], countOf[order[k]]};
     order += used;
   }
-}
-
-void captureListOrders(const SparseSampler& sampler, const VelmoraCall& call, RunCheckpoint& out) {
-  std::vector<std::int32_t> order;
-  if (sampler.words.wide)
-    captureWordOrder<std::uint64_t>(sampler.words, call.NW, order);
-  else
-    captureWordOrder<std::uint32_t>(sampler.words, call.NW, order);
-  out.put(section::kSparseWordOrder, order.data(), order.size());
-  order.clear();
-  captureDocOrder(sampler.docs, call.ND, order);
-  out.put(section::kSparseDocOrder, order.data(), order.size());
 }
 
 // A section's values, which the checks have found to be of the lists' size.
@@ -115,11 +77,15 @@ void captureSparseRunState(const SamplerState& s, RunCheckpoint& checkpoint) {
   const SparseRunScratch& r = s.sparse;
   checkpoint.putValue<std::int32_t>(section::kSparsePartitions, s.options.partitions);
   if (!r.samplerMade) return;
-  std::vector<std::int32_t> topics(static_cast<std::size_t>(s.call.ntokens));
-  copyTopicsOut(r.sampler.topics, topics.data());
-  checkpoint.put(section::kTokenTopic, topics.data(), topics.size());
-  captureStreams(r.sampler.topics, checkpoint);
-  captureListOrders(r.sampler, s.call, checkpoint);
+  const SparseCheckpointState state = gatherSparseCheckpointState(r.sampler, s.options.exchange);
+  checkpoint.put(section::kTokenTopic, state.tokenTopic.data(), state.tokenTopic.size());
+  checkpoint.put(section::kSparseStreams, state.streams.data(), state.streams.size());
+  checkpoint.put(section::kSparseWordOrder, state.wordOrder.data(), state.wordOrder.size());
+  checkpoint.put(section::kSparseDocOrder, state.docOrder.data(), state.docOrder.size());
+}
+
+void sendSparseRunState(const SamplerState& s) {
+  if (s.sparse.samplerMade) gatherSparseCheckpointState(s.sparse.sampler, s.options.exchange);
 }
 
 void restoreSparseRunState(SamplerState& s, const RunCheckpoint& checkpoint) {

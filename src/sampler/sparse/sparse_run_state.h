@@ -6,6 +6,8 @@
 // tokens' order within them follow from the corpus and P; the lists, the
 // totals and the burn-in's histograms from the topics; so the sections
 // take O(P + non-zero counts), and none depends on the sweep's threads.
+// Spread over processes, what the sections hold is gathered to shard 0's
+// process (checkpoint_gathering.h), which alone makes the checkpoint.
 #pragma once
 
 namespace velmora {
@@ -18,6 +20,11 @@ struct SamplerState;
 // after the run's own sections. A sampler given back after the last sweep
 // writes no streams or orders: the run's results follow from its topics.
 void captureSparseRunState(const SamplerState& s, RunCheckpoint& checkpoint);
+
+// On every process but shard 0's (sparse_run.h: takesWholeState), in
+// place of the capture and at the same iteration: its part of the state
+// sent to shard 0's process.
+void sendSparseRunState(const SamplerState& s);
 
 // After the run's own sections are restored (and the checks of
 // sparse_run_state_checks.h have passed): the sampler made afresh from the
