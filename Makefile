@@ -89,7 +89,10 @@ BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
 BUILD_TSAN ?= build-tsan
 FUZZ_SECONDS ?= 60
-OCTAVE_HOSTED_TESTS = ^octave\.|^cli\.mex_identity$$
+OCTAVE_HOSTED_TESTS = ^octave\.|^cli\.mex_identity$$|^cli\.mex_infer_identity$$
+# Open MPI's libraries and the components they load keep what they allocate
+# past MPI_Finalize: under mpirun the sanitizers check memory errors, not leaks.
+MPI_LAUNCHED_TESTS = ^distributed\.round_messages|^cli\.mpi$$
 .PHONY: check-reliability check-sanitize check-threads check-valgrind check-fuzz
 check-reliability: check-sanitize check-threads check-valgrind check-fuzz
 
@@ -97,9 +100,12 @@ check-sanitize: deps-reliability
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Release -DVELMORA_SANITIZE=ON \
 	  -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=OFF
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
-	ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) -E '$(OCTAVE_HOSTED_TESTS)'
+	ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) \
+	  -E '$(OCTAVE_HOSTED_TESTS)|$(MPI_LAUNCHED_TESTS)'
 	LD_PRELOAD=$$(g++ -print-file-name=libasan.so) ASAN_OPTIONS=detect_leaks=0 \
 	  ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) -R '$(OCTAVE_HOSTED_TESTS)'
+	ASAN_OPTIONS=detect_leaks=0 \
+	  ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) -R '$(MPI_LAUNCHED_TESTS)'
 
 # The burn-in's alpha step on several threads, under ThreadSanitizer: the
 # sampler's unit tests, which run it in every number of parts.
