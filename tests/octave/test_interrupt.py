@@ -21,6 +21,10 @@ INTERRUPTED_CALLS = 5
 # allocator, the resident size may grow by this much in all; one call's
 # scratch for the corpus below is above 25 MB.
 RSS_SLACK_KB = 12 * 1024
+# Under AddressSanitizer (preloaded into octave-cli by make check-sanitize)
+# every free goes to its quarantine first, so the resident size grows with
+# what was freed: memory is checked in the uninstrumented build only.
+UNDER_ADDRESS_SANITIZER = "libasan" in os.environ.get("LD_PRELOAD", "")
 
 
 class Octave:
@@ -117,8 +121,9 @@ class InterruptedMexCalls(unittest.TestCase):
                                 "answers in %.3f s" % (k, latency, sweep, own))
                 self.assertEqual(octave.value("exist('P')"), 0, "the call assigned P")
                 resident.append(octave.resident_kb())
-            self.assertLess(resident[-1] - resident[0], RSS_SLACK_KB,
-                            "resident sizes after each interrupted call (kB): %s" % resident)
+            if not UNDER_ADDRESS_SANITIZER:
+                self.assertLess(resident[-1] - resident[0], RSS_SLACK_KB,
+                                "resident sizes after each interrupted call (kB): %s" % resident)
 
             octave.run(CALL % (3, 1))
             same = ("isequal(typecast(P{1}(:), 'uint64'), typecast(P0{1}(:), 'uint64')) && "
