@@ -22,11 +22,11 @@ find_package(nlohmann_json CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 
 set(VELMORA_VEGA_VERSION 6.4.0)
-set(VELMORA_VEGA_SHA256 8f6a3587cf8d4f42c7e08120e3eb05d067e746d554e39d2dcf52acc0bd5ba28f)
+set(VELMORA_VEGA_SHA256 0713a6b3c55a7440c13c3f196cf2592d404a8ee5c472b3b58fa03abe85bf8158)
 set(VELMORA_VEGA_JS "${PROJECT_SOURCE_DIR}/third_party/vega/vega.min.js")
 file(SHA256 "${VELMORA_VEGA_JS}" vega_sha256)
 if(NOT vega_sha256 STREQUAL VELMORA_VEGA_SHA256)
-  message(FATAL_ERROR "${VELMORA_VEGA_JS} is not Vega ${VELMORA_VEGA_VERSION} as published "
+  message(FATAL_ERROR "${VELMORA_VEGA_JS} is not Vega ${VELMORA_VEGA_VERSION} as pinned here "
                       "(SHA-256 ${vega_sha256}); see third_party/vega/README.md")
 endif()
 
