@@ -215,7 +215,7 @@ class BadModelsAndCorpora(ModelTest):
                 "other", b"MODELFORMAT" + b"\x00" * 5 + b"\x09\x00\x00\x00\x08\x00\x00\x00" + one,
                 b"MODELFORMAT" + b"\x00" * 5 + b"\x09\x00\x00\x00\x08\x00\x00\x00" +
                 b"\x00\x00\x00\x00\x00\x00\x00\x40"),
-             [fixture("corpus.txt")], "is model format 2.000000; this velmora reads format 1"),
+             [fixture("corpus.txt")], "is model format 2; this velmora reads format 1"),
             ("no samples", lambda: p("none"), [fixture("corpus.txt")],
              "PHI holds no sample (the fit was run with --store-samples none)"),
             ("no known word", lambda: self.model, [self.write("unknown.txt", "a\tnews\tzinc\n")],
