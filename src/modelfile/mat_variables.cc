@@ -131,6 +131,29 @@ class QuietHdf5 {
   void* data_ = nullptr;
 };
 
+// Whether bytes are UTF-8: each character in its shortest form, no
+// surrogate, nothing past U+10FFFF.
+bool isUtf8(const unsigned char* bytes, std::size_t length) {
+  for (std::size_t i = 0; i < length;) {
+    const unsigned lead = bytes[i];
+    const std::size_t extra = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1
+                              : lead >= 0xE0 && lead < 0xF0             ? 2
+                              : lead >= 0xF0 && lead < 0xF5             ? 3
+                                                                        : 4;
+    if (extra == 4 || i + extra >= length) return false;
+    std::uint32_t code = extra == 0 ? lead : lead & (0x3Fu >> extra);
+    for (std::size_t k = 1; k <= extra; ++k) {
+      if ((bytes[i + k] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (bytes[i + k] & 0x3Fu);
+    }
+    const std::uint32_t shortest[] = {0, 0x80, 0x800, 0x10000};
+    if (code < shortest[extra] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+      return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 MatFile::MatFile(const std::string& path) : path_(path) {
@@ -218,7 +241,17 @@ std::string textRow(const MatFile& file, const matvar_t* variable, const std::st
       (variable->data_size != 1 && variable->data_size != 2) ||
       variable->nbytes < length * static_cast<std::size_t>(variable->data_size))
     file.fail(what + " is damaged: it holds fewer characters than its size says");
-  if (variable->data_size == 1) return std::string(static_cast<const char*>(variable->data), length);
+  const auto* bytes = static_cast<const unsigned char*>(variable->data);
+  if (variable->data_type == MAT_T_UTF8) {
+    // Stored as UTF-8: the size counts characters, the bytes may be more.
+    if (!isUtf8(bytes, variable->nbytes)) file.fail(what + " is not text: it is not valid UTF-8");
+    return std::string(reinterpret_cast<const char*>(bytes), variable->nbytes);
+  }
+  if (variable->data_size == 1) {
+    // One byte a character: the characters U+0000 to U+00FF.
+    for (std::size_t i = 0; i < length; ++i) appendUtf8(text, bytes[i]);
+    return text;
+  }
   if (!utf8FromUtf16(static_cast<const std::uint16_t*>(variable->data), length, text))
     file.fail(what + " is not text: it holds half of a UTF-16 surrogate pair");
   return text;

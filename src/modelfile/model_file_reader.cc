@@ -68,6 +68,7 @@ class ModelReader {
   ModelReader(const std::string& path, ModelUse use) : file_(path), use_(use) {}
 
   StoredModel read() {
+    requireResults();
     readFormat();
     readTexts();
     readBlocks();
@@ -95,6 +96,15 @@ class ModelReader {
 
   std::vector<double> matrix(const char* name, const Shape& shape) const {
     return doubleMatrix(file_, file_.read(name, "not a velmora model.mat").get(), name, shape);
+  }
+
+  // The MATLAB call's results and the texts, which every velmora wrote.
+  void requireResults() const {
+    std::string missing;
+    for (const char* name : {"PHI", "THETA", "LOGLIK", "ALPHAOUT", "BETAOUT", "VOCABULARY",
+                             "CLASSES", "DOCUMENTS"})
+      if (!file_.has(name)) missing += (missing.empty() ? "" : ", ") + std::string(name);
+    if (!missing.empty()) file_.fail("not a velmora model.mat: no " + missing);
   }
 
   void readFormat() {
