@@ -109,6 +109,10 @@ class ModelReader {
 
   void readFormat() {
     if (!file_.has("MODELFORMAT")) {
+      // The tool writes MODELFORMAT last and the package with TC: a file
+      // that holds TC or DOCCLASS without it lost its end.
+      if (file_.has("TC") || file_.has("DOCCLASS"))
+        file_.fail("holds TC and DOCCLASS but no MODELFORMAT: it is cut short or damaged");
       if (needs("MODELFORMAT"))
         file_.fail("holds no MODELFORMAT: it was written by an earlier velmora, which did not "
                    "keep what a model needs to be used again; fit the model again");
