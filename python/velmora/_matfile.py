@@ -13,6 +13,8 @@ also reads files re-saved compressed or as version 7.3. A file without TC
 
 from __future__ import annotations
 
+import errno
+import os
 from typing import Any, Dict, List, NamedTuple, Optional, Sequence
 
 import numpy as np
@@ -86,6 +88,8 @@ def read_model_file(path: str) -> ModelFile:
     damaged."""
     from . import _velmora
 
+    if not os.path.exists(path):
+        raise FileNotFoundError(errno.ENOENT, os.strerror(errno.ENOENT), str(path))
     v = _velmora.read_model_file(str(path))
     return ModelFile(phi=v["phi"], theta=v["theta"], loglik=v["loglik"], alpha=v["alpha"],
                      beta=v["beta"], vocabulary=v["vocabulary"], classes=v["classes"],

@@ -166,7 +166,7 @@ class ModelReader {
       const std::optional<int> NT =
           entries[0] == nullptr || entries[0]->rank != 2 ? std::nullopt
                                                          : countAsInt(entries[0]->dims[1]);
-      if (!NT) file_.fail("ALPHAOUT{1} is not a row of topics");
+      if (!NT || *NT == 0) file_.fail("ALPHAOUT{1} is not a row of one topic or more");
       model_.NT = *NT;
       return;
     }

@@ -32,24 +32,27 @@ class ModelDirectoryLock(WorkDirTest):
             os.write(fd, f"{pid}\n".encode())
         return fd
 
-    def run_reader(self, arguments, model):
-        return run_velmora(*[a.format(model=model, work=self.work) for a in arguments])
+    def run_reader(self, arguments, model, cwd=None):
+        return run_velmora(*[a.format(model=model, work=self.work) for a in arguments], cwd=cwd)
 
     def test_the_readers_refuse_a_directory_that_a_fit_writes(self):
         self.hold(fcntl.LOCK_EX, pid=os.getpid())
         before = {name: read_bytes(self.path("model", name))
                   for name in os.listdir(self.path("model"))}
         os.symlink("model", self.path("link"))
-        for model in (self.path("model"), self.path("model") + "//", self.path("link")):
+        places = [(self.path("model"), None), (self.path("model") + "//", None),
+                  (self.path("link"), None), (".", self.path("model")), ("model", self.work)]
+        for model, cwd in places:
             for arguments in READERS:
                 with self.subTest(arguments[0], model=model):
-                    result = self.run_reader(arguments, model)
+                    result = self.run_reader(arguments, model, cwd)
                     self.assertEqual(result.returncode, 1, result.stderr)
                     self.assertIn(": a velmora fit is writing this directory; wait for it",
                                   result.stderr)
                     self.assertFalse(os.path.exists(self.path("inferred")))
         after = {name: read_bytes(self.path("model", name))
                  for name in os.listdir(self.path("model"))}
+        # Named ".", the directory was locked beside it, not in it.
         self.assertEqual(after, before)
 
     def test_a_fit_is_refused_while_a_reader_reads(self):

@@ -14,19 +14,15 @@
 namespace velmora::cli {
 namespace {
 
-// "PARENT/.NAME.lock" of the directory as a fit names it: trailing slashes
-// dropped, a link to a directory followed.
+// "PARENT/.NAME.lock" beside the directory, which is the file a fit into
+// it locks however either names it (relative, with trailing slashes, by a
+// link to it: a fit follows the link too).
 std::string lockPathOf(const std::string& directory) {
-  std::string target = directory;
-  while (target.size() > 1 && target.back() == '/') target.pop_back();
   std::error_code error;
-  if (std::filesystem::is_symlink(target, error)) {
-    const std::filesystem::path resolved = std::filesystem::canonical(target, error);
-    if (!error) target = resolved.string();
-  }
-  const std::filesystem::path path(target);
-  const std::string parent = path.has_parent_path() ? path.parent_path().string() : ".";
-  return parent + "/." + path.filename().string() + ".lock";
+  std::filesystem::path path = std::filesystem::canonical(directory, error);
+  if (error) path = std::filesystem::absolute(directory, error).lexically_normal();
+  if (path.filename().empty()) path = path.parent_path();
+  return (path.parent_path() / ("." + path.filename().string() + ".lock")).string();
 }
 
 // True when fd is still the file at path: a fit or reader that ended may
