@@ -48,9 +48,8 @@ set(VELMORA_CLI_SOURCES
   src/cli/read/uci_corpus_reader.cc
   src/cli/read/token_list_reader.cc
   src/cli/read/vocabulary_filter.cc
-  src/cli/read/mat_structure.cc
-  # A model directory's model.mat read back.
-  src/cli/read/model_file_reader.cc
+  # A model directory read under its lock.
+  src/cli/read/model_directory_lock.cc
   # The model's classes and blocks, and the warnings about the corpus and
   # the schedule.
   src/cli/setup/model_setup.cc
@@ -95,7 +94,7 @@ list(TRANSFORM VELMORA_CLI_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 add_executable(velmora ${VELMORA_CLI_SOURCES})
 target_include_directories(velmora PRIVATE "${PROJECT_SOURCE_DIR}/src")
 target_link_libraries(velmora PRIVATE velmora::core velmora::inference velmora::standalone_host
-                                      velmora::diagnostics CLI11::CLI11
+                                      velmora::diagnostics velmora::modelfile CLI11::CLI11
                                       nlohmann_json::nlohmann_json
                                       PkgConfig::MATIO ZLIB::ZLIB PkgConfig::PCRE2)
 target_compile_definitions(velmora PRIVATE

@@ -58,11 +58,12 @@ function(velmora_add_python_module)
     src/python/python_host.cc
     src/python/run_watch.cc
     src/python/numpy_results.cc
-    src/python/inference_calls.cc)
+    src/python/inference_calls.cc
+    src/python/model_file_call.cc)
 endfunction()
 velmora_add_python_module()
 target_link_libraries(velmora_python PRIVATE velmora_inference velmora_core
-                                             velmora_standalone_host)
+                                             velmora_standalone_host velmora_modelfile)
 # The core's symbols stay inside the module: calls and data within it bind
 # directly, as in the tool, instead of through the PLT and the GOT.
 target_link_options(velmora_python PRIVATE "LINKER:--exclude-libs,ALL")

@@ -32,7 +32,8 @@ function(velmora_add_cli_library name core host)
   list(APPEND sources "${PROJECT_SOURCE_DIR}/src/cli/report/report_not_built.cc")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-  target_link_libraries(${name} PUBLIC ${core} ${host} velmora_diagnostics CLI11::CLI11
+  target_link_libraries(${name} PUBLIC ${core} ${host} velmora_diagnostics velmora_modelfile
+                                       CLI11::CLI11
                                        nlohmann_json::nlohmann_json
                                        PkgConfig::MATIO ZLIB::ZLIB PkgConfig::PCRE2)
   target_compile_definitions(${name} PRIVATE VELMORA_VERSION="${PROJECT_VERSION}")

@@ -6,18 +6,19 @@ blocks' sizes, 1-by-NC), DOCCLASS (each training document's 1-based class,
 ND-by-1) and MODELFORMAT (1), and to report on it: DOCLENGTH (ND-by-1) and
 WORDFREQ (NW-by-1), the tokens of each document and word, BETATRACE
 (N-by-1) and ALPHATRACE (N-by-NC), the beta and each class's alpha total
-that each burn-in sweep used. MAT version 5, uncompressed, through
-scipy.io. A file without TC (from an earlier velmora) gives the blocks from
-the zeros of ALPHAOUT."""
+that each burn-in sweep used. Written as MAT version 5, uncompressed,
+through scipy.io; read through the tool's reader (src/modelfile), which
+also reads files re-saved compressed or as version 7.3. A file without TC
+(from an earlier velmora) gives the blocks from the zeros of ALPHAOUT."""
 
 from __future__ import annotations
 
+import errno
+import os
 from typing import Any, Dict, List, NamedTuple, Optional, Sequence
 
 import numpy as np
 
-VARIABLES = ("PHI", "THETA", "LOGLIK", "ALPHAOUT", "BETAOUT",
-             "VOCABULARY", "CLASSES", "DOCUMENTS")
 MODEL_FORMAT = 1
 
 
@@ -80,61 +81,22 @@ def write_model_file(path: str, model: ModelFile) -> None:
     scipy.io.savemat(path, variables, format="5", do_compression=False, oned_as="column")
 
 
-def _text(entry: Any) -> str:
-    array = np.asarray(entry)
-    if array.size == 0:
-        return ""
-    return str(array.reshape(-1)[0])
-
-
-def _cells(variables: Dict[str, Any], name: str) -> List[Any]:
-    cell = variables[name]
-    if cell.dtype != object:
-        raise ValueError(f"{name} is not a cell array")
-    return [cell.reshape(-1, order="F")[i] for i in range(cell.size)]
-
-
 def read_model_file(path: str) -> ModelFile:
-    import scipy.io
+    """The model.mat at path, read and checked by the tool's own reader
+    (every variable's class, shape and values, and the variables against
+    each other); ValueError naming the file and the variable where it is
+    damaged."""
+    from . import _velmora
 
-    variables = scipy.io.loadmat(path, squeeze_me=False, chars_as_strings=True)
-    missing = [name for name in VARIABLES if name not in variables]
-    if missing:
-        raise ValueError(f"{path}: not a velmora model.mat: no {', '.join(missing)}")
-    alpha_rows = [np.asarray(row, dtype=np.float64).reshape(-1)
-                  for row in _cells(variables, "ALPHAOUT")]
-    if not alpha_rows or len({row.size for row in alpha_rows}) != 1:
-        raise ValueError(f"{path}: ALPHAOUT must hold NC rows of NT entries")
-    return ModelFile(
-        phi=[np.asarray(m, dtype=np.float64) for m in _cells(variables, "PHI")],
-        theta=[np.asarray(m, dtype=np.float64) for m in _cells(variables, "THETA")],
-        loglik=np.asarray(variables["LOGLIK"], dtype=np.float64).reshape(-1),
-        alpha=np.vstack(alpha_rows),
-        beta=float(np.asarray(variables["BETAOUT"]).reshape(-1)[0]),
-        vocabulary=[_text(t) for t in _cells(variables, "VOCABULARY")],
-        classes=[_text(t) for t in _cells(variables, "CLASSES")],
-        documents=[_text(t) for t in _cells(variables, "DOCUMENTS")],
-        class_topics=_whole_numbers(variables, "TC") if "TC" in variables else None,
-        doc_class=np.array(_whole_numbers(variables, "DOCCLASS")) - 1
-        if "DOCCLASS" in variables else None,
-        doc_length=_column(variables, "DOCLENGTH"), word_freq=_column(variables, "WORDFREQ"),
-        beta_trace=_column(variables, "BETATRACE"),
-        alpha_trace=np.asarray(variables["ALPHATRACE"], dtype=np.float64)
-        if "ALPHATRACE" in variables else None)
-
-
-def _column(variables: Dict[str, Any], name: str) -> Optional[np.ndarray]:
-    if name not in variables:
-        return None
-    return np.asarray(variables[name], dtype=np.float64).reshape(-1)
-
-
-def _whole_numbers(variables: Dict[str, Any], name: str) -> List[int]:
-    values = np.asarray(variables[name], dtype=np.float64).reshape(-1)
-    if not np.all(np.isfinite(values)) or np.any(values != np.floor(values)) \
-            or np.any(values < 0):
-        raise ValueError(f"{name} must hold whole numbers of 0 or more")
-    return [int(v) for v in values]
+    if not os.path.exists(path):
+        raise FileNotFoundError(errno.ENOENT, os.strerror(errno.ENOENT), str(path))
+    v = _velmora.read_model_file(str(path))
+    return ModelFile(phi=v["phi"], theta=v["theta"], loglik=v["loglik"], alpha=v["alpha"],
+                     beta=v["beta"], vocabulary=v["vocabulary"], classes=v["classes"],
+                     documents=v["documents"], class_topics=v["class_topics"],
+                     doc_class=v["doc_class"], doc_length=v["doc_length"],
+                     word_freq=v["word_freq"], beta_trace=v["beta_trace"],
+                     alpha_trace=v["alpha_trace"])
 
 
 def blocks_from_alpha(alpha: np.ndarray) -> List[int]:

@@ -1,7 +1,8 @@
 // The extension module velmora._velmora: fit, the C++ interface's fit(),
 // which velmora/_arrays.py checks the arguments of and calls
 // (velmora.fit_arrays); and the inference over a fitted model, which
-// velmora/model.py calls (Model.transform, predict, score).
+// velmora/model.py calls (Model.transform, predict, score); and model.mat
+// read back for velmora.load.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -10,6 +11,7 @@
 
 #include "python/fit_call.h"
 #include "python/inference_calls.h"
+#include "python/model_file_call.h"
 
 namespace py = pybind11;
 
@@ -65,4 +67,5 @@ PYBIND11_MODULE(_velmora, m) {
       py::arg("on_iteration") = py::none(),
       "One fit of the C++ interface; see velmora.fit_arrays.");
   velmora::python::addInferenceCalls(m);
+  velmora::python::addModelFileCall(m);
 }

@@ -164,14 +164,16 @@ class WordsAndLabels(ModelTest):
 
 
 class BadModelsAndCorpora(ModelTest):
-    def patched_model(self, name, old, new, size=None):
+    def patched_model(self, name, old, new, size=None, more=()):
         """A copy of the model directory whose model.mat has old replaced
-        by new, or is cut to size bytes."""
+        by new (and each further pair of more), or is cut to size bytes."""
         directory = self.path(name)
         shutil.copytree(self.model, directory)
         data = read_bytes(os.path.join(directory, "model.mat"))
-        self.assertIn(old, data)
-        data = data.replace(old, new)[:size]
+        for old, new in ((old, new), *more):
+            self.assertEqual(data.count(old), 1)
+            data = data.replace(old, new)
+        data = data[:size]
         with open(os.path.join(directory, "model.mat"), "wb") as file:
             file.write(data)
         return directory
@@ -208,14 +210,18 @@ class BadModelsAndCorpora(ModelTest):
              [fixture("corpus.txt")], "cannot be read as a MAT file"),
             ("sizes beyond its bytes", lambda: self.inflated_model("big", b"VOCABULARY"),
              [fixture("corpus.txt")], "is damaged: a variable's sizes do not fit"),
-            ("an earlier velmora's", lambda: self.patched_model("old", b"MODELFORMAT",
-                                                                 b"MODELFORMAX"),
+            # An earlier velmora wrote neither MODELFORMAT nor TC nor DOCCLASS
+            # (TC's name is held within its tag's 8 bytes).
+            ("an earlier velmora's", lambda: self.patched_model(
+                "old", b"MODELFORMAT", b"MODELFORMAX",
+                more=[(b"DOCCLASS", b"DOCCLASX"),
+                      (b"\x01\x00\x02\x00TC\x00\x00", b"\x01\x00\x02\x00TX\x00\x00")]),
              [fixture("corpus.txt")], "holds no MODELFORMAT: it was written by an earlier velmora"),
             ("another format", lambda: self.patched_model(
                 "other", b"MODELFORMAT" + b"\x00" * 5 + b"\x09\x00\x00\x00\x08\x00\x00\x00" + one,
                 b"MODELFORMAT" + b"\x00" * 5 + b"\x09\x00\x00\x00\x08\x00\x00\x00" +
                 b"\x00\x00\x00\x00\x00\x00\x00\x40"),
-             [fixture("corpus.txt")], "is model format 2.000000; this velmora reads format 1"),
+             [fixture("corpus.txt")], "is model format 2; this velmora reads format 1"),
             ("no samples", lambda: p("none"), [fixture("corpus.txt")],
              "PHI holds no sample (the fit was run with --store-samples none)"),
             ("no known word", lambda: self.model, [self.write("unknown.txt", "a\tnews\tzinc\n")],

@@ -98,24 +98,21 @@ ReportInputs fitReportInputs(const FitResults& results, const LabelledCorpus& co
   return inputs;
 }
 
-ReportInputs storedReportInputs(const StoredModel& model, const std::string& path) {
-  if (model.phi.empty())
-    throw CliError(path + ": holds no samples of PHI and THETA (the fit's --store-samples "
-                          "none), which the report needs; fit with --store-samples mean or all");
+ReportInputs storedReportInputs(const modelfile::StoredModel& model) {
   ReportInputs inputs;
   inputs.classNames = model.classNames;
-  inputs.classTopics = model.classTopics;
+  inputs.classTopics = *model.classTopics;
   inputs.vocabulary = model.vocabulary;
-  inputs.wordCount.assign(model.wordFrequency.begin(), model.wordFrequency.end());
+  inputs.wordCount.assign(model.wordFrequency->begin(), model.wordFrequency->end());
   inputs.documentNames = model.documentNames;
-  inputs.documentClass = model.documentClass;
-  inputs.documentLength.assign(model.documentLength.begin(), model.documentLength.end());
+  inputs.documentClass = *model.documentClass;
+  inputs.documentLength.assign(model.documentLength->begin(), model.documentLength->end());
   inputs.phiMean = meanOf(model.phi);
   inputs.thetaMean = finiteOrZero(meanOf(model.theta));
   inputs.loglik = burninTrace(model.loglik);
-  inputs.beta = burninTrace(model.betaTrace);
+  inputs.beta = burninTrace(*model.betaTrace);
   if (!model.loglik.empty())
-    for (const std::vector<double>& totals : model.alphaTrace)
+    for (const std::vector<double>& totals : *model.alphaTrace)
       inputs.alphaSum.push_back(burninTrace(totals));
   return inputs;
 }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cli/read/labelled_corpus.h"
-#include "cli/read/model_file_reader.h"
 #include "cli/setup/model_setup.h"
+#include "modelfile/stored_model.h"
 #include "report/report_inputs.h"
 #include "sampler/api/fit.h"
 
@@ -18,9 +18,9 @@ namespace velmora::cli {
 report::ReportInputs fitReportInputs(const FitResults& results, const LabelledCorpus& corpus,
                                      const ModelSetup& setup);
 
-// The same from model.mat; throws CliError naming path when it holds no
-// samples of PHI and THETA (a fit with --store-samples none).
-report::ReportInputs storedReportInputs(const StoredModel& model, const std::string& path);
+// The same from model.mat, read for the report (modelfile::ModelUse::report:
+// every variable present, samples of PHI and THETA among them).
+report::ReportInputs storedReportInputs(const modelfile::StoredModel& model);
 
 // Sets the run's record to summary.json's text, and each topic's coherence
 // where the summary gives one for every topic: "coherence" as an array of

@@ -9,10 +9,12 @@
 #include <iterator>
 
 #include "cli/input_error.h"
-#include "cli/read/model_file_reader.h"
+#include "cli/read/model_directory_lock.h"
 #include "cli/report/model_report_inputs.h"
 #include "cli/report/report_entry.h"
 #include "cli/report/report_file.h"
+#include "modelfile/model_file_error.h"
+#include "modelfile/model_file_reader.h"
 
 namespace velmora::cli {
 namespace {
@@ -27,6 +29,14 @@ std::string readWholeFile(const std::string& path) {
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (file.bad()) throw CliError(path + ": cannot read: " + std::strerror(errno));
   return text;
+}
+
+report::ReportInputs readStoredInputs(const std::string& modelPath) {
+  try {
+    return storedReportInputs(modelfile::readModelFile(modelPath, modelfile::ModelUse::report));
+  } catch (const modelfile::ModelFileError& bad) {
+    throw CliError(bad.what());
+  }
 }
 
 void requireDirectory(const std::string& directory) {
@@ -76,12 +86,15 @@ void writeFitReport(const std::string& path, const std::string& outputDir,
 void runReport(const ReportOptions& options) {
   const std::string& directory = options.modelDir;
   requireDirectory(directory);
+  // Held until report.html is written: a fit that replaced the directory
+  // meanwhile would mix two models' files.
+  const ModelDirectoryLock lock(directory);
   const std::string modelPath = directory + "/" + kModelFile;
   const std::string summaryPath = directory + "/" + kSummaryFile;
   requireFile(modelPath);
   requireFile(summaryPath);
   const std::string summary = readWholeFile(summaryPath);
-  report::ReportInputs inputs = storedReportInputs(readModelFile(modelPath), modelPath);
+  report::ReportInputs inputs = readStoredInputs(modelPath);
   inputs.title = titleOf(directory);
   addRunRecord(inputs, summary, summaryPath);
   const std::string target = directory + "/" + kReportFileName;

@@ -1,8 +1,9 @@
 // A model directory that `velmora fit` wrote, read back for `velmora
 // infer` and `velmora evaluate`: model.mat's PHI samples (or their mean),
 // ALPHAOUT, BETAOUT, TC, VOCABULARY, CLASSES and DOCCLASS (the training
-// documents of each class, the prior of class prediction), checked for
-// MODELFORMAT and for sizes that agree with each other.
+// documents of each class, the prior of class prediction), read under the
+// directory's lock (cli/read/model_directory_lock.h) and checked by the
+// one model.mat reader (modelfile/model_file_reader.h).
 #pragma once
 
 #include <string>

@@ -1,17 +1,18 @@
-#include "cli/read/mat_structure.h"
+#include "modelfile/mat_structure.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 
-#include "cli/input_error.h"
+#include "modelfile/model_file_error.h"
 
-namespace velmora::cli {
+namespace velmora::modelfile {
 namespace {
 
 constexpr std::uint32_t kMiInt32 = 5;
 constexpr std::uint32_t kMiUint32 = 6;
 constexpr std::uint32_t kMiMatrix = 14;
+constexpr std::uint32_t kMiCompressed = 15;
 constexpr std::uint8_t kCellClass = 1;
 constexpr int kDeepestCell = 8;
 
@@ -30,13 +31,14 @@ class MatWalker {
     size_ = std::filesystem::file_size(path, error);
   }
 
-  void check() {
+  bool check() {
     char header[128];
     if (!file_.read(header, sizeof header) ||
         !((header[126] == 'I' && header[127] == 'M') ||
           (header[126] == 'M' && header[127] == 'I')))
       fail("cannot be read as a MAT file (no version 5 header)");
     swapped_ = header[126] == 'M';
+    if (isVersion73(header)) return true;
     std::uint64_t position = 128;
     while (position < size_) {
       const Tag tag = tagAt(position);
@@ -44,10 +46,19 @@ class MatWalker {
       if (tag.type == kMiMatrix) checkMatrix(tag, 0);
       position = tag.next;
     }
+    return false;
   }
 
  private:
-  [[noreturn]] void fail(const std::string& what) const { throw CliError(path_ + ": " + what); }
+  // The version word before the endian mark: 0x0100 for version 5, 0x0200
+  // for version 7.3 (an HDF5 file behind the 128-byte header).
+  bool isVersion73(const char* header) const {
+    const auto high = static_cast<unsigned char>(header[swapped_ ? 124 : 125]);
+    const auto low = static_cast<unsigned char>(header[swapped_ ? 125 : 124]);
+    return high == 0x02 && low == 0x00;
+  }
+
+  [[noreturn]] void fail(const std::string& what) const { throw ModelFileError(path_ + ": " + what); }
   [[noreturn]] void cutShort(std::uint64_t needed) const {
     fail("cut short: the file has " + std::to_string(size_) + " bytes but its variables need " +
          std::to_string(needed));
@@ -87,7 +98,8 @@ class MatWalker {
       tag.type = first;
       tag.bytes = word(bytes + 4);
       tag.data = position + 8;
-      tag.next = position + 8 + (tag.bytes + 7) / 8 * 8;
+      // A compressed element is not padded to 8 bytes.
+      tag.next = tag.data + (tag.type == kMiCompressed ? tag.bytes : (tag.bytes + 7) / 8 * 8);
     }
     return tag;
   }
@@ -132,6 +144,6 @@ class MatWalker {
 
 }  // namespace
 
-void checkMatStructure(const std::string& path) { MatWalker(path).check(); }
+bool checkMatStructure(const std::string& path) { return MatWalker(path).check(); }
 
-}  // namespace velmora::cli
+}  // namespace velmora::modelfile
