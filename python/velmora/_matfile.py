@@ -7,7 +7,7 @@ ND-by-1) and MODELFORMAT (1), and to report on it: DOCLENGTH (ND-by-1) and
 WORDFREQ (NW-by-1), the tokens of each document and word, BETATRACE
 (N-by-1) and ALPHATRACE (N-by-NC), the beta and each class's alpha total
 that each burn-in sweep used. MAT version 5, uncompressed, through
-scipy.io. A file without TC (from an earlier velmora) gives the blocks from
+scipy.io, written whole or not at all (_safe_write.py). A file without TC (from an earlier velmora) gives the blocks from
 the zeros of ALPHAOUT."""
 
 from __future__ import annotations
@@ -15,6 +15,8 @@ from __future__ import annotations
 from typing import Any, Dict, List, NamedTuple, Optional, Sequence
 
 import numpy as np
+
+from ._safe_write import write_file_atomically
 
 VARIABLES = ("PHI", "THETA", "LOGLIK", "ALPHAOUT", "BETAOUT",
              "VOCABULARY", "CLASSES", "DOCUMENTS")
@@ -53,6 +55,8 @@ def _text_cell(texts: Sequence[Any]) -> np.ndarray:
 
 
 def write_model_file(path: str, model: ModelFile) -> None:
+    """Writes the model to path, replacing a file there only once the new
+    one is whole on the disk; an OSError names path."""
     import scipy.io
 
     variables: Dict[str, Any] = {
@@ -77,7 +81,8 @@ def write_model_file(path: str, model: ModelFile) -> None:
     if model.alpha_trace is not None:
         variables["ALPHATRACE"] = np.asarray(model.alpha_trace, dtype=np.float64).reshape(
             -1, len(model.classes))
-    scipy.io.savemat(path, variables, format="5", do_compression=False, oned_as="column")
+    write_file_atomically(path, lambda stream: scipy.io.savemat(
+        stream, variables, format="5", do_compression=False, oned_as="column"))
 
 
 def _text(entry: Any) -> str:

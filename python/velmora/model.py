@@ -12,6 +12,7 @@ from ._arrays import fit_arrays, index_array
 from ._corpus import classes_of, new_tokens_of, tokens_of
 from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
 from ._progress import Iteration
+from ._safe_write import file_name
 
 
 def _mean(samples: Sequence[np.ndarray]) -> np.ndarray:
@@ -362,9 +363,12 @@ class Model:
     def save(self, path: str) -> None:
         """Writes the model in the tool's model.mat format (MAT version 5):
         PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT, VOCABULARY, CLASSES, DOCUMENTS,
-        readable by MATLAB, Octave, scipy.io.loadmat and :func:`velmora.load`."""
+        readable by MATLAB, Octave, scipy.io.loadmat and :func:`velmora.load`.
+        The file is written beside the target and renamed into place once it
+        is whole on the disk: a failed save (a full disk, say) raises
+        OSError naming the file and leaves a file already there as it was."""
         self._check_fitted()
-        write_model_file(path, ModelFile(list(self.phi_samples_), list(self.theta_samples_),
+        write_model_file(file_name("path", path), ModelFile(list(self.phi_samples_), list(self.theta_samples_),
                                          self.loglik_, self.alpha_, self.beta_,
                                          self.vocabulary_, self.classes_, self.documents_,
                                          self.class_topics_, self.doc_class_,
