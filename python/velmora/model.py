@@ -61,7 +61,9 @@ class Model:
     ``verbose=True`` sends the sampler's report to the ``velmora`` logger
     (INFO); ``progress=True`` shows a tqdm bar (where tqdm is installed), or
     give a callable that takes a :class:`velmora.Iteration`. Silent by
-    default. Ctrl-C stops a fit within one iteration (KeyboardInterrupt).
+    default. Ctrl-C stops a fit within one iteration, and the inference
+    (:meth:`transform`, :meth:`predict`, :meth:`score` and the others)
+    within a document (KeyboardInterrupt).
 
     Fitted attributes (after :meth:`fit` or :func:`velmora.load`):
 

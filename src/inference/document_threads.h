@@ -12,13 +12,16 @@
 #include <thread>
 #include <vector>
 
+#include "inference/stop_request.h"
+
 namespace velmora::inference {
 
 // Calls work(d, scratch) for each d in 0..count-1, on up to `threads`
 // threads, each with a Scratch of its own. The first exception a call
-// throws is thrown again once every thread has stopped.
+// throws is thrown again once every thread has stopped; a raised stop
+// (null: none) is CallStopped, found before the next document.
 template <typename Scratch, typename Work>
-void forEachDocument(std::size_t count, int threads, Work work) {
+void forEachDocument(std::size_t count, int threads, const StopRequest* stop, Work work) {
   constexpr std::size_t kChunk = 8;
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
@@ -30,7 +33,10 @@ void forEachDocument(std::size_t count, int threads, Work work) {
       for (;;) {
         const std::size_t begin = next.fetch_add(kChunk);
         if (begin >= count || failed.load()) return;
-        for (std::size_t d = begin; d < std::min(count, begin + kChunk); ++d) work(d, scratch);
+        for (std::size_t d = begin; d < std::min(count, begin + kChunk); ++d) {
+          throwIfStopped(stop);
+          work(d, scratch);
+        }
       }
     } catch (...) {
       std::lock_guard<std::mutex> hold(failureLock);

@@ -14,6 +14,7 @@
 
 #include "inference/fitted_model.h"
 #include "inference/new_documents.h"
+#include "inference/stop_request.h"
 
 namespace velmora::inference {
 
@@ -22,6 +23,7 @@ struct InferOptions {
   int samples = 20;        // sweeps kept, 1 or more
   std::uint64_t seed = 1;  // the same model, documents and seed give the same bits
   int threads = 1;         // 1 or more; the results do not depend on it
+  const StopRequest* stop = nullptr;  // the caller's, if it may stop the call
 };
 
 struct InferResult {

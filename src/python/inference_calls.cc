@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "inference/inference.h"
+#include "python/call_watch.h"
 
 namespace py = pybind11;
 
@@ -92,10 +93,10 @@ py::dict infer(const FittedModel& model, const Ints& tokenWord, const Ints& toke
   const std::vector<NewDocument> documents = documentsOf(tokenWord, tokenDoc, docClass);
   inference::InferOptions options{burnIn, samples, seed, threads};
   inference::InferResult result;
-  {
-    py::gil_scoped_release released;
+  runWatched([&](const inference::StopRequest* stop) {
+    options.stop = stop;
     result = inference::infer(model, documents, options);
-  }
+  });
   return topicsOf(result, static_cast<py::ssize_t>(documents.size()));
 }
 
@@ -119,10 +120,10 @@ py::dict analyse(const FittedModel& model, const Ints& tokenWord, const Ints& to
   options.prediction.prior = priorOf(prior);
   options.withTopics = withTopics;
   inference::DocumentAnalysis analysis;
-  {
-    py::gil_scoped_release released;
+  runWatched([&](const inference::StopRequest* stop) {
+    options.prediction.estimator.stop = options.foldIn.stop = stop;
     analysis = inference::analyseDocuments(model, documents, options);
-  }
+  });
   const auto ND = static_cast<py::ssize_t>(documents.size());
   py::dict out = predictionOf(analysis.prediction, ND);
   out["doc_loglik"] = arrayOf(analysis.docLoglik);

@@ -1,0 +1,103 @@
+// Stopping a call: once the caller's StopRequest is raised, every call of
+// the inference throws CallStopped instead of giving a result, on one
+// thread or several; a request that is never raised changes no bit.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "inference/inference.h"
+#include "planted_corpus.h"
+
+namespace velmora::inference {
+namespace {
+
+// What each call gives, as doubles to compare bit for bit.
+using Call = std::function<std::vector<double>(const PlantedCorpus&, const StopRequest*, int)>;
+
+std::vector<double> inferCall(const PlantedCorpus& corpus, const StopRequest* stop, int threads) {
+  InferOptions options;
+  options.threads = threads;
+  options.stop = stop;
+  return infer(corpus.truth, corpus.documents, options).docTopic;
+}
+
+std::vector<double> heldOutCall(const PlantedCorpus& corpus, const StopRequest* stop,
+                                int threads) {
+  HeldOutOptions options;
+  options.threads = threads;
+  options.stop = stop;
+  return heldOutLoglik(corpus.truth, corpus.documents, options).docLoglik;
+}
+
+std::vector<double> predictCall(const PlantedCorpus& corpus, const StopRequest* stop,
+                                int threads) {
+  ClassPredictionOptions options;
+  options.prior = ClassPrior::kUniform;
+  options.estimator.threads = threads;
+  options.estimator.stop = stop;
+  return predictClass(corpus.truth, corpus.documents, options).posterior;
+}
+
+// Without labels, so that the fold-in follows the prediction.
+std::vector<double> analyseCall(const PlantedCorpus& corpus, const StopRequest* stop,
+                                int threads) {
+  std::vector<NewDocument> unlabelled = corpus.documents;
+  for (NewDocument& document : unlabelled) document.label = kUnknownClass;
+  AnalysisOptions options;
+  options.prediction.prior = ClassPrior::kUniform;
+  options.prediction.estimator.threads = options.foldIn.threads = threads;
+  options.prediction.estimator.stop = options.foldIn.stop = stop;
+  const DocumentAnalysis analysis = analyseDocuments(corpus.truth, unlabelled, options);
+  std::vector<double> values = analysis.docLoglik;
+  values.insert(values.end(), analysis.topics.docTopic.begin(), analysis.topics.docTopic.end());
+  return values;
+}
+
+struct NamedCall {
+  std::string name;
+  Call call;
+};
+
+std::vector<NamedCall> calls() {
+  return {{"infer", inferCall}, {"heldOutLoglik", heldOutCall},
+          {"predictClass", predictCall}, {"analyseDocuments", analyseCall}};
+}
+
+PlantedCorpus smallCorpus() {
+  PlantedShape shape;
+  shape.documentsPerClass = 12;
+  shape.tokensPerDocument = 30;
+  return makePlantedCorpus(shape);
+}
+
+TEST(StopRequest, ARaisedRequestStopsEveryCall) {
+  const PlantedCorpus corpus = smallCorpus();
+  StopRequest stop;
+  stop.raise();
+  for (const NamedCall& named : calls())
+    for (int threads : {1, 3})
+      EXPECT_THROW(named.call(corpus, &stop, threads), CallStopped)
+          << named.name << " on " << threads << " threads";
+}
+
+TEST(StopRequest, ARequestNeverRaisedChangesNoBit) {
+  const PlantedCorpus corpus = smallCorpus();
+  StopRequest stop;
+  for (const NamedCall& named : calls()) {
+    const std::vector<double> alone = named.call(corpus, nullptr, 1);
+    ASSERT_FALSE(alone.empty()) << named.name;
+    for (int threads : {1, 3}) {
+      const std::vector<double> watched = named.call(corpus, &stop, threads);
+      ASSERT_EQ(watched.size(), alone.size()) << named.name;
+      for (std::size_t i = 0; i < alone.size(); ++i)
+        ASSERT_EQ(std::memcmp(&watched[i], &alone[i], sizeof(double)), 0)
+            << named.name << " on " << threads << " threads, entry " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::inference
