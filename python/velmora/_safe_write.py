@@ -14,19 +14,6 @@ import stat
 from typing import BinaryIO, Callable
 
 
-def file_name(name: str, path: object) -> str:
-    """path as a str, or ValueError naming the argument: a str, bytes or
-    os.PathLike, not empty, without a NUL byte."""
-    if isinstance(path, (str, bytes, os.PathLike)):
-        try:
-            text = os.fsdecode(os.fspath(path))
-        except (TypeError, UnicodeError):
-            text = None
-        if text and "\0" not in text:
-            return text
-    raise ValueError(f"{name} must be a file name, not {path!r}")
-
-
 def _target_of(path: str) -> str:
     """Where the contents go: the file a symbolic link points to (the link
     stays), which must be a regular file if it exists."""

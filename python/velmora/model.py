@@ -9,10 +9,25 @@ import numpy as np
 
 from . import _velmora
 from ._arrays import fit_arrays, index_array
+from ._checks import INT_MAX, UINT64_MAX, choice, file_name, flag, integer, sequence
 from ._corpus import classes_of, new_tokens_of, tokens_of
 from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
 from ._progress import Iteration
-from ._safe_write import file_name
+
+
+# The inference's options: the smallest value of each, and the seed's
+# range, an unsigned 64-bit number.
+_INFERENCE_LOWEST = {"burnin": 0, "samples": 1, "particles": 1, "rejuvenated": 0, "threads": 1}
+
+
+def _inference_options(**options: Any) -> dict:
+    checked = {}
+    for name, value in options.items():
+        if name == "seed":
+            checked[name] = integer(name, value, 0, UINT64_MAX)
+        else:
+            checked[name] = integer(name, value, _INFERENCE_LOWEST[name], INT_MAX)
+    return checked
 
 
 def _mean(samples: Sequence[np.ndarray]) -> np.ndarray:
@@ -168,8 +183,15 @@ class Model:
             value = getattr(self, name)
             if isinstance(value, bool) or not isinstance(value, (int, np.integer)) or value < 1:
                 raise ValueError(f"{name} must be a whole number of 1 or more, not {value!r}")
-        if self.store_samples not in ("all", "mean"):
-            raise ValueError(f"store_samples must be 'all' or 'mean', not {self.store_samples!r}")
+        # In the Model's names, before fit_arrays checks them in its own.
+        for name in ("burnin", "samples", "lag", "seed", "threads", "optimize_after",
+                     "optimize_every"):
+            integer(name, getattr(self, name))
+        if self.partitions is not None:
+            integer("partitions", self.partitions)
+        for name in ("fixed_alpha", "fixed_beta", "verbose"):
+            flag(name, getattr(self, name))
+        choice("store_samples", self.store_samples, ("all", "mean"))
         if self.sampler == "sparse" and self.alpha_step == "defined" and not self.fixed_alpha:
             raise ValueError("alpha_step='defined': the sparse sampler re-estimates alpha by "
                              "the minka step only; choose alpha_step='minka' or fixed_alpha=True")
@@ -189,6 +211,8 @@ class Model:
         tokens = tokens_of(documents, vocabulary)
         classes = classes_of(labels, tokens.nd, self.shared_topics, self.class_topics,
                              float(self.alpha), self.shared_label)
+        if document_names is not None:
+            document_names = sequence("document_names", document_names, "names")
         if document_names is not None and len(document_names) != tokens.nd:
             raise ValueError(f"document_names has {len(document_names)} entries but there "
                              f"are {tokens.nd} documents")
@@ -245,20 +269,22 @@ class Model:
         the shared block)."""
         self._check_fitted()
         ends = np.cumsum(self.class_topics_)
-        if not 0 <= topic < ends[-1]:
-            raise ValueError(f"topic {topic} is outside 0..{ends[-1] - 1}")
+        topic = self._topic_number(topic)
         return self.classes_[int(np.searchsorted(ends, topic, side="right"))]
+
+    def _topic_number(self, topic: Any) -> int:
+        nt = int(np.sum(self.class_topics_))
+        if isinstance(topic, (bool, np.bool_)) or not isinstance(topic, (int, np.integer)) \
+                or not 0 <= topic < nt:
+            raise ValueError(f"topic must be a topic number 0..{nt - 1}, not {topic!r}")
+        return int(topic)
 
     def top_words(self, topic: int, n: int = 10) -> List[Tuple[Any, float]]:
         """The n most probable words of a topic (0-based), with their
         probabilities averaged over the samples; ties go to the earlier word."""
         self._check_fitted()
-        nt = self.phi_.shape[1]
-        if isinstance(topic, bool) or not isinstance(topic, (int, np.integer)) \
-                or not 0 <= topic < nt:
-            raise ValueError(f"topic must be a topic number 0..{nt - 1}, not {topic!r}")
-        column = self.phi_[:, topic]
-        order = np.argsort(-column, kind="stable")[:max(0, n)]
+        column = self.phi_[:, self._topic_number(topic)]
+        order = np.argsort(-column, kind="stable")[:integer("n", n, 0, None)]
         return [(self.vocabulary_[w], float(column[w])) for w in order]
 
     # The inference over the fitted model: topics of new documents, their
@@ -278,7 +304,7 @@ class Model:
     def _class_numbers(self, labels: Optional[Sequence[Any]], nd: int) -> np.ndarray:
         if labels is None:
             return np.full(nd, -1, dtype=np.int32)
-        labels = list(labels)
+        labels = sequence("labels", labels, "labels, one per document")
         if len(labels) != nd:
             raise ValueError(f"labels has {len(labels)} entries but there are {nd} documents")
         number = {name: c for c, name in enumerate(self.classes_)}
@@ -286,9 +312,13 @@ class Model:
         for d, label in enumerate(labels):
             shared = label == self.classes_[0] if self.shared_label is not None else \
                 label is None or label == "" or label == "-"
+            try:
+                known = label in number
+            except TypeError:
+                known = False
             if shared:
                 classes[d] = 0
-            elif label in number:
+            elif known:
                 classes[d] = number[label]
             else:
                 raise ValueError(f"labels[{d}] = {label!r} is not a class of the model")
@@ -303,11 +333,17 @@ class Model:
     def _analyse(self, documents: Any, labels: Optional[Sequence[Any]], with_topics: bool,
                  burnin: int, samples: int, particles: int, rejuvenated: int,
                  prior: Optional[str], seed: int, threads: int) -> dict:
+        options = _inference_options(burnin=burnin, samples=samples, particles=particles,
+                                     rejuvenated=rejuvenated, seed=seed, threads=threads)
+        if prior is not None:
+            choice("prior", prior, ("training", "uniform"))
         ws, ds, dc = self._new_documents(documents, labels)
         if prior is None:
             prior = "training" if self.doc_class_ is not None else "uniform"
-        return _velmora.analyse(self._inference_model(), ws, ds, dc, with_topics, burnin,
-                                samples, particles, rejuvenated, prior, seed, threads)
+        return _velmora.analyse(self._inference_model(), ws, ds, dc, with_topics,
+                                options["burnin"], options["samples"], options["particles"],
+                                options["rejuvenated"], prior, options["seed"],
+                                options["threads"])
 
     def transform(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
                   burnin: int = 20, samples: int = 20, seed: int = 1,
@@ -323,9 +359,12 @@ class Model:
         if labels is None:
             return self._analyse(documents, None, True, burnin, samples, 20, 10, None, seed,
                                  threads)["topics"]["doc_topic"]
+        options = _inference_options(burnin=burnin, samples=samples, seed=seed,
+                                     threads=threads)
         ws, ds, dc = self._new_documents(documents, labels)
-        return _velmora.infer(self._inference_model(), ws, ds, dc, burnin, samples, seed,
-                              threads)["doc_topic"]
+        return _velmora.infer(self._inference_model(), ws, ds, dc, options["burnin"],
+                              options["samples"], options["seed"],
+                              options["threads"])["doc_topic"]
 
     def predict_proba(self, documents: Any, *, prior: Optional[str] = None,
                       particles: int = 20, rejuvenated: int = 10, seed: int = 1,
@@ -385,6 +424,7 @@ def load(path: str) -> Model:
     its own block); ``doc_class_`` is DOCCLASS (None without it). The
     constructor's parameters other than the topic counts keep their
     defaults."""
+    path = file_name("path", path)
     contents = read_model_file(path)
     class_topics = contents.class_topics or blocks_from_alpha(contents.alpha)
     if sum(class_topics) != contents.alpha.shape[1] or len(class_topics) != len(contents.classes):
