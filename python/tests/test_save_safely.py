@@ -6,6 +6,7 @@ temporary file beside it; one that succeeds replaces the file in one step."""
 import errno
 import json
 import os
+import shutil
 import stat
 import subprocess
 import sys
@@ -20,8 +21,8 @@ DOCS = [["god", "earth", "light"] * 20, ["jesus", "disciples", "bread"] * 20,
 LABELS = ["-", "gospels", "-"] * 5
 
 
-def fitted(seed):
-    return velmora.Model(shared_topics=3, class_topics=2, burnin=5, samples=3, lag=2,
+def fitted(seed, samples=3):
+    return velmora.Model(shared_topics=3, class_topics=2, burnin=5, samples=samples, lag=2,
                          seed=seed).fit(DOCS, LABELS)
 
 
@@ -77,6 +78,58 @@ def test_a_file_size_limit_leaves_the_earlier_file(tmp_path, earlier, models):
     assert report["errno"] == errno.EFBIG and report["filename"] == str(path), report
     assert str(path) in report["text"]
     assert_left_as_it_was(path, contents)
+
+
+# A child process in a mount namespace of its own, on a tmpfs with room for
+# the earlier file and a page more: saves a larger model over the earlier
+# file and reports what it raised and what the folder then held.
+SAVE_ON_FULL_DISK = """
+import json, os, sys
+import velmora
+folder, earlier, source = sys.argv[1:4]
+path = os.path.join(folder, "model.mat")
+with open(earlier, "rb") as stream:
+    contents = stream.read()
+with open(path, "wb") as stream:
+    stream.write(contents)
+model = velmora.load(source)
+try:
+    model.save(path)
+    report = {"outcome": "saved"}
+except OSError as error:
+    report = {"outcome": type(error).__name__, "errno": error.errno,
+              "filename": error.filename}
+with open(path, "rb") as stream:
+    report["kept"] = stream.read() == contents
+report["files"] = sorted(os.listdir(folder))
+print(json.dumps(report))
+"""
+
+
+def test_a_full_disk_leaves_the_earlier_file(tmp_path, earlier):
+    path, contents = earlier
+    unshare = shutil.which("unshare")
+    if unshare is None or os.geteuid() != 0:
+        pytest.skip("a full tmpfs needs unshare and root, to mount it in a namespace of its own")
+    source = tmp_path / "source.mat"
+    fitted(2, samples=12).save(str(source))
+    mount_point = tmp_path / "disk"
+    mount_point.mkdir()
+    page = os.sysconf("SC_PAGE_SIZE")
+    size = -(-len(contents) // page) * page + page  # the earlier file and a page more
+    assert source.stat().st_size > size, "the larger model fits: no full disk to test"
+    script = (f'mount -t tmpfs -o size={size} tmpfs "$1" || exit 77; '
+              f'exec "{sys.executable}" -c "$2" "$1" "$3" "$4"')
+    child = subprocess.run([unshare, "--mount", "--propagation", "private", "sh", "-c", script,
+                            "sh", str(mount_point), SAVE_ON_FULL_DISK, str(path), str(source)],
+                           capture_output=True, text=True, timeout=120, env=os.environ)
+    if child.returncode == 77 or "unshare failed" in child.stderr:
+        pytest.skip(f"no tmpfs could be mounted here: {child.stderr.strip()}")
+    assert child.returncode == 0, child.stderr
+    report = json.loads(child.stdout)
+    assert report["outcome"] == "OSError" and report["errno"] == errno.ENOSPC, report
+    assert report["filename"] == str(mount_point / "model.mat"), report
+    assert report["kept"] and report["files"] == ["model.mat"], report
 
 
 def failing_savemat(error):
