@@ -1,6 +1,11 @@
 """transform, predict and score on held-out documents of the planted corpus:
 the planted topics and classes come back, unknown words are dropped, the
-same seed gives the same bits, and a file loaded back gives the same."""
+same seed gives the same bits, and a file loaded back gives the same; more
+threads than the system gives run as fewer."""
+
+import os
+import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -109,3 +114,30 @@ def test_inference_refuses(fitted, call, message):  # noqa: F811
 def test_inference_needs_a_fitted_model():
     with pytest.raises(ValueError, match="not fitted yet"):
         velmora.Model().transform([["a"]])
+
+
+# A child process: transform on one thread, then, with its address space
+# limited to a little more than it uses, on a thousand (whose stacks cannot
+# all be mapped); says whether the two gave the same bits.
+MORE_THREADS_THAN_THE_SYSTEM_GIVES = """
+import resource
+import numpy as np
+import velmora
+docs = [["a", "b", "c"] * 5, ["c", "d"] * 5] * 10
+model = velmora.Model(shared_topics=2, class_topics=1, burnin=2, samples=2, lag=1,
+                      seed=1).fit(docs, ["x", "y"] * 10)
+new = [["a", "d", "c"]] * 8000
+alone = model.transform(new, ["x"] * 8000, threads=1)
+with open("/proc/self/statm") as statm:
+    size = int(statm.read().split()[0]) * resource.getpagesize()
+resource.setrlimit(resource.RLIMIT_AS, (size + 300 * 2**20, resource.RLIM_INFINITY))
+many = model.transform(new, ["x"] * 8000, threads=1000)
+print("same", bool((many.view(np.uint64) == alone.view(np.uint64)).all()))
+"""
+
+
+def test_threads_the_system_refuses_are_done_without():
+    child = subprocess.run([sys.executable, "-c", MORE_THREADS_THAN_THE_SYSTEM_GIVES],
+                           capture_output=True, text=True, timeout=120, env=os.environ)
+    assert child.returncode == 0, child.stderr
+    assert child.stdout.split() == ["same", "True"]

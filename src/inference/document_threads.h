@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -19,7 +20,8 @@ namespace velmora::inference {
 // Calls work(d, scratch) for each d in 0..count-1, on up to `threads`
 // threads, each with a Scratch of its own. The first exception a call
 // throws is thrown again once every thread has stopped; a raised stop
-// (null: none) is CallStopped, found before the next document.
+// (null: none) is CallStopped, found before the next document. Fewer
+// threads run where the system gives no more.
 template <typename Scratch, typename Work>
 void forEachDocument(std::size_t count, int threads, const StopRequest* stop, Work work) {
   constexpr std::size_t kChunk = 8;
@@ -47,7 +49,15 @@ void forEachDocument(std::size_t count, int threads, const StopRequest* stop, Wo
   const std::size_t helpers =
       std::min(static_cast<std::size_t>(std::max(threads, 1)), (count + kChunk - 1) / kChunk);
   std::vector<std::thread> pool;
-  for (std::size_t k = 1; k < helpers; ++k) pool.emplace_back(run);
+  for (std::size_t k = 1; k < helpers; ++k) {
+    // A thread the system refuses (too many asked for) is one fewer
+    // helper: the results are the same bits on any number of threads.
+    try {
+      pool.emplace_back(run);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
   run();
   for (std::thread& thread : pool) thread.join();
   if (failure) std::rethrow_exception(failure);
