@@ -130,6 +130,7 @@ def test_model_fit_refuses(name):
 
 PARAMETER_CASES = {
     "NaN alpha": (dict(alpha=math.nan), "alpha must be a positive number"),
+    "boolean alpha": (dict(alpha=True), "alpha must be a positive number, not True"),
     "no samples": (dict(samples=0), "samples must be a whole number of 1 or more"),
     "a class without a count": (dict(class_topics={"x": 2}),
                                 "class_topics has no entry for the label 'y'"),
@@ -332,6 +333,8 @@ METHOD_CASES = {
                                    "labels[2] = 'z' is not a class of the model"),
     "transform an unhashable label": (lambda m: m.transform(DOCS, ["x", ["y"], "y"]),
                                       "labels[1] = ['y'] is not a class of the model"),
+    "transform a label of an array": (lambda m: m.transform(DOCS, [np.array(["-", "x"]), "y", "y"]),
+                                      "labels[0] = array(['-', 'x'], dtype='<U1') is not a class"),
     "transform documents of a number": (lambda m: m.transform(5),
                                         "documents must be a sequence of token lists"),
     "transform documents of text": (lambda m: m.transform("a b"),

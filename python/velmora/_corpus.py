@@ -147,10 +147,16 @@ class Classes(NamedTuple):
     alpha: np.ndarray       # NC-by-NT starting alpha
 
 
-def _is_shared(label: Any, shared_label: Optional[Hashable]) -> bool:
-    if shared_label is not None:
-        return label == shared_label
-    return label is None or label == "" or label == "-"
+def is_shared(label: Any, shared_label: Optional[Hashable]) -> bool:
+    """Whether the label names the shared class: shared_label, or where it
+    is None, None, "" or "-". A label that compares as something else than
+    True or False (an array) is no such label."""
+    if shared_label is None:
+        return label is None or (isinstance(label, str) and label in ("", "-"))
+    if isinstance(label, np.ndarray):
+        return False
+    same = label == shared_label
+    return isinstance(same, (bool, np.bool_)) and bool(same)
 
 
 def classes_of(labels: Optional[Sequence[Any]], nd: int, shared_topics: int,
@@ -168,7 +174,7 @@ def classes_of(labels: Optional[Sequence[Any]], nd: int, shared_topics: int,
     number: Dict[Any, int] = {}
     dc = np.empty(nd, dtype=np.int64)
     for d, label in enumerate(labels):
-        if _is_shared(label, shared_label):
+        if is_shared(label, shared_label):
             dc[d] = 0
             continue
         try:

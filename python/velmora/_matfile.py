@@ -7,8 +7,8 @@ ND-by-1) and MODELFORMAT (1), and to report on it: DOCLENGTH (ND-by-1) and
 WORDFREQ (NW-by-1), the tokens of each document and word, BETATRACE
 (N-by-1) and ALPHATRACE (N-by-NC), the beta and each class's alpha total
 that each burn-in sweep used. MAT version 5, uncompressed, through
-scipy.io, written whole or not at all (_safe_write.py). A file without TC (from an earlier velmora) gives the blocks from
-the zeros of ALPHAOUT."""
+scipy.io, written whole or not at all (_safe_write.py). A file without TC
+(from an earlier velmora) gives the blocks from the zeros of ALPHAOUT."""
 
 from __future__ import annotations
 

@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import logging
+import numbers
 from typing import Any, Callable, List, Mapping, Optional, Sequence, Tuple, Union
 
 import numpy as np
@@ -10,7 +11,7 @@ import numpy as np
 from . import _velmora
 from ._arrays import fit_arrays, index_array
 from ._checks import INT_MAX, UINT64_MAX, choice, file_name, flag, integer, sequence
-from ._corpus import classes_of, new_tokens_of, tokens_of
+from ._corpus import classes_of, is_shared, new_tokens_of, tokens_of
 from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
 from ._progress import Iteration
 
@@ -176,8 +177,8 @@ class Model:
                 f"optimize_every={self.optimize_every!r})")
 
     def _check_parameters(self) -> None:
-        if not (isinstance(self.alpha, (int, float)) and self.alpha > 0
-                and np.isfinite(self.alpha)):
+        if isinstance(self.alpha, (bool, np.bool_)) or not isinstance(self.alpha, numbers.Real) \
+                or not (self.alpha > 0 and np.isfinite(self.alpha)):
             raise ValueError(f"alpha must be a positive number, not {self.alpha!r}")
         for name in ("samples", "lag"):
             value = getattr(self, name)
@@ -310,8 +311,8 @@ class Model:
         number = {name: c for c, name in enumerate(self.classes_)}
         classes = np.empty(nd, dtype=np.int32)
         for d, label in enumerate(labels):
-            shared = label == self.classes_[0] if self.shared_label is not None else \
-                label is None or label == "" or label == "-"
+            shared = is_shared(label, self.classes_[0] if self.shared_label is not None
+                               else None)
             try:
                 known = label in number
             except TypeError:
@@ -409,12 +410,13 @@ class Model:
         is whole on the disk: a failed save (a full disk, say) raises
         OSError naming the file and leaves a file already there as it was."""
         self._check_fitted()
-        write_model_file(file_name("path", path), ModelFile(list(self.phi_samples_), list(self.theta_samples_),
-                                         self.loglik_, self.alpha_, self.beta_,
-                                         self.vocabulary_, self.classes_, self.documents_,
-                                         self.class_topics_, self.doc_class_,
-                                         self.doc_length_, self.word_freq_, self.beta_trace_,
-                                         self.alpha_trace_))
+        write_model_file(file_name("path", path),
+                         ModelFile(list(self.phi_samples_), list(self.theta_samples_),
+                                   self.loglik_, self.alpha_, self.beta_,
+                                   self.vocabulary_, self.classes_, self.documents_,
+                                   self.class_topics_, self.doc_class_,
+                                   self.doc_length_, self.word_freq_, self.beta_trace_,
+                                   self.alpha_trace_))
 
 
 def load(path: str) -> Model:
