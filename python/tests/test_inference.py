@@ -141,3 +141,49 @@ def test_threads_the_system_refuses_are_done_without():
                            capture_output=True, text=True, timeout=120, env=os.environ)
     assert child.returncode == 0, child.stderr
     assert child.stdout.split() == ["same", "True"]
+
+
+@pytest.mark.parametrize("method, labelled, passes", [
+    ("transform", True, 1), ("transform", False, 2), ("predict_proba", False, 1),
+    ("score", True, 1), ("perplexity", False, 1)])
+def test_progress_counts_every_document(fitted, method, labelled, passes):  # noqa: F811
+    model, docs, labels = fitted
+    seen = []
+    arguments = (docs, labels) if labelled else (docs,)
+    quiet = getattr(model, method)(*arguments)
+    followed = getattr(model, method)(*arguments, progress=seen.append)
+    assert_same_bits(followed, quiet, f"{method} with progress")
+    total = passes * len(docs)
+    assert seen and seen[-1] == velmora.DocumentsDone(total, total), seen
+    assert all(p.total == total for p in seen)
+    assert [p.done for p in seen] == sorted({p.done for p in seen}), "done went back or repeated"
+
+
+def test_progress_bar_gives_the_same_bits(fitted):  # noqa: F811
+    model, docs, labels = fitted
+    assert_same_bits(model.transform(docs, progress=True), model.transform(docs),
+                     "transform with a progress bar")
+
+
+class Enough(Exception):
+    pass
+
+
+def test_an_exception_of_the_progress_callable_stops_the_call(fitted):  # noqa: F811
+    model, _, _ = fitted
+    rng = np.random.default_rng(5)
+    # Minutes of fold-in, uninterrupted.
+    documents = scipy.sparse.csr_matrix(
+        rng.multinomial(300, np.full(len(model.vocabulary_), 1 / len(model.vocabulary_)),
+                        size=20000))
+    seen = []
+
+    def stop_at_once(progress):
+        seen.append(progress)
+        raise Enough()
+
+    with pytest.raises(Enough):
+        model.transform(documents, burnin=200, samples=200, progress=stop_at_once)
+    assert len(seen) == 1 and seen[0].done < seen[0].total, seen
+    # The model is usable afterwards.
+    assert model.transform(documents[:2]).shape == (2, model.phi_.shape[1])

@@ -13,7 +13,7 @@ from ._arrays import fit_arrays, index_array
 from ._checks import INT_MAX, UINT64_MAX, choice, file_name, flag, integer, sequence
 from ._corpus import classes_of, is_shared, new_tokens_of, tokens_of
 from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
-from ._progress import Iteration
+from ._progress import Iteration, document_callables
 
 
 # The inference's options: the smallest value of each, and the seed's
@@ -333,22 +333,26 @@ class Model:
 
     def _analyse(self, documents: Any, labels: Optional[Sequence[Any]], with_topics: bool,
                  burnin: int, samples: int, particles: int, rejuvenated: int,
-                 prior: Optional[str], seed: int, threads: int) -> dict:
+                 prior: Optional[str], seed: int, threads: int, progress: Any) -> dict:
         options = _inference_options(burnin=burnin, samples=samples, particles=particles,
                                      rejuvenated=rejuvenated, seed=seed, threads=threads)
         if prior is not None:
             choice("prior", prior, ("training", "uniform"))
+        on_documents, finish = document_callables(progress, self.logger)
         ws, ds, dc = self._new_documents(documents, labels)
         if prior is None:
             prior = "training" if self.doc_class_ is not None else "uniform"
-        return _velmora.analyse(self._inference_model(), ws, ds, dc, with_topics,
-                                options["burnin"], options["samples"], options["particles"],
-                                options["rejuvenated"], prior, options["seed"],
-                                options["threads"])
+        try:
+            return _velmora.analyse(self._inference_model(), ws, ds, dc, with_topics,
+                                    options["burnin"], options["samples"],
+                                    options["particles"], options["rejuvenated"], prior,
+                                    options["seed"], options["threads"], on_documents)
+        finally:
+            finish()
 
     def transform(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
                   burnin: int = 20, samples: int = 20, seed: int = 1,
-                  threads: int = 1) -> np.ndarray:
+                  threads: int = 1, progress: Any = None) -> np.ndarray:
         """The topic proportions of new documents, ND-by-NT (0 outside each
         document's open topics), by Gibbs sampling of their tokens with the
         model's word distributions held fixed (fold-in): per document and
@@ -356,20 +360,30 @@ class Model:
         sweeps, averaged. Documents are taken as by :meth:`fit`; words the
         model does not know are dropped. Without labels, each document's
         class is first predicted (:meth:`predict`). The same model,
-        documents and seed give the same bits."""
+        documents and seed give the same bits.
+
+        ``progress=True`` shows a tqdm bar of the documents done (a log line
+        every tenth without tqdm), or give a callable that takes a
+        :class:`velmora.DocumentsDone`, as every inference method does; an
+        exception it raises stops the call and comes out of it, as Ctrl-C's
+        KeyboardInterrupt does."""
         if labels is None:
             return self._analyse(documents, None, True, burnin, samples, 20, 10, None, seed,
-                                 threads)["topics"]["doc_topic"]
+                                 threads, progress)["topics"]["doc_topic"]
         options = _inference_options(burnin=burnin, samples=samples, seed=seed,
                                      threads=threads)
+        on_documents, finish = document_callables(progress, self.logger)
         ws, ds, dc = self._new_documents(documents, labels)
-        return _velmora.infer(self._inference_model(), ws, ds, dc, options["burnin"],
-                              options["samples"], options["seed"],
-                              options["threads"])["doc_topic"]
+        try:
+            return _velmora.infer(self._inference_model(), ws, ds, dc, options["burnin"],
+                                  options["samples"], options["seed"], options["threads"],
+                                  on_documents)["doc_topic"]
+        finally:
+            finish()
 
     def predict_proba(self, documents: Any, *, prior: Optional[str] = None,
                       particles: int = 20, rejuvenated: int = 10, seed: int = 1,
-                      threads: int = 1) -> np.ndarray:
+                      threads: int = 1, progress: Any = None) -> np.ndarray:
         """Each document's posterior over the classes, ND-by-NC (columns in
         the order of ``classes_``): p(document | class) by the left-to-right
         held-out estimator (``particles`` particles, ``rejuvenated`` earlier
@@ -377,7 +391,7 @@ class Model:
         shares of the training documents, the default where the model knows
         them) or ``'uniform'``."""
         return self._analyse(documents, None, False, 20, 20, particles, rejuvenated, prior,
-                             seed, threads)["posterior"]
+                             seed, threads, progress)["posterior"]
 
     def predict(self, documents: Any, **options: Any) -> np.ndarray:
         """Each document's most probable class label (options as for
@@ -387,12 +401,12 @@ class Model:
 
     def score(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
               particles: int = 20, rejuvenated: int = 10, seed: int = 1,
-              threads: int = 1) -> float:
+              threads: int = 1, progress: Any = None) -> float:
         """The held-out log-likelihood of the documents (higher is better),
         summed over them: under each document's class where labels are given,
         else the mixture over the classes weighted by their prior."""
         return float(self._analyse(documents, labels, False, 20, 20, particles, rejuvenated,
-                                   None, seed, threads)["total_loglik"])
+                                   None, seed, threads, progress)["total_loglik"])
 
     def perplexity(self, documents: Any, labels: Optional[Sequence[Any]] = None,
                    **options: Any) -> float:

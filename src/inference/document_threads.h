@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "inference/document_count.h"
 #include "inference/stop_request.h"
 
 namespace velmora::inference {
@@ -20,10 +21,12 @@ namespace velmora::inference {
 // Calls work(d, scratch) for each d in 0..count-1, on up to `threads`
 // threads, each with a Scratch of its own. The first exception a call
 // throws is thrown again once every thread has stopped; a raised stop
-// (null: none) is CallStopped, found before the next document. Fewer
-// threads run where the system gives no more.
+// (null: none) is CallStopped, found before the next document; each
+// document done is counted in done (null: not counted). Fewer threads run
+// where the system gives no more.
 template <typename Scratch, typename Work>
-void forEachDocument(std::size_t count, int threads, const StopRequest* stop, Work work) {
+void forEachDocument(std::size_t count, int threads, const StopRequest* stop, DocumentCount* done,
+                     Work work) {
   constexpr std::size_t kChunk = 8;
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
@@ -38,6 +41,7 @@ void forEachDocument(std::size_t count, int threads, const StopRequest* stop, Wo
         for (std::size_t d = begin; d < std::min(count, begin + kChunk); ++d) {
           throwIfStopped(stop);
           work(d, scratch);
+          countDocument(done);
         }
       }
     } catch (...) {

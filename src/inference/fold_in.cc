@@ -121,6 +121,7 @@ InferResult infer(const FittedModel& model, const std::vector<NewDocument>& docu
   result.knownTokens.assign(documents.size(), 0);
   result.unknownTokens.assign(documents.size(), 0);
   forEachDocument<FoldInScratch>(documents.size(), options.threads, options.stop,
+                                 options.documentsDone,
                                  [&](std::size_t d, FoldInScratch& scratch) {
                                    foldInDocument(model, layouts, documents[d], d, options,
                                                   result, scratch);

@@ -1,7 +1,5 @@
 #include "python/call_watch.h"
 
-#include <pybind11/pybind11.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -14,7 +12,7 @@ namespace py = pybind11;
 namespace velmora::python {
 namespace {
 
-constexpr std::chrono::milliseconds kSignalLook{50};
+constexpr std::chrono::milliseconds kLookEvery{50};
 
 // The call's end, as its thread tells the watching one.
 struct Finish {
@@ -24,35 +22,73 @@ struct Finish {
   std::exception_ptr failure;
 };
 
+// What the watching thread sees of the call, the GIL held.
+class Watcher {
+ public:
+  Watcher(const py::object& progress, long long total) : progress_(progress), total_(total) {}
+
+  // A pending signal, else the progress callable if the count has moved;
+  // either's exception is kept and raises stop.
+  void look(inference::StopRequest& stop, const inference::DocumentCount& count) {
+    if (raised_) return;
+    if (PyErr_CheckSignals() != 0) {
+      raised_.emplace();  // takes the pending exception
+    } else {
+      report(count.done());
+    }
+    if (raised_) stop.raise();
+  }
+
+  void report(long long done) {
+    if (raised_ || progress_.is_none() || done == reported_) return;
+    reported_ = done;
+    try {
+      progress_(done, total_);
+    } catch (py::error_already_set& error) {
+      raised_.emplace(std::move(error));
+    }
+  }
+
+  void throwIfRaised() {
+    if (raised_) throw std::move(*raised_);
+  }
+
+ private:
+  const py::object& progress_;
+  long long total_;
+  long long reported_ = 0;
+  std::optional<py::error_already_set> raised_;
+};
+
 // With the GIL released: waits for the call's end, taking the GIL every
-// kSignalLook to look for a signal, and raises stop at the first.
-void watch(Finish& finish, inference::StopRequest& stop,
-           std::optional<py::error_already_set>& signal) {
+// kLookEvery for the watcher.
+void waitFor(Finish& finish, Watcher& watcher, inference::StopRequest& stop,
+             const inference::DocumentCount& count) {
   std::unique_lock<std::mutex> hold(finish.lock);
-  while (!finish.ended.wait_for(hold, kSignalLook, [&] { return finish.done; })) {
-    if (signal) continue;
+  while (!finish.ended.wait_for(hold, kLookEvery, [&] { return finish.done; })) {
     hold.unlock();
     {
       py::gil_scoped_acquire gil;
-      if (PyErr_CheckSignals() != 0) signal.emplace();  // takes the pending exception
+      watcher.look(stop, count);
     }
-    if (signal) stop.raise();
     hold.lock();
   }
 }
 
 }  // namespace
 
-void runWatched(const std::function<void(const inference::StopRequest* stop)>& call) {
+void runWatched(const std::function<void(const CallControls& controls)>& call,
+                const py::object& progress, long long total) {
   inference::StopRequest stop;
+  inference::DocumentCount count;
   Finish finish;
-  std::optional<py::error_already_set> signal;
+  Watcher watcher(progress, total);
   {
     py::gil_scoped_release released;
     std::thread worker([&] {
       std::exception_ptr failure;
       try {
-        call(&stop);
+        call(CallControls{&stop, &count});
       } catch (...) {
         failure = std::current_exception();
       }
@@ -61,11 +97,13 @@ void runWatched(const std::function<void(const inference::StopRequest* stop)>& c
       finish.done = true;
       finish.ended.notify_one();
     });
-    watch(finish, stop, signal);
+    waitFor(finish, watcher, stop, count);
     worker.join();
   }
-  if (signal) throw std::move(*signal);
+  watcher.throwIfRaised();
   if (finish.failure) std::rethrow_exception(finish.failure);
+  watcher.report(count.done());
+  watcher.throwIfRaised();
 }
 
 }  // namespace velmora::python

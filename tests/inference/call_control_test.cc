@@ -1,6 +1,8 @@
-// Stopping a call: once the caller's StopRequest is raised, every call of
-// the inference throws CallStopped instead of giving a result, on one
-// thread or several; a request that is never raised changes no bit.
+// What a caller controls of a call under way. Stopping: once the caller's
+// StopRequest is raised, every call of the inference throws CallStopped
+// instead of giving a result, on one thread or several; a request that is
+// never raised changes no bit. Counting: a DocumentCount ends at the
+// documents times the call's passes over them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,42 +16,49 @@
 namespace velmora::inference {
 namespace {
 
-// What each call gives, as doubles to compare bit for bit.
-using Call = std::function<std::vector<double>(const PlantedCorpus&, const StopRequest*, int)>;
+// The caller's controls, either of which may be null.
+struct Controls {
+  const StopRequest* stop = nullptr;
+  DocumentCount* done = nullptr;
+};
 
-std::vector<double> inferCall(const PlantedCorpus& corpus, const StopRequest* stop, int threads) {
+// What each call gives, as doubles to compare bit for bit.
+using Call = std::function<std::vector<double>(const PlantedCorpus&, Controls, int)>;
+
+std::vector<double> inferCall(const PlantedCorpus& corpus, Controls controls, int threads) {
   InferOptions options;
   options.threads = threads;
-  options.stop = stop;
+  options.stop = controls.stop;
+  options.documentsDone = controls.done;
   return infer(corpus.truth, corpus.documents, options).docTopic;
 }
 
-std::vector<double> heldOutCall(const PlantedCorpus& corpus, const StopRequest* stop,
-                                int threads) {
+std::vector<double> heldOutCall(const PlantedCorpus& corpus, Controls controls, int threads) {
   HeldOutOptions options;
   options.threads = threads;
-  options.stop = stop;
+  options.stop = controls.stop;
+  options.documentsDone = controls.done;
   return heldOutLoglik(corpus.truth, corpus.documents, options).docLoglik;
 }
 
-std::vector<double> predictCall(const PlantedCorpus& corpus, const StopRequest* stop,
-                                int threads) {
+std::vector<double> predictCall(const PlantedCorpus& corpus, Controls controls, int threads) {
   ClassPredictionOptions options;
   options.prior = ClassPrior::kUniform;
   options.estimator.threads = threads;
-  options.estimator.stop = stop;
+  options.estimator.stop = controls.stop;
+  options.estimator.documentsDone = controls.done;
   return predictClass(corpus.truth, corpus.documents, options).posterior;
 }
 
 // Without labels, so that the fold-in follows the prediction.
-std::vector<double> analyseCall(const PlantedCorpus& corpus, const StopRequest* stop,
-                                int threads) {
+std::vector<double> analyseCall(const PlantedCorpus& corpus, Controls controls, int threads) {
   std::vector<NewDocument> unlabelled = corpus.documents;
   for (NewDocument& document : unlabelled) document.label = kUnknownClass;
   AnalysisOptions options;
   options.prediction.prior = ClassPrior::kUniform;
   options.prediction.estimator.threads = options.foldIn.threads = threads;
-  options.prediction.estimator.stop = options.foldIn.stop = stop;
+  options.prediction.estimator.stop = options.foldIn.stop = controls.stop;
+  options.prediction.estimator.documentsDone = options.foldIn.documentsDone = controls.done;
   const DocumentAnalysis analysis = analyseDocuments(corpus.truth, unlabelled, options);
   std::vector<double> values = analysis.docLoglik;
   values.insert(values.end(), analysis.topics.docTopic.begin(), analysis.topics.docTopic.end());
@@ -59,11 +68,12 @@ std::vector<double> analyseCall(const PlantedCorpus& corpus, const StopRequest* 
 struct NamedCall {
   std::string name;
   Call call;
+  int passes;  // over the documents
 };
 
 std::vector<NamedCall> calls() {
-  return {{"infer", inferCall}, {"heldOutLoglik", heldOutCall},
-          {"predictClass", predictCall}, {"analyseDocuments", analyseCall}};
+  return {{"infer", inferCall, 1}, {"heldOutLoglik", heldOutCall, 1},
+          {"predictClass", predictCall, 1}, {"analyseDocuments", analyseCall, 2}};
 }
 
 PlantedCorpus smallCorpus() {
@@ -79,7 +89,7 @@ TEST(StopRequest, ARaisedRequestStopsEveryCall) {
   stop.raise();
   for (const NamedCall& named : calls())
     for (int threads : {1, 3})
-      EXPECT_THROW(named.call(corpus, &stop, threads), CallStopped)
+      EXPECT_THROW(named.call(corpus, {&stop, nullptr}, threads), CallStopped)
           << named.name << " on " << threads << " threads";
 }
 
@@ -87,16 +97,28 @@ TEST(StopRequest, ARequestNeverRaisedChangesNoBit) {
   const PlantedCorpus corpus = smallCorpus();
   StopRequest stop;
   for (const NamedCall& named : calls()) {
-    const std::vector<double> alone = named.call(corpus, nullptr, 1);
+    const std::vector<double> alone = named.call(corpus, {}, 1);
     ASSERT_FALSE(alone.empty()) << named.name;
     for (int threads : {1, 3}) {
-      const std::vector<double> watched = named.call(corpus, &stop, threads);
+      DocumentCount done;
+      const std::vector<double> watched = named.call(corpus, {&stop, &done}, threads);
       ASSERT_EQ(watched.size(), alone.size()) << named.name;
       for (std::size_t i = 0; i < alone.size(); ++i)
         ASSERT_EQ(std::memcmp(&watched[i], &alone[i], sizeof(double)), 0)
             << named.name << " on " << threads << " threads, entry " << i;
     }
   }
+}
+
+TEST(DocumentCount, EveryDocumentOfEveryPassIsCounted) {
+  const PlantedCorpus corpus = smallCorpus();
+  const auto ND = static_cast<long long>(corpus.documents.size());
+  for (const NamedCall& named : calls())
+    for (int threads : {1, 3}) {
+      DocumentCount done;
+      named.call(corpus, {nullptr, &done}, threads);
+      EXPECT_EQ(done.done(), named.passes * ND) << named.name << " on " << threads << " threads";
+    }
 }
 
 }  // namespace
