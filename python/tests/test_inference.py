@@ -116,28 +116,33 @@ def test_inference_needs_a_fitted_model():
         velmora.Model().transform([["a"]])
 
 
-# A child process: transform on one thread, then, with its address space
-# limited to a little more than it uses, on a thousand (whose stacks cannot
-# all be mapped); says whether the two gave the same bits.
+# A child process: with its address space limited to a little more than it
+# uses, transform on a thousand threads (whose stacks cannot all be
+# mapped), then without the limit on one; says whether the two gave the
+# same bits. With a few MB to spare not even the call's own thread can be
+# had; with a few hundred, some of its helpers start and the rest do not.
 MORE_THREADS_THAN_THE_SYSTEM_GIVES = """
-import resource
+import resource, sys
 import numpy as np
 import velmora
 docs = [["a", "b", "c"] * 5, ["c", "d"] * 5] * 10
 model = velmora.Model(shared_topics=2, class_topics=1, burnin=2, samples=2, lag=1,
-                      seed=1).fit(docs, ["x", "y"] * 10)
+                      seed=1, threads=1).fit(docs, ["x", "y"] * 10)
 new = [["a", "d", "c"]] * 8000
-alone = model.transform(new, ["x"] * 8000, threads=1)
 with open("/proc/self/statm") as statm:
     size = int(statm.read().split()[0]) * resource.getpagesize()
-resource.setrlimit(resource.RLIMIT_AS, (size + 300 * 2**20, resource.RLIM_INFINITY))
+resource.setrlimit(resource.RLIMIT_AS, (size + int(sys.argv[1]) * 2**20, resource.RLIM_INFINITY))
 many = model.transform(new, ["x"] * 8000, threads=1000)
+resource.setrlimit(resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+alone = model.transform(new, ["x"] * 8000, threads=1)
 print("same", bool((many.view(np.uint64) == alone.view(np.uint64)).all()))
 """
 
 
-def test_threads_the_system_refuses_are_done_without():
-    child = subprocess.run([sys.executable, "-c", MORE_THREADS_THAN_THE_SYSTEM_GIVES],
+@pytest.mark.parametrize("spare_megabytes", [4, 300])
+def test_threads_the_system_refuses_are_done_without(spare_megabytes):
+    child = subprocess.run([sys.executable, "-c", MORE_THREADS_THAN_THE_SYSTEM_GIVES,
+                            str(spare_megabytes)],
                            capture_output=True, text=True, timeout=120, env=os.environ)
     assert child.returncode == 0, child.stderr
     assert child.stdout.split() == ["same", "True"]

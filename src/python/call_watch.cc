@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace py = pybind11;
@@ -83,22 +84,30 @@ void runWatched(const std::function<void(const CallControls& controls)>& call,
   inference::DocumentCount count;
   Finish finish;
   Watcher watcher(progress, total);
+  auto work = [&] {
+    std::exception_ptr failure;
+    try {
+      call(CallControls{&stop, &count});
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    std::lock_guard<std::mutex> hold(finish.lock);
+    finish.failure = failure;
+    finish.done = true;
+    finish.ended.notify_one();
+  };
   {
     py::gil_scoped_release released;
-    std::thread worker([&] {
-      std::exception_ptr failure;
-      try {
-        call(CallControls{&stop, &count});
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      std::lock_guard<std::mutex> hold(finish.lock);
-      finish.failure = failure;
-      finish.done = true;
-      finish.ended.notify_one();
-    });
-    waitFor(finish, watcher, stop, count);
-    worker.join();
+    std::optional<std::thread> worker;
+    try {
+      worker.emplace(work);
+    } catch (const std::system_error&) {
+      work();  // no thread to spare: the call runs here, unwatched
+    }
+    if (worker) {
+      waitFor(finish, watcher, stop, count);
+      worker->join();
+    }
   }
   watcher.throwIfRaised();
   if (finish.failure) std::rethrow_exception(finish.failure);

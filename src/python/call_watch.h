@@ -4,7 +4,8 @@
 // for a pending signal and to hand the progress callable the documents
 // done. A signal's Python exception (KeyboardInterrupt for SIGINT), or one
 // the callable raises, raises the call's StopRequest, and is raised here
-// once the call has stopped and given back its memory.
+// once the call has stopped and given back its memory. Where the system
+// gives no thread, the call runs on the caller's, unwatched.
 #pragma once
 
 #include <pybind11/pybind11.h>
