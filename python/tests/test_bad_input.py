@@ -253,6 +253,16 @@ ARGUMENT_CASES = {
         "reestimate_alpha must be True or False, not 'no'"),
     "fit_arrays keep_mean of 2": (
         lambda: velmora.fit_arrays(**GOOD, keep_mean=2), "keep_mean must be True or False"),
+    "fit_arrays beta beyond a double": (
+        lambda: velmora.fit_arrays(**with_(beta=10**400)),
+        "beta is a number too large for a double"),
+    "Model beta beyond a double": (lambda: velmora.Model(beta=10**400).fit(DOCS),
+                                   "beta is a number too large for a double"),
+    "Model alpha beyond a double": (lambda: velmora.Model(alpha=10**400).fit(DOCS),
+                                    "alpha must be a positive number"),
+    "Model shared_label of a list": (
+        lambda: velmora.Model(shared_label=["x"]).fit(DOCS, ["x", "y", "y"]),
+        "shared_label must be a label (hashable), not ['x']"),
     "fit_arrays logger of text": (
         lambda: velmora.fit_arrays(**GOOD, verbose=True, logger="velmora"),
         "logger must be a logging.Logger or None, not 'velmora'"),

@@ -37,7 +37,10 @@ def number(name: str, value: Any) -> float:
     """value as a float; its range is the core's to check."""
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):
         raise ValueError(f"{name} must be a number, not {value!r}")
-    return float(value)
+    try:
+        return float(value)
+    except OverflowError:
+        raise ValueError(f"{name} is a number too large for a double") from None
 
 
 def flag(name: str, value: Any) -> bool:

@@ -31,6 +31,16 @@ def _inference_options(**options: Any) -> dict:
     return checked
 
 
+def _is_positive_number(value: Any) -> bool:
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):
+        return False
+    try:
+        value = float(value)
+    except OverflowError:
+        return False
+    return value > 0 and np.isfinite(value)
+
+
 def _mean(samples: Sequence[np.ndarray]) -> np.ndarray:
     """The samples summed in sample order and divided by their number, as the
     tool's means are."""
@@ -177,8 +187,7 @@ class Model:
                 f"optimize_every={self.optimize_every!r})")
 
     def _check_parameters(self) -> None:
-        if isinstance(self.alpha, (bool, np.bool_)) or not isinstance(self.alpha, numbers.Real) \
-                or not (self.alpha > 0 and np.isfinite(self.alpha)):
+        if not _is_positive_number(self.alpha):
             raise ValueError(f"alpha must be a positive number, not {self.alpha!r}")
         for name in ("samples", "lag"):
             value = getattr(self, name)
@@ -193,6 +202,11 @@ class Model:
         for name in ("fixed_alpha", "fixed_beta", "verbose"):
             flag(name, getattr(self, name))
         choice("store_samples", self.store_samples, ("all", "mean"))
+        try:
+            hash(self.shared_label)
+        except TypeError:
+            raise ValueError(f"shared_label must be a label (hashable), "
+                             f"not {self.shared_label!r}") from None
         if self.sampler == "sparse" and self.alpha_step == "defined" and not self.fixed_alpha:
             raise ValueError("alpha_step='defined': the sparse sampler re-estimates alpha by "
                              "the minka step only; choose alpha_step='minka' or fixed_alpha=True")
