@@ -59,7 +59,8 @@ function(velmora_add_python_module)
     src/python/run_watch.cc
     src/python/numpy_results.cc
     src/python/inference_calls.cc
-    src/python/model_file_call.cc)
+    src/python/model_file_call.cc
+    src/python/call_watch.cc)
 endfunction()
 velmora_add_python_module()
 target_link_libraries(velmora_python PRIVATE velmora_inference velmora_core

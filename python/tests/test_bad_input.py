@@ -8,6 +8,7 @@ import pytest
 import scipy.sparse
 
 import velmora
+from conftest import assert_same_bits
 
 GOOD = dict(ws=[0, 1, 0, 2, 3, 2, 3, 1], ds=[0, 0, 0, 1, 1, 2, 2, 2], dc=[0, 1, 1], tc=[2, 1],
             nw=4, nd=3, alpha=[[0.5, 0.5, 0.0], [0.5, 0.5, 0.5]], beta=0.1, n=4, ns=2, lag=2,
@@ -129,6 +130,7 @@ def test_model_fit_refuses(name):
 
 PARAMETER_CASES = {
     "NaN alpha": (dict(alpha=math.nan), "alpha must be a positive number"),
+    "boolean alpha": (dict(alpha=True), "alpha must be a positive number, not True"),
     "no samples": (dict(samples=0), "samples must be a whole number of 1 or more"),
     "a class without a count": (dict(class_topics={"x": 2}),
                                 "class_topics has no entry for the label 'y'"),
@@ -223,6 +225,232 @@ def test_random_malformed_documents_raise_value_error():
         try:
             velmora.Model(shared_topics=int(rng.integers(0, 3)), class_topics=1, burnin=2,
                           samples=1, lag=1).fit(documents, doc_labels, vocabulary=vocabulary)
+            outcomes["results"] += 1
+        except ValueError:
+            outcomes["refused"] += 1
+    assert outcomes["results"] > 0 and outcomes["refused"] > 0, outcomes
+
+
+# Arguments of the wrong type or beyond what the compiled module can take,
+# for every public function: each is refused in the package's words,
+# naming the argument, before anything is converted (a pybind11 "incompatible
+# function arguments" or an integer cast's OverflowError would fail).
+ARGUMENT_CASES = {
+    "fit_arrays alpha_rule of a number": (
+        lambda: velmora.fit_arrays(**GOOD, alpha_rule=3),
+        "alpha_rule must be 'joint' or 'per-class', not 3"),
+    "fit_arrays alpha_step of a number": (
+        lambda: velmora.fit_arrays(**GOOD, alpha_step=2),
+        "alpha_step must be 'defined' or 'minka', not 2"),
+    "fit_arrays seed beyond int": (
+        lambda: velmora.fit_arrays(**with_(seed=2**70)),
+        "seed = 1180591620717411303424 is outside the int range"),
+    "fit_arrays partitions beyond int": (
+        lambda: velmora.fit_arrays(**GOOD, sampler="sparse", partitions=2**40),
+        "partitions = 1099511627776 is outside the int range"),
+    "fit_arrays flag of text": (
+        lambda: velmora.fit_arrays(**GOOD, reestimate_alpha="no"),
+        "reestimate_alpha must be True or False, not 'no'"),
+    "fit_arrays keep_mean of 2": (
+        lambda: velmora.fit_arrays(**GOOD, keep_mean=2), "keep_mean must be True or False"),
+    "fit_arrays beta beyond a double": (
+        lambda: velmora.fit_arrays(**with_(beta=10**400)),
+        "beta is a number too large for a double"),
+    "Model beta beyond a double": (lambda: velmora.Model(beta=10**400).fit(DOCS),
+                                   "beta is a number too large for a double"),
+    "Model alpha beyond a double": (lambda: velmora.Model(alpha=10**400).fit(DOCS),
+                                    "alpha must be a positive number"),
+    "Model shared_label of a list": (
+        lambda: velmora.Model(shared_label=["x"]).fit(DOCS, ["x", "y", "y"]),
+        "shared_label must be a label (hashable), not ['x']"),
+    "fit_arrays logger of text": (
+        lambda: velmora.fit_arrays(**GOOD, verbose=True, logger="velmora"),
+        "logger must be a logging.Logger or None, not 'velmora'"),
+    "Model alpha_rule of a number": (
+        lambda: velmora.Model(alpha_rule=3, burnin=2).fit(DOCS),
+        "alpha_rule must be 'joint' or 'per-class', not 3"),
+    "Model burnin beyond int": (
+        lambda: velmora.Model(burnin=2**70).fit(DOCS),
+        "burnin = 1180591620717411303424 is outside the int range"),
+    "Model seed of text": (lambda: velmora.Model(seed="1").fit(DOCS),
+                           "seed must be an integer, not '1'"),
+    "Model fixed_alpha of text": (lambda: velmora.Model(fixed_alpha="no").fit(DOCS),
+                                  "fixed_alpha must be True or False, not 'no'"),
+    "Model threads of a fraction": (lambda: velmora.Model(threads=1.5).fit(DOCS),
+                                    "threads must be an integer, not 1.5"),
+    "Model shared_topics beyond int": (
+        lambda: velmora.Model(shared_topics=2**40).fit(DOCS),
+        "the topics of class '-' must be a whole number of 0 or more, not 1099511627776"),
+    "Model topics beyond int in all": (
+        lambda: velmora.Model(shared_topics=2**30, class_topics=2**30).fit(DOCS, ["x"] * 3),
+        "the classes have 2147483648 topics in all, more than the int range"),
+    "fit documents of a number": (lambda: velmora.Model().fit(5),
+                                  "documents must be a sequence of token lists"),
+    "fit documents of text": (lambda: velmora.Model().fit("a b c"),
+                              "documents must be a sequence of token lists (or a scipy.sparse "
+                              "matrix), not str"),
+    "fit labels of a number": (lambda: velmora.Model().fit(DOCS, 5),
+                               "labels must be a sequence of labels, one per document, not int"),
+    "fit labels of text": (lambda: velmora.Model().fit(DOCS, "xyy"),
+                           "labels must be a sequence of labels, one per document, not str"),
+    "fit vocabulary of a number": (lambda: velmora.Model().fit(DOCS, vocabulary=5),
+                                   "vocabulary must be a sequence of words, not int"),
+    "fit vocabulary with a word twice": (
+        lambda: velmora.Model().fit(DOCS, vocabulary=["a", "b", "a", "c"]),
+        "vocabulary[2] = 'a' is vocabulary[0] again"),
+    "fit vocabulary of lists": (lambda: velmora.Model().fit(DOCS, vocabulary=[["a"], "b"]),
+                                "vocabulary[0] = ['a'] is not hashable"),
+    "fit document_names of a number": (lambda: velmora.Model().fit(DOCS, document_names=3),
+                                       "document_names must be a sequence of names, not int"),
+    "fit counts beyond int": (
+        lambda: velmora.Model().fit(scipy.sparse.csr_matrix(np.array([[2**40, 1]]))),
+        "the document-term matrix holds more tokens than the int range"),
+    "fit counts beyond int64": (
+        lambda: velmora.Model().fit(scipy.sparse.csr_matrix(np.array([[1e19, 1.0]]))),
+        "the document-term matrix holds more tokens than the int range"),
+    "fit counts of booleans": (
+        lambda: velmora.Model().fit(scipy.sparse.csr_matrix(np.array([[True, False]]))),
+        "the document-term matrix must hold counts, not bool"),
+    "fit counts of complex numbers": (
+        lambda: velmora.Model().fit(scipy.sparse.csr_matrix(np.array([[1 + 1j, 1]]))),
+        "the document-term matrix must hold counts, not complex128"),
+}
+
+# The same for a fitted model's methods: name -> (call on the model, message).
+METHOD_CASES = {
+    "transform of word id -1": (lambda m: m.transform([[0, -1]]),
+                                "document 0: word id -1 is negative"),
+    "transform of word id -1 with labels": (lambda m: m.transform([[-1]], ["x"]),
+                                            "document 0: word id -1 is negative"),
+    "transform seed beyond 64 bits": (lambda m: m.transform(DOCS, seed=2**70),
+                                      "seed = 1180591620717411303424 is outside "
+                                      "0..18446744073709551615"),
+    "transform negative seed": (lambda m: m.transform(DOCS, ["x", "y", "y"], seed=-1),
+                                "seed = -1 is outside 0..18446744073709551615"),
+    "transform negative burnin": (lambda m: m.transform(DOCS, burnin=-1),
+                                  "burnin = -1 is outside 0..2147483647"),
+    "transform no samples": (lambda m: m.transform(DOCS, ["x", "y", "y"], samples=0),
+                             "samples = 0 is outside 1..2147483647"),
+    "transform samples of text": (lambda m: m.transform(DOCS, samples="2"),
+                                  "samples must be an integer, not '2'"),
+    "transform threads beyond int": (lambda m: m.transform(DOCS, threads=2**31),
+                                     "threads = 2147483648 is outside 1..2147483647"),
+    "transform burnin of a fraction": (lambda m: m.transform(DOCS, burnin=1.5),
+                                       "burnin must be an integer, not 1.5"),
+    "transform labels of a number": (lambda m: m.transform(DOCS, 5),
+                                     "labels must be a sequence of labels"),
+    "transform an unknown label": (lambda m: m.transform(DOCS, ["x", "y", "z"]),
+                                   "labels[2] = 'z' is not a class of the model"),
+    "transform an unhashable label": (lambda m: m.transform(DOCS, ["x", ["y"], "y"]),
+                                      "labels[1] = ['y'] is not a class of the model"),
+    "transform a label of an array": (lambda m: m.transform(DOCS, [np.array(["-", "x"]), "y", "y"]),
+                                      "labels[0] = array(['-', 'x'], dtype='<U1') is not a class"),
+    "transform documents of a number": (lambda m: m.transform(5),
+                                        "documents must be a sequence of token lists"),
+    "transform documents of text": (lambda m: m.transform("a b"),
+                                    "documents must be a sequence of token lists (or a "
+                                    "scipy.sparse matrix), not str"),
+    "transform a matrix of other columns": (
+        lambda m: m.transform(scipy.sparse.csr_matrix(np.ones((2, 5)))),
+        "the model's vocabulary has 3 words but the matrix has 5 columns"),
+    "transform a matrix of a negative count": (
+        lambda m: m.transform(scipy.sparse.csr_matrix(np.array([[1, -1, 0]]))),
+        "the document-term matrix holds a negative count"),
+    "predict_proba prior of a number": (lambda m: m.predict_proba(DOCS, prior=3),
+                                        "prior must be 'training' or 'uniform', not 3"),
+    "predict_proba an unknown prior": (lambda m: m.predict_proba(DOCS, prior="flat"),
+                                       "prior must be 'training' or 'uniform', not 'flat'"),
+    "predict_proba no particles": (lambda m: m.predict_proba(DOCS, particles=0),
+                                   "particles = 0 is outside 1..2147483647"),
+    "predict_proba rejuvenated beyond int": (
+        lambda m: m.predict_proba(DOCS, rejuvenated=2**31),
+        "rejuvenated = 2147483648 is outside 0..2147483647"),
+    "predict particles of text": (lambda m: m.predict(DOCS, particles="many"),
+                                  "particles must be an integer, not 'many'"),
+    "predict of word id -1": (lambda m: m.predict([[2, -1]]),
+                              "document 0: word id -1 is negative"),
+    "score seed beyond 64 bits": (lambda m: m.score(DOCS, seed=2**70),
+                                  "seed = 1180591620717411303424 is outside"),
+    "score negative rejuvenated": (lambda m: m.score(DOCS, ["x", "y", "y"], rejuvenated=-1),
+                                   "rejuvenated = -1 is outside 0..2147483647"),
+    "score labels of text": (lambda m: m.score(DOCS, "xyy"),
+                             "labels must be a sequence of labels"),
+    "perplexity no threads": (lambda m: m.perplexity(DOCS, threads=0),
+                              "threads = 0 is outside 1..2147483647"),
+    "top_words a negative count": (lambda m: m.top_words(0, -3), "n = -3 must be 0 or more"),
+    "top_words a fractional count": (lambda m: m.top_words(0, 1.5),
+                                     "n must be an integer, not 1.5"),
+    "top_words a negative topic": (lambda m: m.top_words(-1), "topic must be a topic number"),
+    "topic_block a fractional topic": (lambda m: m.topic_block(1.5),
+                                       "topic must be a topic number 0..3, not 1.5"),
+    "topic_block a topic of text": (lambda m: m.topic_block("a"),
+                                    "topic must be a topic number 0..3, not 'a'"),
+    "transform progress of text": (lambda m: m.transform(DOCS, progress="yes"),
+                                   "progress must be True, False or a callable, not 'yes'"),
+    "score progress of a number": (lambda m: m.score(DOCS, progress=1),
+                                   "progress must be True, False or a callable, not 1"),
+    "save to a number": (lambda m: m.save(5), "path must be a file name, not 5"),
+    "load a number": (lambda m: velmora.load(5), "path must be a file name, not 5"),
+    "load None": (lambda m: velmora.load(None), "path must be a file name, not None"),
+}
+
+
+@pytest.fixture(scope="module")
+def small_model():
+    return velmora.Model(shared_topics=2, class_topics=1, burnin=2, samples=2, lag=1,
+                         seed=1).fit(DOCS, ["x", "y", "y"])
+
+
+@pytest.mark.parametrize("name", list(ARGUMENT_CASES))
+def test_public_functions_refuse_bad_arguments(name):
+    call, message = ARGUMENT_CASES[name]
+    with pytest.raises(ValueError) as raised:
+        call()
+    assert message in str(raised.value)
+
+
+@pytest.mark.parametrize("name", list(METHOD_CASES))
+def test_fitted_model_methods_refuse_bad_arguments(name, small_model):
+    call, message = METHOD_CASES[name]
+    with pytest.raises(ValueError) as raised:
+        call(small_model)
+    assert message in str(raised.value)
+
+
+def test_words_beyond_the_vocabulary_are_dropped_not_refused(small_model):
+    """An id of NW or more is a word the model does not know, as a string
+    outside its vocabulary is: dropped, as the documented behaviour has it."""
+    known = small_model.transform([[0, 1]], ["x"])
+    with_unknown = small_model.transform([[0, 2**40, 1, "zebra"]], ["x"])
+    assert_same_bits(with_unknown, known, "topics with unknown words dropped")
+
+
+def test_random_malformed_inference_calls_raise_value_error(small_model):
+    """Random arguments for transform, predict_proba and score: results or
+    a ValueError, never another exception nor a crash."""
+    rng = np.random.default_rng(11)
+    junk = [None, "x", -1, 0, 1, 3, 2**31, 2**64, 2**70, 1.5, math.nan, True, np.int64(2),
+            np.uint64(2**63), [], [1]]
+    documents = [DOCS, [["a", -1]], [[0, 1, 2, 3]], [], [["a"], 5], "text", 7,
+                 scipy.sparse.csr_matrix(np.array([[1, 0, 2]])),
+                 scipy.sparse.csr_matrix(np.array([[1.5, 0, 2]])), [[np.int64(-2)]]]
+    labels = [None, ["x", "y", "y"], ["x"], ["z"], [["x"]], "x", 3, [None, "-", ""]]
+    outcomes = {"results": 0, "refused": 0}
+    for _ in range(300):
+        method = ["transform", "predict_proba", "score"][rng.integers(3)]
+        options = {}
+        names = {"transform": ["burnin", "samples", "seed", "threads"],
+                 "predict_proba": ["particles", "rejuvenated", "seed", "threads", "prior"],
+                 "score": ["particles", "rejuvenated", "seed", "threads"]}[method]
+        for name in names:
+            if rng.random() < 0.3:
+                options[name] = junk[rng.integers(len(junk))] if name != "prior" else \
+                    [None, "uniform", "training", 3, "flat"][rng.integers(5)]
+        arguments = [documents[rng.integers(len(documents))]]
+        if method != "predict_proba" and rng.random() < 0.5:
+            arguments.append(labels[rng.integers(len(labels))])
+        try:
+            getattr(small_model, method)(*arguments, **options)
             outcomes["results"] += 1
         except ValueError:
             outcomes["refused"] += 1

@@ -1,6 +1,11 @@
 """transform, predict and score on held-out documents of the planted corpus:
 the planted topics and classes come back, unknown words are dropped, the
-same seed gives the same bits, and a file loaded back gives the same."""
+same seed gives the same bits, and a file loaded back gives the same; more
+threads than the system gives run as fewer."""
+
+import os
+import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -109,3 +114,81 @@ def test_inference_refuses(fitted, call, message):  # noqa: F811
 def test_inference_needs_a_fitted_model():
     with pytest.raises(ValueError, match="not fitted yet"):
         velmora.Model().transform([["a"]])
+
+
+# A child process: with its address space limited to a little more than it
+# uses, transform on a thousand threads (whose stacks cannot all be
+# mapped), then without the limit on one; says whether the two gave the
+# same bits. With a few MB to spare not even the call's own thread can be
+# had; with a few hundred, some of its helpers start and the rest do not.
+MORE_THREADS_THAN_THE_SYSTEM_GIVES = """
+import resource, sys
+import numpy as np
+import velmora
+docs = [["a", "b", "c"] * 5, ["c", "d"] * 5] * 10
+model = velmora.Model(shared_topics=2, class_topics=1, burnin=2, samples=2, lag=1,
+                      seed=1, threads=1).fit(docs, ["x", "y"] * 10)
+new = [["a", "d", "c"]] * 8000
+with open("/proc/self/statm") as statm:
+    size = int(statm.read().split()[0]) * resource.getpagesize()
+resource.setrlimit(resource.RLIMIT_AS, (size + int(sys.argv[1]) * 2**20, resource.RLIM_INFINITY))
+many = model.transform(new, ["x"] * 8000, threads=1000)
+resource.setrlimit(resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+alone = model.transform(new, ["x"] * 8000, threads=1)
+print("same", bool((many.view(np.uint64) == alone.view(np.uint64)).all()))
+"""
+
+
+@pytest.mark.parametrize("spare_megabytes", [4, 300])
+def test_threads_the_system_refuses_are_done_without(spare_megabytes):
+    child = subprocess.run([sys.executable, "-c", MORE_THREADS_THAN_THE_SYSTEM_GIVES,
+                            str(spare_megabytes)],
+                           capture_output=True, text=True, timeout=120, env=os.environ)
+    assert child.returncode == 0, child.stderr
+    assert child.stdout.split() == ["same", "True"]
+
+
+@pytest.mark.parametrize("method, labelled, passes", [
+    ("transform", True, 1), ("transform", False, 2), ("predict_proba", False, 1),
+    ("score", True, 1), ("perplexity", False, 1)])
+def test_progress_counts_every_document(fitted, method, labelled, passes):  # noqa: F811
+    model, docs, labels = fitted
+    seen = []
+    arguments = (docs, labels) if labelled else (docs,)
+    quiet = getattr(model, method)(*arguments)
+    followed = getattr(model, method)(*arguments, progress=seen.append)
+    assert_same_bits(followed, quiet, f"{method} with progress")
+    total = passes * len(docs)
+    assert seen and seen[-1] == velmora.DocumentsDone(total, total), seen
+    assert all(p.total == total for p in seen)
+    assert [p.done for p in seen] == sorted({p.done for p in seen}), "done went back or repeated"
+
+
+def test_progress_bar_gives_the_same_bits(fitted):  # noqa: F811
+    model, docs, labels = fitted
+    assert_same_bits(model.transform(docs, progress=True), model.transform(docs),
+                     "transform with a progress bar")
+
+
+class Enough(Exception):
+    pass
+
+
+def test_an_exception_of_the_progress_callable_stops_the_call(fitted):  # noqa: F811
+    model, _, _ = fitted
+    rng = np.random.default_rng(5)
+    # Minutes of fold-in, uninterrupted.
+    documents = scipy.sparse.csr_matrix(
+        rng.multinomial(300, np.full(len(model.vocabulary_), 1 / len(model.vocabulary_)),
+                        size=20000))
+    seen = []
+
+    def stop_at_once(progress):
+        seen.append(progress)
+        raise Enough()
+
+    with pytest.raises(Enough):
+        model.transform(documents, burnin=200, samples=200, progress=stop_at_once)
+    assert len(seen) == 1 and seen[0].done < seen[0].total, seen
+    # The model is usable afterwards.
+    assert model.transform(documents[:2]).shape == (2, model.phi_.shape[1])

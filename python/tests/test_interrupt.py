@@ -1,6 +1,7 @@
 """Ctrl-C: SIGINT sent to a Python process in the middle of a long fit
 stops it within an iteration with KeyboardInterrupt, gives its memory back
-and leaves the interpreter usable. And the GIL is released during a run."""
+and leaves the interpreter usable; in the middle of a long transform,
+predict or score, within a document. And the GIL is released during a run."""
 
 import json
 import os
@@ -11,10 +12,12 @@ import threading
 import time
 
 import numpy as np
+import pytest
 
 import velmora
 
 CHILD = os.path.join(os.path.dirname(__file__), "interrupted_fit.py")
+INFERENCE_CHILD = os.path.join(os.path.dirname(__file__), "interrupted_inference.py")
 
 
 def test_sigint_stops_a_long_fit():
@@ -47,6 +50,33 @@ def test_sigint_stops_a_long_fit():
     grown = report["during"] - report["before"]
     assert grown > 20e6, report
     assert report["after"] - report["before"] < 0.2 * grown, report
+
+
+@pytest.mark.parametrize("method", ["transform", "predict", "score"])
+def test_sigint_stops_a_long_inference_call(method):
+    child = subprocess.Popen([sys.executable, INFERENCE_CHILD, method], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True, env=os.environ)
+    # Uninterrupted, each call runs for minutes.
+    watchdog = threading.Timer(120, child.kill)
+    watchdog.start()
+    try:
+        assert child.stdout.readline().strip() == "running", child.stderr.read()
+        time.sleep(1.0)
+        sent = time.monotonic()
+        child.send_signal(signal.SIGINT)
+        line = child.stdout.readline()
+        took = time.monotonic() - sent
+        usable = child.stdout.readline().split()
+        child.wait(timeout=60)
+    finally:
+        watchdog.cancel()
+        child.kill()
+    assert line, child.stderr.read()
+    report = json.loads(line)
+    assert report["outcome"] == "KeyboardInterrupt", report
+    assert usable == ["usable", "True"], child.stderr.read()
+    # A document's work is milliseconds; the slack is for a shared machine.
+    assert took < 10.0, took
 
 
 def test_the_gil_is_released_during_a_fit():

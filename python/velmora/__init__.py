@@ -16,8 +16,8 @@ The sampler's report goes to the ``velmora`` logger (INFO) when asked for
 """
 
 from ._arrays import FitResult, fit_arrays
-from ._progress import Iteration
+from ._progress import DocumentsDone, Iteration
 from ._velmora import __version__
 from .model import Model, load
 
-__all__ = ["FitResult", "Iteration", "Model", "fit_arrays", "load", "__version__"]
+__all__ = ["DocumentsDone", "FitResult", "Iteration", "Model", "fit_arrays", "load", "__version__"]

@@ -3,19 +3,15 @@
 from __future__ import annotations
 
 import logging
-import numbers
 from typing import Any, Callable, NamedTuple, Optional, Sequence, Tuple, Union
 
 import numpy as np
 
 from . import _velmora
+from ._checks import INT_MAX, INT_MIN, choice, flag, integer, logger as logger_or_none, number
 from ._progress import Iteration, report_callables
 
 ArrayLike = Union[np.ndarray, Sequence[int]]
-
-_INT_MIN = -(2**31)
-_INT_MAX = 2**31 - 1
-
 
 class FitResult(NamedTuple):
     """The five results of the MATLAB call, and what the run reports besides.
@@ -47,21 +43,6 @@ class FitResult(NamedTuple):
     alpha_total_trace: np.ndarray
 
 
-def _integer(name: str, value: Any) -> int:
-    if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Integral):
-        raise ValueError(f"{name} must be an integer, not {value!r}")
-    value = int(value)
-    if not _INT_MIN <= value <= _INT_MAX:
-        raise ValueError(f"{name} = {value} is outside the int range")
-    return value
-
-
-def _number(name: str, value: Any) -> float:
-    if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):
-        raise ValueError(f"{name} must be a number, not {value!r}")
-    return float(value)
-
-
 def index_array(name: str, values: ArrayLike) -> np.ndarray:
     """values as a contiguous int32 vector, or ValueError naming the argument.
 
@@ -77,7 +58,7 @@ def index_array(name: str, values: ArrayLike) -> np.ndarray:
         raise ValueError(f"{name} must hold integers, not {array.dtype}")
     if array.ndim != 1:
         raise ValueError(f"{name} must be a vector, not an array of shape {array.shape}")
-    if array.size and (array.min() < _INT_MIN or array.max() > _INT_MAX):
+    if array.size and (array.min() < INT_MIN or array.max() > INT_MAX):
         raise ValueError(f"{name} holds a value outside the int range")
     return np.ascontiguousarray(array, dtype=np.int32)
 
@@ -157,7 +138,8 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
     The run releases the GIL. Ctrl-C stops it after the iteration under way
     and raises KeyboardInterrupt, with its memory given back.
 
-    Raises ValueError for arguments of the wrong type and for a call outside
+    Raises ValueError for arguments of the wrong type (or beyond the int
+    range, or an option not among its choices) and for a call outside
     the sampler's domain, with the C++ interface's message (its names:
     tokenWord is ws, tokenDoc ds, docClass dc, classTopics tc, classAlpha
     alpha; N, NS, LAG as here).
@@ -174,29 +156,35 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
     doc_class = index_array("dc", dc)
     class_topics = index_array("tc", tc).tolist()
     vectors = _alpha_vectors(alpha)
-    sizes = {name: _integer(name, value) for name, value in
+    sizes = {name: integer(name, value) for name, value in
              (("nw", nw), ("nd", nd), ("n", n), ("ns", ns), ("lag", lag), ("seed", seed),
               ("threads", threads), ("optimize_after", optimize_after),
               ("optimize_every", optimize_every))}
-    if not isinstance(sampler, str):
-        raise ValueError(f"sampler must be 'exact' or 'sparse', not {sampler!r}")
+    flags = {name: flag(name, value) for name, value in
+             (("reestimate_alpha", reestimate_alpha), ("reestimate_beta", reestimate_beta),
+              ("keep_mean", keep_mean), ("column_major", column_major), ("verbose", verbose))}
+    choice("sampler", sampler, ("exact", "sparse"))
     if alpha_step is None:
         alpha_step = "minka" if sampler == "sparse" else "defined"
+    choice("alpha_step", alpha_step, ("defined", "minka"))
+    choice("alpha_rule", alpha_rule, ("joint", "per-class"))
     if partitions is not None:
-        partitions = _integer("partitions", partitions)
+        partitions = integer("partitions", partitions)
+    beta = number("beta", beta)
     # The run's iterations: N + NS*LAG (with LAG <= 0, N + NS*LAG of the N).
     total = max(0, sizes["n"] + max(sizes["ns"], 0) * sizes["lag"])
-    on_line, on_iteration, finish = report_callables(verbose, progress, logger, total)
+    on_line, on_iteration, finish = report_callables(flags["verbose"], progress,
+                                                     logger_or_none("logger", logger), total)
     try:
         raw = _velmora.fit(
             token_word, token_doc, doc_class, class_topics, sizes["nw"], sizes["nd"],
-            vectors, _number("beta", beta), sizes["n"], sizes["ns"], sizes["lag"],
+            vectors, beta, sizes["n"], sizes["ns"], sizes["lag"],
             sizes["seed"], alpha_rule=alpha_rule, alpha_step=alpha_step,
-            reestimate_alpha=bool(reestimate_alpha), reestimate_beta=bool(reestimate_beta),
+            reestimate_alpha=flags["reestimate_alpha"], reestimate_beta=flags["reestimate_beta"],
             sampler=sampler, threads=sizes["threads"], partitions=partitions,
             optimize_after=sizes["optimize_after"], optimize_every=sizes["optimize_every"],
-            keep_mean=bool(keep_mean),
-            column_major=bool(column_major), on_line=on_line, on_iteration=on_iteration)
+            keep_mean=flags["keep_mean"],
+            column_major=flags["column_major"], on_line=on_line, on_iteration=on_iteration)
     finally:
         finish()
     return FitResult(raw["phi"], raw["theta"], raw["loglik"], raw["alpha"], raw["beta"],

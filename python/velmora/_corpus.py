@@ -9,6 +9,8 @@ from typing import Any, Dict, Hashable, List, Mapping, NamedTuple, Optional, Seq
 
 import numpy as np
 
+from ._checks import INT_MAX, sequence
+
 
 class Tokens(NamedTuple):
     ws: np.ndarray          # word of each token, 0-based
@@ -25,7 +27,8 @@ def _is_sparse(documents: Any) -> bool:
     return scipy.sparse.issparse(documents)
 
 
-def _from_matrix(matrix: Any, vocabulary: Optional[Sequence[Any]]) -> Tokens:
+def _from_matrix(matrix: Any, vocabulary: Optional[Sequence[Any]],
+                 what: str = "vocabulary") -> Tokens:
     """Each row a document, each entry count tokens of its column's word, in
     column order: the order of a docword file sorted by document and word."""
     csr = matrix.tocsr(copy=True)
@@ -39,10 +42,13 @@ def _from_matrix(matrix: Any, vocabulary: Optional[Sequence[Any]]) -> Tokens:
         raise ValueError(f"the document-term matrix must hold counts, not {counts.dtype}")
     if counts.size and counts.min() < 0:
         raise ValueError("the document-term matrix holds a negative count")
+    # Summed as doubles: a bound, which int64 counts could wrap past.
+    if counts.size and np.sum(counts, dtype=np.float64) > INT_MAX:
+        raise ValueError("the document-term matrix holds more tokens than the int range")
     counts = counts.astype(np.int64)
     nd, nw = csr.shape
     if vocabulary is not None and len(vocabulary) != nw:
-        raise ValueError(f"vocabulary has {len(vocabulary)} words but the matrix "
+        raise ValueError(f"{what} has {len(vocabulary)} words but the matrix "
                          f"has {nw} columns")
     rows = np.repeat(np.arange(nd, dtype=np.int64), np.diff(csr.indptr))
     ws = np.repeat(csr.indices.astype(np.int64), counts)
@@ -58,11 +64,31 @@ def _word_kind(token: Any) -> str:
     raise ValueError(f"a token must be a string or an integer word id, not {token!r}")
 
 
+def _document_lists(documents: Any) -> List[Any]:
+    return sequence("documents", documents, "token lists (or a scipy.sparse matrix)")
+
+
+def _vocabulary_list(vocabulary: Optional[Sequence[Any]]) -> Optional[List[Any]]:
+    """The words, each once and hashable (None: not given)."""
+    if vocabulary is None:
+        return None
+    words = sequence("vocabulary", vocabulary, "words")
+    seen: Dict[Any, int] = {}
+    for w, word in enumerate(words):
+        try:
+            first = seen.setdefault(word, w)
+        except TypeError:
+            raise ValueError(f"vocabulary[{w}] = {word!r} is not hashable") from None
+        if first != w:
+            raise ValueError(f"vocabulary[{w}] = {word!r} is vocabulary[{first}] again")
+    return words
+
+
 def _from_lists(documents: Sequence[Sequence[Any]],
                 vocabulary: Optional[Sequence[Any]]) -> Tokens:
     kinds = set()
     lists = []
-    for d, document in enumerate(documents):
+    for d, document in enumerate(_document_lists(documents)):
         if isinstance(document, (str, bytes)) or not hasattr(document, "__iter__"):
             raise ValueError(f"document {d} must be a list of tokens, not {type(document).__name__}")
         tokens = list(document)
@@ -106,6 +132,7 @@ def _from_lists(documents: Sequence[Sequence[Any]],
 def tokens_of(documents: Any, vocabulary: Optional[Sequence[Any]] = None) -> Tokens:
     """The tokens of documents: a scipy.sparse document-term matrix (ND rows,
     NW columns) or a sequence of token lists."""
+    vocabulary = _vocabulary_list(vocabulary)
     if _is_sparse(documents):
         return _from_matrix(documents, vocabulary)
     if isinstance(documents, np.ndarray) and documents.ndim == 2:
@@ -120,10 +147,16 @@ class Classes(NamedTuple):
     alpha: np.ndarray       # NC-by-NT starting alpha
 
 
-def _is_shared(label: Any, shared_label: Optional[Hashable]) -> bool:
-    if shared_label is not None:
-        return label == shared_label
-    return label is None or label == "" or label == "-"
+def is_shared(label: Any, shared_label: Optional[Hashable]) -> bool:
+    """Whether the label names the shared class: shared_label, or where it
+    is None, None, "" or "-". A label that compares as something else than
+    True or False (an array) is no such label."""
+    if shared_label is None:
+        return label is None or (isinstance(label, str) and label in ("", "-"))
+    if isinstance(label, np.ndarray):
+        return False
+    same = label == shared_label
+    return isinstance(same, (bool, np.bool_)) and bool(same)
 
 
 def classes_of(labels: Optional[Sequence[Any]], nd: int, shared_topics: int,
@@ -134,14 +167,14 @@ def classes_of(labels: Optional[Sequence[Any]], nd: int, shared_topics: int,
     block and on its own block, 0 elsewhere."""
     if labels is None:
         labels = [None] * nd
-    labels = list(labels)
+    labels = sequence("labels", labels, "labels, one per document")
     if len(labels) != nd:
         raise ValueError(f"labels has {len(labels)} entries but there are {nd} documents")
     names: List[Any] = [shared_label if shared_label is not None else "-"]
     number: Dict[Any, int] = {}
     dc = np.empty(nd, dtype=np.int64)
     for d, label in enumerate(labels):
-        if _is_shared(label, shared_label):
+        if is_shared(label, shared_label):
             dc[d] = 0
             continue
         try:
@@ -164,9 +197,13 @@ def classes_of(labels: Optional[Sequence[Any]], nd: int, shared_topics: int,
         if unknown:
             raise ValueError(f"class_topics names {unknown[0]!r}, which no document has")
     for c, topics in enumerate(tc):
-        if isinstance(topics, bool) or not isinstance(topics, numbers.Integral) or topics < 0:
+        if isinstance(topics, (bool, np.bool_)) or not isinstance(topics, numbers.Integral) \
+                or not 0 <= topics <= INT_MAX:
             raise ValueError(f"the topics of class {names[c]!r} must be a whole number "
                              f"of 0 or more, not {topics!r}")
+    if sum(int(t) for t in tc) > INT_MAX:
+        raise ValueError(f"the classes have {sum(int(t) for t in tc)} topics in all, "
+                         f"more than the int range")
     ends = np.cumsum(tc)
     vectors = np.zeros((len(tc), int(ends[-1])))
     for c in range(len(tc)):
@@ -179,10 +216,10 @@ def classes_of(labels: Optional[Sequence[Any]], nd: int, shared_topics: int,
 def new_tokens_of(documents: Any, vocabulary: Sequence[Any]) -> Tokens:
     """The tokens of documents given to a fitted model: words by the model's
     vocabulary, -1 for a word it does not know (a string outside it, an id
-    outside 0..NW-1); a matrix must have one column per word of it."""
+    of NW or more; a negative id is refused); a matrix must have one column
+    per word of it."""
     if _is_sparse(documents):
-        tokens = _from_matrix(documents, vocabulary)
-        return tokens
+        return _from_matrix(documents, vocabulary, "the model's vocabulary")
     if isinstance(documents, np.ndarray) and documents.ndim == 2:
         raise ValueError("a document-term matrix must be a scipy.sparse matrix")
     nw = len(vocabulary)
@@ -193,14 +230,16 @@ def new_tokens_of(documents: Any, vocabulary: Sequence[Any]) -> Tokens:
     ids = {} if words_are_ids else {word: w for w, word in enumerate(vocabulary)}
     ws, ds = [], []
     nd = 0
-    for d, document in enumerate(documents):
+    for d, document in enumerate(_document_lists(documents)):
         if isinstance(document, (str, bytes)) or not hasattr(document, "__iter__"):
             raise ValueError(f"document {d} must be a list of tokens, not {type(document).__name__}")
         for token in document:
             if _word_kind(token) == "str":
                 ws.append(ids.get(token, -1))
+            elif int(token) < 0:
+                raise ValueError(f"document {d}: word id {int(token)} is negative")
             else:
-                ws.append(int(token) if 0 <= int(token) < nw else -1)
+                ws.append(int(token) if int(token) < nw else -1)
             ds.append(d)
         nd = d + 1
     return Tokens(np.array(ws, dtype=np.int64), np.array(ds, dtype=np.int64), nd, vocabulary)

@@ -7,8 +7,9 @@ ND-by-1) and MODELFORMAT (1), and to report on it: DOCLENGTH (ND-by-1) and
 WORDFREQ (NW-by-1), the tokens of each document and word, BETATRACE
 (N-by-1) and ALPHATRACE (N-by-NC), the beta and each class's alpha total
 that each burn-in sweep used. Written as MAT version 5, uncompressed,
-through scipy.io; read through the tool's reader (src/modelfile), which
-also reads files re-saved compressed or as version 7.3. A file without TC
+through scipy.io, whole or not at all (_safe_write.py); read through the
+tool's reader (src/modelfile), which also reads files re-saved compressed
+or as version 7.3. A file without TC
 (from an earlier velmora) gives the blocks from the zeros of ALPHAOUT."""
 
 from __future__ import annotations
@@ -18,6 +19,8 @@ import os
 from typing import Any, Dict, List, NamedTuple, Optional, Sequence
 
 import numpy as np
+
+from ._safe_write import write_file_atomically
 
 MODEL_FORMAT = 1
 
@@ -54,6 +57,8 @@ def _text_cell(texts: Sequence[Any]) -> np.ndarray:
 
 
 def write_model_file(path: str, model: ModelFile) -> None:
+    """Writes the model to path, replacing a file there only once the new
+    one is whole on the disk; an OSError names path."""
     import scipy.io
 
     variables: Dict[str, Any] = {
@@ -78,7 +83,8 @@ def write_model_file(path: str, model: ModelFile) -> None:
     if model.alpha_trace is not None:
         variables["ALPHATRACE"] = np.asarray(model.alpha_trace, dtype=np.float64).reshape(
             -1, len(model.classes))
-    scipy.io.savemat(path, variables, format="5", do_compression=False, oned_as="column")
+    write_file_atomically(path, lambda stream: scipy.io.savemat(
+        stream, variables, format="5", do_compression=False, oned_as="column"))
 
 
 def read_model_file(path: str) -> ModelFile:

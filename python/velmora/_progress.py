@@ -1,11 +1,14 @@
 """The sampler's report and progress, as Python sees them: the report's
 lines to a logger, and after each iteration a callable, a tqdm bar where
-tqdm is installed, or a log line every tenth of the run. Silent by default."""
+tqdm is installed, or a log line every tenth of the run; and the same for
+the documents an inference call has done. Silent by default."""
 
 from __future__ import annotations
 
 import logging
 from typing import Any, Callable, NamedTuple, Optional, Tuple, Union
+
+from ._checks import logger as checked_logger
 
 LOGGER = logging.getLogger("velmora")
 
@@ -64,3 +67,59 @@ def report_callables(verbose: bool, progress: Union[bool, Callable[[Iteration], 
         callback(Iteration(*fields))
 
     return on_line, on_iteration, finish
+
+
+class DocumentsDone(NamedTuple):
+    """An inference call as a progress callable sees it, every few tens of
+    milliseconds while the count moves and once at its end."""
+
+    done: int   # the documents done so far (a call of two passes counts both)
+    total: int  # what done is at the end
+
+
+def _document_bar_or_log(logger: logging.Logger) -> Tuple[Callable, Callable[[], None]]:
+    try:
+        from tqdm.auto import tqdm
+    except ImportError:
+        tenths = {"logged": 0}
+
+        def log(progress: DocumentsDone) -> None:
+            tenth = 10 * progress.done // max(1, progress.total)
+            if tenth > tenths["logged"]:
+                tenths["logged"] = tenth
+                logger.info("documents %d/%d", progress.done, progress.total)
+
+        return log, lambda: None
+    bars: list = []
+
+    def advance(progress: DocumentsDone) -> None:
+        if not bars:
+            bars.append(tqdm(total=progress.total, unit="doc", desc="velmora"))
+        bars[0].update(progress.done - bars[0].n)
+
+    def close() -> None:
+        if bars:
+            bars[0].close()
+
+    return advance, close
+
+
+def document_callables(progress: Union[bool, Callable[[DocumentsDone], Any], None],
+                       logger: Optional[logging.Logger] = None
+                       ) -> Tuple[Optional[Callable[[int, int], None]], Callable[[], None]]:
+    """progress for _velmora.infer and analyse (None: nothing to call), and
+    what to call after the call."""
+    finish: Callable[[], None] = lambda: None
+    if progress is None or progress is False:
+        return None, finish
+    if progress is True:
+        callback, finish = _document_bar_or_log(checked_logger("logger", logger) or LOGGER)
+    elif callable(progress):
+        callback = progress
+    else:
+        raise ValueError(f"progress must be True, False or a callable, not {progress!r}")
+
+    def on_documents(done: int, total: int) -> None:
+        callback(DocumentsDone(done, total))
+
+    return on_documents, finish

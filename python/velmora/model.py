@@ -3,15 +3,42 @@
 from __future__ import annotations
 
 import logging
+import numbers
 from typing import Any, Callable, List, Mapping, Optional, Sequence, Tuple, Union
 
 import numpy as np
 
 from . import _velmora
 from ._arrays import fit_arrays, index_array
-from ._corpus import classes_of, new_tokens_of, tokens_of
+from ._checks import INT_MAX, UINT64_MAX, choice, file_name, flag, integer, sequence
+from ._corpus import classes_of, is_shared, new_tokens_of, tokens_of
 from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
-from ._progress import Iteration
+from ._progress import Iteration, document_callables
+
+
+# The inference's options: the smallest value of each, and the seed's
+# range, an unsigned 64-bit number.
+_INFERENCE_LOWEST = {"burnin": 0, "samples": 1, "particles": 1, "rejuvenated": 0, "threads": 1}
+
+
+def _inference_options(**options: Any) -> dict:
+    checked = {}
+    for name, value in options.items():
+        if name == "seed":
+            checked[name] = integer(name, value, 0, UINT64_MAX)
+        else:
+            checked[name] = integer(name, value, _INFERENCE_LOWEST[name], INT_MAX)
+    return checked
+
+
+def _is_positive_number(value: Any) -> bool:
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):
+        return False
+    try:
+        value = float(value)
+    except OverflowError:
+        return False
+    return value > 0 and np.isfinite(value)
 
 
 def _mean(samples: Sequence[np.ndarray]) -> np.ndarray:
@@ -60,7 +87,9 @@ class Model:
     ``verbose=True`` sends the sampler's report to the ``velmora`` logger
     (INFO); ``progress=True`` shows a tqdm bar (where tqdm is installed), or
     give a callable that takes a :class:`velmora.Iteration`. Silent by
-    default. Ctrl-C stops a fit within one iteration (KeyboardInterrupt).
+    default. Ctrl-C stops a fit within one iteration, and the inference
+    (:meth:`transform`, :meth:`predict`, :meth:`score` and the others)
+    within a document (KeyboardInterrupt).
 
     Fitted attributes (after :meth:`fit` or :func:`velmora.load`):
 
@@ -158,15 +187,26 @@ class Model:
                 f"optimize_every={self.optimize_every!r})")
 
     def _check_parameters(self) -> None:
-        if not (isinstance(self.alpha, (int, float)) and self.alpha > 0
-                and np.isfinite(self.alpha)):
+        if not _is_positive_number(self.alpha):
             raise ValueError(f"alpha must be a positive number, not {self.alpha!r}")
         for name in ("samples", "lag"):
             value = getattr(self, name)
             if isinstance(value, bool) or not isinstance(value, (int, np.integer)) or value < 1:
                 raise ValueError(f"{name} must be a whole number of 1 or more, not {value!r}")
-        if self.store_samples not in ("all", "mean"):
-            raise ValueError(f"store_samples must be 'all' or 'mean', not {self.store_samples!r}")
+        # In the Model's names, before fit_arrays checks them in its own.
+        for name in ("burnin", "samples", "lag", "seed", "threads", "optimize_after",
+                     "optimize_every"):
+            integer(name, getattr(self, name))
+        if self.partitions is not None:
+            integer("partitions", self.partitions)
+        for name in ("fixed_alpha", "fixed_beta", "verbose"):
+            flag(name, getattr(self, name))
+        choice("store_samples", self.store_samples, ("all", "mean"))
+        try:
+            hash(self.shared_label)
+        except TypeError:
+            raise ValueError(f"shared_label must be a label (hashable), "
+                             f"not {self.shared_label!r}") from None
         if self.sampler == "sparse" and self.alpha_step == "defined" and not self.fixed_alpha:
             raise ValueError("alpha_step='defined': the sparse sampler re-estimates alpha by "
                              "the minka step only; choose alpha_step='minka' or fixed_alpha=True")
@@ -186,6 +226,8 @@ class Model:
         tokens = tokens_of(documents, vocabulary)
         classes = classes_of(labels, tokens.nd, self.shared_topics, self.class_topics,
                              float(self.alpha), self.shared_label)
+        if document_names is not None:
+            document_names = sequence("document_names", document_names, "names")
         if document_names is not None and len(document_names) != tokens.nd:
             raise ValueError(f"document_names has {len(document_names)} entries but there "
                              f"are {tokens.nd} documents")
@@ -242,20 +284,22 @@ class Model:
         the shared block)."""
         self._check_fitted()
         ends = np.cumsum(self.class_topics_)
-        if not 0 <= topic < ends[-1]:
-            raise ValueError(f"topic {topic} is outside 0..{ends[-1] - 1}")
+        topic = self._topic_number(topic)
         return self.classes_[int(np.searchsorted(ends, topic, side="right"))]
+
+    def _topic_number(self, topic: Any) -> int:
+        nt = int(np.sum(self.class_topics_))
+        if isinstance(topic, (bool, np.bool_)) or not isinstance(topic, (int, np.integer)) \
+                or not 0 <= topic < nt:
+            raise ValueError(f"topic must be a topic number 0..{nt - 1}, not {topic!r}")
+        return int(topic)
 
     def top_words(self, topic: int, n: int = 10) -> List[Tuple[Any, float]]:
         """The n most probable words of a topic (0-based), with their
         probabilities averaged over the samples; ties go to the earlier word."""
         self._check_fitted()
-        nt = self.phi_.shape[1]
-        if isinstance(topic, bool) or not isinstance(topic, (int, np.integer)) \
-                or not 0 <= topic < nt:
-            raise ValueError(f"topic must be a topic number 0..{nt - 1}, not {topic!r}")
-        column = self.phi_[:, topic]
-        order = np.argsort(-column, kind="stable")[:max(0, n)]
+        column = self.phi_[:, self._topic_number(topic)]
+        order = np.argsort(-column, kind="stable")[:integer("n", n, 0, None)]
         return [(self.vocabulary_[w], float(column[w])) for w in order]
 
     # The inference over the fitted model: topics of new documents, their
@@ -275,17 +319,21 @@ class Model:
     def _class_numbers(self, labels: Optional[Sequence[Any]], nd: int) -> np.ndarray:
         if labels is None:
             return np.full(nd, -1, dtype=np.int32)
-        labels = list(labels)
+        labels = sequence("labels", labels, "labels, one per document")
         if len(labels) != nd:
             raise ValueError(f"labels has {len(labels)} entries but there are {nd} documents")
         number = {name: c for c, name in enumerate(self.classes_)}
         classes = np.empty(nd, dtype=np.int32)
         for d, label in enumerate(labels):
-            shared = label == self.classes_[0] if self.shared_label is not None else \
-                label is None or label == "" or label == "-"
+            shared = is_shared(label, self.classes_[0] if self.shared_label is not None
+                               else None)
+            try:
+                known = label in number
+            except TypeError:
+                known = False
             if shared:
                 classes[d] = 0
-            elif label in number:
+            elif known:
                 classes[d] = number[label]
             else:
                 raise ValueError(f"labels[{d}] = {label!r} is not a class of the model")
@@ -299,16 +347,26 @@ class Model:
 
     def _analyse(self, documents: Any, labels: Optional[Sequence[Any]], with_topics: bool,
                  burnin: int, samples: int, particles: int, rejuvenated: int,
-                 prior: Optional[str], seed: int, threads: int) -> dict:
+                 prior: Optional[str], seed: int, threads: int, progress: Any) -> dict:
+        options = _inference_options(burnin=burnin, samples=samples, particles=particles,
+                                     rejuvenated=rejuvenated, seed=seed, threads=threads)
+        if prior is not None:
+            choice("prior", prior, ("training", "uniform"))
+        on_documents, finish = document_callables(progress, self.logger)
         ws, ds, dc = self._new_documents(documents, labels)
         if prior is None:
             prior = "training" if self.doc_class_ is not None else "uniform"
-        return _velmora.analyse(self._inference_model(), ws, ds, dc, with_topics, burnin,
-                                samples, particles, rejuvenated, prior, seed, threads)
+        try:
+            return _velmora.analyse(self._inference_model(), ws, ds, dc, with_topics,
+                                    options["burnin"], options["samples"],
+                                    options["particles"], options["rejuvenated"], prior,
+                                    options["seed"], options["threads"], on_documents)
+        finally:
+            finish()
 
     def transform(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
                   burnin: int = 20, samples: int = 20, seed: int = 1,
-                  threads: int = 1) -> np.ndarray:
+                  threads: int = 1, progress: Any = None) -> np.ndarray:
         """The topic proportions of new documents, ND-by-NT (0 outside each
         document's open topics), by Gibbs sampling of their tokens with the
         model's word distributions held fixed (fold-in): per document and
@@ -316,17 +374,30 @@ class Model:
         sweeps, averaged. Documents are taken as by :meth:`fit`; words the
         model does not know are dropped. Without labels, each document's
         class is first predicted (:meth:`predict`). The same model,
-        documents and seed give the same bits."""
+        documents and seed give the same bits.
+
+        ``progress=True`` shows a tqdm bar of the documents done (a log line
+        every tenth without tqdm), or give a callable that takes a
+        :class:`velmora.DocumentsDone`, as every inference method does; an
+        exception it raises stops the call and comes out of it, as Ctrl-C's
+        KeyboardInterrupt does."""
         if labels is None:
             return self._analyse(documents, None, True, burnin, samples, 20, 10, None, seed,
-                                 threads)["topics"]["doc_topic"]
+                                 threads, progress)["topics"]["doc_topic"]
+        options = _inference_options(burnin=burnin, samples=samples, seed=seed,
+                                     threads=threads)
+        on_documents, finish = document_callables(progress, self.logger)
         ws, ds, dc = self._new_documents(documents, labels)
-        return _velmora.infer(self._inference_model(), ws, ds, dc, burnin, samples, seed,
-                              threads)["doc_topic"]
+        try:
+            return _velmora.infer(self._inference_model(), ws, ds, dc, options["burnin"],
+                                  options["samples"], options["seed"], options["threads"],
+                                  on_documents)["doc_topic"]
+        finally:
+            finish()
 
     def predict_proba(self, documents: Any, *, prior: Optional[str] = None,
                       particles: int = 20, rejuvenated: int = 10, seed: int = 1,
-                      threads: int = 1) -> np.ndarray:
+                      threads: int = 1, progress: Any = None) -> np.ndarray:
         """Each document's posterior over the classes, ND-by-NC (columns in
         the order of ``classes_``): p(document | class) by the left-to-right
         held-out estimator (``particles`` particles, ``rejuvenated`` earlier
@@ -334,7 +405,7 @@ class Model:
         shares of the training documents, the default where the model knows
         them) or ``'uniform'``."""
         return self._analyse(documents, None, False, 20, 20, particles, rejuvenated, prior,
-                             seed, threads)["posterior"]
+                             seed, threads, progress)["posterior"]
 
     def predict(self, documents: Any, **options: Any) -> np.ndarray:
         """Each document's most probable class label (options as for
@@ -344,12 +415,12 @@ class Model:
 
     def score(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
               particles: int = 20, rejuvenated: int = 10, seed: int = 1,
-              threads: int = 1) -> float:
+              threads: int = 1, progress: Any = None) -> float:
         """The held-out log-likelihood of the documents (higher is better),
         summed over them: under each document's class where labels are given,
         else the mixture over the classes weighted by their prior."""
         return float(self._analyse(documents, labels, False, 20, 20, particles, rejuvenated,
-                                   None, seed, threads)["total_loglik"])
+                                   None, seed, threads, progress)["total_loglik"])
 
     def perplexity(self, documents: Any, labels: Optional[Sequence[Any]] = None,
                    **options: Any) -> float:
@@ -362,14 +433,18 @@ class Model:
     def save(self, path: str) -> None:
         """Writes the model in the tool's model.mat format (MAT version 5):
         PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT, VOCABULARY, CLASSES, DOCUMENTS,
-        readable by MATLAB, Octave, scipy.io.loadmat and :func:`velmora.load`."""
+        readable by MATLAB, Octave, scipy.io.loadmat and :func:`velmora.load`.
+        The file is written beside the target and renamed into place once it
+        is whole on the disk: a failed save (a full disk, say) raises
+        OSError naming the file and leaves a file already there as it was."""
         self._check_fitted()
-        write_model_file(path, ModelFile(list(self.phi_samples_), list(self.theta_samples_),
-                                         self.loglik_, self.alpha_, self.beta_,
-                                         self.vocabulary_, self.classes_, self.documents_,
-                                         self.class_topics_, self.doc_class_,
-                                         self.doc_length_, self.word_freq_, self.beta_trace_,
-                                         self.alpha_trace_))
+        write_model_file(file_name("path", path),
+                         ModelFile(list(self.phi_samples_), list(self.theta_samples_),
+                                   self.loglik_, self.alpha_, self.beta_,
+                                   self.vocabulary_, self.classes_, self.documents_,
+                                   self.class_topics_, self.doc_class_,
+                                   self.doc_length_, self.word_freq_, self.beta_trace_,
+                                   self.alpha_trace_))
 
 
 def load(path: str) -> Model:
@@ -379,6 +454,7 @@ def load(path: str) -> Model:
     its own block); ``doc_class_`` is DOCCLASS (None without it). The
     constructor's parameters other than the topic counts keep their
     defaults."""
+    path = file_name("path", path)
     contents = read_model_file(path)
     class_topics = contents.class_topics or blocks_from_alpha(contents.alpha)
     if sum(class_topics) != contents.alpha.shape[1] or len(class_topics) != len(contents.classes):

@@ -98,7 +98,8 @@ ClassPrediction predictClass(const FittedModel& model, const std::vector<NewDocu
   result.knownTokens.assign(documents.size(), 0);
   result.unknownTokens.assign(documents.size(), 0);
   forEachDocument<LikelihoodScratch>(
-      documents.size(), options.estimator.threads, [&](std::size_t d, LikelihoodScratch& scratch) {
+      documents.size(), options.estimator.threads, options.estimator.stop,
+      options.estimator.documentsDone, [&](std::size_t d, LikelihoodScratch& scratch) {
         std::vector<int>& known = scratch.known;
         knownWordsOf(documents[d], known);
         double* loglik = result.classLoglik.data() + d * NC;

@@ -5,6 +5,7 @@
 #include "inference/class_rows.h"
 #include "inference/held_out.h"
 #include "inference/inference_error.h"
+#include "inference/stop_request.h"
 
 namespace velmora::inference {
 namespace {
@@ -58,6 +59,7 @@ DocumentAnalysis analyseDocuments(const FittedModel& model,
   DocumentAnalysis analysis;
   analysis.prediction = predictClass(model, documents, options.prediction);
   for (std::size_t d = 0; d < documents.size(); ++d) {
+    throwIfStopped(options.prediction.estimator.stop);
     analysis.docLoglik.push_back(documentLoglikOf(model, documents[d], analysis.prediction, d,
                                                   options.prediction.estimator));
     analysis.totalLoglik += analysis.docLoglik.back();

@@ -120,7 +120,8 @@ InferResult infer(const FittedModel& model, const std::vector<NewDocument>& docu
   result.docTopic.assign(documents.size() * static_cast<std::size_t>(model.NT), 0.0);
   result.knownTokens.assign(documents.size(), 0);
   result.unknownTokens.assign(documents.size(), 0);
-  forEachDocument<FoldInScratch>(documents.size(), options.threads,
+  forEachDocument<FoldInScratch>(documents.size(), options.threads, options.stop,
+                                 options.documentsDone,
                                  [&](std::size_t d, FoldInScratch& scratch) {
                                    foldInDocument(model, layouts, documents[d], d, options,
                                                   result, scratch);

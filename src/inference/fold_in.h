@@ -14,6 +14,8 @@
 
 #include "inference/fitted_model.h"
 #include "inference/new_documents.h"
+#include "inference/document_count.h"
+#include "inference/stop_request.h"
 
 namespace velmora::inference {
 
@@ -22,6 +24,8 @@ struct InferOptions {
   int samples = 20;        // sweeps kept, 1 or more
   std::uint64_t seed = 1;  // the same model, documents and seed give the same bits
   int threads = 1;         // 1 or more; the results do not depend on it
+  const StopRequest* stop = nullptr;  // the caller's, if it may stop the call
+  DocumentCount* documentsDone = nullptr;  // the caller's, if it follows the call
 };
 
 struct InferResult {

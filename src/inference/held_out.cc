@@ -57,7 +57,7 @@ HeldOutResult heldOutLoglik(const FittedModel& model, const std::vector<NewDocum
   result.knownTokens.assign(documents.size(), 0);
   result.unknownTokens.assign(documents.size(), 0);
   forEachDocument<LikelihoodScratch>(
-      documents.size(), options.threads, [&](std::size_t d, LikelihoodScratch& scratch) {
+      documents.size(), options.threads, options.stop, options.documentsDone, [&](std::size_t d, LikelihoodScratch& scratch) {
         std::vector<int>& known = scratch.known;
         knownWordsOf(documents[d], known);
         result.docLoglik[d] =

@@ -15,6 +15,8 @@
 #include "inference/fitted_model.h"
 #include "inference/left_to_right.h"
 #include "inference/new_documents.h"
+#include "inference/document_count.h"
+#include "inference/stop_request.h"
 
 namespace velmora::inference {
 
@@ -27,6 +29,8 @@ struct HeldOutOptions {
   int rejuvenatedPositions = 10;  // W, 0 or more; kEveryEarlierPosition: no bound
   std::uint64_t seed = 1;
   int threads = 1;                // 1 or more; the results do not depend on it
+  const StopRequest* stop = nullptr;  // the caller's, if it may stop the call
+  DocumentCount* documentsDone = nullptr;  // the caller's, if it follows the call
 };
 
 struct HeldOutResult {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "inference/inference.h"
+#include "python/call_watch.h"
 
 namespace py = pybind11;
 
@@ -88,14 +89,18 @@ py::dict topicsOf(const inference::InferResult& result, py::ssize_t ND) {
 }
 
 py::dict infer(const FittedModel& model, const Ints& tokenWord, const Ints& tokenDoc,
-               const Ints& docClass, int burnIn, int samples, std::uint64_t seed, int threads) {
+               const Ints& docClass, int burnIn, int samples, std::uint64_t seed, int threads,
+               const py::object& progress) {
   const std::vector<NewDocument> documents = documentsOf(tokenWord, tokenDoc, docClass);
   inference::InferOptions options{burnIn, samples, seed, threads};
   inference::InferResult result;
-  {
-    py::gil_scoped_release released;
-    result = inference::infer(model, documents, options);
-  }
+  runWatched(
+      [&](const CallControls& controls) {
+        options.stop = controls.stop;
+        options.documentsDone = controls.done;
+        result = inference::infer(model, documents, options);
+      },
+      progress, static_cast<long long>(documents.size()));
   return topicsOf(result, static_cast<py::ssize_t>(documents.size()));
 }
 
@@ -111,7 +116,7 @@ py::dict predictionOf(const inference::ClassPrediction& prediction, py::ssize_t 
 py::dict analyse(const FittedModel& model, const Ints& tokenWord, const Ints& tokenDoc,
                  const Ints& docClass, bool withTopics, int burnIn, int samples,
                  int particles, int rejuvenated, const std::string& prior, std::uint64_t seed,
-                 int threads) {
+                 int threads, const py::object& progress) {
   const std::vector<NewDocument> documents = documentsOf(tokenWord, tokenDoc, docClass);
   inference::AnalysisOptions options;
   options.foldIn = {burnIn, samples, seed, threads};
@@ -119,10 +124,16 @@ py::dict analyse(const FittedModel& model, const Ints& tokenWord, const Ints& to
   options.prediction.prior = priorOf(prior);
   options.withTopics = withTopics;
   inference::DocumentAnalysis analysis;
-  {
-    py::gil_scoped_release released;
-    analysis = inference::analyseDocuments(model, documents, options);
-  }
+  // The prediction's pass over the documents, then the fold-in's.
+  const long long passes = withTopics ? 2 : 1;
+  runWatched(
+      [&](const CallControls& controls) {
+        options.prediction.estimator.stop = options.foldIn.stop = controls.stop;
+        options.prediction.estimator.documentsDone = options.foldIn.documentsDone =
+            controls.done;
+        analysis = inference::analyseDocuments(model, documents, options);
+      },
+      progress, passes * static_cast<long long>(documents.size()));
   const auto ND = static_cast<py::ssize_t>(documents.size());
   py::dict out = predictionOf(analysis.prediction, ND);
   out["doc_loglik"] = arrayOf(analysis.docLoglik);
@@ -145,12 +156,15 @@ void addInferenceCalls(py::module_& m) {
       .def_property_readonly("ns", &FittedModel::NS);
   m.def("infer", &infer, py::arg("model"), py::arg("token_word"), py::arg("token_doc"),
         py::arg("doc_class"), py::arg("burnin"), py::arg("samples"), py::arg("seed"),
-        py::arg("threads"), "Topics of new documents, each with its class (fold-in).");
+        py::arg("threads"), py::arg("progress") = py::none(),
+        "Topics of new documents, each with its class (fold-in); progress(done, total) is "
+        "called as documents are done.");
   m.def("analyse", &analyse, py::arg("model"), py::arg("token_word"), py::arg("token_doc"),
         py::arg("doc_class"), py::arg("with_topics"), py::arg("burnin"), py::arg("samples"),
         py::arg("particles"), py::arg("rejuvenated"), py::arg("prior"), py::arg("seed"),
-        py::arg("threads"),
-        "Class posterior and prediction, held-out log-likelihood and (with_topics) topics.");
+        py::arg("threads"), py::arg("progress") = py::none(),
+        "Class posterior and prediction, held-out log-likelihood and (with_topics) topics; "
+        "progress(done, total) is called as documents are done (each pass counted).");
 }
 
 }  // namespace velmora::python
