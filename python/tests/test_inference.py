@@ -148,6 +148,19 @@ def test_threads_the_system_refuses_are_done_without(spare_megabytes):
     assert child.stdout.split() == ["same", "True"]
 
 
+@pytest.mark.parametrize("method, labelled", [
+    ("transform", True), ("transform", False), ("predict_proba", False), ("score", True),
+    ("score", False)])
+def test_the_same_bits_on_one_eight_and_every_processors_threads(fitted, method,  # noqa: F811
+                                                                 labelled):
+    model, docs, labels = fitted
+    arguments = (docs, labels) if labelled else (docs,)
+    alone = getattr(model, method)(*arguments, threads=1)
+    assert_same_bits(getattr(model, method)(*arguments, threads=8), alone, f"{method}, 8 threads")
+    # The default: one thread a processor.
+    assert_same_bits(getattr(model, method)(*arguments), alone, f"{method}, every processor")
+
+
 @pytest.mark.parametrize("method, labelled, passes", [
     ("transform", True, 1), ("transform", False, 2), ("predict_proba", False, 1),
     ("score", True, 1), ("perplexity", False, 1)])

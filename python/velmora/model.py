@@ -16,9 +16,10 @@ from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model
 from ._progress import Iteration, document_callables
 
 
-# The inference's options: the smallest value of each, and the seed's
-# range, an unsigned 64-bit number.
-_INFERENCE_LOWEST = {"burnin": 0, "samples": 1, "particles": 1, "rejuvenated": 0, "threads": 1}
+# The inference's options: the smallest value of each (threads 0: one for
+# each processor, as the library chooses), and the seed's range, an
+# unsigned 64-bit number.
+_INFERENCE_LOWEST = {"burnin": 0, "samples": 1, "particles": 1, "rejuvenated": 0, "threads": 0}
 
 
 def _inference_options(**options: Any) -> dict:
@@ -366,7 +367,7 @@ class Model:
 
     def transform(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
                   burnin: int = 20, samples: int = 20, seed: int = 1,
-                  threads: int = 1, progress: Any = None) -> np.ndarray:
+                  threads: int = 0, progress: Any = None) -> np.ndarray:
         """The topic proportions of new documents, ND-by-NT (0 outside each
         document's open topics), by Gibbs sampling of their tokens with the
         model's word distributions held fixed (fold-in): per document and
@@ -374,7 +375,8 @@ class Model:
         sweeps, averaged. Documents are taken as by :meth:`fit`; words the
         model does not know are dropped. Without labels, each document's
         class is first predicted (:meth:`predict`). The same model,
-        documents and seed give the same bits.
+        documents and seed give the same bits, on any number of ``threads``
+        (0, every inference method's default: one for each processor).
 
         ``progress=True`` shows a tqdm bar of the documents done (a log line
         every tenth without tqdm), or give a callable that takes a
@@ -397,7 +399,7 @@ class Model:
 
     def predict_proba(self, documents: Any, *, prior: Optional[str] = None,
                       particles: int = 20, rejuvenated: int = 10, seed: int = 1,
-                      threads: int = 1, progress: Any = None) -> np.ndarray:
+                      threads: int = 0, progress: Any = None) -> np.ndarray:
         """Each document's posterior over the classes, ND-by-NC (columns in
         the order of ``classes_``): p(document | class) by the left-to-right
         held-out estimator (``particles`` particles, ``rejuvenated`` earlier
@@ -415,7 +417,7 @@ class Model:
 
     def score(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
               particles: int = 20, rejuvenated: int = 10, seed: int = 1,
-              threads: int = 1, progress: Any = None) -> float:
+              threads: int = 0, progress: Any = None) -> float:
         """The held-out log-likelihood of the documents (higher is better),
         summed over them: under each document's class where labels are given,
         else the mixture over the classes weighted by their prior."""

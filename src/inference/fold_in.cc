@@ -103,8 +103,7 @@ void foldInDocument(const FittedModel& model, const std::vector<ClassLayout>& la
 std::string findInferOptionsError(const InferOptions& options) {
   if (options.burnIn < 0) return describe("burnIn = ", options.burnIn, " is negative");
   if (options.samples < 1) return describe("samples = ", options.samples, " must be 1 or more");
-  if (options.threads < 1) return describe("threads = ", options.threads, " must be 1 or more");
-  return "";
+  return findThreadsError(options.threads);
 }
 
 InferResult infer(const FittedModel& model, const std::vector<NewDocument>& documents,

@@ -94,8 +94,8 @@ void addEstimatorOptions(CLI::App& command, UseOptions& options) {
   command.add_option("--seed", options.seed, "The seed of the inference")
       ->transform(integerOption("--seed", 0, LLONG_MAX))->type_name("SEED");
   command.add_option("--threads", options.threads,
-                     "Threads, 1 to 64 (the results are the same\nfor any number)")
-      ->transform(integerOption("--threads", 1, 64))->type_name("T");
+                     "Threads, 1 to 64, or 0 for one a processor\n(the results are the same for any number)")
+      ->transform(integerOption("--threads", 0, 64))->type_name("T");
   command.add_flag("-q,--quiet", options.quiet, "No notes on standard error");
 }
 
