@@ -9,6 +9,7 @@
 #include "cli/use/new_corpus.h"
 #include "cli/use/use_outputs.h"
 #include "cli/use/use_results.h"
+#include "cli/use/use_watch.h"
 
 namespace velmora::cli {
 namespace {
@@ -69,8 +70,19 @@ void runUse(const UseOptions& options) {
   const inference::FittedModel model = readModelDirectory(options.modelDir);
   const NewCorpus corpus = readNewCorpus(options, model);
   noteCorpus(options, corpus);
-  const UseResults results =
-      computeUseResults(model, corpus, options, options.command == UseCommand::kInfer);
+  const bool withTopics = options.command == UseCommand::kInfer;
+  UseWatch watch;
+  watch.documents = static_cast<long long>(corpus.documents.size());
+  watch.passes = withTopics ? 2 : 1;
+  watch.quiet = options.quiet;
+  watch.leftAsItWas = withTopics ? "nothing was written, and " + output->target() + " is as it was"
+                                 : "nothing was printed";
+  UseResults results;
+  runWatchedUse(
+      [&](const inference::StopRequest& stop, inference::DocumentCount& done) {
+        results = computeUseResults(model, corpus, options, withTopics, stop, done);
+      },
+      watch);
   if (options.command == UseCommand::kEvaluate) {
     printEvaluation(corpus, results);
     return;

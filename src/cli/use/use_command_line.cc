@@ -15,7 +15,11 @@ const char* const kInferFooter = R"(DESCRIPTION
   model's classes; a document whose label the model does not know (for
   example "?"), and every document of a uci or tokens corpus without
   --labels, has its class predicted. The same model, documents and seed
-  give the same bits.
+  give the same bits, on any number of --threads (by default one a
+  processor). On a terminal a line on standard error follows the
+  documents done; SIGINT (Ctrl-C) or SIGTERM stops the inference before
+  its next document, and the command ends with status 130 having written
+  nothing.
 
   Topics: each document's topic assignments are sampled with the word
   distributions held fixed at each sample of PHI, over the open topics of
