@@ -360,6 +360,9 @@ METHOD_CASES = {
                                         "prior must be 'training' or 'uniform', not 3"),
     "predict_proba an unknown prior": (lambda m: m.predict_proba(DOCS, prior="flat"),
                                        "prior must be 'training' or 'uniform', not 'flat'"),
+    "predict_proba an unknown method": (lambda m: m.predict_proba(DOCS, method="fast"),
+                                        "method must be 'left-to-right' or 'fold-in', not "
+                                        "'fast'"),
     "predict_proba no particles": (lambda m: m.predict_proba(DOCS, particles=0),
                                    "particles = 0 is outside 1..2147483647"),
     "predict_proba rejuvenated beyond int": (

@@ -58,6 +58,19 @@ def test_predict_gives_the_class_of_class_words(fitted):  # noqa: F811
     np.testing.assert_allclose(posterior.sum(axis=1), 1.0)
 
 
+def test_the_fast_predictor_gives_the_class_of_class_words(fitted):  # noqa: F811
+    model, _, _ = fitted
+    docs, labels, topics = pure_documents(np.random.default_rng(8))
+    own = [d for d, k in enumerate(topics) if PLANTED_BLOCKS[k] != "-"]
+    predicted = model.predict([docs[d] for d in own], method="fold-in")
+    assert list(predicted) == [labels[d] for d in own]
+    posterior = model.predict_proba(docs, method="fold-in", prior="uniform")
+    np.testing.assert_allclose(posterior.sum(axis=1), 1.0)
+    assert not np.array_equal(posterior, model.predict_proba(docs, prior="uniform"))
+    assert_same_bits(model.predict_proba(docs, method="fold-in", prior="uniform", threads=1),
+                     posterior, "the fast predictor on one thread")
+
+
 def test_score_prefers_the_models_own_documents(fitted):  # noqa: F811
     model, _, _ = fitted
     rng = np.random.default_rng(9)

@@ -398,16 +398,35 @@ class Model:
             finish()
 
     def predict_proba(self, documents: Any, *, prior: Optional[str] = None,
-                      particles: int = 20, rejuvenated: int = 10, seed: int = 1,
-                      threads: int = 0, progress: Any = None) -> np.ndarray:
+                      method: str = "left-to-right", particles: int = 20,
+                      rejuvenated: int = 10, seed: int = 1, threads: int = 0,
+                      progress: Any = None) -> np.ndarray:
         """Each document's posterior over the classes, ND-by-NC (columns in
         the order of ``classes_``): p(document | class) by the left-to-right
         held-out estimator (``particles`` particles, ``rejuvenated`` earlier
         positions resampled), times the prior, ``'training'`` (the classes'
         shares of the training documents, the default where the model knows
-        them) or ``'uniform'``."""
-        return self._analyse(documents, None, False, 20, 20, particles, rejuvenated, prior,
-                             seed, threads, progress)["posterior"]
+        them) or ``'uniform'``. ``method='fold-in'`` is the fast
+        approximation: one fold-in chain over every topic per document and
+        sample, and each class scored by how well its open topics, weighted
+        as the chain found them, predict the words (20 to 40 times faster;
+        its accuracy against the estimator's is in docs/performance.md)."""
+        method = choice("method", method, ("left-to-right", "fold-in"))
+        options = _inference_options(particles=particles, rejuvenated=rejuvenated, seed=seed,
+                                     threads=threads)
+        if prior is not None:
+            choice("prior", prior, ("training", "uniform"))
+        on_documents, finish = document_callables(progress, self.logger)
+        ws, ds, dc = self._new_documents(documents, None)
+        if prior is None:
+            prior = "training" if self.doc_class_ is not None else "uniform"
+        try:
+            return _velmora.predict(self._inference_model(), ws, ds, dc, method,
+                                    options["particles"], options["rejuvenated"], prior,
+                                    options["seed"], options["threads"],
+                                    on_documents)["posterior"]
+        finally:
+            finish()
 
     def predict(self, documents: Any, **options: Any) -> np.ndarray:
         """Each document's most probable class label (options as for
