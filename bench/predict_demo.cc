@@ -5,10 +5,16 @@
 // against the chapters' kinds of book, the two predictors' agreement, and
 // a hash of each prediction's bits (the same on any number of threads).
 //
-//   build/bench/predict_demo examples/kjv
+//   build/bench/predict_demo examples/kjv [CHAPTERS [ROWS]]
+//
+// CHAPTERS: predict the first CHAPTERS chapters only (all by default);
+// ROWS: of the four rows (left-to-right on one thread and on the default,
+// the fast predictor on one and on the default) those whose digit is given,
+// "1234" by default.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,7 +53,7 @@ struct Row {
   int threads;
 };
 
-int run(const std::string& corpusDir) {
+int run(const std::string& corpusDir, std::size_t chapters, const std::string& which) {
   Corpus corpus;
   FitConfig config;
   if (!readDemoCorpus(corpusDir, 8, 4, corpus, config)) {
@@ -61,8 +67,9 @@ int run(const std::string& corpusDir) {
   FitResults results;
   const double fitSeconds = secondsOf([&] { results = fit(corpus, config, host.host()); });
   const FittedModel model = modelFromFit(corpus, config, results);
-  const std::vector<NewDocument> documents =
+  std::vector<NewDocument> documents =
       documentsFromTokens(corpus.tokenWord, corpus.tokenDoc, corpus.docClass);
+  if (chapters < documents.size()) documents.resize(chapters);
   std::printf("fit of %d chapters (%zu tokens): %.2f s; %d processors\n", corpus.ND,
               corpus.tokenWord.size(), fitSeconds, threadsFor(kEveryProcessor));
   const Row rows[] = {{"left-to-right", ClassPredictor::kLeftToRight, 1},
@@ -70,7 +77,9 @@ int run(const std::string& corpusDir) {
                       {"fast fold-in", ClassPredictor::kFoldIn, 1},
                       {"fast fold-in", ClassPredictor::kFoldIn, kEveryProcessor}};
   std::vector<int> leftToRight;
-  for (const Row& row : rows) {
+  for (std::size_t r = 0; r < 4; ++r) {
+    const Row& row = rows[r];
+    if (which.find(static_cast<char>('1' + r)) == std::string::npos) continue;
     ClassPredictionOptions options;
     options.predictor = row.predictor;
     options.estimator.threads = row.threads;
@@ -79,7 +88,7 @@ int run(const std::string& corpusDir) {
         secondsOf([&] { prediction = predictClass(model, documents, options); });
     if (row.predictor == ClassPredictor::kLeftToRight) leftToRight = prediction.predicted;
     long long agree = 0;
-    for (std::size_t d = 0; d < documents.size(); ++d)
+    for (std::size_t d = 0; d < leftToRight.size(); ++d)
       agree += prediction.predicted[d] == leftToRight[d];
     std::printf("%-14s %2d threads: %7.2f s, accuracy %.4f (%lld of %lld), agrees with "
                 "left-to-right on %lld, bits %016llx\n",
@@ -94,9 +103,10 @@ int run(const std::string& corpusDir) {
 }  // namespace velmora
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s CORPUS_DIR\n", argv[0]);
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr, "usage: %s CORPUS_DIR [CHAPTERS [ROWS]]\n", argv[0]);
     return 2;
   }
-  return velmora::run(argv[1]);
+  const std::size_t chapters = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : SIZE_MAX;
+  return velmora::run(argv[1], chapters == 0 ? SIZE_MAX : chapters, argc > 3 ? argv[3] : "1234");
 }
