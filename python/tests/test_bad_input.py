@@ -41,6 +41,15 @@ ARRAY_CASES = {
     "zero beta": (with_(beta=0.0), "beta = 0 must be a positive, finite number"),
     "infinite beta": (with_(beta=math.inf), "beta = inf must be a positive, finite number"),
     "beta of text": (with_(beta="0.1"), "beta must be a number"),
+    # Outside the range where the sampler's arithmetic is sound: a NaN beta
+    # or garbage alpha at the end of the run, or a psi summing for minutes.
+    "subnormal beta": (with_(beta=1e-320), "beta = 9.99989e-321 must be from 1e-15 to 1e+06, "
+                       "where the sampler's arithmetic is sound"),
+    "beta of infinite log-gamma": (with_(beta=1e-20), "beta = 1e-20 must be from 1e-15 to 1e+06"),
+    "huge alpha": (with_(alpha=[[0.5, 1e308, 0], [0.5, 0.5, 0.5]]),
+                   "classAlpha[0][1] = 1e+308 must be 0 or from 1e-15 to 1e+06"),
+    "whole alpha whose psi sums for long": (with_(alpha=[[0.5, 0.5, 0], [0.5, 0.5, 2e9]]),
+                                            "classAlpha[1][2] = 2e+09 must be 0 or from"),
     "float words": (with_(ws=np.array(GOOD["ws"], dtype=float)), "ws must hold integers, not float64"),
     "boolean documents": (with_(ds=np.ones(8, dtype=bool)), "ds must hold integers, not bool"),
     "object classes": (with_(dc=np.array([0, None, 1], dtype=object)), "dc must hold integers, not object"),

@@ -230,10 +230,11 @@ void addModelOptions(CLI::App& fit, FitOptions& options, std::string& classTopic
                  "Topics of each class's block: K for every class,\n"
                  "LABEL=K,... per label, or both (\"5,news=10\")")
       ->type_name("LIST")->group(group);
-  fit.add_option("--alpha", options.model.alpha, "Starting alpha of every open topic")
-      ->transform(positiveNumberOption("--alpha"))->type_name("A")->group(group);
-  fit.add_option("--beta", options.beta, "Starting beta")
-      ->transform(positiveNumberOption("--beta"))->type_name("B")->group(group);
+  fit.add_option("--alpha", options.model.alpha,
+                 "Starting alpha of every open topic, 1e-15 to 1e6")
+      ->transform(priorOption("--alpha"))->type_name("A")->group(group);
+  fit.add_option("--beta", options.beta, "Starting beta, 1e-15 to 1e6")
+      ->transform(priorOption("--beta"))->type_name("B")->group(group);
 }
 
 void addChainsOption(CLI::App& fit, FitOptions& options) {
@@ -511,6 +512,27 @@ void checkSamplerOptions(const CLI::App& fit, const FitOptions& options) {
                                " (or keeps it with --fixed-alpha)");
 }
 
+// The arguments for CLI11, last first, with "--name=" split into "--name"
+// and an empty value: CLI11 takes "--name=" for "--name" and swallows the
+// next argument as its value ("--class-topics= -o DIR" then complains
+// that --output is missing). An empty value goes to the option's own
+// check, which names the option.
+std::vector<std::string> argumentsForParsing(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int k = argc - 1; k >= 1; --k) {
+    const std::string argument = argv[k];
+    const bool emptyValue = argument.size() > 3 && argument.compare(0, 2, "--") == 0 &&
+                            argument.find('=') == argument.size() - 1;
+    if (!emptyValue) {
+      arguments.push_back(argument);
+      continue;
+    }
+    arguments.emplace_back();
+    arguments.push_back(argument.substr(0, argument.size() - 1));
+  }
+  return arguments;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, char** argv) {
@@ -547,7 +569,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
 
   CommandLine commandLine;
   try {
-    app.parse(argc, argv);
+    std::vector<std::string> arguments = argumentsForParsing(argc, argv);
+    app.parse(arguments);
     const bool infer = useCommands.infer->parsed();
     if (infer || useCommands.evaluate->parsed()) {
       checkUseFormatOptions(infer ? inferOptions : evaluateOptions);

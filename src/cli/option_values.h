@@ -16,8 +16,9 @@ namespace velmora::cli {
 // An integer from smallest to largest.
 CLI::Validator integerOption(const std::string& option, long long smallest, long long largest);
 
-// A finite number above 0.
-CLI::Validator positiveNumberOption(const std::string& option);
+// A prior (--alpha, --beta): a number in the range where the sampler's
+// arithmetic is sound (domain.h).
+CLI::Validator priorOption(const std::string& option);
 
 // A number from 0 to 1.
 CLI::Validator fractionOption(const std::string& option);

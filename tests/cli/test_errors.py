@@ -121,6 +121,10 @@ class BadInput(WorkDirTest):
              "--sampler sparse re-estimates alpha by --alpha-step minka only"),
             (["--chains", "2", "--burnin", "100", "--checkpoint-every", "5"],
              "--checkpoint-every: --chains takes no checkpoints yet (only off)"),
+            # An empty value after "=" is the option's, not the next argument (-o DIR).
+            (["--class-topics="], '--class-topics: "" needs a topic count of 0 or more'),
+            (["--seed="], '--seed: "" is not an integer'),
+            (["--format="], '--format must be text, uci or tokens, not ""'),
         ]
         for extra, message in cases:
             with self.subTest(" ".join(extra)):
@@ -136,6 +140,15 @@ class BadInput(WorkDirTest):
             ("--beta", "1e999", "--beta must be a positive number, not 1e999"),
             ("--beta", "0.1x", '--beta: "0.1x" is not a number'),
             ("--alpha", "0", "--alpha must be a positive number, not 0"),
+            # Outside the range where the sampler's arithmetic is sound: a
+            # subnormal beta, one whose log-gamma is infinite, alpha sums
+            # that lose the counts, an alpha whose psi sums for minutes.
+            *[(option, value, f"{option} must be from 1e-15 to 1e+06, where the sampler's "
+               f"arithmetic is sound, not {value}")
+              for option, value in [("--beta", "1e-320"), ("--beta", "1e-300"),
+                                    ("--beta", "1e-20"), ("--beta", "2e6"),
+                                    ("--alpha", "1e308"), ("--alpha", "2e9"),
+                                    ("--alpha", "1e-16")]],
             ("--max-doc-fraction", "1.5", "--max-doc-fraction must be a number from 0 to 1, not 1.5"),
             ("--max-doc-fraction", "half", '--max-doc-fraction: "half" is not a number'),
             ("--shared-topics", "abc", '--shared-topics: "abc" is not an integer'),
