@@ -71,7 +71,8 @@ CORPUS FORMATS
   d, as "LABEL" or "NAME<TAB>LABEL" (an empty line: the empty label).
   Without it every document has the empty label and a number for a name.
   Every input must be UTF-8; CR-LF line ends and a byte-order mark at the
-  start of a file are accepted. A label with leading or trailing blanks,
+  start of a file are accepted, a NUL byte or a CR alone (old Mac line
+  ends) is refused with its line and column. A label with leading or trailing blanks,
   a document name given twice and a class left without tokens are warned
   about (the blanks belong to the label).
 
