@@ -157,6 +157,20 @@ class IntRangeLimits(unittest.TestCase):
                 self.assertGreater(needed, limit)
                 self.assertEqual(sorted(os.listdir(self.work)), inputs)
 
+    @unittest.skipIf(UNDER_ASAN, "ASan caps single allocations, not the address space")
+    def test_a_model_beyond_the_memory_is_refused_before_the_fit(self):
+        # Within the int range and model.mat's limits, but 600 MB of counts
+        # under a 512 MB cap: before, "velmora: out of memory" at the fit.
+        tokens = self.write("tokens.txt", TOKENS_ONE_WORD)
+        inputs = sorted(os.listdir(self.work))
+        self.expect_refusal(
+            "count arrays", [tokens, "--format", "tokens", "--shared-topics", "30000000",
+                             "--store-samples", "none"],
+            "the run's tokens, count arrays (NW*NT = 1*30000000, ND*NT = 3*30000000) and kept "
+            "samples need at least 600000048 bytes (572.2 MiB), more than the 512.0 MiB of the "
+            "process's address-space limit (ulimit -v); use fewer topics, or --store-samples "
+            "mean or none", inputs)
+
     def expect_refusal(self, what, arguments, message, inputs):
         with self.subTest(what):
             output = os.path.join(self.work, "out")

@@ -36,10 +36,20 @@ std::string sizeInWords(std::uint64_t bytes) {
   return text;
 }
 
+std::string MemoryBudget::beyond(std::uint64_t bytes) const {
+  return " at least " + std::to_string(bytes) + " bytes (" + sizeInWords(bytes) +
+         "), more than the " + sizeInWords(limit_.bytes) + " of " + limit_.what;
+}
+
 void MemoryBudget::refuse(std::uint64_t bytes, const std::string& need,
                           const SourceLocation& where) const {
-  failAt(where, need + " at least " + std::to_string(bytes) + " bytes (" + sizeInWords(bytes) +
-                    "), more than the " + sizeInWords(limit_.bytes) + " of " + limit_.what);
+  failAt(where, need + beyond(bytes));
+}
+
+std::uint64_t fitBytes(std::uint64_t tokens, std::uint64_t NW, std::uint64_t ND,
+                       std::uint64_t NT, std::uint64_t keptSamples) {
+  return tokens * kBytesPerToken + (NW * NT + ND * NT + NT) * sizeof(int) +
+         keptSamples * (NW + ND) * NT * sizeof(double);
 }
 
 std::uint64_t corpusBytes(std::uint64_t tokens, std::uint64_t unnamedDocuments,

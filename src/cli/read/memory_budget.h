@@ -40,9 +40,19 @@ class MemoryBudget {
   [[noreturn]] void refuse(std::uint64_t bytes, const std::string& need,
                            const SourceLocation& where) const;
 
+  // " at least 32000000000 bytes (29.8 GiB), more than the 23.5 GiB of
+  // this machine's physical memory".
+  std::string beyond(std::uint64_t bytes) const;
+
  private:
   MemoryLimit limit_;
 };
+
+// What a fit holds at least: kBytesPerToken a token, its count arrays
+// (NW*NT, ND*NT and NT ints) and the samples it keeps ((NW + ND)*NT
+// doubles each).
+std::uint64_t fitBytes(std::uint64_t tokens, std::uint64_t NW, std::uint64_t ND,
+                       std::uint64_t NT, std::uint64_t keptSamples);
 
 // What the tokens and the unnamed records need: kBytesPerToken a token, a
 // record for each unnamed document and each unnamed word.
