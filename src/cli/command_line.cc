@@ -191,21 +191,22 @@ void addCorpusOptions(CLI::App& fit, FitOptions& options) {
   const std::string group = "Corpus";
   fit.add_option("CORPUS", options.corpusPath,
                  "The corpus file (for --format uci, the docword file)")
-      ->required()->type_name("FILE")->group(group);
+      ->required()->check(nonEmptyOption("CORPUS"))->type_name("FILE")->group(group);
   fit.add_option("--format", options.format,
                  "The corpus format: text, uci or tokens (see CORPUS FORMATS)")
       ->transform(choiceOption("--format", {"text", "uci", "tokens"}))
       ->type_name("FORMAT")->default_str("text")->group(group);
   fit.add_option("--vocab", options.vocabPath,
                  "The vocabulary, one word a line (uci, tokens)")
-      ->type_name("FILE")->group(group);
+      ->check(nonEmptyOption("--vocab"))->type_name("FILE")->group(group);
   fit.add_option("--labels", options.labelsPath,
                  "The documents, one a line: LABEL or NAME<TAB>LABEL\n"
-                 "(uci, tokens)")->type_name("FILE")->group(group);
+                 "(uci, tokens)")
+      ->check(nonEmptyOption("--labels"))->type_name("FILE")->group(group);
   fit.add_option("--stopwords", options.stopwordFiles,
                  "More stopwords, one a line, '#' for a comment;\n"
                  "may be repeated (text)")
-      ->type_name("FILE")->default_str("")->group(group);
+      ->check(nonEmptyOption("--stopwords"))->type_name("FILE")->default_str("")->group(group);
   fit.add_flag("--keep-stopwords", options.keepStopwords,
                "Do not drop the built-in English stopwords (text)")->group(group);
   fit.add_option("--min-doc-freq", options.minDocFreq,
@@ -347,7 +348,7 @@ void addReestimationScheduleOptions(CLI::App& fit, FitOptions& options) {
 void addOutputOptions(CLI::App& fit, FitOptions& options) {
   const std::string group = "Output";
   fit.add_option("-o,--output", options.outputDir, "The output directory (see OUTPUT)")
-      ->required()->type_name("DIR")->group(group);
+      ->required()->check(nonEmptyOption("--output"))->type_name("DIR")->group(group);
   fit.add_flag("--force", options.force,
                "Replace an earlier output of velmora in DIR, once\n"
                "the new results are complete (see OUTPUT)")->group(group);
@@ -381,7 +382,7 @@ CLI::App* addResumeCommand(CLI::App& app, ResumeOptions& resume) {
   command->add_option("DIR", resume.path,
                       "The output directory of the interrupted fit, or its\n"
                       "checkpoint file")
-      ->required()->type_name("DIR");
+      ->required()->check(nonEmptyOption("DIR"))->type_name("DIR");
   command->footer(
       "The fit goes on in the directory it was started in, with the command line\n"
       "it was given, and writes DIR as the uninterrupted run would have.\n"
@@ -440,7 +441,8 @@ void addOutputShapeOptions(CLI::App& fit, FitOptions& options) {
                  "Words are the matches of this regular\n"
                  "expression (PCRE2, Unicode: \\p{L} a letter),\n"
                  "ASCII letters lowercased (text)")
-      ->check(tokenPatternOption())->type_name("REGEX")->group("Corpus");
+      ->check(nonEmptyOption("--token-regex"))->check(tokenPatternOption())
+      ->type_name("REGEX")->group("Corpus");
 }
 
 // What the report on standard output looks like.

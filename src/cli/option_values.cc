@@ -110,6 +110,15 @@ CLI::Validator fractionOption(const std::string& option) {
       "");
 }
 
+CLI::Validator nonEmptyOption(const std::string& option) {
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        if (text.empty()) refuse(option + ": the value is empty");
+        return "";
+      },
+      "");
+}
+
 CLI::Validator choiceOption(const std::string& option, const std::vector<std::string>& names) {
   return CLI::Validator(
       [=](std::string& text) -> std::string {

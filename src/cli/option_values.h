@@ -23,6 +23,10 @@ CLI::Validator priorOption(const std::string& option);
 // A number from 0 to 1.
 CLI::Validator fractionOption(const std::string& option);
 
+// A value that is not empty: a file, a directory or a pattern, which an
+// empty value would leave unset without a word.
+CLI::Validator nonEmptyOption(const std::string& option);
+
 // One of the names, passed on as its position in the list, the value of
 // the enumerator it stands for.
 CLI::Validator choiceOption(const std::string& option, const std::vector<std::string>& names);

@@ -165,6 +165,10 @@ class BadInput(WorkDirTest):
             (["--class-topics="], '--class-topics: "" needs a topic count of 0 or more'),
             (["--seed="], '--seed: "" is not an integer'),
             (["--format="], '--format must be text, uci or tokens, not ""'),
+            # An empty file, directory or pattern was taken as not given.
+            (["--labels="], "--labels: the value is empty"),
+            (["--token-regex", ""], "--token-regex: the value is empty"),
+            (["--output="], "--output: the value is empty"),
         ]
         for extra, message in cases:
             with self.subTest(" ".join(extra)):
