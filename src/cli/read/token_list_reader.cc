@@ -25,6 +25,21 @@ long long checkNumber(long long value, long long last, const std::string& boundB
   return value;
 }
 
+// Without a vocabulary (labels) file every word (document) up to the
+// largest number gets a record of its own: the tokens and those records
+// must fit in memory, checked as they grow.
+void checkFits(const MemoryBudget& budget, std::uint64_t tokens, long long unnamedWords,
+               long long unnamedDocuments, const SourceLocation& where) {
+  const std::uint64_t bytes = corpusBytes(tokens, static_cast<std::uint64_t>(unnamedDocuments),
+                                          static_cast<std::uint64_t>(unnamedWords));
+  if (budget.fits(bytes)) return;
+  budget.refuse(bytes,
+                "the corpus grows to " + std::to_string(tokens) + " tokens, " +
+                    std::to_string(unnamedWords) + " words without --vocab and " +
+                    std::to_string(unnamedDocuments) + " documents without --labels, which need",
+                where);
+}
+
 }  // namespace
 
 LabelledCorpus readTokenList(const std::string& tokensPath,
@@ -47,9 +62,6 @@ LabelledCorpus readTokenList(const std::string& tokensPath,
   const std::string wordBound = "the words of " + vocabPath;
   const std::string docBound = "the documents of " + labelsPath;
 
-  // Without a vocabulary (labels) file every word (document) up to the
-  // largest number gets a record of its own: the tokens and those records
-  // must fit in memory, checked as they grow.
   const MemoryBudget budget;
   long long NW = 0;
   long long ND = 0;
@@ -64,17 +76,8 @@ LabelledCorpus readTokenList(const std::string& tokensPath,
     const std::uint64_t tokens = corpus.tokenWord.size() + 1;
     if (!domain::tokenCountFits(tokens))
       failAt(reader.location(), "the corpus grows beyond 2^31-1 tokens");
-    const std::uint64_t unnamedWords = vocabPath.empty() ? static_cast<std::uint64_t>(NW) : 0;
-    const std::uint64_t unnamedDocuments =
-        labelsPath.empty() ? static_cast<std::uint64_t>(ND) : 0;
-    const std::uint64_t bytes = corpusBytes(tokens, unnamedDocuments, unnamedWords);
-    if (!budget.fits(bytes))
-      budget.refuse(bytes,
-                    "the corpus grows to " + std::to_string(tokens) + " tokens, " +
-                        std::to_string(unnamedWords) + " words without --vocab and " +
-                        std::to_string(unnamedDocuments) +
-                        " documents without --labels, which need",
-                    reader.location());
+    checkFits(budget, tokens, vocabPath.empty() ? NW : 0, labelsPath.empty() ? ND : 0,
+              reader.location());
     corpus.tokenWord.push_back(static_cast<int>(token[0] - 1));
     corpus.tokenDoc.push_back(static_cast<int>(token[1] - 1));
   }

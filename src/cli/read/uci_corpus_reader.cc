@@ -49,6 +49,23 @@ void checkInRange(long long value, long long last, const char* what,
                       " is outside 1.." + std::to_string(last));
 }
 
+// An entry's `count` tokens, once the corpus they grow to is known to lie
+// in the int range and to fit in memory beside the documents' records.
+void appendTokens(const std::vector<long long>& entry, const MemoryBudget& budget,
+                  std::uint64_t records, const SourceLocation& where, LabelledCorpus& corpus) {
+  const std::uint64_t tokens = corpus.tokenWord.size() + static_cast<std::uint64_t>(entry[2]);
+  if (!domain::tokenCountFits(tokens)) failAt(where, "the corpus grows beyond 2^31-1 tokens");
+  if (!budget.fits(corpusBytes(tokens, records, 0)))
+    budget.refuse(corpusBytes(tokens, records, 0),
+                  "count " + std::to_string(entry[2]) + ": the corpus grows to " +
+                      std::to_string(tokens) + " tokens, which need",
+                  where);
+  corpus.tokenWord.insert(corpus.tokenWord.end(), static_cast<std::size_t>(entry[2]),
+                          static_cast<int>(entry[1] - 1));
+  corpus.tokenDoc.insert(corpus.tokenDoc.end(), static_cast<std::size_t>(entry[2]),
+                         static_cast<int>(entry[0] - 1));
+}
+
 // Without a labels file every one of the D documents gets a record of
 // its own; the tokens and those records must fit in memory.
 void readEntries(LineReader& reader, const UciHeader& header, bool unnamedDocuments,
@@ -72,18 +89,7 @@ void readEntries(LineReader& reader, const UciHeader& header, bool unnamedDocume
     checkInRange(entry[1], header.W, "word", reader.location());
     if (entry[2] < 0)
       failAt(reader.location(), "count " + std::to_string(entry[2]) + " is negative");
-    if (!domain::tokenCountFits(corpus.tokenWord.size() + static_cast<std::uint64_t>(entry[2])))
-      failAt(reader.location(), "the corpus grows beyond 2^31-1 tokens");
-    const std::uint64_t tokens = corpus.tokenWord.size() + static_cast<std::uint64_t>(entry[2]);
-    if (!budget.fits(corpusBytes(tokens, records, 0)))
-      budget.refuse(corpusBytes(tokens, records, 0),
-                    "count " + std::to_string(entry[2]) + ": the corpus grows to " +
-                        std::to_string(tokens) + " tokens, which need",
-                    reader.location());
-    corpus.tokenWord.insert(corpus.tokenWord.end(), static_cast<std::size_t>(entry[2]),
-                            static_cast<int>(entry[1] - 1));
-    corpus.tokenDoc.insert(corpus.tokenDoc.end(), static_cast<std::size_t>(entry[2]),
-                           static_cast<int>(entry[0] - 1));
+    appendTokens(entry, budget, records, reader.location(), corpus);
   }
   if (entries < header.NNZ)
     failAt(reader.location(), "the header's NNZ = " + std::to_string(header.NNZ) +
