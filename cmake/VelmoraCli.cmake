@@ -39,6 +39,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/read/line_reader.cc
   src/cli/read/utf8.cc
   src/cli/read/integer_fields.cc
+  src/cli/read/memory_budget.cc
   src/cli/read/tokenizer.cc
   src/cli/read/token_pattern.cc
   src/cli/read/stopwords.cc

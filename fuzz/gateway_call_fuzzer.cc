@@ -276,6 +276,9 @@ ApiCall apiCallOf(const DecodedCall& call) {
   api.config.NS = truncated(scalar(gw::in::kNS));
   api.config.LAG = truncated(scalar(gw::in::kLAG));
   api.config.SEED = truncated(scalar(gw::in::kSEED));
+  // The call without OPTIONS is the defined call, which takes any prior.
+  api.config.priorRange = call.inputs.size() > gw::in::kOPTIONS ? velmora::PriorRange::kSound
+                                                                  : velmora::PriorRange::kDefined;
   if (call.inputs.size() > gw::in::kOPTIONS) readOptionsAsDocumented(call.inputs[gw::in::kOPTIONS], api);
   return api;
 }

@@ -71,7 +71,8 @@ CORPUS FORMATS
   d, as "LABEL" or "NAME<TAB>LABEL" (an empty line: the empty label).
   Without it every document has the empty label and a number for a name.
   Every input must be UTF-8; CR-LF line ends and a byte-order mark at the
-  start of a file are accepted. A label with leading or trailing blanks,
+  start of a file are accepted, a NUL byte or a CR alone (old Mac line
+  ends) is refused with its line and column. A label with leading or trailing blanks,
   a document name given twice and a class left without tokens are warned
   about (the blanks belong to the label).
 
@@ -190,21 +191,22 @@ void addCorpusOptions(CLI::App& fit, FitOptions& options) {
   const std::string group = "Corpus";
   fit.add_option("CORPUS", options.corpusPath,
                  "The corpus file (for --format uci, the docword file)")
-      ->required()->type_name("FILE")->group(group);
+      ->required()->check(nonEmptyOption("CORPUS"))->type_name("FILE")->group(group);
   fit.add_option("--format", options.format,
                  "The corpus format: text, uci or tokens (see CORPUS FORMATS)")
       ->transform(choiceOption("--format", {"text", "uci", "tokens"}))
       ->type_name("FORMAT")->default_str("text")->group(group);
   fit.add_option("--vocab", options.vocabPath,
                  "The vocabulary, one word a line (uci, tokens)")
-      ->type_name("FILE")->group(group);
+      ->check(nonEmptyOption("--vocab"))->type_name("FILE")->group(group);
   fit.add_option("--labels", options.labelsPath,
                  "The documents, one a line: LABEL or NAME<TAB>LABEL\n"
-                 "(uci, tokens)")->type_name("FILE")->group(group);
+                 "(uci, tokens)")
+      ->check(nonEmptyOption("--labels"))->type_name("FILE")->group(group);
   fit.add_option("--stopwords", options.stopwordFiles,
                  "More stopwords, one a line, '#' for a comment;\n"
                  "may be repeated (text)")
-      ->type_name("FILE")->default_str("")->group(group);
+      ->check(nonEmptyOption("--stopwords"))->type_name("FILE")->default_str("")->group(group);
   fit.add_flag("--keep-stopwords", options.keepStopwords,
                "Do not drop the built-in English stopwords (text)")->group(group);
   fit.add_option("--min-doc-freq", options.minDocFreq,
@@ -230,10 +232,11 @@ void addModelOptions(CLI::App& fit, FitOptions& options, std::string& classTopic
                  "Topics of each class's block: K for every class,\n"
                  "LABEL=K,... per label, or both (\"5,news=10\")")
       ->type_name("LIST")->group(group);
-  fit.add_option("--alpha", options.model.alpha, "Starting alpha of every open topic")
-      ->transform(positiveNumberOption("--alpha"))->type_name("A")->group(group);
-  fit.add_option("--beta", options.beta, "Starting beta")
-      ->transform(positiveNumberOption("--beta"))->type_name("B")->group(group);
+  fit.add_option("--alpha", options.model.alpha,
+                 "Starting alpha of every open topic, 1e-15 to 1e6")
+      ->transform(priorOption("--alpha"))->type_name("A")->group(group);
+  fit.add_option("--beta", options.beta, "Starting beta, 1e-15 to 1e6")
+      ->transform(priorOption("--beta"))->type_name("B")->group(group);
 }
 
 void addChainsOption(CLI::App& fit, FitOptions& options) {
@@ -345,7 +348,7 @@ void addReestimationScheduleOptions(CLI::App& fit, FitOptions& options) {
 void addOutputOptions(CLI::App& fit, FitOptions& options) {
   const std::string group = "Output";
   fit.add_option("-o,--output", options.outputDir, "The output directory (see OUTPUT)")
-      ->required()->type_name("DIR")->group(group);
+      ->required()->check(nonEmptyOption("--output"))->type_name("DIR")->group(group);
   fit.add_flag("--force", options.force,
                "Replace an earlier output of velmora in DIR, once\n"
                "the new results are complete (see OUTPUT)")->group(group);
@@ -379,7 +382,7 @@ CLI::App* addResumeCommand(CLI::App& app, ResumeOptions& resume) {
   command->add_option("DIR", resume.path,
                       "The output directory of the interrupted fit, or its\n"
                       "checkpoint file")
-      ->required()->type_name("DIR");
+      ->required()->check(nonEmptyOption("DIR"))->type_name("DIR");
   command->footer(
       "The fit goes on in the directory it was started in, with the command line\n"
       "it was given, and writes DIR as the uninterrupted run would have.\n"
@@ -438,7 +441,8 @@ void addOutputShapeOptions(CLI::App& fit, FitOptions& options) {
                  "Words are the matches of this regular\n"
                  "expression (PCRE2, Unicode: \\p{L} a letter),\n"
                  "ASCII letters lowercased (text)")
-      ->check(tokenPatternOption())->type_name("REGEX")->group("Corpus");
+      ->check(nonEmptyOption("--token-regex"))->check(tokenPatternOption())
+      ->type_name("REGEX")->group("Corpus");
 }
 
 // What the report on standard output looks like.
@@ -511,6 +515,27 @@ void checkSamplerOptions(const CLI::App& fit, const FitOptions& options) {
                                " (or keeps it with --fixed-alpha)");
 }
 
+// The arguments for CLI11, last first, with "--name=" split into "--name"
+// and an empty value: CLI11 takes "--name=" for "--name" and swallows the
+// next argument as its value ("--class-topics= -o DIR" then complains
+// that --output is missing). An empty value goes to the option's own
+// check, which names the option.
+std::vector<std::string> argumentsForParsing(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int k = argc - 1; k >= 1; --k) {
+    const std::string argument = argv[k];
+    const bool emptyValue = argument.size() > 3 && argument.compare(0, 2, "--") == 0 &&
+                            argument.find('=') == argument.size() - 1;
+    if (!emptyValue) {
+      arguments.push_back(argument);
+      continue;
+    }
+    arguments.emplace_back();
+    arguments.push_back(argument.substr(0, argument.size() - 1));
+  }
+  return arguments;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, char** argv) {
@@ -547,7 +572,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
 
   CommandLine commandLine;
   try {
-    app.parse(argc, argv);
+    std::vector<std::string> arguments = argumentsForParsing(argc, argv);
+    app.parse(arguments);
     const bool infer = useCommands.infer->parsed();
     if (infer || useCommands.evaluate->parsed()) {
       checkUseFormatOptions(infer ? inferOptions : evaluateOptions);

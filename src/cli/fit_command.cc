@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "cli/progress/human_report.h"
 #include "cli/progress/run_description.h"
 #include "cli/progress_line.h"
+#include "cli/read/memory_budget.h"
 #include "cli/read/stopwords.h"
 #include "cli/read/text_corpus_reader.h"
 #include "cli/read/token_pattern.h"
@@ -314,14 +316,31 @@ long long storedSamples(const FitOptions& options) {
   return options.samples;
 }
 
+// The tokens, the count arrays and the samples kept must fit in memory.
+void checkFitMemory(const Corpus& input, const FitConfig& config, const FitOptions& options) {
+  const MemoryBudget budget;
+  std::uint64_t NT = 0;
+  for (int topics : config.classTopics) NT += static_cast<std::uint64_t>(topics);
+  const std::uint64_t bytes =
+      fitBytes(input.tokenWord.size(), static_cast<std::uint64_t>(input.NW),
+               static_cast<std::uint64_t>(input.ND), NT,
+               static_cast<std::uint64_t>(storedSamples(options)));
+  if (budget.fits(bytes)) return;
+  throw CliError("the run's tokens, count arrays (NW*NT = " + std::to_string(input.NW) + "*" +
+                 std::to_string(NT) + ", ND*NT = " + std::to_string(input.ND) + "*" +
+                 std::to_string(NT) + ") and kept samples need" + budget.beyond(bytes) +
+                 "; use fewer topics, or --store-samples mean or none");
+}
+
 // What can be known to fail before the first sweep fails then: the
-// sampler's domain, then the size of model.mat.
+// sampler's domain, the size of model.mat, then the memory.
 void checkBeforeTheFit(const Corpus& input, const FitConfig& config, const FitOptions& options,
                        const LabelledCorpus& corpus, const ModelSetup& setup) {
   const std::string error = findInputError(input, config);
   if (!error.empty()) throw InputError(error);
   checkModelFileSize((std::filesystem::path(options.outputDir) / "model.mat").string(), corpus,
                      setup, storedSamples(options), options.burnin);
+  checkFitMemory(input, config, options);
 }
 
 // report.html, after summary.json, whose record it shows.

@@ -315,10 +315,13 @@ bool findClosedClassProblem(const mxArray* const prhs[], const CallSizes& sizes,
 
 // The sampler's weights need beta > 0 and every alpha entry it reads >= 0,
 // all finite; outside that its draws have no defined result (a negative
-// beta gives a NaN log-likelihood). Only the first element of BETA and the
+// beta gives a NaN log-likelihood). A call with OPTIONS, which is not the
+// defined call, also needs them in the range where the sampler's
+// arithmetic is sound (domain.h). Only the first element of BETA and the
 // first NT entries of the first NC cells of ALPHA are read.
-bool findPriorProblem(const mxArray* const prhs[], const CallSizes& sizes,
+bool findPriorProblem(int nrhs, const mxArray* const prhs[], const CallSizes& sizes,
                       Problem& problem) {
+  const bool sound = nrhs > in::kOPTIONS;
   const double beta = mxGetScalar(prhs[in::kBETA]);
   if (!std::isfinite(beta))
     return report(problem, "BETA = %.15g is not finite; beta must be a "
@@ -326,6 +329,10 @@ bool findPriorProblem(const mxArray* const prhs[], const CallSizes& sizes,
   if (!(beta > 0.0))
     return report(problem, "BETA = %.15g is not positive; beta must be a "
                   "positive number", beta);
+  if (sound && !domain::betaIsSound(beta))
+    return report(problem, "BETA = %.15g lies outside the range where the sampler's "
+                  "arithmetic is sound; with OPTIONS, beta must be from %g to %g",
+                  beta, domain::kLeastPrior, domain::kGreatestPrior);
   for (int c = 0; c < sizes.NC; ++c) {
     const double* alpha =
         mxGetPr(mxGetCell(prhs[in::kALPHA], static_cast<mwIndex>(c)));
@@ -338,6 +345,11 @@ bool findPriorProblem(const mxArray* const prhs[], const CallSizes& sizes,
         return report(problem, "ALPHA{%d}(%d) = %.15g is negative; alpha "
                       "entries must be finite numbers of 0 or more",
                       c + 1, t + 1, alpha[t]);
+      if (sound && !domain::alphaEntryIsSound(alpha[t]))
+        return report(problem, "ALPHA{%d}(%d) = %.15g lies outside the range where the "
+                      "sampler's arithmetic is sound; with OPTIONS, alpha entries must be "
+                      "0 or from %g to %g",
+                      c + 1, t + 1, alpha[t], domain::kLeastPrior, domain::kGreatestPrior);
     }
   }
   return false;
@@ -392,7 +404,7 @@ bool findDomainProblem(int nlhs, int nrhs, const mxArray* const prhs[],
     return true;
   sizes.NT = static_cast<int>(NT);
   return findClassAlphaProblem(prhs[in::kALPHA], sizes, problem) ||
-         findPriorProblem(prhs, sizes, problem) ||
+         findPriorProblem(nrhs, prhs, sizes, problem) ||
          findDocClassProblem(prhs[in::kDC], sizes, problem) ||
          findTokenProblem(prhs[in::kWS], prhs[in::kDS], sizes, problem) ||
          findClosedClassProblem(prhs, sizes, problem) ||

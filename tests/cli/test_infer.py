@@ -243,7 +243,10 @@ class BadModelsAndCorpora(ModelTest):
     def test_options_the_format_does_not_read_are_usage_errors(self):
         cases = [(["--labels", fixture("labels.txt")], "--labels: applies to --format uci"),
                  (["--format", "uci", "--keep-stopwords"], "--stopwords/--keep-stopwords: apply"),
-                 (["--resample-window", "-1"], "--resample-window")]
+                 (["--resample-window", "-1"], "--resample-window"),
+                 # Beyond long long's range the seed was taken as its largest value.
+                 *[(["--seed", seed], "--seed must be from 0 to 9223372036854775807, not " + seed)
+                   for seed in ("99999999999999999999", "9223372036854775808", "-1")]]
         for arguments, message in cases:
             for command, output in (("infer", ["-o", self.path("out")]), ("evaluate", [])):
                 with self.subTest(command=command, arguments=arguments):

@@ -101,4 +101,15 @@ outside = c;
 outside.ALPHA = {[0.5 0.5 0.2], [0.4 0.6 0.3]};
 expect_bad_call([velmora_inputs(outside), {struct('sampler', 'sparse')}], 5, 'Velmora:badInput', ...
                 'ALPHA{1}(3) = 0.2 lies outside class 1''s open topics');
+% With OPTIONS, which is not the defined call, the priors must lie where
+% the sampler's arithmetic is sound; the defined call takes them as given.
+edge = c;
+edge.BETA = 1e-320;
+expect_bad_call([velmora_inputs(edge), {struct('alphaStep', 'minka')}], 5, 'Velmora:badInput', ...
+                'BETA = 9.99988867182683e-321 lies outside the range where the sampler''s arithmetic is sound; with OPTIONS, beta must be from 1e-15 to 1e+06');
+call_velmora(edge);
+edge = c;
+edge.ALPHA{2}(1) = 2e9;
+expect_bad_call([velmora_inputs(edge), {struct()}], 5, 'Velmora:badInput', ...
+                'ALPHA{2}(1) = 2000000000 lies outside the range where the sampler''s arithmetic is sound; with OPTIONS, alpha entries must be 0 or from 1e-15 to 1e+06');
 printf('OPTIONS and the alpha step guard behave\n');

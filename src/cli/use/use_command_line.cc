@@ -64,20 +64,20 @@ CLI::Validator positiveCount(const std::string& option) {
 
 void addInputs(CLI::App& command, UseOptions& options) {
   command.add_option("MODEL_DIR", options.modelDir, "The output directory of velmora fit")
-      ->required()->type_name("DIR");
+      ->required()->check(nonEmptyOption("MODEL_DIR"))->type_name("DIR");
   command.add_option("CORPUS", options.corpusPath,
                      "The new documents (for --format uci, the docword file)")
-      ->required()->type_name("FILE");
+      ->required()->check(nonEmptyOption("CORPUS"))->type_name("FILE");
   command.add_option("--format", options.format, "The corpus format: text, uci or tokens")
       ->transform(choiceOption("--format", {"text", "uci", "tokens"}))
       ->type_name("FORMAT")->default_str("text");
   command.add_option("--vocab", options.vocabPath, "The vocabulary, one word a line (uci, tokens)")
-      ->type_name("FILE");
+      ->check(nonEmptyOption("--vocab"))->type_name("FILE");
   command.add_option("--labels", options.labelsPath,
                      "The documents, one a line: LABEL or NAME<TAB>LABEL\n(uci, tokens)")
-      ->type_name("FILE");
+      ->check(nonEmptyOption("--labels"))->type_name("FILE");
   command.add_option("--stopwords", options.stopwordFiles, "More stopwords (text)")
-      ->type_name("FILE");
+      ->check(nonEmptyOption("--stopwords"))->type_name("FILE");
   command.add_flag("--keep-stopwords", options.keepStopwords,
                    "Do not drop the built-in English stopwords (text)");
 }
@@ -115,7 +115,7 @@ UseCommands addUseCommands(CLI::App& app, UseOptions& infer, UseOptions& evaluat
       ->transform(positiveCount("--samples"))->type_name("NS");
   addEstimatorOptions(*commands.infer, infer);
   commands.infer->add_option("-o,--output", infer.outputDir, "The output directory")
-      ->required()->type_name("DIR");
+      ->required()->check(nonEmptyOption("--output"))->type_name("DIR");
   commands.infer->add_flag("--force", infer.force,
                            "Replace an earlier output of velmora in DIR");
 

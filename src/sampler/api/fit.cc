@@ -22,15 +22,25 @@ std::string message(const Parts&... parts) {
 
 // A Dirichlet needs positive parameters: a prior entry may be 0 (a topic
 // switched off) but not negative, and neither may be NaN or infinite.
+// Unless the call asks for the defined range, they must also lie in the
+// range where the sampler's arithmetic is sound (domain.h).
 std::string findPriorError(const FitConfig& config) {
+  const bool sound = config.priorRange == PriorRange::kSound;
   if (!(config.beta > 0.0) || !std::isfinite(config.beta))
     return message("beta = ", config.beta, " must be a positive, finite number");
+  if (sound && !domain::betaIsSound(config.beta))
+    return message("beta = ", config.beta, " must be from ", domain::kLeastPrior, " to ",
+                   domain::kGreatestPrior, ", where the sampler's arithmetic is sound");
   for (std::size_t c = 0; c < config.classAlpha.size(); ++c)
     for (std::size_t t = 0; t < config.classAlpha[c].size(); ++t) {
       const double a = config.classAlpha[c][t];
       if (!(a >= 0.0) || !std::isfinite(a))
         return message("classAlpha[", c, "][", t, "] = ", a,
                        " must be a non-negative, finite number");
+      if (sound && !domain::alphaEntryIsSound(a))
+        return message("classAlpha[", c, "][", t, "] = ", a, " must be 0 or from ",
+                       domain::kLeastPrior, " to ", domain::kGreatestPrior,
+                       ", where the sampler's arithmetic is sound");
     }
   return "";
 }

@@ -28,10 +28,15 @@ struct Corpus {
 // zeros). The mean takes two samples' memory however many are taken.
 enum class SampleKeeping { kEvery, kMean };
 
+// The priors a call takes: those of the sound range (domain.h), or, as
+// the MEX function's defined call does, any beta > 0 and alpha entry >= 0.
+enum class PriorRange { kSound, kDefined };
+
 struct FitConfig {
   std::vector<int> classTopics;                 // NC entries; NT is their sum
   std::vector<std::vector<double>> classAlpha;  // NC vectors of NT
   double beta = 0.1;
+  PriorRange priorRange = PriorRange::kSound;
   int N = 0;      // burn-in iterations
   int NS = 0;     // samples
   int LAG = 1;    // iterations between samples
