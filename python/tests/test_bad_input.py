@@ -361,10 +361,10 @@ ARGUMENT_CASES = {
                                        "document_names must be a sequence of names, not int"),
     "fit counts beyond int": (
         lambda: velmora.Model().fit(scipy.sparse.csr_matrix(np.array([[2**40, 1]]))),
-        "the document-term matrix holds more tokens than the int range"),
+        "the document-term matrix grows beyond 2^31-1 tokens at row 0, column 0"),
     "fit counts beyond int64": (
         lambda: velmora.Model().fit(scipy.sparse.csr_matrix(np.array([[1e19, 1.0]]))),
-        "the document-term matrix holds more tokens than the int range"),
+        "the document-term matrix holds a count beyond 2^63"),
     "fit counts of booleans": (
         lambda: velmora.Model().fit(scipy.sparse.csr_matrix(np.array([[True, False]]))),
         "the document-term matrix must hold counts, not bool"),
