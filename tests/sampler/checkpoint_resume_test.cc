@@ -5,6 +5,7 @@
 // a checkpoint that cannot continue a call is refused, saying why.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -252,6 +253,70 @@ const RefusalCase kRefusals[] = {
        setValue<std::int32_t>(checkpoint, "run.generator", 624, 9999);
      },
      "generator state is out of range"},
+    // Sections whose checksum would be valid and whose values are not.
+    {"beta NaN",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "run.beta", 0, std::nan(""));
+     },
+     "run.beta = nan is not a positive, finite number"},
+    {"beta 0",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) { setValue(checkpoint, "run.beta", 0, 0.0); },
+     "run.beta = 0 is not a positive"},
+    {"beta -1",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) { setValue(checkpoint, "run.beta", 0, -1.0); },
+     "run.beta = -1 is not a positive"},
+    {"beta infinite",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "run.beta", 0, HUGE_VAL);
+     },
+     "run.beta = inf is not a positive"},
+    {"the swept beta 0",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "run.sweptBeta", 0, 0.0);
+     },
+     "run.sweptBeta = 0 is not a positive"},
+    {"an alpha entry NaN in a class with tokens",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "run.classAlpha", 5 + 3, std::nan(""));
+     },
+     "alpha of class 1, topic 3 = nan is not a non-negative, finite number"},
+    {"an alpha entry negative",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "run.classAlpha", 1, -0.5);
+     },
+     "alpha of class 0, topic 1 = -0.5"},
+    {"an all-zero generator",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       std::vector<unsigned char>& bytes = sectionOf(checkpoint, "run.generator").bytes;
+       std::memset(bytes.data(), 0, 624 * sizeof(std::uint32_t));
+     },
+     "generator state is all zeros"},
+    {"a token on a topic its class cannot use",
+     // Document 0 is of class 0, which has the shared block (topics 0, 1) alone.
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue<std::int32_t>(checkpoint, "run.tokenTopic", 0, 2);
+     },
+     "token 0 has topic 2, which is not open to its document's class 0"},
+    {"a guard that kept entries at no iteration",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue<std::int32_t>(checkpoint, "run.guard", 0, 3);
+     },
+     "guard (entries kept, first iteration, step's iteration) is out of range"},
+    {"a guard's step after the iteration",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue<std::int32_t>(checkpoint, "run.guard", 2, 8);
+     },
+     "guard (entries kept"},
+    {"a log-likelihood NaN",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "run.loglikTrace", 2, std::nan(""));
+     },
+     "log-likelihood of iteration 2 = nan is not finite"},
+    {"a traced beta of -1",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "run.trace.beta", 4, -1.0);
+     },
+     "beta of iteration 4 = -1"},
 };
 
 TEST(CheckpointRefusal, EachChangeIsRefusedSayingWhy) {

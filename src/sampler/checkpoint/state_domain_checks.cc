@@ -1,0 +1,148 @@
+// beta and the beta the last sweep used are positive and finite (the beta
+// step of positive counts cannot leave that range); the guard's counts are
+// those of the iterations done; the generator is not the all-zero state,
+// from which the twister draws nothing but zeros; each alpha entry is
+// non-negative and finite, save in a class whose documents hold no tokens,
+// whose alpha re-estimated from nothing is NaN (0/0), and save under the
+// unguarded defined step, which may leave that range on its own; every
+// token's topic is one its document's class can use (the shared block or
+// the class's own); the traces of the iterations done are finite.
+#include "sampler/checkpoint/state_domain_checks.h"
+
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+#include <vector>
+
+#include "numeric/mersenne_twister.h"
+#include "sampler/api/domain.h"
+
+namespace velmora {
+namespace {
+
+std::size_t sizeOf(long long rows, long long columns) {
+  return static_cast<std::size_t>(rows * columns);
+}
+
+template <typename T>
+std::vector<T> valuesOf(const RunCheckpoint& in, const char* name, std::size_t count) {
+  std::vector<T> values(count);
+  in.get(name, values.data(), count);
+  return values;
+}
+
+bool positiveFinite(double value) { return value > 0.0 && std::isfinite(value); }
+
+std::string checkBeta(const RunCheckpoint& in) {
+  const char* const names[3] = {section::kBeta, section::kNWbeta, section::kSweptBeta};
+  for (const char* name : names) {
+    const double value = in.value<double>(name);
+    if (!positiveFinite(value)) {
+      std::ostringstream text;
+      text << "its " << name << " = " << value << " is not a positive, finite number";
+      return text.str();
+    }
+  }
+  return "";
+}
+
+std::string checkGuard(const RunCheckpoint& in, int done) {
+  const std::vector<std::int32_t> guard = valuesOf<std::int32_t>(in, section::kGuard, 3);
+  const bool kept = guard[0] > 0;
+  const bool firstInRange = kept ? guard[1] >= 0 && guard[1] <= done : guard[1] == -1;
+  if (guard[0] < 0 || !firstInRange || guard[2] < 0 || guard[2] > done)
+    return "its alpha step's guard (entries kept, first iteration, step's iteration) is out "
+           "of range";
+  return "";
+}
+
+// The 19937 bits of the twister's state: the top bit of the first word and
+// every bit of the others.
+std::string checkGenerator(const RunCheckpoint& in) {
+  const GeneratorState state = in.value<GeneratorState>(section::kGenerator);
+  if (!isValidGeneratorState(state)) return "its generator state is out of range";
+  std::uint32_t bits = state.words[0] & 0x80000000u;
+  for (int j = 1; j < 624; ++j) bits |= state.words[j];
+  if (bits == 0) return "its generator state is all zeros, from which it draws only zeros";
+  return "";
+}
+
+std::vector<bool> classesWithTokens(const VelmoraCall& call) {
+  std::vector<bool> has(static_cast<std::size_t>(call.NC), false);
+  for (int j = 0; j < call.ntokens; ++j)
+    has[static_cast<std::size_t>(call.docClass[call.tokenDoc[j]])] = true;
+  return has;
+}
+
+std::string checkAlpha(const VelmoraCall& call, const SamplerOptions& options,
+                       const RunCheckpoint& in, const StateShape& shape) {
+  if (!options.guardAlphaStep && options.alphaStep == AlphaStep::kDefined) return "";
+  const std::vector<double> alpha =
+      valuesOf<double>(in, section::kClassAlpha, sizeOf(call.NC, shape.NT));
+  const std::vector<bool> hasTokens = classesWithTokens(call);
+  for (int c = 0; c < call.NC; ++c)
+    for (int t = 0; t < shape.NT; ++t) {
+      const double a = alpha[sizeOf(c, shape.NT) + t];
+      if ((a >= 0.0 && std::isfinite(a)) || (std::isnan(a) && !hasTokens[c])) continue;
+      std::ostringstream text;
+      text << "its alpha of class " << c << ", topic " << t << " = " << a
+           << " is not a non-negative, finite number";
+      return text.str();
+    }
+  return "";
+}
+
+std::string checkTopicBlocks(const VelmoraCall& call, const RunCheckpoint& in) {
+  std::vector<int> classTopicEnd(static_cast<std::size_t>(call.NC));
+  int end = 0;
+  for (int c = 0; c < call.NC; ++c) classTopicEnd[c] = end += call.classTopics[c];
+  const std::vector<std::int32_t> topics = valuesOf<std::int32_t>(
+      in, section::kTokenTopic, static_cast<std::size_t>(call.ntokens));
+  for (int j = 0; j < call.ntokens; ++j) {
+    const int c = call.docClass[call.tokenDoc[j]];
+    if (domain::openTopicsOf(classTopicEnd.data(), c).holds(topics[j])) continue;
+    std::ostringstream text;
+    text << "token " << j << " has topic " << topics[j]
+         << ", which is not open to its document's class " << c;
+    return text.str();
+  }
+  return "";
+}
+
+std::string checkTraces(const VelmoraCall& call, const RunCheckpoint& in, int done) {
+  const std::size_t swept = static_cast<std::size_t>(done < call.N ? done : call.N);
+  const std::vector<double> loglik =
+      valuesOf<double>(in, section::kLoglikTrace, static_cast<std::size_t>(call.N));
+  for (std::size_t k = 0; k < swept; ++k)
+    if (!std::isfinite(loglik[k])) {
+      std::ostringstream text;
+      text << "its log-likelihood of iteration " << k << " = " << loglik[k] << " is not finite";
+      return text.str();
+    }
+  if (in.find(section::kBetaTrace) == nullptr) return "";
+  const std::vector<double> beta =
+      valuesOf<double>(in, section::kBetaTrace, static_cast<std::size_t>(call.N));
+  for (std::size_t k = 0; k < swept; ++k)
+    if (!positiveFinite(beta[k])) {
+      std::ostringstream text;
+      text << "its beta of iteration " << k << " = " << beta[k]
+           << " is not a positive, finite number";
+      return text.str();
+    }
+  return "";
+}
+
+}  // namespace
+
+std::string findStateDomainError(const VelmoraCall& call, const SamplerOptions& options,
+                                 const RunCheckpoint& in, const StateShape& shape, int done) {
+  std::string error = checkBeta(in);
+  if (error.empty()) error = checkGuard(in, done);
+  if (error.empty()) error = checkGenerator(in);
+  if (error.empty()) error = checkAlpha(call, options, in, shape);
+  if (error.empty()) error = checkTopicBlocks(call, in);
+  if (error.empty()) error = checkTraces(call, in, done);
+  return error;
+}
+
+}  // namespace velmora
