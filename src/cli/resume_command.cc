@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cli/checkpoint/checkpoint_file.h"
+#include "cli/checkpoint/checkpoint_owner.h"
 #include "cli/checkpoint/run_checkpointer.h"
 #include "cli/fit_command.h"
 #include "cli/input_error.h"
@@ -52,20 +53,19 @@ CommandLine parseFitArguments(const std::vector<std::string>& arguments, const s
 
 ResumedFit loadResumedFit(const ResumeOptions& resume) {
   const std::string file = checkpointFileOf(resume.path);
+  const CheckpointFile identity = identifyCheckpointFile(file);
   ResumedFit resumed;
   resumed.checkpoint = readCheckpointFile(file);
   const ToolSections tool = readToolSections(resumed.checkpoint, file);
-  if (::chdir(tool.directory.c_str()) != 0)
-    throw CliError(file + ": the fit's working directory " + tool.directory +
-                   " cannot be entered: " + std::strerror(errno));
   resumed.options = *parseFitArguments(tool.fitArguments, file).fit;
   resumed.fitArguments = tool.fitArguments;
-  // A run killed after its results were in place but before its
-  // checkpoint was removed is finished.
-  const FitOptions& options = resumed.options;
-  if (!options.force && exists(options.outputDir))
-    throw CliError(options.outputDir + ": exists already, so the run finished; " + file +
-                   " is left over from it and may be removed");
+  checkCheckpointName(identity, resumed.options);
+  if (::chdir(tool.directory.c_str()) != 0)
+    throw CliError(file + ": the fit's working directory " + tool.directory +
+                   " cannot be entered (" + std::strerror(errno) +
+                   "); a checkpoint is resumed where its run was started");
+  checkCheckpointPlace(identity, resumed.options);
+  checkOutputPlace(identity, resumed.options);
   return resumed;
 }
 

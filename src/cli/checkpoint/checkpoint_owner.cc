@@ -1,0 +1,103 @@
+#include "cli/checkpoint/checkpoint_owner.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "cli/checkpoint/run_checkpointer.h"
+#include "cli/checkpoint/shell_words.h"
+#include "cli/directory/previous_output.h"
+#include "cli/input_error.h"
+
+namespace velmora::cli {
+namespace {
+
+std::string fileNameOf(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+// Whether the summary.json of directory records the run the options give:
+// its seed and schedule, and its corpus file.
+bool summaryIsOfRun(const std::string& directory, const FitOptions& options) {
+  std::ifstream in(directory + "/summary.json");
+  const nlohmann::json summary = nlohmann::json::parse(in, nullptr, false);
+  if (summary.is_discarded() || !summary.is_object()) return false;
+  const auto has = [&summary](const char* group, const char* key, const nlohmann::json& value) {
+    const auto entries = summary.find(group);
+    if (entries == summary.end() || !entries->is_object()) return false;
+    const auto entry = entries->find(key);
+    return entry != entries->end() && *entry == value;
+  };
+  const auto files = summary.find("corpus");
+  const bool sameCorpus = files != summary.end() && files->is_object() &&
+                          files->contains("files") && (*files)["files"].is_array() &&
+                          !(*files)["files"].empty() &&
+                          (*files)["files"][0] == options.corpusPath;
+  return sameCorpus && has("run", "seed", options.seed) &&
+         has("run", "burnin", options.burnin) && has("run", "samples", options.samples) &&
+         has("run", "lag", options.lag);
+}
+
+// What is at the output directory's place, in words that follow its name,
+// or "" for the finished output of this run.
+std::string whatIsInTheWay(const std::string& outputDir, const FitOptions& options) {
+  struct stat status {};
+  if (::stat(outputDir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+    return "is not a directory";
+  std::string subcommand;
+  const std::string foreign = whyNotVelmoraOutput(outputDir, &subcommand);
+  if (foreign.empty() && subcommand == "fit")
+    return summaryIsOfRun(outputDir, options) ? "" : "holds the results of another velmora run";
+  if (!foreign.empty() && std::filesystem::is_empty(outputDir)) return "is an empty directory";
+  if (!foreign.empty()) return foreign;
+  return "holds the results of velmora " + subcommand;
+}
+
+}  // namespace
+
+CheckpointFile identifyCheckpointFile(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0)
+    throw CliError(path + ": cannot read the checkpoint: " + std::strerror(errno));
+  return {path, status.st_dev, status.st_ino};
+}
+
+void checkCheckpointName(const CheckpointFile& file, const FitOptions& options) {
+  const std::string expected = fileNameOf(checkpointPathFor(options.outputDir));
+  if (fileNameOf(file.path) == expected) return;
+  throw CliError(file.path + ": the checkpoint is of the run that writes " + options.outputDir +
+                 " (its checkpoint is " + expected + "), not of the directory it is named "
+                 "for; both are left as they are");
+}
+
+void checkCheckpointPlace(const CheckpointFile& file, const FitOptions& options) {
+  const std::string own = checkpointPathFor(options.outputDir);
+  struct stat status {};
+  if (::stat(own.c_str(), &status) == 0 && status.st_dev == file.device &&
+      status.st_ino == file.inode)
+    return;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(own, error);
+  throw CliError(file.path + ": the checkpoint is not where its run keeps it (" +
+                 (error ? own : absolute.string()) +
+                 "): it was copied or moved from there, and is resumed only there; it is "
+                 "left as it is");
+}
+
+void checkOutputPlace(const CheckpointFile& file, const FitOptions& options) {
+  struct stat status {};
+  if (options.force || ::lstat(options.outputDir.c_str(), &status) != 0) return;
+  const std::string inTheWay = whatIsInTheWay(options.outputDir, options);
+  if (inTheWay.empty())
+    throw CliError(options.outputDir + ": exists already, so the run finished; " + file.path +
+                   " is left over from it and may be removed");
+  throw CliError(options.outputDir + ": " + inTheWay + ", in the way of the interrupted run "
+                 "whose state " + file.path + " keeps; the checkpoint is left as it is: move " +
+                 options.outputDir + " away, then run " + resumeCommandFor(file.path));
+}
+
+}  // namespace velmora::cli

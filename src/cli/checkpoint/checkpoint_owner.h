@@ -1,0 +1,44 @@
+// Whose a checkpoint is. A checkpoint holds its fit's command line and
+// working directory: its output directory DIR (-o, from that directory)
+// and the place of its checkpoint, DIR.checkpoint beside it. `velmora
+// resume` takes up a checkpoint only there: one named for another output
+// directory (two runs' checkpoints swapped, or one copied over another)
+// or found elsewhere (copied or moved away from its run) is refused and
+// left as it is. The name survives a move of the whole folder; the place
+// does not, since the run's inputs and output are where it was started.
+// These checks need nothing the first format lacked, so they hold for
+// every checkpoint velmora has written.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "cli/fit_options.h"
+
+namespace velmora::cli {
+
+// The file a checkpoint was read from, taken before the working directory
+// changes.
+struct CheckpointFile {
+  std::string path;  // as given
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+CheckpointFile identifyCheckpointFile(const std::string& path);
+
+// Throws CliError when the file is named for another output directory than
+// the fit's; before the fit's working directory is entered.
+void checkCheckpointName(const CheckpointFile& file, const FitOptions& options);
+
+// Throws CliError when the file is not the one the fit keeps its
+// checkpoint in; in the fit's working directory.
+void checkCheckpointPlace(const CheckpointFile& file, const FitOptions& options);
+
+// Throws CliError when something is in the way of the fit's output
+// directory: the output of this very run (killed after its results were in
+// place, before its checkpoint was removed) says that the run finished;
+// anything else says what it is, and that the checkpoint is kept.
+void checkOutputPlace(const CheckpointFile& file, const FitOptions& options);
+
+}  // namespace velmora::cli
