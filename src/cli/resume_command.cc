@@ -11,6 +11,7 @@
 #include "cli/checkpoint/run_checkpointer.h"
 #include "cli/fit_command.h"
 #include "cli/input_error.h"
+#include "sampler/api/fit.h"
 
 namespace velmora::cli {
 namespace {
@@ -55,6 +56,7 @@ ResumedFit loadResumedFit(const ResumeOptions& resume) {
   const std::string file = checkpointFileOf(resume.path);
   const CheckpointFile identity = identifyCheckpointFile(file);
   ResumedFit resumed;
+  resumed.checkpointFile = file;
   resumed.checkpoint = readCheckpointFile(file);
   const ToolSections tool = readToolSections(resumed.checkpoint, file);
   resumed.options = *parseFitArguments(tool.fitArguments, file).fit;
@@ -71,7 +73,12 @@ ResumedFit loadResumedFit(const ResumeOptions& resume) {
 
 void runResume(const ResumeOptions& resume) {
   const ResumedFit resumed = loadResumedFit(resume);
-  runFit(resumed.options, FitCheckpointing{resumed.fitArguments, &resumed.checkpoint});
+  try {
+    runFit(resumed.options, FitCheckpointing{resumed.fitArguments, &resumed.checkpoint});
+  } catch (const ResumeError& refused) {
+    throw CliError(resumed.checkpointFile + ": " + refused.what() +
+                   "; the checkpoint is left as it is");
+  }
 }
 
 }  // namespace velmora::cli

@@ -14,6 +14,7 @@ namespace velmora::cli {
 // working directory entered and its command line parsed, the options of
 // which a front end may adjust (velmora-mpi's spread) before runFit.
 struct ResumedFit {
+  std::string checkpointFile;  // as found from the path given
   RunCheckpoint checkpoint;
   std::vector<std::string> fitArguments;
   FitOptions options;
@@ -24,7 +25,7 @@ struct ResumedFit {
 ResumedFit loadResumedFit(const ResumeOptions& resume);
 
 // Throws as runFit does, and CliError for a checkpoint that cannot be read
-// or holds no command line.
+// or holds no command line, or that cannot continue the run (naming it).
 void runResume(const ResumeOptions& resume);
 
 }  // namespace velmora::cli

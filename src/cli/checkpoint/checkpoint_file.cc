@@ -295,6 +295,8 @@ bool crcOfStart(int fd, std::uint64_t length, uLong& crc) {
 }  // namespace
 
 std::string whyNotWholeCheckpoint(const std::string& path) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) return "is a symbolic link";
   FdCloser file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
   struct stat status {};
   if (file.fd < 0 || ::fstat(file.fd, &status) != 0)
