@@ -303,11 +303,15 @@ std::string whyNotWholeCheckpoint(const std::string& path) {
     return std::string("cannot be read: ") + std::strerror(errno);
   if (!S_ISREG(status.st_mode)) return "is not a regular file";
   unsigned char header[kHeaderBytes];
-  if (!readFully(file.fd, header, kHeaderBytes) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+  const std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
+  const std::size_t start = static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeaderBytes));
+  if (!readFully(file.fd, header, start))
+    return std::string("cannot be read: ") + std::strerror(errno);
+  if (start < sizeof kMagic || std::memcmp(header, kMagic, sizeof kMagic) != 0)
     return "is not a velmora checkpoint";
+  if (start < kHeaderBytes) return "is not a whole velmora checkpoint (it is cut short)";
   std::uint64_t payload;
   std::memcpy(&payload, header + 16, sizeof payload);
-  const std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
   if (payload > size || size != kHeaderBytes + payload + kChecksumBytes)
     return "is not a whole velmora checkpoint (its length is not the one its header gives)";
   uLong crc = 0;
