@@ -307,6 +307,11 @@ const RefusalCase kRefusals[] = {
        setValue<std::int32_t>(checkpoint, "run.guard", 2, 8);
      },
      "guard (entries kept"},
+    {"a joint vector that is not the classes'",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "joint.jointAlpha", 3, std::nan(""));
+     },
+     "its joint rule's alpha of topic 3 is not class 1's"},
     {"a log-likelihood NaN",
      [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
        setValue(checkpoint, "run.loglikTrace", 2, std::nan(""));
@@ -335,6 +340,39 @@ TEST(CheckpointRefusal, EachChangeIsRefusedSayingWhy) {
       ADD_FAILURE() << "accepted";
     } catch (const ResumeError& error) {
       EXPECT_NE(std::string(error.what()).find(refusal.says), std::string::npos) << error.what();
+    }
+  }
+}
+
+// The samples kept so far, every one or the mean's sums and the last: a
+// word's estimate is positive and finite.
+TEST(CheckpointRefusal, WordEstimatesOutOfRangeAreRefused) {
+  const struct {
+    SampleKeeping keeping;
+    const char* section;
+    double value;
+  } cases[] = {
+      {SampleKeeping::kEvery, "fit.sample.word.1", std::nan("")},
+      {SampleKeeping::kEvery, "fit.sample.word.0", -0.25},
+      {SampleKeeping::kMean, "fit.mean.last.word", HUGE_VAL},
+      {SampleKeeping::kMean, "fit.mean.sum.word", 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.section);
+    const RunCase run{AlphaRule::kJointBlocks, AlphaStep::kDefined, c.keeping};
+    FitConfig config = checkpointConfig(*availableForms().front(), run);
+    RunCheckpoint checkpoint = checkpointAfter(config, 17);  // samples at 13, 15 and 17
+    setValue(checkpoint, c.section, 4, c.value);
+    config.resumeFrom = &checkpoint;
+    try {
+      fitQuietly(config);
+      ADD_FAILURE() << "accepted";
+    } catch (const ResumeError& error) {
+      EXPECT_NE(std::string(error.what())
+                    .find(std::string("section ") + c.section +
+                          " holds an entry that is not a positive, finite number"),
+                std::string::npos)
+          << error.what();
     }
   }
 }

@@ -4,13 +4,17 @@
 // from which the twister draws nothing but zeros; each alpha entry is
 // non-negative and finite, save in a class whose documents hold no tokens,
 // whose alpha re-estimated from nothing is NaN (0/0), and save under the
-// unguarded defined step, which may leave that range on its own; every
+// unguarded defined step, which may leave that range on its own; the
+// joint rule's working vector is the one its write-back gave the classes
+// (the shared block as class 0's, block c as class c's), since the guard
+// keeps its entries where a step would leave the range; every
 // token's topic is one its document's class can use (the shared block or
 // the class's own); the traces of the iterations done are finite.
 #include "sampler/checkpoint/state_domain_checks.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -92,6 +96,27 @@ std::string checkAlpha(const VelmoraCall& call, const SamplerOptions& options,
   return "";
 }
 
+std::string checkJointVector(const VelmoraCall& call, const RunCheckpoint& in,
+                             const StateShape& shape) {
+  if (!shape.joint) return "";
+  const std::vector<double> alpha =
+      valuesOf<double>(in, section::kClassAlpha, sizeOf(call.NC, shape.NT));
+  const std::vector<double> joint =
+      valuesOf<double>(in, section::kJointAlpha, static_cast<std::size_t>(shape.NT));
+  int begin = 0;
+  for (int c = 0; c < call.NC; ++c) {
+    const int end = begin + call.classTopics[c];
+    for (int t = begin; t < end; ++t)
+      if (std::memcmp(&joint[t], &alpha[sizeOf(c, shape.NT) + t], sizeof(double)) != 0) {
+        std::ostringstream text;
+        text << "its joint rule's alpha of topic " << t << " is not class " << c << "'s";
+        return text.str();
+      }
+    begin = end;
+  }
+  return "";
+}
+
 std::string checkTopicBlocks(const VelmoraCall& call, const RunCheckpoint& in) {
   std::vector<int> classTopicEnd(static_cast<std::size_t>(call.NC));
   int end = 0;
@@ -140,6 +165,7 @@ std::string findStateDomainError(const VelmoraCall& call, const SamplerOptions& 
   if (error.empty()) error = checkGuard(in, done);
   if (error.empty()) error = checkGenerator(in);
   if (error.empty()) error = checkAlpha(call, options, in, shape);
+  if (error.empty()) error = checkJointVector(call, in, shape);
   if (error.empty()) error = checkTopicBlocks(call, in);
   if (error.empty()) error = checkTraces(call, in, done);
   return error;
