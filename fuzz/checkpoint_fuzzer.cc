@@ -6,10 +6,8 @@
 // section of a genuine checkpoint, its size kept, which is then encoded
 // again with its checksum, as a file damaged by something other than
 // velmora would be. fit() must refuse each with a ResumeError before it
-// runs, or run to the end with results the run can give (every token on
-// a topic open to its class, the counts those of the topics, alpha, beta,
-// the trace and the word estimates in range); never read or write out of
-// bounds (the sanitizers' part).
+// runs, or run to the end with results a run can give (checkResults);
+// never read or write out of bounds (the sanitizers' part).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -86,11 +84,18 @@ void decodeAsAFile(const std::uint8_t* data, std::size_t size) {
   std::abort();
 }
 
-// What any run of the tiny fit gives, every class of which has tokens.
+// What every run of the tiny fit gives, as fit_input_fuzzer checks it of a
+// fresh one: every token on a topic open to its class, the counts those
+// of the topics; and under the exact sampler's guarded defined step, whose
+// guard keeps every entry where a step would leave the range, alpha
+// non-negative and finite. Other values in range (a beta of 1e-280, say)
+// give what a fresh run of them would, a log-likelihood that is not
+// finite among it.
 void checkResults(const Corpus& corpus, const FitConfig& config, const FitResults& results) {
   const int NT = results.NT;
   const int sharedEnd = config.classTopics[0];
   std::vector<int> wordCount(static_cast<std::size_t>(corpus.NW * NT), 0);
+  std::vector<int> docCount(static_cast<std::size_t>(corpus.ND * NT), 0);
   std::vector<int> topicCount(static_cast<std::size_t>(NT), 0);
   for (std::size_t j = 0; j < corpus.tokenWord.size(); ++j) {
     const int t = results.tokenTopic[j];
@@ -101,19 +106,16 @@ void checkResults(const Corpus& corpus, const FitConfig& config, const FitResult
                       (c > 0 && t >= begin && t < begin + config.classTopics[c]);
     if (!open) invalid("a token on a topic its class cannot use");
     ++wordCount[static_cast<std::size_t>(corpus.tokenWord[j] * NT + t)];
+    ++docCount[static_cast<std::size_t>(corpus.tokenDoc[j] * NT + t)];
     ++topicCount[static_cast<std::size_t>(t)];
   }
-  if (wordCount != results.wordTopicCount || topicCount != results.topicCount)
+  if (wordCount != results.wordTopicCount || docCount != results.docTopicCount ||
+      topicCount != results.topicCount)
     invalid("counts that are not those of the topics");
-  if (!(results.beta > 0.0) || !std::isfinite(results.beta)) invalid("a beta out of range");
+  if (config.options.sampler != Sampler::kExact) return;
   for (const std::vector<double>& alpha : results.classAlpha)
     for (double a : alpha)
       if (!(a >= 0.0) || !std::isfinite(a)) invalid("an alpha out of range");
-  for (double loglik : results.loglikTrace)
-    if (!std::isfinite(loglik)) invalid("a log-likelihood that is not finite");
-  for (const std::vector<double>& sample : results.wordTopicSamples)
-    for (double entry : sample)
-      if (!(entry > 0.0) || !std::isfinite(entry)) invalid("a word estimate out of range");
 }
 
 void resumeFrom(const FitConfig& config, const RunCheckpoint& checkpoint) {

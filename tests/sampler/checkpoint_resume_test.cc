@@ -163,6 +163,28 @@ TEST_P(CheckpointResume, AnyFormContinuesAnotherFormsCheckpoint) {
   }
 }
 
+// A starting alpha that gives weight to a topic outside a class's blocks
+// lets its tokens take that topic; their checkpoints resume as any other.
+TEST_P(CheckpointResume, TopicsAStartingAlphaOpensResumeToo) {
+  const RunCase run{AlphaRule::kJointBlocks, AlphaStep::kDefined, SampleKeeping::kEvery};
+  FitConfig config = checkpointConfig(*GetParam(), run);
+  config.classAlpha[0][2] = 5.0;
+  config.classAlpha[2][3] = 0.3;
+  const FitResults full = fitQuietly(config);
+  const Corpus corpus = checkpointCorpus();
+  bool outside = false;
+  for (std::size_t j = 0; j < corpus.tokenDoc.size(); ++j)
+    outside = outside || (corpus.docClass[corpus.tokenDoc[j]] == 0 && full.tokenTopic[j] == 2);
+  EXPECT_TRUE(outside) << "no token of class 0 took topic 2";
+  for (int stopAfter : {2, 9, 16}) {
+    SCOPED_TRACE(stopAfter);
+    const RunCheckpoint checkpoint = checkpointAfter(config, stopAfter);
+    FitConfig resumed = config;
+    resumed.resumeFrom = &checkpoint;
+    expectSameResults(fitQuietly(resumed), full);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryForm, CheckpointResume, ::testing::ValuesIn(availableForms()),
                          FormName());
 
@@ -285,6 +307,11 @@ const RefusalCase kRefusals[] = {
        setValue(checkpoint, "run.classAlpha", 1, -0.5);
      },
      "alpha of class 0, topic 1 = -0.5"},
+    {"an alpha entry outside its class's blocks",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "run.classAlpha", 2, 0.1);
+     },
+     "alpha of class 0, topic 2 = 0.1 gives weight to a topic outside the class's blocks"},
     {"an all-zero generator",
      [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
        std::vector<unsigned char>& bytes = sectionOf(checkpoint, "run.generator").bytes;

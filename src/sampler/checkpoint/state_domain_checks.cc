@@ -4,12 +4,14 @@
 // from which the twister draws nothing but zeros; each alpha entry is
 // non-negative and finite, save in a class whose documents hold no tokens,
 // whose alpha re-estimated from nothing is NaN (0/0), and save under the
-// unguarded defined step, which may leave that range on its own; the
+// unguarded defined step, which may leave that range on its own, and 0
+// outside the class's blocks where the run started with 0 there; the
 // joint rule's working vector is the one its write-back gave the classes
 // (the shared block as class 0's, block c as class c's), since the guard
-// keeps its entries where a step would leave the range; every
-// token's topic is one its document's class can use (the shared block or
-// the class's own); the traces of the iterations done are finite.
+// keeps its entries where a step would leave the range; every token's
+// topic is one its document's class can use (the shared block, the
+// class's own, or a topic its starting alpha gives weight); the traces
+// of the iterations done are finite.
 #include "sampler/checkpoint/state_domain_checks.h"
 
 #include <cmath>
@@ -78,20 +80,37 @@ std::vector<bool> classesWithTokens(const VelmoraCall& call) {
   return has;
 }
 
+std::vector<int> classTopicEnds(const VelmoraCall& call) {
+  std::vector<int> ends(static_cast<std::size_t>(call.NC));
+  int end = 0;
+  for (int c = 0; c < call.NC; ++c) ends[c] = end += call.classTopics[c];
+  return ends;
+}
+
+// A topic outside the class's blocks is the class's to use only where the
+// run's starting alpha (the call's, which the fingerprint ties to the
+// checkpoint) gives it weight; the steps never change a zero there.
+bool usable(const VelmoraCall& call, const std::vector<int>& ends, int c, int t) {
+  return domain::openTopicsOf(ends.data(), c).holds(t) || call.classAlpha[c][t] != 0.0;
+}
+
 std::string checkAlpha(const VelmoraCall& call, const SamplerOptions& options,
                        const RunCheckpoint& in, const StateShape& shape) {
   if (!options.guardAlphaStep && options.alphaStep == AlphaStep::kDefined) return "";
   const std::vector<double> alpha =
       valuesOf<double>(in, section::kClassAlpha, sizeOf(call.NC, shape.NT));
   const std::vector<bool> hasTokens = classesWithTokens(call);
+  const std::vector<int> ends = classTopicEnds(call);
   for (int c = 0; c < call.NC; ++c)
     for (int t = 0; t < shape.NT; ++t) {
       const double a = alpha[sizeOf(c, shape.NT) + t];
-      if ((a >= 0.0 && std::isfinite(a)) || (std::isnan(a) && !hasTokens[c])) continue;
       std::ostringstream text;
-      text << "its alpha of class " << c << ", topic " << t << " = " << a
-           << " is not a non-negative, finite number";
-      return text.str();
+      text << "its alpha of class " << c << ", topic " << t << " = " << a;
+      if (std::isnan(a) && !hasTokens[c]) continue;
+      if (!(a >= 0.0) || !std::isfinite(a))
+        return text.str() + " is not a non-negative, finite number";
+      if (a != 0.0 && !usable(call, ends, c, t))
+        return text.str() + " gives weight to a topic outside the class's blocks";
     }
   return "";
 }
@@ -118,14 +137,12 @@ std::string checkJointVector(const VelmoraCall& call, const RunCheckpoint& in,
 }
 
 std::string checkTopicBlocks(const VelmoraCall& call, const RunCheckpoint& in) {
-  std::vector<int> classTopicEnd(static_cast<std::size_t>(call.NC));
-  int end = 0;
-  for (int c = 0; c < call.NC; ++c) classTopicEnd[c] = end += call.classTopics[c];
+  const std::vector<int> ends = classTopicEnds(call);
   const std::vector<std::int32_t> topics = valuesOf<std::int32_t>(
       in, section::kTokenTopic, static_cast<std::size_t>(call.ntokens));
   for (int j = 0; j < call.ntokens; ++j) {
     const int c = call.docClass[call.tokenDoc[j]];
-    if (domain::openTopicsOf(classTopicEnd.data(), c).holds(topics[j])) continue;
+    if (usable(call, ends, c, topics[j])) continue;
     std::ostringstream text;
     text << "token " << j << " has topic " << topics[j]
          << ", which is not open to its document's class " << c;
