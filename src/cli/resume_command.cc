@@ -1,10 +1,8 @@
 #include "cli/resume_command.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 
 #include "cli/checkpoint/checkpoint_file.h"
 #include "cli/checkpoint/checkpoint_owner.h"
@@ -62,17 +60,15 @@ ResumedFit loadResumedFit(const ResumeOptions& resume) {
   resumed.options = *parseFitArguments(tool.fitArguments, file).fit;
   resumed.fitArguments = tool.fitArguments;
   checkCheckpointName(identity, resumed.options);
-  if (::chdir(tool.directory.c_str()) != 0)
-    throw CliError(file + ": the fit's working directory " + tool.directory +
-                   " cannot be entered (" + std::strerror(errno) +
-                   "); a checkpoint is resumed where its run was started");
-  checkCheckpointPlace(identity, resumed.options);
+  resumed.note = enterRunFolder(identity, tool.directory, resumed.options);
   checkOutputPlace(identity, resumed.options);
   return resumed;
 }
 
 void runResume(const ResumeOptions& resume) {
   const ResumedFit resumed = loadResumedFit(resume);
+  if (!resumed.note.empty() && !resumed.options.quiet)
+    std::fprintf(stderr, "velmora: %s\n", resumed.note.c_str());
   try {
     runFit(resumed.options, FitCheckpointing{resumed.fitArguments, &resumed.checkpoint});
   } catch (const ResumeError& refused) {

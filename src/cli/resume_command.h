@@ -18,6 +18,7 @@ struct ResumedFit {
   RunCheckpoint checkpoint;
   std::vector<std::string> fitArguments;
   FitOptions options;
+  std::string note;  // where the run goes on, if not where it was started
 };
 
 // Throws CliError for a checkpoint that cannot be read or holds no command

@@ -353,9 +353,43 @@ class Ownership(InterruptedRunTest):
         result = run_velmora("resume", self.path("copy", "out-a"))
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertIn("copy/out-a.checkpoint: the checkpoint is not where its run keeps it (" +
-                      self.path("out-a.checkpoint") + ")", result.stderr)
+                      self.path("out-a.checkpoint") + ", which holds another file): it was "
+                      "copied from there", result.stderr)
         self.assertEqual(read_bytes(self.path("copy", "out-a.checkpoint")), of_a)
         self.assertFalse(any(os.path.exists(self.path(n)) for n in ("out-a", "out-b")))
+
+    def test_a_run_whose_whole_folder_was_moved_goes_on_in_its_new_place(self):
+        os.makedirs(self.path("project", "results"))
+        shutil.copy(self.corpus, self.path("project", "corpus.txt"))
+        arguments = ["corpus.txt", *model_arguments("joint", "defined", "all", burnin=20000)]
+        options, started = self.EXACT
+        full = run_velmora("fit", *arguments, "-q", "-o", "results/full",
+                           cwd=self.path("project"))
+        self.assertEqual(full.returncode, 0, full.stderr)
+        process = subprocess.Popen([VELMORA, "fit", *arguments, *options, "-o", "results/out"],
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, cwd=self.path("project"))
+        for line in process.stdout:
+            if line.startswith(started):
+                break
+        process.send_signal(signal.SIGINT)
+        _, stderr = process.communicate(timeout=120)
+        self.assertEqual(process.returncode, 130, stderr.decode())
+        # A copy while the run's own folder still holds its checkpoint is
+        # not the run's; the folder moved is.
+        shutil.copytree(self.path("project"), self.path("copy"))
+        copied = run_velmora("resume", self.path("copy", "results", "out"))
+        self.assertEqual(copied.returncode, 1, copied.stderr)
+        self.assertIn("it was copied from there, and is resumed only there", copied.stderr)
+        os.rename(self.path("project"), self.path("moved"))
+        resumed = run_velmora("resume", self.path("moved", "results", "out"))
+        self.assertEqual(resumed.returncode, 0, resumed.stderr)
+        self.assertIn("the run was started in " + self.path("project") + ", whose folder is now " +
+                      self.path("moved") + ", so it goes on there", resumed.stderr)
+        self.assertSameOutputs(self.path("moved", "results", "full"),
+                               self.path("moved", "results", "out"))
+        self.assertFalse(os.path.exists(self.path("moved", "results", "out.checkpoint")))
+        self.assertFalse(os.path.exists(self.path("copy", "results", "out")))
 
     def test_what_is_in_the_way_of_a_resume_is_named_and_the_checkpoint_kept(self):
         checkpoint = self.checkpoint_of_an_interrupted_run()

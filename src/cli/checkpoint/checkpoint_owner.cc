@@ -1,11 +1,13 @@
 #include "cli/checkpoint/checkpoint_owner.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "cli/checkpoint/run_checkpointer.h"
@@ -57,13 +59,46 @@ std::string whatIsInTheWay(const std::string& outputDir, const FitOptions& optio
   return "holds the results of velmora " + subcommand;
 }
 
+// Whether the fit's checkpoint place, from the current directory, is file.
+bool isAtItsPlace(const CheckpointFile& file, const FitOptions& options) {
+  struct stat status {};
+  return ::stat(checkpointPathFor(options.outputDir).c_str(), &status) == 0 &&
+         status.st_dev == file.device && status.st_ino == file.inode;
+}
+
+// The folder the run would have been started in to keep its checkpoint
+// where it is now: the checkpoint's folder less the folders of a relative
+// -o (one without ".."); "" where there is none.
+std::string folderFromPlace(const CheckpointFile& file, const FitOptions& options) {
+  const std::filesystem::path own(checkpointPathFor(options.outputDir));
+  if (own.is_absolute()) return "";
+  std::filesystem::path folder = file.absolutePath.parent_path();
+  std::vector<std::string> parts;
+  for (const std::filesystem::path& part : own.parent_path()) parts.push_back(part.string());
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+    if (part->empty() || *part == ".") continue;
+    if (*part == ".." || folder.filename().string() != *part) return "";
+    folder = folder.parent_path();
+  }
+  return folder.string();
+}
+
+std::string absoluteOf(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.string();
+}
+
 }  // namespace
 
 CheckpointFile identifyCheckpointFile(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0)
     throw CliError(path + ": cannot read the checkpoint: " + std::strerror(errno));
-  return {path, status.st_dev, status.st_ino};
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) throw CliError(path + ": cannot be resolved: " + error.message());
+  return {path, absolute.lexically_normal(), status.st_dev, status.st_ino};
 }
 
 void checkCheckpointName(const CheckpointFile& file, const FitOptions& options) {
@@ -74,18 +109,25 @@ void checkCheckpointName(const CheckpointFile& file, const FitOptions& options) 
                  "for; both are left as they are");
 }
 
-void checkCheckpointPlace(const CheckpointFile& file, const FitOptions& options) {
-  const std::string own = checkpointPathFor(options.outputDir);
+std::string enterRunFolder(const CheckpointFile& file, const std::string& started,
+                           const FitOptions& options) {
+  const bool entered = ::chdir(started.c_str()) == 0;
+  const std::string enterError = entered ? "" : std::strerror(errno);
+  if (entered && isAtItsPlace(file, options)) return "";
   struct stat status {};
-  if (::stat(own.c_str(), &status) == 0 && status.st_dev == file.device &&
-      status.st_ino == file.inode)
-    return;
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(own, error);
-  throw CliError(file.path + ": the checkpoint is not where its run keeps it (" +
-                 (error ? own : absolute.string()) +
-                 "): it was copied or moved from there, and is resumed only there; it is "
-                 "left as it is");
+  const std::string own = checkpointPathFor(options.outputDir);
+  const bool placeTaken = entered && ::lstat(own.c_str(), &status) == 0;
+  if (placeTaken)
+    throw CliError(file.path + ": the checkpoint is not where its run keeps it (" +
+                   absoluteOf(own) + ", which holds another file): it was copied from "
+                   "there, and is resumed only there; it is left as it is");
+  const std::string moved = folderFromPlace(file, options);
+  if (!moved.empty() && ::chdir(moved.c_str()) == 0 && isAtItsPlace(file, options))
+    return "the run was started in " + started + ", whose folder is now " + moved +
+           ", so it goes on there";
+  throw CliError(file.path + ": the checkpoint is not where its run keeps it (" + own +
+                 " in " + started + (entered ? "" : ", which cannot be entered: " + enterError) +
+                 "), nor where the run's -o puts it from another folder; it is left as it is");
 }
 
 void checkOutputPlace(const CheckpointFile& file, const FitOptions& options) {

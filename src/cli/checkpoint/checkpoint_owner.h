@@ -2,16 +2,19 @@
 // working directory: its output directory DIR (-o, from that directory)
 // and the place of its checkpoint, DIR.checkpoint beside it. `velmora
 // resume` takes up a checkpoint only there: one named for another output
-// directory (two runs' checkpoints swapped, or one copied over another)
-// or found elsewhere (copied or moved away from its run) is refused and
-// left as it is. The name survives a move of the whole folder; the place
-// does not, since the run's inputs and output are where it was started.
-// These checks need nothing the first format lacked, so they hold for
-// every checkpoint velmora has written.
+// directory (two runs' checkpoints swapped, or one copied over another),
+// or found elsewhere while its run's place holds another file (copied
+// away), is refused and left as it is. The name and the place of the
+// checkpoint within the run's folder survive a move of the whole folder:
+// where the folder the run was started in is gone (or no longer holds the
+// checkpoint), the run goes on in the folder that holds it now, as its
+// relative -o places it. These checks need nothing the first format
+// lacked, so they hold for every checkpoint velmora has written.
 #pragma once
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <string>
 
 #include "cli/fit_options.h"
@@ -22,6 +25,7 @@ namespace velmora::cli {
 // changes.
 struct CheckpointFile {
   std::string path;  // as given
+  std::filesystem::path absolutePath;
   dev_t device = 0;
   ino_t inode = 0;
 };
@@ -31,9 +35,12 @@ CheckpointFile identifyCheckpointFile(const std::string& path);
 // the fit's; before the fit's working directory is entered.
 void checkCheckpointName(const CheckpointFile& file, const FitOptions& options);
 
-// Throws CliError when the file is not the one the fit keeps its
-// checkpoint in; in the fit's working directory.
-void checkCheckpointPlace(const CheckpointFile& file, const FitOptions& options);
+// Enters the folder the fit was started in, or the one its folder was
+// moved to (see above), and returns "" or a note that says so. Throws
+// CliError when the file is not the one the fit keeps its checkpoint in
+// from either.
+std::string enterRunFolder(const CheckpointFile& file, const std::string& started,
+                           const FitOptions& options);
 
 // Throws CliError when something is in the way of the fit's output
 // directory: the output of this very run (killed after its results were in
