@@ -392,6 +392,11 @@ class Ownership(InterruptedRunTest):
         self.assertFalse(os.path.exists(self.path("copy", "results", "out")))
 
     def test_what_is_in_the_way_of_a_resume_is_named_and_the_checkpoint_kept(self):
+        # The same command finished once before the run that was stopped.
+        same = run_velmora("fit", self.corpus, "-q",
+                           *model_arguments("joint", "defined", "all", 20000), "-o", "same",
+                           cwd=self.work)
+        self.assertEqual(same.returncode, 0, same.stderr)
         checkpoint = self.checkpoint_of_an_interrupted_run()
         intact = read_bytes(checkpoint)
         other = run_velmora("fit", self.corpus, "-q", *model_arguments("joint", "defined", "all"),
@@ -409,6 +414,9 @@ class Ownership(InterruptedRunTest):
             ("a file", lambda: self.write("out", "mine"), "is not a directory"),
             ("another run's results", lambda: os.rename(self.path("other"), self.path("out")),
              "holds the results of another velmora run"),
+            ("an earlier run's results", lambda: os.rename(self.path("same"), self.path("out")),
+             "holds the results of an earlier run of the same command, written before the "
+             "checkpoint"),
         ]
         for name, make, expected in scenes:
             with self.subTest(name):

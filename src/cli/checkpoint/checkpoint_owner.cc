@@ -44,16 +44,31 @@ bool summaryIsOfRun(const std::string& directory, const FitOptions& options) {
          has("run", "lag", options.lag);
 }
 
+// A finished run writes its results after its last checkpoint.
+bool writtenSince(const std::string& path, const CheckpointFile& file) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return false;
+  const timespec& written = status.st_mtim;
+  return written.tv_sec > file.modified.tv_sec ||
+         (written.tv_sec == file.modified.tv_sec && written.tv_nsec >= file.modified.tv_nsec);
+}
+
 // What is at the output directory's place, in words that follow its name,
 // or "" for the finished output of this run.
-std::string whatIsInTheWay(const std::string& outputDir, const FitOptions& options) {
+std::string whatIsInTheWay(const std::string& outputDir, const CheckpointFile& file,
+                           const FitOptions& options) {
   struct stat status {};
   if (::stat(outputDir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
     return "is not a directory";
   std::string subcommand;
   const std::string foreign = whyNotVelmoraOutput(outputDir, &subcommand);
+  if (foreign.empty() && subcommand == "fit" && !summaryIsOfRun(outputDir, options))
+    return "holds the results of another velmora run";
   if (foreign.empty() && subcommand == "fit")
-    return summaryIsOfRun(outputDir, options) ? "" : "holds the results of another velmora run";
+    return writtenSince(outputDir + "/summary.json", file)
+               ? ""
+               : "holds the results of an earlier run of the same command, written before "
+                 "the checkpoint";
   if (!foreign.empty() && std::filesystem::is_empty(outputDir)) return "is an empty directory";
   if (!foreign.empty()) return foreign;
   return "holds the results of velmora " + subcommand;
@@ -98,7 +113,7 @@ CheckpointFile identifyCheckpointFile(const std::string& path) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
   if (error) throw CliError(path + ": cannot be resolved: " + error.message());
-  return {path, absolute.lexically_normal(), status.st_dev, status.st_ino};
+  return {path, absolute.lexically_normal(), status.st_dev, status.st_ino, status.st_mtim};
 }
 
 void checkCheckpointName(const CheckpointFile& file, const FitOptions& options) {
@@ -133,7 +148,7 @@ std::string enterRunFolder(const CheckpointFile& file, const std::string& starte
 void checkOutputPlace(const CheckpointFile& file, const FitOptions& options) {
   struct stat status {};
   if (options.force || ::lstat(options.outputDir.c_str(), &status) != 0) return;
-  const std::string inTheWay = whatIsInTheWay(options.outputDir, options);
+  const std::string inTheWay = whatIsInTheWay(options.outputDir, file, options);
   if (inTheWay.empty())
     throw CliError(options.outputDir + ": exists already, so the run finished; " + file.path +
                    " is left over from it and may be removed");

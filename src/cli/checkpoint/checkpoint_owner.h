@@ -13,6 +13,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <filesystem>
 #include <string>
@@ -28,6 +29,7 @@ struct CheckpointFile {
   std::filesystem::path absolutePath;
   dev_t device = 0;
   ino_t inode = 0;
+  timespec modified{};
 };
 CheckpointFile identifyCheckpointFile(const std::string& path);
 
@@ -43,9 +45,10 @@ std::string enterRunFolder(const CheckpointFile& file, const std::string& starte
                            const FitOptions& options);
 
 // Throws CliError when something is in the way of the fit's output
-// directory: the output of this very run (killed after its results were in
-// place, before its checkpoint was removed) says that the run finished;
-// anything else says what it is, and that the checkpoint is kept.
+// directory: the output of this very run (of its command, its summary.json
+// written after the checkpoint: killed after its results were in place,
+// before its checkpoint was removed) says that the run finished; anything
+// else says what it is, and that the checkpoint is kept.
 void checkOutputPlace(const CheckpointFile& file, const FitOptions& options);
 
 }  // namespace velmora::cli
