@@ -25,9 +25,12 @@ set(VELMORA_CLI_SOURCES
   # Checkpoints: the file, the interval, the observer, interrupts.
   src/cli/checkpoint/checkpoint_file.cc
   src/cli/checkpoint/checkpoint_interval.cc
+  src/cli/checkpoint/checkpoint_owner.cc
+  src/cli/checkpoint/checkpoint_place.cc
   src/cli/checkpoint/gentle_interrupts.cc
   src/cli/checkpoint/input_digest.cc
   src/cli/checkpoint/run_checkpointer.cc
+  src/cli/checkpoint/shell_words.cc
   # The report's subcommand and option (src/cli/report; the report itself
   # is added by VelmoraReport.cmake).
   src/cli/report/report_command_line.cc

@@ -13,9 +13,11 @@
 #include <utility>
 
 #include "cli/chains/many_chains.h"
+#include "cli/checkpoint/checkpoint_place.h"
 #include "cli/checkpoint/gentle_interrupts.h"
 #include "cli/checkpoint/input_digest.h"
 #include "cli/checkpoint/run_checkpointer.h"
+#include "cli/checkpoint/shell_words.h"
 #include "cli/directory/output_directory.h"
 #include "cli/input_error.h"
 #include "cli/progress/human_report.h"
@@ -205,18 +207,6 @@ FitResults fitWithProgress(const Corpus& input, FitConfig config, const FitOptio
   return results;
 }
 
-// DIR.checkpoint of an interrupted run is not replaced by a new fit of DIR
-// unless --force says so; the temporary files of a killed writer go.
-void prepareCheckpointPlace(const std::string& path, const FitOptions& options, bool resuming) {
-  removeLeftoverCheckpointFiles(path);
-  if (resuming || ::access(path.c_str(), F_OK) != 0) return;
-  if (!options.force)
-    throw CliError(path + ": holds the state of an interrupted run; continue it with "
-                          "\"velmora resume " + options.outputDir +
-                   "\", or start over with --force");
-  if (::unlink(path.c_str()) != 0) throw CliError(path + ": cannot be replaced");
-}
-
 std::string workingDirectory() {
   std::error_code error;
   const std::filesystem::path directory = std::filesystem::current_path(error);
@@ -257,7 +247,7 @@ void throwIfInterrupted(const RunCheckpointer& checkpointer, const FitOptions& o
                      std::to_string(checkpointer.totalIterations()) + "; ";
   if (checkpointer.wroteCheckpoint())
     text += "the run's state is in " + checkpointer.path() +
-            "; continue it with: velmora resume " + options.outputDir;
+            "; continue it with: " + resumeCommandFor(options.outputDir);
   else if (options.checkpointEvery.off())
     text += "no checkpoint was written (--checkpoint-every off), so it cannot be resumed";
   else
@@ -403,7 +393,8 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
   const std::string checkpointPath = checkpointPathFor(options.outputDir);
   if (options.writesOutput) {
     staged.emplace(options.outputDir, options.force, inputFiles(options));
-    prepareCheckpointPlace(checkpointPath, options, checkpointing.resumeFrom != nullptr);
+    prepareCheckpointPlace(checkpointPath, options.outputDir, options.force,
+                           checkpointing.resumeFrom != nullptr);
     for (const std::string& warning : staged->takeWarnings()) warnings.add(warning);
   }
   warnings.flush(stderr);

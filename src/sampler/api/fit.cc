@@ -230,13 +230,21 @@ void addSampleSections(void* context, const IterationView& view, RunCheckpoint& 
   }
 }
 
+// A word block's entries, (count + beta) / (topic count + NW*beta) or sums
+// of them, are positive and finite; a document's may be NaN (no tokens and
+// no alpha) and are taken as they are.
 void restoreBlock(const RunCheckpoint& checkpoint, const std::string& name,
-                  std::vector<double>& block, std::size_t length) {
+                  std::vector<double>& block, std::size_t length, bool ofWords) {
   if (!checkpoint.holds<double>(name, length))
     throw ResumeError("the checkpoint cannot continue this run: section " + name +
                       " is missing or not of its size");
   block.resize(length);
   checkpoint.get(name, block.data(), length);
+  if (!ofWords) return;
+  for (double entry : block)
+    if (!(entry > 0.0) || !std::isfinite(entry))
+      throw ResumeError("the checkpoint cannot continue this run: section " + name +
+                        " holds an entry that is not a positive, finite number");
 }
 
 void restoreSamples(const RunCheckpoint& checkpoint, LazySamples& lazy) {
@@ -246,9 +254,9 @@ void restoreSamples(const RunCheckpoint& checkpoint, LazySamples& lazy) {
     for (int k = 0; k < taken; ++k) {
       const std::size_t sample = static_cast<std::size_t>(k);
       restoreBlock(checkpoint, sections::wordSample(k), results.wordTopicSamples[sample],
-                   lazy.wordLength);
+                   lazy.wordLength, true);
       restoreBlock(checkpoint, sections::docSample(k), results.docTopicSamples[sample],
-                   lazy.docLength);
+                   lazy.docLength, false);
     }
     return;
   }
@@ -258,12 +266,13 @@ void restoreSamples(const RunCheckpoint& checkpoint, LazySamples& lazy) {
                       "samples' mean as this run keeps it");
   lazy.stored = taken;
   if (taken >= 2) {
-    restoreBlock(checkpoint, sections::kWordSum, results.wordTopicSamples[0], lazy.wordLength);
-    restoreBlock(checkpoint, sections::kDocSum, results.docTopicSamples[0], lazy.docLength);
+    restoreBlock(checkpoint, sections::kWordSum, results.wordTopicSamples[0], lazy.wordLength,
+                 true);
+    restoreBlock(checkpoint, sections::kDocSum, results.docTopicSamples[0], lazy.docLength, false);
   }
   if (taken >= 1) {
-    restoreBlock(checkpoint, sections::kLastWord, lazy.word, lazy.wordLength);
-    restoreBlock(checkpoint, sections::kLastDoc, lazy.doc, lazy.docLength);
+    restoreBlock(checkpoint, sections::kLastWord, lazy.word, lazy.wordLength, true);
+    restoreBlock(checkpoint, sections::kLastDoc, lazy.doc, lazy.docLength, false);
   }
 }
 
