@@ -8,9 +8,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "cli/input_error.h"
+#include "cli/write/checked_file.h"
 #include "report/report_json.h"
 #include "report/report_page.h"
 
@@ -40,6 +42,7 @@ void checkReplaceable(const std::string& path) {
                           "it is (move it away to write the report)");
 }
 
+// A new file beside target, removed unless it is renamed to target.
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::string& target) {
@@ -49,46 +52,35 @@ class TemporaryFile {
                           ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    fd_ = ::mkstemp(name.data());
-    if (fd_ < 0) throw CliError(target + ": cannot create a file beside it: " + std::strerror(errno));
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) throw CliError(target + ": cannot create a file beside it: " + std::strerror(errno));
     path_ = name.data();
+    file_.emplace(fd, target);
   }
   ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
+    file_.reset();
     if (!path_.empty()) ::unlink(path_.c_str());
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  // Writes text, gives it the permissions a new file gets, and renames it
-  // to target.
+  // Writes text, gives it the permissions a new file gets, flushes it to
+  // the disk, renames it to target, and flushes that. Any failure names
+  // target.
   void commit(const std::string& text, const std::string& target) {
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-      const ssize_t written = ::write(fd_, data, left);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) fail(target);
-      data += written;
-      left -= static_cast<std::size_t>(written);
-    }
+    file_->write(text);
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    if (::fchmod(fd_, 0666 & ~mask) != 0 || ::fsync(fd_) != 0) fail(target);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) fail(target);
-    if (::rename(path_.c_str(), target.c_str()) != 0) fail(target);
+    if (::fchmod(file_->fd(), 0666 & ~mask) != 0) CheckedFile::fail(target, errno);
+    file_->finish();
+    if (::rename(path_.c_str(), target.c_str()) != 0) CheckedFile::fail(target, errno);
     path_.clear();
+    if (!syncDirectory(directoryOf(target))) CheckedFile::fail(target, errno);
   }
 
  private:
-  [[noreturn]] static void fail(const std::string& target) {
-    throw CliError(target + ": cannot write: " + std::strerror(errno));
-  }
-
   std::string path_;
-  int fd_ = -1;
+  std::optional<CheckedFile> file_;
 };
 
 }  // namespace
