@@ -9,23 +9,20 @@ and leave an earlier output that --force was replacing byte for byte as it
 was, with nothing hidden beside it. An interrupt while the results are
 written lets them commit and ends the run with status 130.
 
-CTest passes the preloaded library in VELMORA_WRITE_FAULTS. velmora-mpi's
-cases are in test_mpi.py."""
+velmora-mpi's cases are in test_mpi.py."""
 
 import errno
 import os
 import re
-import resource
 import shutil
 import signal
 import subprocess
 import tempfile
 import unittest
 
-from cli_support import (OUTPUT_FILES, REPORT_BUILT, VELMORA, WorkDirTest, fixture,
-                         read_bytes)
+from cli_support import (OUTPUT_FILES, REPORT_BUILT, VELMORA, WorkDirTest, file_size_limit,
+                         fixture, snapshot_files, with_faults)
 
-FAULTS = os.environ["VELMORA_WRITE_FAULTS"]
 SHORT = ["--burnin", "3", "--samples", "2", "--lag", "1", "--quiet"]
 QUICK_INFER = ["--burnin", "3", "--samples", "2", "--particles", "3", "--seed", "3",
                "--quiet"]
@@ -33,50 +30,10 @@ ERRORS = {"ENOSPC": errno.ENOSPC, "EFBIG": errno.EFBIG, "EDQUOT": errno.EDQUOT,
           "EIO": errno.EIO}
 
 
-def with_faults(pattern, call=None, error="ENOSPC", after=0, interrupt=None, interrupt_at=None):
-    """The environment of a run whose writes to the files matching pattern
-    fail (write_faults/write_faults.cc), or that is interrupted at its
-    first write to one of them (or to one matching interrupt_at)."""
-    env = dict(os.environ)
-    env["LD_PRELOAD"] = ":".join(filter(None, [env.get("LD_PRELOAD"), FAULTS]))
-    # The sanitizer build's runtime then does not come first; it works.
-    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"),
-                                                 "verify_asan_link_order=0"]))
-    env["VELMORA_FAULT_FILE"] = pattern
-    env["VELMORA_FAULT_ERRNO"] = error
-    env["VELMORA_FAULT_AFTER"] = str(after)
-    if call is not None:
-        env["VELMORA_FAULT_CALL"] = call
-    if interrupt is not None:
-        env["VELMORA_FAULT_SIGNAL"] = str(int(interrupt))
-    if interrupt_at is not None:
-        env["VELMORA_FAULT_SIGNAL_FILE"] = interrupt_at
-    return env
-
-
-def file_size_limit(limit):
-    """A preexec_fn: `ulimit -f` in bytes, SIGXFSZ ignored (so a write past
-    the limit fails with EFBIG rather than killing the run)."""
-    def limit_files():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-    return limit_files
-
-
 def run(arguments, env=None, preexec_fn=None, stdout=subprocess.PIPE, cwd=None):
     return subprocess.run([VELMORA, *arguments], stdout=stdout, stderr=subprocess.PIPE,
                           stdin=subprocess.DEVNULL, text=True, timeout=120, env=env,
                           preexec_fn=preexec_fn, cwd=cwd)
-
-
-def snapshot(folder):
-    """Every file below folder with its bytes."""
-    files = {}
-    for root, _, names in os.walk(folder):
-        for name in names:
-            path = os.path.join(root, name)
-            files[os.path.relpath(path, folder)] = read_bytes(path)
-    return files
 
 
 def temporary_name(name):
@@ -94,14 +51,14 @@ class FailedWriteTest(WorkDirTest):
 
     def keep(self):
         """What is there before the failing run, to compare with after."""
-        self.before = snapshot(self.out)
+        self.before = snapshot_files(self.out)
         self.beside = sorted(os.listdir(self.work))
 
     def assertFailedCleanly(self, result, status=1):
         """The run failed, and the earlier output is as it was, with nothing
         left beside it (no staging directory, lock or temporary file)."""
         self.assertEqual(result.returncode, status, result.stderr)
-        self.assertEqual(snapshot(self.out), self.before)
+        self.assertEqual(snapshot_files(self.out), self.before)
         self.assertEqual(sorted(os.listdir(self.work)), self.beside)
 
     def assertNamesTheFile(self, result, name, what):
@@ -238,9 +195,9 @@ class FitWrites(FailedWriteTest):
                                      f"results; they were completed first, and {self.out} holds "
                                      "them complete\n")
                     self.assertEqual(sorted(os.listdir(self.out)), OUTPUT_FILES)
-                    self.assertNotEqual(snapshot(self.out), self.before)
+                    self.assertNotEqual(snapshot_files(self.out), self.before)
                     continue
-                self.assertEqual(snapshot(self.out), self.before)
+                self.assertEqual(snapshot_files(self.out), self.before)
                 self.assertEqual(result.stderr,
                                  f"velmora: interrupted by {interrupt.name} while writing the "
                                  f"results, and {self.out}/{failing}: cannot write: "
