@@ -345,14 +345,16 @@ void writeDocTopics(StagedOutput& output, const FitOptions& options,
                            corpus, setup, {options.docTopicsMax, options.docTopicsThreshold});
 }
 
-// Returns the signal of an interrupt that came while the results were
-// written, or 0 (cli/write/staged_results.h).
+// Removes the finished run's checkpoint once the results are in place;
+// returns the signal of an interrupt that came while they were written,
+// or 0 (cli/write/staged_results.h).
 int writeResults(StagedOutput& output, const FitOptions& options, const LabelledCorpus& corpus,
                  const ModelSetup& setup, const FitResults& results, RunTimings& timings,
                  const std::vector<std::vector<WordProbability>>& topWords,
                  const FitEvaluation& evaluation, const HeldOutDocuments& heldOut,
-                 const std::optional<Convergence>& convergence) {
-  return writeAndCommit(output, [&] {
+                 const std::optional<Convergence>& convergence,
+                 const std::string& checkpointPath) {
+  const auto write = [&] {
     const Clock::time_point start = Clock::now();
     writeModelFile(output.pathOf("model.mat"), results, corpus, setup,
                    options.storeSamples != SampleStorage::kNone);
@@ -373,7 +375,8 @@ int writeResults(StagedOutput& output, const FitOptions& options, const Labelled
                        addEvaluationToSummary(summary, evaluation, heldOut, setup);
                      });
     writeReport(output, options, corpus, setup, results);
-  });
+  };
+  return writeAndCommit(output, write, [&] { removeFinishedCheckpoint(checkpointPath); });
 }
 
 }  // namespace
@@ -439,8 +442,7 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
       topWordsOfTopics(results.wordTopicSamples, static_cast<int>(corpus.vocabulary.size()),
                        results.NT, std::max(options.topWords, options.printTopics));
   const int interrupt = writeResults(output, options, corpus, setup, results, timings, topWords,
-                                     evaluation, heldOut, convergence);
-  removeFinishedCheckpoint(checkpointPath);
+                                     evaluation, heldOut, convergence, checkpointPath);
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
   warnings.flush(stderr);
   throwIfInterruptedWhileWriting(output, interrupt);

@@ -130,6 +130,17 @@ class FitWrites(FailedWriteTest):
         self.assertEqual(result.stderr, f"velmora: {self.out}: cannot write the results to "
                                         f"the disk: {os.strerror(errno.EIO)}\n")
 
+    def test_once_in_place_the_results_stay_if_the_move_cannot_be_flushed(self):
+        self.earlier_fit("--no-report")
+        result = run(["fit", self.corpus, *SHORT, "--no-report", "-o", self.out, "--force"],
+                     env=with_faults(self.work, "fsync", "EIO"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, f"velmora: warning: {self.out}: the results are in "
+                                        "place, but the move could not be flushed to the disk: "
+                                        f"{os.strerror(errno.EIO)}\n")
+        self.assertNotEqual(snapshot_files(self.out), self.before)
+        self.assertEqual(sorted(os.listdir(self.work)), ["out"])
+
     def test_a_file_size_limit_is_an_error_naming_the_file(self):
         # (limit, the file that passes it first): model.mat is written
         # first, then the text files, the report last.
@@ -181,11 +192,13 @@ class FitWrites(FailedWriteTest):
         cases = [(signal.SIGINT, "topics.txt", None), (signal.SIGTERM, "model.mat", None),
                  (signal.SIGINT, "model.mat", "summary.json"),
                  (signal.SIGHUP, "doc-topics.csv", "loglik.svg")]
+        if REPORT_BUILT:
+            cases.append((signal.SIGINT, "report.html", None))
         for interrupt, at, failing in cases:
             with self.subTest(interrupt=interrupt.name, at=at, failing=failing):
                 self.earlier_fit()
                 env = with_faults("*/" + (failing or at), "write" if failing else None,
-                                  interrupt=interrupt, interrupt_at="*/" + at)
+                                  interrupt=interrupt, interrupt_at=temporary_name(at))
                 result = run(["fit", self.corpus, *SHORT, "-o", self.out, "--force"], env=env)
                 self.assertEqual(result.returncode, 130, result.stderr)
                 self.assertEqual(sorted(os.listdir(self.work)), ["out"])
@@ -285,6 +298,18 @@ class ReportWrites(FailedWriteTest):
         self.assertFailedCleanly(result)
         self.assertEqual(result.stderr, f"velmora: {self.out}/report.html: cannot write: "
                                         f"{os.strerror(errno.EFBIG)}\n")
+
+    def test_an_interrupt_while_writing_lets_the_report_finish(self):
+        result = run(["fit", fixture("corpus.txt"), *SHORT, "-o", self.out])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.keep()
+        result = run(["report", self.out, "--quiet"],
+                     env=with_faults(temporary_name("report.html"), interrupt=signal.SIGINT))
+        self.assertEqual(result.returncode, 130, result.stderr)
+        self.assertEqual(result.stderr, "velmora: interrupted by SIGINT while writing the "
+                                        f"report; it was completed first: {self.out}/report.html\n")
+        self.assertEqual(sorted(os.listdir(self.out)), sorted(self.before))
+        self.assertEqual(sorted(os.listdir(self.work)), self.beside)
 
 
 class ResumeWrites(FailedWriteTest):

@@ -236,6 +236,9 @@ void StagedOutput::commit() {
     replaceTarget();
   }
   committed_ = true;
+}
+
+void StagedOutput::flushCommit() {
   if (!syncDirectory(parent_))
     warnings_.push_back(systemError(shownTarget_ + ": the results are in place, but the move "
                                     "could not be flushed to the disk"));

@@ -1,6 +1,8 @@
 #include "cli/report/report_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "cli/fit_command.h"
 #include "cli/input_error.h"
 #include "cli/write/checked_file.h"
 #include "report/report_json.h"
@@ -83,6 +86,34 @@ class TemporaryFile {
   std::optional<CheckedFile> file_;
 };
 
+// SIGINT, SIGTERM and SIGHUP wait while the report is written, so that
+// none leaves its temporary file behind. Where they waited already (the
+// report of a fit, among its results), the caller answers them.
+class InterruptsWait {
+ public:
+  InterruptsWait() {
+    sigemptyset(&interrupts_);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts_, signal);
+    ::sigprocmask(SIG_BLOCK, &interrupts_, &before_);
+  }
+  // One that waited and is still pending ends the process here.
+  ~InterruptsWait() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  InterruptsWait(const InterruptsWait&) = delete;
+  InterruptsWait& operator=(const InterruptsWait&) = delete;
+
+  // The signal of an interrupt that came meanwhile, taken, or 0.
+  int take() {
+    if (sigismember(&before_, SIGINT) == 1) return 0;
+    const struct timespec now {};
+    const int signal = ::sigtimedwait(&interrupts_, nullptr, &now);
+    return signal > 0 ? signal : 0;
+  }
+
+ private:
+  sigset_t interrupts_{};
+  sigset_t before_{};
+};
+
 }  // namespace
 
 void writeReportFile(const std::string& path, const report::ReportInputs& inputs) {
@@ -93,8 +124,11 @@ void writeReportFile(const std::string& path, const report::ReportInputs& inputs
     throw CliError(path + ": cannot make the report: " + error.what());
   }
   checkReplaceable(path);
-  TemporaryFile file(path);
-  file.commit(page, path);
+  InterruptsWait interrupts;
+  TemporaryFile(path).commit(page, path);
+  if (const int signal = interrupts.take())
+    throw RunInterrupted("interrupted by SIG" + std::string(::sigabbrev_np(signal)) +
+                         " while writing the report; it was completed first: " + path);
 }
 
 }  // namespace velmora::cli

@@ -33,7 +33,8 @@ std::string signalName(int signal) {
 
 }  // namespace
 
-int writeAndCommit(StagedOutput& output, const std::function<void()>& write) {
+int writeAndCommit(StagedOutput& output, const std::function<void()>& write,
+                   const std::function<void()>& committed) {
   output.beginWriting();
   try {
     write();
@@ -47,6 +48,8 @@ int writeAndCommit(StagedOutput& output, const std::function<void()>& write) {
     throw CliError(failure + "; the results were not kept, and " + asItWas);
   }
   output.commit();
+  if (committed) committed();
+  output.flushCommit();
   return output.takeInterrupt();
 }
 

@@ -15,11 +15,14 @@
 
 namespace velmora::cli {
 
-// write writes the files, at output.pathOf(name). Throws CliError, or
+// write writes the files, at output.pathOf(name); once they are in
+// place, committed runs (the finished run's checkpoint removed) before the
+// directory's changes are flushed to the disk. Throws CliError, or
 // RunInterrupted when an interrupt came meanwhile; returns the signal of
 // an interrupt that came while the committed results were written, or 0,
 // for throwIfInterruptedWhileWriting once the caller has tidied up.
-int writeAndCommit(StagedOutput& output, const std::function<void()>& write);
+int writeAndCommit(StagedOutput& output, const std::function<void()>& write,
+                   const std::function<void()>& committed = {});
 
 // Throws RunInterrupted when signal is not 0 (as returned above).
 void throwIfInterruptedWhileWriting(const StagedOutput& output, int signal);
