@@ -1,5 +1,6 @@
 #include "cli/write/state_writer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -19,7 +20,7 @@ namespace {
 class GzipFile {
  public:
   explicit GzipFile(const std::string& path) : file_(path) {
-    const int fd = ::dup(file_.fd());
+    const int fd = ::fcntl(file_.fd(), F_DUPFD_CLOEXEC, 0);
     if (fd >= 0) gz_ = gzdopen(fd, "wb");
     if (gz_ == nullptr) {
       const int error = errno != 0 ? errno : ENOMEM;
