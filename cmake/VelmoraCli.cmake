@@ -67,7 +67,9 @@ set(VELMORA_CLI_SOURCES
   src/cli/directory/protected_paths.cc
   src/cli/directory/leftover_staging.cc
   # The output files.
+  src/cli/write/checked_file.cc
   src/cli/write/text_file.cc
+  src/cli/write/mat_file_check.cc
   src/cli/write/mat_writer.cc
   src/cli/write/sample_means.cc
   src/cli/write/top_words.cc
@@ -80,6 +82,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/write/convergence_json.cc
   src/cli/write/topic_printout.cc
   src/cli/write/state_writer.cc
+  src/cli/write/staged_results.cc
   # Many chains: the processes of chains 2 .., their convergence.
   src/cli/chains/chain_processes.cc
   src/cli/chains/convergence.cc

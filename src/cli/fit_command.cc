@@ -42,6 +42,7 @@
 #include "cli/write/summary_writer.h"
 #include "cli/write/top_words.h"
 #include "cli/write/topic_printout.h"
+#include "cli/write/staged_results.h"
 #include "cli/write/state_writer.h"
 #include "cli/write/topics_writer.h"
 
@@ -353,34 +354,38 @@ void writeDocTopics(StagedOutput& output, const FitOptions& options,
                            corpus, setup, {options.docTopicsMax, options.docTopicsThreshold});
 }
 
-void writeResults(StagedOutput& output, const FitOptions& options,
-                  const LabelledCorpus& corpus, const ModelSetup& setup,
-                  const FitResults& results, RunTimings& timings,
-                  const std::vector<std::vector<WordProbability>>& topWords,
-                  const FitEvaluation& evaluation, const HeldOutDocuments& heldOut,
-                  const std::optional<Convergence>& convergence) {
-  const Clock::time_point start = Clock::now();
-  output.beginWriting();
-  writeModelFile(output.pathOf("model.mat"), results, corpus, setup,
-                 options.storeSamples != SampleStorage::kNone);
-  std::vector<std::string> topicNotes;
-  for (int t = 0; t < results.NT; ++t) topicNotes.push_back(coherenceNote(evaluation, t));
-  writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup, results.classAlpha,
-                  results.topicCount, options.topWords, topicNotes);
-  writeDocTopics(output, options, corpus, setup, results);
-  if (options.saveState)
-    writeStateFile(output.pathOf("topic-state.gz"), corpus, setup, results.tokenTopic,
-                   results.classAlpha, results.beta);
-  writeLoglikCsv(output.pathOf("loglik.csv"), results.loglikTrace);
-  writeLoglikSvg(output.pathOf("loglik.svg"), results.loglikTrace);
-  timings.writeSeconds = secondsSince(start);
-  writeSummaryFile(output.pathOf("summary.json"), options, corpus, setup, results, timings,
-                   convergence ? &*convergence : nullptr,
-                   [&](nlohmann::ordered_json& summary) {
-                     addEvaluationToSummary(summary, evaluation, heldOut, setup);
-                   });
-  writeReport(output, options, corpus, setup, results);
-  output.commit();
+// Removes the finished run's checkpoint once the results are in place;
+// returns the signal of an interrupt that came while they were written,
+// or 0 (cli/write/staged_results.h).
+int writeResults(StagedOutput& output, const FitOptions& options, const LabelledCorpus& corpus,
+                 const ModelSetup& setup, const FitResults& results, RunTimings& timings,
+                 const std::vector<std::vector<WordProbability>>& topWords,
+                 const FitEvaluation& evaluation, const HeldOutDocuments& heldOut,
+                 const std::optional<Convergence>& convergence,
+                 const std::string& checkpointPath) {
+  const auto write = [&] {
+    const Clock::time_point start = Clock::now();
+    writeModelFile(output.pathOf("model.mat"), results, corpus, setup,
+                   options.storeSamples != SampleStorage::kNone);
+    std::vector<std::string> topicNotes;
+    for (int t = 0; t < results.NT; ++t) topicNotes.push_back(coherenceNote(evaluation, t));
+    writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup, results.classAlpha,
+                    results.topicCount, options.topWords, topicNotes);
+    writeDocTopics(output, options, corpus, setup, results);
+    if (options.saveState)
+      writeStateFile(output.pathOf("topic-state.gz"), corpus, setup, results.tokenTopic,
+                     results.classAlpha, results.beta);
+    writeLoglikCsv(output.pathOf("loglik.csv"), results.loglikTrace);
+    writeLoglikSvg(output.pathOf("loglik.svg"), results.loglikTrace);
+    timings.writeSeconds = secondsSince(start);
+    writeSummaryFile(output.pathOf("summary.json"), options, corpus, setup, results, timings,
+                     convergence ? &*convergence : nullptr,
+                     [&](nlohmann::ordered_json& summary) {
+                       addEvaluationToSummary(summary, evaluation, heldOut, setup);
+                     });
+    writeReport(output, options, corpus, setup, results);
+  };
+  return writeAndCommit(output, write, [&] { removeFinishedCheckpoint(checkpointPath); });
 }
 
 }  // namespace
@@ -446,11 +451,11 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
   const auto topWords =
       topWordsOfTopics(results.wordTopicSamples, static_cast<int>(corpus.vocabulary.size()),
                        results.NT, std::max(options.topWords, options.printTopics));
-  writeResults(output, options, corpus, setup, results, timings, topWords, evaluation, heldOut,
-               convergence);
-  removeFinishedCheckpoint(checkpointPath);
+  const int interrupt = writeResults(output, options, corpus, setup, results, timings, topWords,
+                                     evaluation, heldOut, convergence, checkpointPath);
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
   warnings.flush(stderr);
+  throwIfInterruptedWhileWriting(output, interrupt);
   note(options, "wrote " + output.target());
   if (options.printTopics > 0 && !options.quiet)
     printTopicsByClass(stdout, topWords, corpus, setup, options.printTopics);

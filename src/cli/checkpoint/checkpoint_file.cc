@@ -70,6 +70,7 @@ class ChecksummedWriter {
     while (size > 0) {
       const ssize_t done = ::write(fd_, bytes, size);
       if (done < 0 && errno == EINTR) continue;
+      if (done == 0) errno = ENOSPC;  // no byte taken: the disk is full
       if (done <= 0) return false;
       bytes += done;
       size -= static_cast<std::size_t>(done);
@@ -210,7 +211,7 @@ CheckpointWriteCost writeCheckpointFile(const std::string& path, const RunCheckp
   const int savedErrno = errno;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    if (written && closed) errno = savedErrno;
+    if (!written) errno = savedErrno;  // the write's error, not close's
     const std::string message = systemError(path + ": cannot write the checkpoint");
     ::unlink(temporary.c_str());
     throw CliError(message);

@@ -9,6 +9,7 @@
 #include "cli/use/new_corpus.h"
 #include "cli/use/use_outputs.h"
 #include "cli/use/use_results.h"
+#include "cli/write/staged_results.h"
 
 namespace velmora::cli {
 namespace {
@@ -75,13 +76,14 @@ void runUse(const UseOptions& options) {
     printEvaluation(corpus, results);
     return;
   }
-  output->beginWriting();
-  writeInferDocTopics(output->pathOf("doc-topics.csv"), model, corpus, results);
-  writeDocLoglik(output->pathOf("doc-loglik.csv"), model, corpus, results);
-  writePredictedClasses(output->pathOf("predicted-classes.csv"), model, corpus, results);
-  writeInferSummary(output->pathOf("summary.json"), options, model, corpus, results);
-  output->commit();
+  const int interrupt = writeAndCommit(*output, [&] {
+    writeInferDocTopics(output->pathOf("doc-topics.csv"), model, corpus, results);
+    writeDocLoglik(output->pathOf("doc-loglik.csv"), model, corpus, results);
+    writePredictedClasses(output->pathOf("predicted-classes.csv"), model, corpus, results);
+    writeInferSummary(output->pathOf("summary.json"), options, model, corpus, results);
+  });
   printWarnings(*output);
+  throwIfInterruptedWhileWriting(*output, interrupt);
   if (!options.quiet) std::fprintf(stderr, "velmora: wrote %s\n", output->target().c_str());
 }
 

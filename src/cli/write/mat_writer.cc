@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cli/input_error.h"
+#include "cli/write/checked_file.h"
+#include "cli/write/mat_file_check.h"
 
 namespace velmora::cli {
 namespace {
@@ -72,20 +76,29 @@ class MatFile {
   MatFile& operator=(const MatFile&) = delete;
 
   void write(const Matvar& variable) {
+    errno = 0;
     if (variable == nullptr || Mat_VarWrite(file_, variable.get(), MAT_COMPRESSION_NONE) != 0)
       throw CliError(path_ + ": cannot write " +
-                     (variable ? std::string(variable->name) : std::string("a variable")));
+                     (variable ? std::string(variable->name) : std::string("a variable")) +
+                     (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
+    written_.emplace_back(variable->name);
   }
 
+  // matio does not check all its writes, so the file is flushed to the
+  // disk and then checked to hold whole every variable written.
   void close() {
+    errno = 0;
     const int status = Mat_Close(file_);
     file_ = nullptr;
-    if (status != 0) throw CliError(path_ + ": cannot write: " + std::strerror(errno));
+    if (status != 0) CheckedFile::fail(path_, errno != 0 ? errno : EIO);
+    syncWrittenFile(path_);
+    checkWrittenMatFile(path_, written_);
   }
 
  private:
   std::string path_;
   mat_t* file_ = nullptr;
+  std::vector<std::string> written_;
 };
 
 // An NS-by-1 cell of rows-by-NT matrices; the samples are column-major.
