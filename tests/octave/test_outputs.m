@@ -101,3 +101,19 @@ for nout = 0:4
     assert(isequal(someHex.(names{k}), fullHex.(names{k})), 'nout = %d: %s differs', nout, names{k});
   end
 end
+
+% A zero alpha entry of a block with one document: the step's sum is
+% 0 - psi(0) = -1e308 and the entry becomes -1e308 / m * 0 = -0, then
+% -1e308 / m * -0 = +0 in the next iteration, and so on by turns. The
+% step's own zero stands, in ALPHAOUT and in the report ("-0.000000").
+zero = velmora_case();
+zero.DC = [1 2 1 1];                 % class 2 has one document
+zero.ALPHA = {[0.5 0.5 0], [0.4 0.6 0]};
+for N = [11 12]
+  zero.N = N;
+  [results, text] = call_velmora(zero);
+  assert(results{4}{2}(3) == 0 && (1 / results{4}{2}(3) < 0) == (mod(N, 2) == 1), ...
+         'N = %d: ALPHAOUT{2}(3) = %s', N, num2hex(results{4}{2}(3)));
+  assert(numel(strfind(text, ' -0.000000 ')) == 2, 'N = %d: no -0.000000 in\n%s', N, text);
+  assert_same_bits(results_hex(results), api_results(zero, 'joint'), sprintf('zero entry, N = %d', N));
+end
