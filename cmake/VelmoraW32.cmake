@@ -42,6 +42,20 @@ target_link_libraries(velmora_mexw32 PRIVATE velmora_core velmora::libmx velmora
 velmora_apply_flags(velmora_mexw32)
 set_target_properties(velmora_mexw32 PROPERTIES OUTPUT_NAME Velmora PREFIX "" SUFFIX ".mexw32")
 
+# For the tests alone: the same DLL with log's result rounded to a double
+# (tests/w32/stored_log.cc, by -Wl,--wrap=log), in stored-log/.
+add_library(velmora_mexw32_stored_log SHARED ${VELMORA_GATEWAY_SOURCES}
+                                             "${PROJECT_SOURCE_DIR}/tests/w32/stored_log.cc")
+target_include_directories(velmora_mexw32_stored_log BEFORE PRIVATE "${_velmora_w32_api}")
+target_link_libraries(velmora_mexw32_stored_log PRIVATE velmora_core velmora::libmx
+                                                        velmora::libmex)
+target_link_options(velmora_mexw32_stored_log PRIVATE -Wl,--wrap=log)
+velmora_apply_flags(velmora_mexw32_stored_log)
+set_target_properties(velmora_mexw32_stored_log PROPERTIES
+  OUTPUT_NAME Velmora PREFIX "" SUFFIX ".mexw32"
+  RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/stored-log"
+  ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/stored-log")
+
 if(NOT VELMORA_GOOGLETEST_SOURCES)
   message(FATAL_ERROR
     "The 32-bit Windows build needs the GoogleTest sources (Debian's googletest "

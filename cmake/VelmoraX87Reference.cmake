@@ -7,13 +7,20 @@
 include("${PROJECT_SOURCE_DIR}/cmake/VelmoraSourceLists.cmake")
 velmora_read_source_list(VELMORA_GATEWAY_SOURCES
                          "${PROJECT_SOURCE_DIR}/src/gateway/gateway_sources.txt")
+# velmora_mex_host_x87_stored_log takes log's result rounded to a double,
+# as the DLL's stored-log build does (tests/w32/stored_log.cc).
 set(_velmora_w32_tests "${PROJECT_SOURCE_DIR}/tests/w32")
-add_executable(velmora_mex_host_x87
-  "${_velmora_w32_tests}/mex_host.cc"
-  "${_velmora_w32_tests}/libmx_double.cc"
-  "${_velmora_w32_tests}/libmex_double.cc"
-  ${VELMORA_GATEWAY_SOURCES})
-target_include_directories(velmora_mex_host_x87 BEFORE PRIVATE
-  "${PROJECT_SOURCE_DIR}/src/gateway/w32" "${_velmora_w32_tests}" "${PROJECT_SOURCE_DIR}/src")
-target_link_libraries(velmora_mex_host_x87 PRIVATE velmora_core)
-velmora_apply_flags(velmora_mex_host_x87)
+foreach(name velmora_mex_host_x87 velmora_mex_host_x87_stored_log)
+  add_executable(${name}
+    "${_velmora_w32_tests}/mex_host.cc"
+    "${_velmora_w32_tests}/libmx_double.cc"
+    "${_velmora_w32_tests}/libmex_double.cc"
+    ${VELMORA_GATEWAY_SOURCES})
+  target_include_directories(${name} BEFORE PRIVATE
+    "${PROJECT_SOURCE_DIR}/src/gateway/w32" "${_velmora_w32_tests}" "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PRIVATE velmora_core)
+  velmora_apply_flags(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+endforeach()
+target_sources(velmora_mex_host_x87_stored_log PRIVATE "${_velmora_w32_tests}/stored_log.cc")
+target_link_options(velmora_mex_host_x87_stored_log PRIVATE -Wl,--wrap=log)

@@ -381,8 +381,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s MEX_FILE golden|hostile 53|64|startup\n", argv[0]);
     return 2;
   }
+  const int before = precisionBits();
   entry = loadMexFunction(argv[1]);
   if (entry == nullptr) return 2;
+  std::fprintf(stderr, "x87 precision control before loading: %d bits, after: %d bits\n", before, precisionBits());
   if (std::strcmp(argv[2], "golden") == 0) return golden();
   if (std::strcmp(argv[2], "hostile") == 0) return hostile();
   std::fprintf(stderr, "unknown mode %s\n", argv[2]);
