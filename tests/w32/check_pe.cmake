@@ -1,6 +1,7 @@
 # Velmora.mexw32 (MEX_FILE) is a PE32 DLL for i386 whose one export is
 # mexFunction and which imports from libmx.dll and libmex.dll exactly the
 # functions listed in DEF_DIR/libmx.def and libmex.def.
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${OBJDUMP}" -p "${MEX_FILE}" OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "${OBJDUMP} -p ${MEX_FILE} failed")
