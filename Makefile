@@ -3,8 +3,10 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 # The 32-bit x86 build of the core and its unit tests (x87 arithmetic).
 BUILD_M32 ?= build-m32
-# The 32-bit Windows build, Velmora.mexw32, and its tests under Wine.
+# The 32-bit Windows build, Velmora.mexw32, and its tests under Wine, with
+# the 64-bit Linux reference they are compared with.
 BUILD_W32 ?= build-w32
+BUILD_X64_REFERENCE ?= build-x64-reference
 
 .PHONY: all build test clean
 
@@ -139,16 +141,21 @@ build-m32: deps-test
 # and its tests under Wine: the core's unit and golden tests, the DLL's
 # exports and imports, the hostile calls through the console host over
 # the test doubles of libmx.dll and libmex.dll, and the golden calls
-# against the Linux 32-bit x87 reference built in $(BUILD_M32).
+# against the Linux references: the 32-bit x87 one built in $(BUILD_M32)
+# and the 64-bit one in $(BUILD_X64_REFERENCE).
+REFERENCE_HOSTS = velmora_mex_host_reference velmora_mex_host_reference_stored_log
 .PHONY: test-w32
 test-w32: deps-w32
 	cmake -S . -B $(BUILD_M32) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-i386.cmake
-	cmake --build $(BUILD_M32) -j $(JOBS) --target velmora_mex_host_x87 \
-	  velmora_mex_host_x87_stored_log
+	cmake --build $(BUILD_M32) -j $(JOBS) --target $(REFERENCE_HOSTS)
+	cmake -S . -B $(BUILD_X64_REFERENCE) -DCMAKE_BUILD_TYPE=Release \
+	  -DVELMORA_MEX_REFERENCE_ONLY=ON
+	cmake --build $(BUILD_X64_REFERENCE) -j $(JOBS) --target $(REFERENCE_HOSTS)
 	cmake -S . -B $(BUILD_W32) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-mingw-i686.cmake \
-	  -DVELMORA_X87_REFERENCE_DIR=$(CURDIR)/$(BUILD_M32)
+	  -DVELMORA_X87_REFERENCE_DIR=$(CURDIR)/$(BUILD_M32) \
+	  -DVELMORA_SSE2_REFERENCE_DIR=$(CURDIR)/$(BUILD_X64_REFERENCE)
 	cmake --build $(BUILD_W32) -j $(JOBS)
 	ctest --test-dir $(BUILD_W32) --output-on-failure -j $(JOBS)
 
@@ -164,7 +171,7 @@ install-python: deps-python
 	cmake --install $(BUILD) --component python
 
 clean:
-	rm -rf $(BUILD) $(BUILD_M32) $(BUILD_W32) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_TSAN)
+	rm -rf $(BUILD) $(BUILD_M32) $(BUILD_W32) $(BUILD_X64_REFERENCE) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_TSAN)
 
 # The report (docs/performance.md): the cost of its JSON, then the page's
 # size and drawing time in headless Chromium (the Python with selenium).

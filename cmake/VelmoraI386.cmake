@@ -28,6 +28,6 @@ enable_testing()
 add_subdirectory(tests)
 
 # The MEX gateway with the joint rule over the test doubles of libmx and
-# libmex, linked into the console host: the Linux x87 reference whose bits
-# the Windows DLL must give (tests/w32).
-include("${PROJECT_SOURCE_DIR}/cmake/VelmoraX87Reference.cmake")
+# libmex, linked into the console host: the Linux x87 reference of the
+# Windows DLL (tests/w32).
+include("${PROJECT_SOURCE_DIR}/cmake/VelmoraMexReference.cmake")

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""The golden calls through Velmora.mexw32 under Wine and through the Linux
-32-bit x87 reference, under one x87 precision control: the same printed
-text, and the same results to within MAX_ULPS units in the last place.
+"""The golden calls through Velmora.mexw32 under Wine and through a Linux
+reference host, under one x87 precision control: the same printed text,
+and the same results to within MAX_ULPS units in the last place; a case
+named in SKIPPED_CASE... is left out.
 
-They are not the same bits, and this is why: the two C libraries' log
+Against the 32-bit x87 reference they are not the same bits, and this is
+why: the two C libraries' log
 (mingw-w64's and glibc's, both the x87 unit's fyl2x) hand their result back
 in st(0) with a 64-bit significand, and the two differ there, though they
 round to the same double (the stored-log builds, which round it, give
@@ -13,7 +15,12 @@ can differ in its last bit, and a run gathers those differences. Under
 64-bit precision the two compilers' different spills of intermediate
 values to memory add their own.
 
-usage: compare_golden.py WINE HOST MEX_FILE REFERENCE PRECISION MAX_ULPS
+Against the 64-bit reference under 53-bit precision they are the same
+bits: then every sum, product and quotient rounds as in SSE2, and
+mingw-w64's log gives glibc's bits; only the x87 unit's wider exponent
+range remains (the zero alpha entry case).
+
+usage: compare_golden.py WINE HOST MEX_FILE REFERENCE PRECISION MAX_ULPS [SKIPPED_CASE...]
 """
 import struct
 import subprocess
@@ -43,10 +50,21 @@ def ulps(a, b):
 RESULTS = ("PHI", "THETA", "LOGLIK", "ALPHAOUT", "BETAOUT")
 
 
+def without_cases(lines, skipped):
+    kept, keep = [], True
+    for line in lines:
+        if line.startswith("case "):
+            keep = line[5:] not in skipped
+        if keep:
+            kept.append(line)
+    return kept
+
+
 def main():
     wine, host, mex_file, reference, precision, max_ulps = sys.argv[1:7]
-    dll = run([wine, host, mex_file, "golden", precision])
-    linux = run([reference, "-", "golden", precision])
+    skipped = set(sys.argv[7:])
+    dll = without_cases(run([wine, host, mex_file, "golden", precision]), skipped)
+    linux = without_cases(run([reference, "-", "golden", precision]), skipped)
     if len(dll) != len(linux):
         sys.exit(f"precision {precision}: {len(dll)} lines from the DLL, {len(linux)} from the reference")
     worst, differing, values, case = 0, 0, 0, "?"
