@@ -355,6 +355,28 @@ void checkZeroAlphaEntryKeepsTheExtendedRange() {
   velmoraDoubleFreeArrays();
 }
 
+// A run's results never depend on its threads (the exact sampler's burn-in
+// threads, the sparse sampler's sweep threads), whatever precision the
+// calling thread has: threads that a run starts compute as the caller.
+void checkThreadsUnderThisPrecision() {
+  for (const char* sampler : {"exact", "sparse"}) {
+    std::string first;
+    for (double threads : {1.0, 2.0}) {
+      std::vector<mxArray*> inputs = inputsOf(Case());
+      const char* names[] = {"sampler", "threads", "partitions"};
+      mxArray* values[] = {velmoraDoubleString(sampler), scalar(threads), scalar(2)};
+      const bool sparse = std::strcmp(sampler, "sparse") == 0;
+      inputs.push_back(velmoraDoubleStruct(sparse ? 3 : 2, names, values));
+      const Outcome outcome = call(inputs, 5);
+      expect(!outcome.failed, std::string(sampler) + " sampler: " + outcome.message);
+      const std::string bits = resultsHex(outcome);
+      if (first.empty()) first = bits;
+      expect(bits == first, std::string(sampler) + " sampler: two threads gave other bits than one");
+    }
+  }
+  velmoraDoubleFreeArrays();
+}
+
 // An error exit leaves nothing behind: the plain call gives its bits again.
 void checkPlainCallAfterErrors(const std::string& before) {
   const std::string after = resultsHex(call(inputsOf(Case()), 5));
@@ -368,6 +390,7 @@ int hostile() {
   checkHostileCalls();
   checkIgnoredInputs();
   checkZeroAlphaEntryKeepsTheExtendedRange();
+  checkThreadsUnderThisPrecision();
   checkPlainCallAfterErrors(before);
   std::printf("%s\n", failures == 0 ? "every hostile and named call as expected" : "failures");
   return failures == 0 ? 0 : 1;
