@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@
 #endif
 
 namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
 
 typedef void (*MexEntry)(int, mxArray*[], int, const mxArray*[]);
 
@@ -197,7 +201,38 @@ std::vector<NamedCase> goldenCases() {
   diverging.N = 21;
   diverging.TC = {6, 0};
   diverging.ALPHA = {std::vector<double>(6, 2.0), std::vector<double>(6, 2.0)};
+  // The banner's case: a third TC entry that is not read, NW = 99.9,
+  // SEED = 3 and no iteration.
+  Case banner;
+  banner.TC = {3, 2, 7};
+  banner.ALPHA = {{0.5, 0.5, 0.5, 0, 0}, {0.5, 0.5, 0.5, 0.2, 0.2}};
+  banner.NW = 99.9;
+  banner.SEED = 3;
+  banner.N = 0;
+  banner.NS = 0;
+  // Every number truncated toward zero.
+  Case fractional;
+  for (double& w : fractional.WS) w += 0.9;
+  for (double& d : fractional.DS) d += 0.99;
+  for (double& c : fractional.DC) c += 0.5;
+  for (double& t : fractional.TC) t += 0.7;
+  fractional.NW = 5.9;
+  fractional.SEED = -4.5;
+  // The schedules: no burn-in, no sample stored (LAG = 0), none asked for.
+  Case noBurnin;
+  noBurnin.N = 0;
+  noBurnin.NS = 3;
+  noBurnin.LAG = 5;
+  Case lagZero;
+  lagZero.LAG = 0;
+  Case noSamples;
+  noSamples.NS = 0;
   return {{"plain", Case()},
+          {"banner", banner},
+          {"fractional", fractional},
+          {"no_burnin", noBurnin},
+          {"lag_zero", lagZero},
+          {"no_samples", noSamples},
           {"api_identity", identity},
           {"three_classes", three},
           {"nc3_nt7", outputs},
@@ -233,6 +268,12 @@ std::vector<mxArray*> with(std::vector<mxArray*> inputs, int position, mxArray* 
   return inputs;
 }
 
+mxArray* cellOf(const std::vector<mxArray*>& cells) {
+  mxArray* array = velmoraDoubleOpaque(mxCELL_CLASS, 1, static_cast<int>(cells.size()));
+  for (std::size_t k = 0; k < cells.size(); ++k) mxSetCell(array, static_cast<mwIndex>(k), cells[k]);
+  return array;
+}
+
 std::vector<mxArray*> firstOf(const std::vector<mxArray*>& inputs, int count) {
   return std::vector<mxArray*>(inputs.begin(), inputs.begin() + count);
 }
@@ -248,7 +289,7 @@ std::vector<Hostile> hostileCalls() {
   std::vector<double> wordSix(c.WS);
   wordSix[3] = 6;
   std::vector<double> docNaN(c.DS);
-  docNaN[13] = __builtin_nan("");
+  docNaN[13] = kNaN;
   const char* minkaName[] = {"alphaStep"};
   mxArray* minkaValue[] = {velmoraDoubleString("Minka")};
   mxArray* badAlpha = velmoraDoubleOpaque(mxCELL_CLASS, 1, 2);
@@ -271,7 +312,7 @@ std::vector<Hostile> hostileCalls() {
        "TC must be a real, full array of class double, single or an integer class; it is of class char"},
       {with(in, 5, velmoraDoubleOpaque(mxCELL_CLASS, 1, 1)), 5, bad, "NW must be a real number; it is of class cell"},
       {with(in, 5, velmoraDoubleOpaque(mxDOUBLE_CLASS, 0, 0)), 5, bad, "NW is empty"},
-      {with(in, 5, scalar(__builtin_nan(""))), 5, bad, "NW = nan is not finite"},
+      {with(in, 5, scalar(kNaN)), 5, bad, "NW = nan is not finite"},
       {with(in, 12, scalar(3e9)), 5, bad, "LAG = 3000000000 is not finite or lies outside the int range"},
       {with(in, 7, scalar(0)), 5, bad, "NC = 0: there must be at least one class"},
       {with(in, 6, scalar(-1)), 5, bad, "ND = -1 is negative"},
@@ -288,6 +329,41 @@ std::vector<Hostile> hostileCalls() {
       {with(in, 2, row(docNaN)), 5, bad, "DS(14) = nan is not a document number in 1..ND (ND = 4)"},
       {with(with(with(in, 10, scalar(2e9)), 11, scalar(1)), 12, scalar(2e9)), 5, bad,
        "N + NS*LAG = 2000000000 + 1*2000000000 lies outside the int range"},
+      {with(in, 6, scalar(kInf)), 5, bad, "ND = inf is not finite"},
+      {with(in, 13, scalar(-2147483649.0)), 5, bad,
+       "SEED = -2147483649 is not finite or lies outside the int range"},
+      {with(in, 13, velmoraDoubleString("x")), 5, bad, "SEED must be a real number; it is of class char"},
+      {with(in, 13, velmoraDoubleOpaque(mxFUNCTION_CLASS, 1, 1)), 5, bad,
+       "SEED must be a real number; it is of class function_handle"},
+      {with(in, 9, velmoraDoubleFlagged(1, 1, &c.BETA, true, false)), 5, bad,
+       "BETA must be a real number; it is complex"},
+      {with(in, 7, scalar(0.9)), 5, bad, "NC = 0.9: there must be at least one class"},
+      {with(in, 7, scalar(3)), 5, bad, "TC has 2 entries but NC = 3 classes need one each"},
+      {with(in, 11, scalar(-3)), 5, bad, "NS = -3 is negative"},
+      {with(in, 4, row({0, 0})), 5, bad, "NT = 0"},
+      {with(in, 4, row({kNaN, 1})), 5, bad, "TC(1) = nan is not finite"},
+      {with(in, 6, scalar(1073741824)), 5, bad, "ND*NT = 1073741824*3 exceeds 2^31-1"},
+      {with(in, 8, velmoraDoubleOpaque(mxCELL_CLASS, 0, 0)), 5, bad,
+       "ALPHA has 0 cells but NC = 2 classes need one each"},
+      {with(in, 8, cellOf({row({1, 1, 1}), velmoraDoubleNumbers(mxINT8_CLASS, 1, 3, ones.data())})),
+       5, bad, "ALPHA{2} must be a real, full double array; it is of class int8"},
+      {with(in, 8, cellOf({row({1, 1, 1}), row({1, 1})})), 5, bad,
+       "ALPHA{2} has 2 entries but NT = 3 topics need one each"},
+      {with(in, 8, cellOf({row({0.5, 0.5, 0}), row({0.4, 0.6, kNaN})})), 5, bad,
+       "ALPHA{2}(3) = nan is not finite"},
+      {with(in, 9, scalar(0)), 5, bad, "BETA = 0 is not positive; beta must be a positive number"},
+      {with(in, 3, row({1, 2, 2})), 5, bad, "DC has 3 entries but ND = 4 documents need one each"},
+      {with(in, 3, row({1, 2, 0.5, 1})), 5, bad, "DC(3) = 0.5 is not a class number in 1..NC (NC = 2)"},
+      {with(in, 4, row({0, 2})), 5, bad,
+       "documents of class 1 hold tokens (token 1 is in document 1) but the shared block has no "
+       "topic: TC(1) = 0"},
+      {with(with(with(in, 10, scalar(0)), 11, scalar(2)), 12, scalar(-2e9)), 5, bad,
+       "N + NS*LAG = 0 + 2*-2000000000 lies outside the int range"},
+      {firstOf(in, 2), 5, bad, "needs 13 inputs"},
+      {firstOf(in, 1), 1, bad, "needs 13 inputs"},
+      {{}, 0, bad, "needs 13 inputs"},
+      {{velmoraDoubleOpaque(mxDOUBLE_CLASS, 0, 0), row(fiveDocs)}, 7, "", "WS vector is empty"},
+      {{row(sixWords), row(fiveDocs), scalar(1)}, 1, "", "WS and DS vectors should have same number of entries"},
       {firstOf(in, 12), 5, bad,
        "Velmora needs 13 inputs (WS, DS, DC, TC, NW, ND, NC, ALPHA, BETA, N, NS, LAG, SEED) but got 12"},
       {in, 6, bad, "Velmora gives 5 results (PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT) but 6 were requested"},
