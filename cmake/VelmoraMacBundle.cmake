@@ -10,8 +10,9 @@
 # is at hand; tests/macos checks the rewrite against stand-ins of otool
 # and install_name_tool.
 
-# Links libmat, which nothing calls, so that ld64 records it as the
-# definition has it; then rewrites the install names after every link.
+# Links libmat, which nothing calls, so that ld64 records it among the
+# bundle's libraries as MATLAB's Mac MEX files record it; then rewrites
+# the install names after every link.
 function(velmora_mac_bundle target)
   target_link_libraries(${target} PRIVATE "${Matlab_MAT_LIBRARY}")
   find_program(VELMORA_OTOOL otool REQUIRED)
