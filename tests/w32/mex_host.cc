@@ -95,6 +95,7 @@ std::vector<mxArray*> inputsOf(const Case& c) {
 
 struct Outcome {
   bool failed = false;
+  int blocksHeld = 0;  // mxCalloc blocks the call still held at its end
   std::string identifier, message, printed, warning;
   std::vector<mxArray*> results;
 };
@@ -116,6 +117,7 @@ Outcome call(const std::vector<mxArray*>& inputs, int nlhs) {
     outcome.failed = true;
   }
   velmoraDoubleSetErrorExit(nullptr);
+  outcome.blocksHeld = velmoraDoubleBlocksHeld();
   velmoraDoubleReclaimBlocks();
   outcome.identifier = velmoraDoubleErrorIdentifier();
   outcome.message = velmoraDoubleErrorMessage();
@@ -394,6 +396,7 @@ void checkHostileCalls() {
     expect(outcome.message.find(hostile.message) != std::string::npos,
            what + ": message " + outcome.message);
     expect(outcome.printed.empty(), what + ": printed " + outcome.printed);
+    expect(outcome.blocksHeld == 0, what + ": allocated before the error");
   }
   velmoraDoubleFreeArrays();
 }
