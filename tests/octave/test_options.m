@@ -22,7 +22,6 @@ end
 use_velmora('joint');
 inputs = velmora_inputs(c);
 bad = {
-  5,                                         'OPTIONS must be a scalar struct'
   [struct('alphaStep', 'minka'), struct('alphaStep', 'minka')], 'it is a 1x2 struct array'
   struct('alphaStep', 'Minka'),              'OPTIONS.alphaStep must be ''defined'' or ''minka'''
   struct('alphaStep', 3),                    'OPTIONS.alphaStep must be'
@@ -44,7 +43,31 @@ bad = {
 for k = 1:rows(bad)
   expect_bad_call([inputs, bad(k, 1)], 5, 'Velmora:badInput', bad{k, 2});
 end
-expect_bad_call([inputs, {struct(), 1}], 5, 'Velmora:badInput', 'at most 14 inputs');
+
+% The 14th input is OPTIONS only when it is a struct: one of another class
+% is ignored, and so is every input after the 14th, whatever it holds.
+plain = api_results(c, 'joint');
+jointMinka = api_results(c, 'joint', 'minka');
+ignored = {
+  {5}
+  {'minka'}
+  {struct('alphaStep', 'minka'); 'x'}.'
+  {[], @sin}
+  [{7}, num2cell(1:6)]
+  [{struct()}, repmat({{}}, 1, 6)]
+};
+for k = 1:numel(ignored)
+  extended = c;
+  extended.extra = ignored{k};
+  count = 13 + numel(ignored{k});
+  results = call_velmora(extended);
+  if k == 3
+    expected = jointMinka;   % the struct is OPTIONS: the minka step
+  else
+    expected = plain;
+  end
+  assert_same_bits(results_hex(results), expected, sprintf('%d inputs, case %d', count, k));
+end
 
 % Six shared topics at alpha 2 on four tiny documents: the defined step
 % would take alpha out of the positive range at its first iteration.
