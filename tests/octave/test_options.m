@@ -131,6 +131,9 @@ edge.BETA = 1e-320;
 expect_bad_call([velmora_inputs(edge), {struct('alphaStep', 'minka')}], 5, 'Velmora:badInput', ...
                 'BETA = 9.99988867182683e-321 lies outside the range where the sampler''s arithmetic is sound; with OPTIONS, beta must be from 1e-15 to 1e+06');
 call_velmora(edge);
+% A 14th input that is not a struct is no OPTIONS: the call is the defined one.
+inputs = [velmora_inputs(edge), {7}];
+evalc('Velmora(inputs{:});');
 edge = c;
 edge.ALPHA{2}(1) = 2e9;
 expect_bad_call([velmora_inputs(edge), {struct()}], 5, 'Velmora:badInput', ...
