@@ -352,6 +352,13 @@
 
   function percent(x) { return (100 * x).toFixed(x < 0.01 ? 2 : 1) + '%'; }
 
+  // UMass and NPMI as the fit scored them, or '' where there are none.
+  function coherenceText(coherence) {
+    if (coherence === null) return '';
+    const score = (x) => x === null ? 'none' : x.toFixed(3);
+    return 'UMass ' + score(coherence.umass) + ', NPMI ' + score(coherence.npmi);
+  }
+
   function fillHeader(report) {
     const s = report.sizes;
     if (report.title) { setText('title', report.title); document.title = report.title + ' \u2013 Velmora report'; }
@@ -489,7 +496,8 @@
       const topic = model.topics[t];
       let text = 'Topic ' + topic.number + ' \u00b7 block ' + model.blockNames[topic.block] + ' \u00b7 ' +
                  percent(topic.share) + ' of the tokens (about ' + number(topic.tokens) + ')';
-      if (topic.coherence !== null && topic.coherence !== undefined) text += ' \u00b7 coherence ' + topic.coherence;
+      const coherence = coherenceText(topic.coherence);
+      if (coherence !== '') text += ' \u00b7 coherence ' + coherence;
       setText('bars-caption', text);
     };
 

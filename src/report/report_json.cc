@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <thread>
@@ -116,6 +117,18 @@ json placesOf(const std::vector<int>& words, const std::vector<int>& place) {
   return places;
 }
 
+// A score to digits, or null where there is none or it is no number.
+json scoreJson(const std::vector<double>& scores, std::size_t t, int digits) {
+  if (scores.empty() || !std::isfinite(scores[t])) return json();
+  return roundToDigits(scores[t], digits);
+}
+
+json coherenceJson(const ReportInputs& in, std::size_t t, int digits) {
+  if (in.coherenceUmass.empty() && in.coherenceNpmi.empty()) return json();
+  return {{"umass", scoreJson(in.coherenceUmass, t, digits)},
+          {"npmi", scoreJson(in.coherenceNpmi, t, digits)}};
+}
+
 json topicsJson(const ReportInputs& in, const TopicFacts& facts, const std::vector<int>& place,
                 int digits) {
   const std::size_t NW = in.vocabulary.size();
@@ -129,9 +142,7 @@ json topicsJson(const ReportInputs& in, const TopicFacts& facts, const std::vect
                   {"share", roundToDigits(facts.share[t], digits)},
                   {"x", roundToDigits(facts.position[t][0], digits)},
                   {"y", roundToDigits(facts.position[t][1], digits)},
-                  {"coherence", in.coherence.empty()
-                                    ? json()
-                                    : json(roundToDigits(in.coherence[t], digits))},
+                  {"coherence", coherenceJson(in, t, digits)},
                   {"words", placesOf(facts.candidates[t], place)},
                   {"phi", phi}};
     topics.push_back(topic);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -83,7 +84,8 @@ TEST(ReportJson, HoldsTheClassMeansTracesDocumentsAndRun) {
   ReportInputs in = smallInputs();
   in.classNames.push_back("weather");
   in.classTopics.push_back(0);
-  in.coherence = {-1.5, -2.25, -3.125, -4.0};
+  in.coherenceUmass = {-1.5, -2.25, -3.125, -4.0};
+  in.coherenceNpmi = {0.5, -0.25, std::nan(""), 0.125};
   const json report = reportOf(in);
   EXPECT_EQ(report["classTopicMeans"][0], json({0.5, 0.5, 0.0, 0.0}));
   EXPECT_EQ(report["classTopicMeans"][3], json());
@@ -91,7 +93,8 @@ TEST(ReportJson, HoldsTheClassMeansTracesDocumentsAndRun) {
             json({{"iteration", {0, 1, 2}}, {"value", {-30.5, -25.25, -24.125}}}));
   EXPECT_TRUE(report["traces"]["beta"].is_null());
   EXPECT_TRUE(report["traces"]["alphaSum"].is_null());
-  EXPECT_EQ(report["topics"][2]["coherence"], -3.125);
+  EXPECT_EQ(report["topics"][1]["coherence"], json({{"umass", -2.25}, {"npmi", -0.25}}));
+  EXPECT_EQ(report["topics"][2]["coherence"], json({{"umass", -3.125}, {"npmi", nullptr}}));
   const json& documents = report["documents"];
   EXPECT_EQ(documents["total"], 4);
   EXPECT_EQ(documents["name"], json({"d1", "d2", "d3", "d4"}));
@@ -206,7 +209,10 @@ TEST(ReportJson, RefusesInputsThatCannotMakeAReport) {
       {"trace value", [](ReportInputs& in) { in.loglik.value[1] = INFINITY; },
        "loglik: the value after iteration 1 is not finite"},
       {"alpha", [](ReportInputs& in) { in.alphaSum.resize(2); }, "alphaSum: 2 entries, expected 3"},
-      {"coherence", [](ReportInputs& in) { in.coherence = {1.0}; }, "coherence: 1 entries, expected 4"},
+      {"coherence", [](ReportInputs& in) { in.coherenceUmass = {1.0}; },
+       "coherenceUmass: 1 entries, expected 4"},
+      {"coherence npmi", [](ReportInputs& in) { in.coherenceNpmi = {1.0, 2.0}; },
+       "coherenceNpmi: 2 entries, expected 4"},
       {"run", [](ReportInputs& in) { in.runJson = "[1, 2]"; }, "runJson: not a JSON object"},
       {"run text", [](ReportInputs& in) { in.runJson = "{\"a\": "; }, "runJson: not a JSON object"},
       {"no documents", [](ReportInputs& in) { in.documentNames.clear(); }, "documentNames: no documents"},
