@@ -42,6 +42,7 @@ struct TopicFacts {
   std::vector<std::array<double, 2>> position;
   std::vector<std::vector<int>> candidates;  // vocabulary words
   std::vector<int> salientWords;             // vocabulary words
+  std::vector<SparseTopic> sparse;
 };
 
 std::vector<int> blockOfTopics(const std::vector<int>& classTopics) {
@@ -76,7 +77,8 @@ TopicFacts topicFacts(const ReportInputs& in, const ReportLimits& limits, int th
   const std::size_t NT = facts.block.size();
   facts.tokens = topicTokens(in.thetaMean, in.documentLength, NT);
   facts.share = topicShares(facts.tokens);
-  const std::vector<SparseTopic> topics = sparseTopics(in.phiMean, NW, NT);
+  facts.sparse = sparseTopics(in.phiMean, NW, NT);
+  const std::vector<SparseTopic>& topics = facts.sparse;
   facts.position = classicalScaling(jensenShannonMatrix(topics, NW, threadsToUse(threads)), NT);
   const RelevanceCandidates relevance(in.wordCount, limits.barWords);
   for (const SparseTopic& topic : topics) facts.candidates.push_back(relevance.of(topic));
@@ -99,7 +101,35 @@ std::vector<int> wordTable(const TopicFacts& facts, std::size_t NW) {
   return place;
 }
 
-json wordsJson(const ReportInputs& in, const WordWeights& weights,
+// Each table word's topics where it is above the topic's floor and not a
+// candidate, by topic number, with its probability there: with the
+// candidates and the floors, the word's probability in every topic.
+struct OtherTopics {
+  std::vector<json> topic, phi;
+};
+
+OtherTopics otherTopicsOfWords(const TopicFacts& facts, const std::vector<int>& place,
+                               std::size_t words, int digits) {
+  OtherTopics other;
+  other.topic.assign(words, json::array());
+  other.phi.assign(words, json::array());
+  std::vector<char> candidate(place.size(), 0);
+  for (std::size_t t = 0; t < facts.sparse.size(); ++t) {
+    for (int w : facts.candidates[t]) candidate[static_cast<std::size_t>(w)] = 1;
+    const SparseTopic& topic = facts.sparse[t];
+    for (std::size_t i = 0; i < topic.word.size(); ++i) {
+      const auto w = static_cast<std::size_t>(topic.word[i]);
+      if (place[w] < 0 || candidate[w]) continue;
+      other.topic[static_cast<std::size_t>(place[w])].push_back(t);
+      other.phi[static_cast<std::size_t>(place[w])].push_back(
+          roundToDigits(topic.probability[i], digits));
+    }
+    for (int w : facts.candidates[t]) candidate[static_cast<std::size_t>(w)] = 0;
+  }
+  return other;
+}
+
+json wordsJson(const ReportInputs& in, const WordWeights& weights, const TopicFacts& facts,
                const std::vector<int>& place, int digits) {
   json text = json::array(), count = json::array(), marginal = json::array();
   for (std::size_t w = 0; w < place.size(); ++w) {
@@ -108,7 +138,12 @@ json wordsJson(const ReportInputs& in, const WordWeights& weights,
     count.push_back(in.wordCount[w]);
     marginal.push_back(roundToDigits(weights.marginal[w], digits));
   }
-  return {{"text", text}, {"count", count}, {"marginal", marginal}};
+  OtherTopics other = otherTopicsOfWords(facts, place, text.size(), digits);
+  return {{"text", text},
+          {"count", count},
+          {"marginal", marginal},
+          {"topics", std::move(other.topic)},
+          {"phi", std::move(other.phi)}};
 }
 
 json placesOf(const std::vector<int>& words, const std::vector<int>& place) {
@@ -140,6 +175,7 @@ json topicsJson(const ReportInputs& in, const TopicFacts& facts, const std::vect
     json topic = {{"block", facts.block[t]},
                   {"tokens", roundToDigits(facts.tokens[t], digits)},
                   {"share", roundToDigits(facts.share[t], digits)},
+                  {"floor", roundToDigits(facts.sparse[t].floor, digits)},
                   {"x", roundToDigits(facts.position[t][0], digits)},
                   {"y", roundToDigits(facts.position[t][1], digits)},
                   {"coherence", coherenceJson(in, t, digits)},
@@ -244,7 +280,7 @@ std::string reportJson(const ReportInputs& inputs, const ReportLimits& limits, i
       {"barWords", limits.barWords},
       {"classes", classesJson(inputs)},
       {"topics", topicsJson(inputs, facts, place, limits.digits)},
-      {"words", wordsJson(inputs, weights, place, limits.digits)},
+      {"words", wordsJson(inputs, weights, facts, place, limits.digits)},
       {"salientWords", placesOf(facts.salientWords, place)},
       {"classTopicMeans", classMeansJson(inputs, NT, limits.digits)},
       {"traces", tracesJson(inputs, limits)},

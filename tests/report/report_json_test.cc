@@ -105,6 +105,37 @@ TEST(ReportJson, HoldsTheClassMeansTracesDocumentsAndRun) {
   EXPECT_EQ(report["run"], json::parse(in.runJson));
 }
 
+// With two bars a topic's candidates leave out words above its floor: the
+// words' other topics and the floors give the rest, so that the page
+// knows each table word's probability in every topic.
+TEST(ReportJson, EachWordsProbabilityInEveryTopicIsInTheDocument) {
+  const ReportInputs in = smallInputs();
+  ReportLimits limits;
+  limits.barWords = 1;
+  const json report = reportOf(in, limits);
+  const json& words = report["words"];
+  const std::size_t table = words["text"].size();
+  ASSERT_EQ(words["topics"].size(), table);
+  ASSERT_EQ(words["phi"].size(), table);
+  std::size_t others = 0;
+  for (std::size_t place = 0; place < table; ++place) {
+    const auto w = static_cast<std::size_t>(
+        std::find(in.vocabulary.begin(), in.vocabulary.end(), words["text"][place]) -
+        in.vocabulary.begin());
+    others += words["topics"][place].size();
+    for (std::size_t t = 0; t < 4; ++t) {
+      const json& topic = report["topics"][t];
+      double phi = topic["floor"];
+      for (std::size_t k = 0; k < topic["words"].size(); ++k)
+        if (topic["words"][k] == place) phi = topic["phi"][k];
+      for (std::size_t k = 0; k < words["topics"][place].size(); ++k)
+        if (words["topics"][place][k] == t) phi = words["phi"][place][k];
+      EXPECT_NEAR(phi, in.phiMean[t * 6 + w], 5e-5 * in.phiMean[t * 6 + w]) << place << " " << t;
+    }
+  }
+  EXPECT_GT(others, 0u);
+}
+
 TEST(ReportJson, CapsWhatItEmbeds) {
   ReportInputs in = smallInputs();
   in.loglik = {};
