@@ -33,6 +33,20 @@ WORD_LABELS = "#bars g.wordLabels text"
 HEAT_CELLS = "#heatmap g.cells path"
 
 
+def topic_weights(report, word):
+    """P(topic | word) over every topic, from the document as SCHEMA.md
+    says: the candidates' phi, the word's other topics, the floors."""
+    words = report["words"]
+    phi = [topic["floor"] for topic in report["topics"]]
+    for t, topic in enumerate(report["topics"]):
+        if word in topic["words"]:
+            phi[t] = topic["phi"][topic["words"].index(word)]
+    for t, p in zip(words["topics"][word], words["phi"][word]):
+        phi[t] = p
+    marginal = words["marginal"][word]
+    return [p * topic["share"] / marginal for p, topic in zip(phi, report["topics"])]
+
+
 def label_matches(label, word):
     """A label is the word, or its start cut short with an ellipsis."""
     return label == word or (label.endswith("\u2026") and word.startswith(label[:-1]))
@@ -199,13 +213,19 @@ class SmallModel(PageTest):
         after = self.circles()
         word = self.report["words"]["text"].index(
             next(t for t in self.report["words"]["text"] if label_matches(word_text, t)))
-        holding = {t for t, entry in enumerate(self.report["topics"]) if word in entry["words"]}
-        self.assertIn(number - 1, holding)
+        # Every topic holds some of it, candidate or not: the areas follow
+        # P(topic | word) over all ten.
+        weights = topic_weights(self.report, word)
+        self.assertAlmostEqual(sum(weights), 1.0, delta=2e-3)
+        self.assertEqual(len([p for p in weights if p > 0]), 10)
+        largest = max(range(10), key=lambda t: weights[t])
         for t in range(10):
-            if t in holding:
-                self.assertGreater(after[t + 1][1], 0, t)
-            else:
-                self.assertEqual(after[t + 1][1], 0, t)
+            if after[t + 1][1] > 20:  # a circle large enough to measure
+                self.assertAlmostEqual(after[t + 1][1] / weights[t],
+                                       after[largest + 1][1] / weights[largest],
+                                       delta=0.1 * after[largest + 1][1] / weights[largest])
+        caption = self.run_js("return document.getElementById('map-caption').textContent")
+        self.assertIn("over all 10 topics; topic %d holds most of it" % (largest + 1), caption)
         self.assertNotEqual(before, after)
         self.assertQuiet()
 
@@ -240,11 +260,15 @@ class SmallModel(PageTest):
 
     def test_document_browser_searches_and_shows_proportions(self):
         search = self.browser.driver.find_element(By.ID, "doc-search")
+        self.assertEqual(self.run_js("return document.getElementById('doc-count').textContent"),
+                         "300 documents.")
         search.send_keys("doc 12")
         names = self.run_js("return Array.from(document.querySelectorAll('#doc-list li span:first-child'))"
                             ".map(e => e.textContent)")
         self.assertEqual(names, ["doc 12", "doc 120", "doc 121", "doc 122", "doc 123", "doc 124",
                                  "doc 125", "doc 126", "doc 127", "doc 128", "doc 129"])
+        self.assertEqual(self.run_js("return document.getElementById('doc-count').textContent"),
+                         "11 documents match \u201cdoc 12\u201d.")
         self.click(self.browser.driver.find_elements(By.CSS_SELECTOR, "#doc-list li")[0])
         self.browser.wait_until("return document.querySelectorAll('#doc-chart g.documentBars path').length > 0")
         documents = self.report["documents"]
@@ -257,6 +281,16 @@ class SmallModel(PageTest):
         bars = self.run_js("return document.querySelectorAll('#doc-chart g.documentBars path').length")
         listed = len(documents["topics"][d])
         self.assertIn(bars, (listed, listed + 1))  # and "other topics"
+        # Each topic's bar says its number and top words.
+        labels = self.run_js(
+            "const axis = Array.from(document.querySelectorAll('#doc-chart .role-axis'))"
+            ".find(e => e.getAttribute('aria-label').startsWith('Y-axis'));"
+            "return Array.from(axis.querySelectorAll('.role-axis-label text')).map(e => e.textContent)")
+        words = self.report["words"]["text"]
+        for k, t in enumerate(documents["topics"][d]):
+            expected = "topic %d: %s" % (t + 1, " ".join(
+                words[w] for w in self.report["topics"][t]["words"][:3]))
+            self.assertTrue(label_matches(labels[k], expected), (labels[k], expected))
         self.assertQuiet()
 
     def test_screenshot_is_not_blank_and_has_the_viewports_size(self):
@@ -302,7 +336,136 @@ class SmallestModel(PageTest):
         self.assertQuiet()
 
 
-class LargeModel(PageTest):
+# The shown labels' boxes, each as wide as its text and as high as its font
+# size (the line box's leading above and below holds no ink), and the pairs
+# that overlap.
+OVERLAPS = """
+const boxes = Array.from(document.querySelectorAll(arguments[0]))
+  .filter(e => e.getAttribute('opacity') !== '0' && e.textContent !== '')
+  .map(e => { const r = e.getBoundingClientRect();
+              const leading = Math.max(0, (r.height - parseFloat(e.getAttribute('font-size'))) / 2);
+              return [e.textContent, r.left, r.top + leading, r.right, r.bottom - leading]; });
+const overlaps = [];
+for (let i = 0; i < boxes.length; ++i)
+  for (let j = i + 1; j < boxes.length; ++j) {
+    const a = boxes[i], b = boxes[j];
+    if (a[1] < b[3] - 0.5 && b[1] < a[3] - 0.5 && a[2] < b[4] - 0.5 && b[2] < a[4] - 0.5)
+      overlaps.push(a[0] + ' and ' + b[0]);
+  }
+return [boxes.length, overlaps];
+"""
+
+
+class ScaleChecks:
+    """What the page must show at any number of topics: labels that do not
+    overlap, at the default zoom and zoomed in; a chosen topic that stays
+    visible, its mark and its bars; a topic table that sorts, filters and
+    chooses; counts that follow a search; a layout that fits 1,024 pixels.
+    Set cls.page and cls.report in setUpClass."""
+
+    def find(self, query):
+        self.run_js("const s = document.getElementById('topic-search'); s.value = arguments[0];"
+                    "s.dispatchEvent(new Event('change'));", query)
+
+    def assertLabelsApart(self):
+        shown, overlaps = self.run_js(OVERLAPS, "#map g.numbers text")
+        self.assertEqual(overlaps[:5], [])
+        return shown
+
+    def test_map_labels_do_not_overlap_at_any_zoom(self):
+        NT = self.report["sizes"]["NT"]
+        shown = self.assertLabelsApart()
+        self.assertGreater(shown, min(NT, 20) // 2)
+        self.assertLessEqual(shown, NT)
+        for _ in range(2):
+            self.run_js("document.getElementById('zoom-in').click()")
+        self.browser.wait_until("const v = window.velmoraReport.views.map, x = v.signal('xdom'),"
+                                " w = v.signal('whole').x; return (x[1] - x[0]) < 0.3 * (w[1] - w[0])")
+        self.run_js("return window.velmoraReport.views.map.runAsync().then(() => true)")
+        self.assertLabelsApart()
+        self.run_js("document.getElementById('zoom-reset').click()")
+        self.assertQuiet()
+
+    def test_a_chosen_topic_is_marked_and_its_bars_are_readable(self):
+        topics = self.report["topics"]
+        smallest = min(range(len(topics)), key=lambda t: (topics[t]["share"], t))
+        self.find(str(smallest + 1))
+        self.browser.wait_until("return document.getElementById('bars-caption').textContent"
+                                ".startsWith('Topic %d ')" % (smallest + 1))
+        self.run_js("return window.velmoraReport.views.map.runAsync().then(() => true)")
+        halo = self.run_js("const e = document.querySelector('#map g.halo path');"
+                           "const r = e.getBoundingClientRect(); return [r.width, r.height];")
+        self.assertGreaterEqual(min(halo), 20)
+        label = self.run_js("return Array.from(document.querySelectorAll('#map g.chosenLabel text'))"
+                            ".map(e => e.textContent)")
+        self.assertEqual(label, ["topic %d" % (smallest + 1)])
+        # The label is inside the map, where it can be seen.
+        inside = self.run_js(
+            "const m = document.querySelector('#map g.plane').getBoundingClientRect();"
+            "const r = document.querySelector('#map g.chosenLabel text').getBoundingClientRect();"
+            "return r.left >= m.left - 60 && r.right <= m.right + 60 && r.top >= m.top - 20 && r.bottom <= m.bottom;")
+        self.assertTrue(inside)
+        widths = self.run_js("return Array.from(document.querySelectorAll('#bars g.topicBars path'))"
+                             ".map(e => e.getBoundingClientRect().width)")
+        self.assertGreater(len(widths), 0)
+        self.assertGreater(max(widths), 100)  # on its own scale, however small the topic
+        row = self.run_js("return document.querySelector('#topic-table tr.selected').dataset.topic")
+        self.assertEqual(row, str(smallest))
+        self.assertQuiet()
+
+    def test_the_topic_table_sorts_filters_and_chooses(self):
+        NT = self.report["sizes"]["NT"]
+        rows = "#topic-table tbody tr"
+        visible = ("return Array.from(document.querySelectorAll(arguments[0])).filter(r => !r.hidden)"
+                   ".map(r => Number(r.dataset.topic))")
+        self.assertEqual(self.run_js(visible, rows), list(range(NT)))
+        self.run_js("document.querySelectorAll('#topic-table th button')[2].click()")  # share
+        shares = [t["share"] for t in self.report["topics"]]
+        order = self.run_js(visible, rows)
+        self.assertEqual(order, sorted(range(NT), key=lambda t: (-shares[t], t)))
+        umass = self.run_js("return Array.from(document.querySelectorAll(arguments[0]))"
+                            ".map(r => r.cells[4].textContent)", rows)
+        coherence = self.report["topics"][order[0]]["coherence"]
+        self.assertEqual(umass[0], "%.3f" % coherence["umass"] if coherence else "\u2013")
+        filter_box = self.browser.driver.find_element(By.ID, "topic-filter")
+        filter_box.send_keys(str(NT))
+        self.assertEqual(self.run_js(visible, rows), [NT - 1])
+        self.assertEqual(self.run_js("return document.getElementById('topic-count').textContent"),
+                         "1 of %s topic%s match" % (format(NT, ","), "" if NT == 1 else "s"))
+        self.click(self.browser.driver.find_element(By.CSS_SELECTOR,
+                                                    "#topic-table tr[data-topic='%d']" % (NT - 1)))
+        self.browser.wait_until("return document.getElementById('bars-caption').textContent"
+                                ".startsWith('Topic %d ')" % NT)
+        self.assertQuiet()
+
+    def test_document_counts_follow_the_search(self):
+        documents = self.report["documents"]
+        name = documents["name"][len(documents["name"]) // 2]
+        query = name[:max(1, len(name) - 1)]
+        matching = [n for n in documents["name"] if query.lower() in n.lower()]
+        self.browser.driver.find_element(By.ID, "doc-search").send_keys(query)
+        count = self.run_js("return document.getElementById('doc-count').textContent")
+        self.assertTrue(count.startswith("%s document%s" % (format(len(matching), ","),
+                                                            "" if len(matching) == 1 else "s")), count)
+        listed = self.run_js("return document.querySelectorAll('#doc-list li:not(.more)').length")
+        self.assertEqual(listed, min(len(matching), 200))
+        self.assertQuiet()
+
+    def test_the_page_fits_1024_pixels(self):
+        self.browser.set_viewport(1024, 800)
+        self.addCleanup(self.browser.driver.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+        self.open(self.page, timeout=120)
+        self.assertLessEqual(self.run_js("return document.documentElement.scrollWidth"), 1024)
+        for chart in ["map", "bars"]:
+            overflow = self.run_js(
+                "const box = document.getElementById(arguments[0]).getBoundingClientRect();"
+                "const svg = document.querySelector('#' + arguments[0] + ' svg').getBoundingClientRect();"
+                "return svg.right - box.right;", chart)
+            self.assertLessEqual(overflow, 0.5, chart)
+        self.assertQuiet()
+
+
+class LargeModel(ScaleChecks, PageTest):
     """NT = 1,000 over 50,000 words: the page opens and draws every topic;
     the time it takes goes to the test's output (docs/performance.md)."""
 
@@ -312,6 +475,9 @@ class LargeModel(PageTest):
         cls.page, cls.report = write_report(
             cls.work, "large", "--topics", ",".join(["100"] * 10), "--words", "50000",
             "--documents", "5000")
+
+    def setUp(self):
+        self.open(self.page, timeout=120)
 
     def test_opens_and_draws_every_topic(self):
         seconds = self.open(self.page, timeout=120)
@@ -326,6 +492,20 @@ class LargeModel(PageTest):
         self.assertBarsAre(expected_bars(self.report, number - 1, 1.0))
         print("large report: %d bytes, drawn %.2f s after the request (%.0f ms after the "
               "page's start)" % (os.path.getsize(self.page), seconds, render_ms), file=sys.stderr)
+
+
+class MiddleModel(ScaleChecks, PageTest):
+    """NT = 130 in five blocks over 20,000 words."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.page, cls.report = write_report(
+            cls.work, "middle", "--topics", "10,30,30,30,30", "--words", "20000",
+            "--documents", "3000")
+
+    def setUp(self):
+        self.open(self.page)
 
 
 class ReportChecks:
@@ -391,7 +571,7 @@ class ReportChecks:
         self.assertLess(white, 0.95 * 1280 * 900)
 
 
-class FitModel(ReportChecks, PageTest):
+class FitModel(ReportChecks, ScaleChecks, PageTest):
     """The report `velmora fit` writes: 7 topics in three blocks over a small
     corpus of planted topics."""
 
@@ -408,7 +588,35 @@ class FitModel(ReportChecks, PageTest):
         with open(os.path.join(os.path.dirname(self.page), "summary.json"), encoding="utf-8") as file:
             summary = json.load(file)
         self.assertEqual(self.report["run"], summary)
-        self.assertIn("fitSeconds", self.run_js("return document.getElementById('run').textContent"))
+        rows = dict(self.run_js(
+            "return Array.from(document.querySelectorAll('#run table.record tr'))"
+            ".filter(r => r.cells.length === 2).map(r => [r.cells[0].textContent, r.cells[1].textContent])"))
+        headings = self.run_js("return Array.from(document.querySelectorAll('#run h3'))"
+                               ".map(e => e.textContent)")
+        self.assertEqual(headings[:5], ["Corpus", "Options", "Priors", "Alpha, last, by class",
+                                        "Timings"])
+        self.assertIn("Convergence", headings)
+        self.assertEqual(rows["fitting"], "%.2f s" % summary["timings"]["fitSeconds"])
+        self.assertEqual(rows["burn-in iterations"], "60")
+        self.assertEqual(rows["topics"], "7")
+        self.assertEqual(rows["beta, last"], str(float("%.6g" % summary["result"]["beta"])))
+        text = self.run_js("return document.getElementById('run').textContent")
+        for raw in ["{", "[", "fitSeconds", "result.alpha"]:
+            self.assertNotIn(raw, text)
+
+
+class Fit32Model(ReportChecks, ScaleChecks, PageTest):
+    """The report `velmora fit` writes with 32 topics, as many as the
+    demo's: 8 shared and 12 for each class."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        corpus = os.path.join(cls.work, "corpus.txt")
+        write_corpus(corpus, documents_per_class=60)
+        cls.page, cls.report = fit_report(
+            cls.work, "fit32", corpus, "--keep-stopwords", "--shared-topics", "8",
+            "--class-topics", "12", "--burnin", "40", "--samples", "2", "--lag", "2", "--seed", "2")
 
 
 class FitSmallestModels(PageTest):
@@ -443,7 +651,7 @@ class FitSmallestModels(PageTest):
 
 @unittest.skipUnless(DEMO_REPORT and os.path.exists(DEMO_REPORT),
                      "no demo output (make demo writes it)")
-class DemoModel(ReportChecks, PageTest):
+class DemoModel(ReportChecks, ScaleChecks, PageTest):
     """The demo's report, where `make demo` has written it."""
 
     @classmethod
