@@ -11,7 +11,7 @@ models of 130 and 1,000 topics (README.md, "The report"). Fails, writing
 nothing, where the page wrote to its console.
 
 usage: report_screenshot.py PAGE PNG [--topic N] [--word W] [--lambda L]
-                            [--zoom K] [--size 1400x1160]
+                            [--zoom K] [--size 1400x1160] [--full-page]
 """
 
 import argparse
@@ -43,6 +43,7 @@ def main():
     parser.add_argument("--lambda", dest="lam", type=float, help="the slider's lambda")
     parser.add_argument("--zoom", type=int, default=0, help="times to zoom the map in, about the chosen topic")
     parser.add_argument("--size", default="1400x1160", help="WIDTHxHEIGHT in pixels")
+    parser.add_argument("--full-page", action="store_true", help="the whole page, as high as it is")
     arguments = parser.parse_args()
     width, height = (int(n) for n in arguments.size.split("x"))
     browser = Browser(width, height)
@@ -63,6 +64,8 @@ def main():
             browser.wait_until("return document.querySelector('#bars input[type=range]').value"
                                " === String(arguments[0])", arguments.lam)
         browser.run("return window.velmoraReport.views.map.runAsync().then(() => true)")
+        if arguments.full_page:
+            browser.set_viewport(width, browser.run("return document.documentElement.scrollHeight"))
         if browser.console():
             raise SystemExit("the page wrote to the console: %s" % browser.console())
         browser.driver.save_screenshot(arguments.png)

@@ -49,7 +49,8 @@
       blockNames: report.classes.map((c, b) => blockName(report, b)),
       topics: [],
       entries: [],        // one row per (topic, candidate word), and the salient words as topic -1
-      wordTopics: new Map()  // table word -> Map(topic -> phi) where it is above the floor
+      wordTopics: new Map(),  // table word -> Map(topic -> phi) where it is a candidate
+      otherWeights: new Map()  // table word -> Map(topic -> P(topic | word)) listed beyond those
     };
     const above = (w) => {
       if (!model.wordTopics.has(w)) model.wordTopics.set(w, new Map());
@@ -67,7 +68,9 @@
         above(w).set(i, t.phi[k]);
       });
     });
-    words.topics.forEach((topics, w) => topics.forEach((t, k) => above(w).set(t, words.phi[w][k])));
+    words.topics.forEach((topics, w) => {
+      if (topics.length) model.otherWeights.set(w, new Map(topics.map((t, k) => [t, words.weight[w][k] / 10000])));
+    });
     report.salientWords.forEach((w, k) => model.entries.push(entry(words, tokens, -1, w, null, k)));
     return model;
   }
@@ -78,13 +81,16 @@
   }
 
   // P(t | w) = phi_tw share_t / m_w over every topic: phi_tw is the word's
-  // entry where it is above the topic's floor, else the floor.
+  // where it is a candidate; elsewhere P(t | w) is the one listed for the
+  // word, else the topic's floor gives it.
   function wordWeights(model, w) {
     const report = model.report;
     const marginal = report.words.marginal[w];
-    const above = model.wordTopics.get(w) || new Map();
+    const candidate = model.wordTopics.get(w) || new Map();
+    const other = model.otherWeights.get(w) || new Map();
     const weights = report.topics.map((t, i) => {
-      const phi = above.has(i) ? above.get(i) : t.floor;
+      if (other.has(i)) return other.get(i);
+      const phi = candidate.has(i) ? candidate.get(i) : t.floor;
       return marginal > 0 ? phi * t.share / marginal : 0;
     });
     const order = weights.map((p, t) => t).sort((a, b) => weights[b] - weights[a] || a - b);
@@ -710,7 +716,8 @@
     if (value === null || value === undefined) return 'none';
     if (typeof value === 'boolean') return value ? 'yes' : 'no';
     if (typeof value === 'number')
-      return Number.isInteger(value) ? value.toLocaleString('en-US') : String(Number(value.toPrecision(6)));
+      return Number.isInteger(value) || Math.abs(value) >= 1e5
+        ? value.toLocaleString('en-US', {maximumFractionDigits: 0}) : String(Number(value.toPrecision(6)));
     if (Array.isArray(value)) {
       if (value.length > 8 && value.every((v) => typeof v === 'number')) {
         const mean = value.reduce((a, b) => a + b, 0) / value.length;
@@ -877,9 +884,11 @@
       const word = model.report.words.text[state.word];
       const first = weights.order[0];
       const five = weights.order.slice(0, 5).reduce((sum, t) => sum + weights.weights[t], 0);
+      const drawn = weights.weights.reduce((sum, p) => sum + p, 0);
       setText('map-caption', 'Circle areas: P(topic | \u201c' + word + '\u201d) over all ' + counted(NT, 'topic') +
               '; topic ' + (first + 1) + ' holds most of it, ' + percent(weights.weights[first]) +
-              (NT > 5 ? ', the five largest ' + percent(five) : '') + '.');
+              (NT > 5 ? ', the five largest ' + percent(five) : '') + '.' +
+              (drawn < 0.995 ? ' The circles hold ' + percent(drawn) + ' of it; the rest is spread thinly over others.' : ''));
     };
 
     // The map centred on a topic, at its zoom.

@@ -116,6 +116,9 @@ void checkLimits(const ReportLimits& limits) {
   for (std::size_t i = 0; i < std::size(values); ++i)
     if (values[i] < 1 || (i >= 4 && values[i] > 17))
       fail(std::string("limits: ") + names[i] + " is " + std::to_string(values[i]));
+  if (limits.wordTopics < 0) fail("limits: wordTopics is " + std::to_string(limits.wordTopics));
+  if (!(limits.wordTopicLeast >= 0.0 && limits.wordTopicLeast <= 1.0))
+    fail("limits: wordTopicLeast is " + std::to_string(limits.wordTopicLeast) + ", not in [0, 1]");
 }
 
 }  // namespace

@@ -112,11 +112,12 @@ TEST(ReportJson, EachWordsProbabilityInEveryTopicIsInTheDocument) {
   const ReportInputs in = smallInputs();
   ReportLimits limits;
   limits.barWords = 1;
+  limits.wordTopicLeast = 0.0;
   const json report = reportOf(in, limits);
   const json& words = report["words"];
   const std::size_t table = words["text"].size();
   ASSERT_EQ(words["topics"].size(), table);
-  ASSERT_EQ(words["phi"].size(), table);
+  ASSERT_EQ(words["weight"].size(), table);
   std::size_t others = 0;
   for (std::size_t place = 0; place < table; ++place) {
     const auto w = static_cast<std::size_t>(
@@ -125,15 +126,64 @@ TEST(ReportJson, EachWordsProbabilityInEveryTopicIsInTheDocument) {
     others += words["topics"][place].size();
     for (std::size_t t = 0; t < 4; ++t) {
       const json& topic = report["topics"][t];
-      double phi = topic["floor"];
+      // P(topic | word) from the candidates' phi, the list and the floors.
+      const double share = topic["share"], marginal = words["marginal"][place];
+      double weight = topic["floor"].get<double>() * share / marginal;
       for (std::size_t k = 0; k < topic["words"].size(); ++k)
-        if (topic["words"][k] == place) phi = topic["phi"][k];
+        if (topic["words"][k] == place) weight = topic["phi"][k].get<double>() * share / marginal;
       for (std::size_t k = 0; k < words["topics"][place].size(); ++k)
-        if (words["topics"][place][k] == t) phi = words["phi"][place][k];
-      EXPECT_NEAR(phi, in.phiMean[t * 6 + w], 5e-5 * in.phiMean[t * 6 + w]) << place << " " << t;
+        if (words["topics"][place][k] == t) weight = words["weight"][place][k].get<double>() / 1e4;
+      const double expected = in.phiMean[t * 6 + w] * share / marginal;
+      EXPECT_NEAR(weight, expected, 5e-5 + 1e-3 * expected) << place << " " << t;
     }
   }
   EXPECT_GT(others, 0u);
+}
+
+// Beyond its candidates a word lists at most wordTopics topics, those where
+// it is most probable, and none that holds less than wordTopicLeast of it.
+TEST(ReportJson, AWordsOtherTopicsAreCapped) {
+  // Five words above the floor of every topic, each topic led by another.
+  ReportInputs in = smallInputs();
+  in.wordCount = {5, 5, 5, 5, 5, 1};
+  in.phiMean.clear();
+  for (const std::vector<int>& words : std::vector<std::vector<int>>{
+           {0, 1, 2, 3, 4}, {1, 2, 3, 4, 0}, {2, 3, 4, 0, 1}, {3, 4, 0, 1, 2}}) {
+    const std::vector<double> column = topicColumn(6, words, {16, 8, 4, 2, 1}, 0.01);
+    in.phiMean.insert(in.phiMean.end(), column.begin(), column.end());
+  }
+  const auto otherTopics = [&](int most, double least) {
+    ReportLimits limits;
+    limits.barWords = 1;
+    limits.wordTopics = most;
+    limits.wordTopicLeast = least;
+    const json report = reportOf(in, limits);
+    std::vector<std::size_t> counts;
+    for (const json& topics : report["words"]["topics"]) counts.push_back(topics.size());
+    return std::make_pair(counts, report);
+  };
+  const auto [all, report] = otherTopics(100, 0.0);
+  const auto [one, capped] = otherTopics(1, 0.0);
+  const auto [none, unused] = otherTopics(100, 1.0);
+  ASSERT_GT(*std::max_element(all.begin(), all.end()), 1u);  // the cap has something to cut
+  for (std::size_t p = 0; p < all.size(); ++p) {
+    EXPECT_EQ(one[p], std::min<std::size_t>(all[p], 1)) << p;
+    EXPECT_EQ(none[p], 0u) << p;
+  }
+  // The one kept is the topic where the word is most probable: phi times
+  // share is largest.
+  for (std::size_t p = 0; p < all.size(); ++p) {
+    if (all[p] < 2) continue;
+    const json& words = report["words"];
+    std::size_t best = 0;
+    double most = -1.0;
+    for (std::size_t k = 0; k < all[p]; ++k) {
+      const std::size_t t = words["topics"][p][k];
+      const double weight = words["weight"][p][k];
+      if (weight > most) most = weight, best = t;
+    }
+    EXPECT_EQ(capped["words"]["topics"][p][0], best) << p;
+  }
 }
 
 TEST(ReportJson, CapsWhatItEmbeds) {

@@ -41,10 +41,11 @@ def topic_weights(report, word):
     for t, topic in enumerate(report["topics"]):
         if word in topic["words"]:
             phi[t] = topic["phi"][topic["words"].index(word)]
-    for t, p in zip(words["topics"][word], words["phi"][word]):
-        phi[t] = p
     marginal = words["marginal"][word]
-    return [p * topic["share"] / marginal for p, topic in zip(phi, report["topics"])]
+    weights = [p * topic["share"] / marginal for p, topic in zip(phi, report["topics"])]
+    for t, weight in zip(words["topics"][word], words["weight"][word]):
+        weights[t] = weight / 10000
+    return weights
 
 
 def label_matches(label, word):
