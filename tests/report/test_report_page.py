@@ -387,6 +387,40 @@ class ScaleChecks:
         self.run_js("document.getElementById('zoom-reset').click()")
         self.assertQuiet()
 
+    def test_pointing_at_a_circle_labels_it(self):
+        # A topic whose number gave way to another's where there is one.
+        labelled = set(self.run_js(
+            "return Array.from(document.querySelectorAll('#map g.numbers text'))"
+            ".filter(e => e.getAttribute('opacity') !== '0').map(e => Number(e.textContent))"))
+        uncovered = self.uncovered_topics()
+        unlabelled = [n for n in uncovered if n not in labelled]
+        number = (unlabelled or uncovered)[0]
+        if self.report["sizes"]["NT"] >= 130:
+            self.assertTrue(unlabelled)  # crowded: some numbers give way
+        circle = self.browser.driver.find_element(By.CSS_SELECTOR, CIRCLES + "[aria-label='topic %d']" % number)
+        ActionChains(self.browser.driver).move_to_element(circle).perform()
+        self.browser.wait_until("const e = document.querySelector('#map g.pointedLabel text');"
+                                "return e !== null && e.textContent.startsWith(arguments[0])",
+                                "%d \u00b7 " % number)
+        words = self.report["words"]["text"]
+        top = " ".join(words[w] for w in self.report["topics"][number - 1]["words"][:3])
+        self.assertEqual(self.run_js("return document.querySelector('#map g.pointedLabel text').textContent"),
+                         "%d \u00b7 %s" % (number, top))
+        self.assertQuiet()
+
+    def test_printing_shows_the_tables_whole_and_no_controls(self):
+        self.browser.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        self.addCleanup(self.browser.driver.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"media": ""})
+        for control in ["topic-search", "topic-filter", "doc-search", "clear", "zoom-in"]:
+            self.assertEqual(self.run_js("return document.getElementById(arguments[0])"
+                                         ".getClientRects().length", control), 0, control)
+        box = self.run_js("const b = document.getElementById('topic-box');"
+                          "return [b.scrollHeight, b.clientHeight]")
+        self.assertLessEqual(box[0], box[1] + 1)
+        pdf = self.browser.driver.execute_cdp_cmd("Page.printToPDF", {})
+        self.assertGreater(len(pdf["data"]), 1000)
+        self.assertQuiet()
+
     def test_a_chosen_topic_is_marked_and_its_bars_are_readable(self):
         topics = self.report["topics"]
         smallest = min(range(len(topics)), key=lambda t: (topics[t]["share"], t))
