@@ -48,8 +48,11 @@ def main():
     width, height = (int(n) for n in arguments.size.split("x"))
     browser = Browser(width, height)
     try:
-        browser.open(arguments.page)
         browser.set_viewport(width, height)
+        browser.open(arguments.page)
+        error = browser.run("return document.getElementById('error').textContent")
+        if error:
+            raise SystemExit(arguments.page + ": " + error)
         if arguments.word is not None:
             find(browser, arguments.word)
         if arguments.topic is not None:

@@ -118,6 +118,13 @@
         align: {value: 'center'}, baseline: {value: 'bottom'}, fontSize: {value: 12}, fontWeight: {value: 'bold'}
       }, encode)}
     });
+    const ring = (name, colour, width) => ({
+      type: 'symbol', name: name, from: {data: 'chosen'}, interactive: false,
+      encode: {update: {
+        x: {scale: 'x', field: 'x'}, y: {scale: 'y', field: 'y'}, shape: {value: 'circle'},
+        size: {signal: 'pow(sqrt(max(datum.area, 30)) + 16, 2)'},
+        fill: {value: 'transparent'}, stroke: {value: colour}, strokeWidth: {value: width}}}
+    });
     return {
       width: size, height: size, padding: 5, autosize: 'pad',
       signals: [
@@ -182,11 +189,6 @@
            encode: {update: {x: {value: 0}, x2: {signal: 'width'}, y: {scale: 'y', value: 0}, stroke: {value: '#e4e4e4'}}}},
           {type: 'rule', interactive: false,
            encode: {update: {y: {value: 0}, y2: {signal: 'height'}, x: {scale: 'x', value: 0}, stroke: {value: '#e4e4e4'}}}},
-          {type: 'symbol', name: 'halo', from: {data: 'chosen'}, interactive: false,
-           encode: {update: {
-             x: {scale: 'x', field: 'x'}, y: {scale: 'y', field: 'y'}, shape: {value: 'circle'},
-             size: {signal: 'pow(sqrt(max(datum.area, 30)) + 16, 2)'},
-             fill: {value: CHOSEN}, fillOpacity: {value: 0.12}, stroke: {value: CHOSEN}, strokeWidth: {value: 2.5}}}},
           {type: 'symbol', name: 'circles', from: {data: 'topics'},
            sort: {field: 'datum.share', order: 'descending'},
            encode: {
@@ -214,6 +216,10 @@
           outlined('pointedHalo', 'pointed', {text: {signal: "datum.number + ' \u00b7 ' + datum.top"},
                                               stroke: {value: '#fff'}, strokeWidth: {value: 4}, fill: {value: '#fff'}}),
           outlined('pointedLabel', 'pointed', {text: {signal: "datum.number + ' \u00b7 ' + datum.top"}, fill: {value: '#111'}}),
+          // The chosen topic's halo, over the circles so that no other hides
+          // it: a red ring on a white one.
+          ring('haloUnder', '#fff', 6),
+          ring('halo', CHOSEN, 2.5),
           {type: 'symbol', name: 'chosenOutline', from: {data: 'chosen'}, interactive: false,
            encode: {update: {
              x: {scale: 'x', field: 'x'}, y: {scale: 'y', field: 'y'}, shape: {value: 'circle'},

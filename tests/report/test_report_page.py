@@ -15,6 +15,7 @@ import json
 import math
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -28,6 +29,8 @@ from selenium.webdriver.common.by import By
 
 DEMO_REPORT = os.environ.get("VELMORA_DEMO_REPORT", "")
 
+SCREENSHOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
+                          "report_screenshot.py")
 CIRCLES = "#map g.circles path"
 WORD_LABELS = "#bars g.wordLabels text"
 HEAT_CELLS = "#heatmap g.cells path"
@@ -535,12 +538,41 @@ class MiddleModel(ScaleChecks, PageTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
+        # As README.md's picture of 130 topics.
         cls.page, cls.report = write_report(
             cls.work, "middle", "--topics", "10,30,30,30,30", "--words", "20000",
-            "--documents", "3000")
+            "--documents", "3000", "--plain-text")
 
     def setUp(self):
         self.open(self.page)
+
+    def test_the_screenshot_tool_saves_what_it_is_asked(self):
+        cases = [("README's", ["--topic", "77"], (1400, 1160)),
+                 ("a word, zoomed, the whole page", ["--word", "w1", "--zoom", "2", "--lambda", "0.6",
+                                                     "--full-page", "--size", "1024x800"], None)]
+        for name, arguments, size in cases:
+            with self.subTest(name):
+                png = os.path.join(self.work, name.replace(" ", "_") + ".png")
+                result = subprocess.run([sys.executable, SCREENSHOT, self.page, png, *arguments],
+                                        capture_output=True, text=True, timeout=120)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                image = Image.open(png)
+                if size:
+                    self.assertEqual(image.size, size)
+                else:
+                    self.assertEqual(image.size[0], 1024)
+                    self.assertGreater(image.size[1], 2000)  # every section
+        # A page that fails is no picture.
+        broken = os.path.join(self.work, "broken.html")
+        with open(self.page, encoding="utf-8") as file:
+            text = file.read()
+        with open(broken, "w", encoding="utf-8") as file:
+            file.write(text.replace('"version":1', '"version":9', 1))
+        png = os.path.join(self.work, "broken.png")
+        result = subprocess.run([sys.executable, SCREENSHOT, broken, png],
+                                capture_output=True, text=True, timeout=120)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertFalse(os.path.exists(png))
 
 
 class ReportChecks:
