@@ -973,8 +973,16 @@
     views.bars.addSignalListener('selectedWord', later(selectWord));
     document.getElementById('clear').addEventListener('click', () => { selectTopic(null); selectWord(null); });
     const search = document.getElementById('topic-search');
-    search.addEventListener('change', () => find(search.value));
-    search.addEventListener('keydown', (event) => { if (event.key === 'Enter') find(search.value); });
+    // Enter finds again what it found; a change of the text (Enter, or
+    // leaving the box) finds it once.
+    let found = null;
+    const findOnce = () => { if (search.value !== found) { found = search.value; find(found); } };
+    search.addEventListener('change', findOnce);
+    search.addEventListener('keydown', (event) => {
+      if (event.key !== 'Enter') return;
+      if (search.value === found) find(found);
+      else findOnce();
+    });
     wireZoom(views.map);
     captionTopic();
     captionMap(null);
