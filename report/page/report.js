@@ -684,29 +684,53 @@
       ['Convergence', [['last log-likelihood', ['result', 'lastLoglik']],
                        ['alpha entries kept by the guard', ['result', 'alphaGuard', 'entriesKept']],
                        ['chains', ['convergence', 'chains']], ['split R-hat of the log-likelihood', ['convergence', 'rhat', 'value']],
+                       ['R-hat from iteration', ['convergence', 'rhat', 'firstIteration']],
+                       ['R-hat to iteration', ['convergence', 'rhat', 'lastIteration']],
                        ['mean distance of matched topics (bits)', ['convergence', 'topicDistance', 'mean']]]]
     ];
     for (const [title, rows] of panels) {
       const shown = rows.map(([label, path]) => [label, take(path), path]).filter(([, value]) => value !== undefined);
       if (title === 'Timings') for (const row of shown) row[1] = seconds(row[1]);
       const panel = recordPanel(title, shown.map(([label, value]) => [label, plainText(value)]));
+      if (title === 'Corpus') addClasses(model, panel);
       if (title === 'Priors') addClassAlpha(model, panel, take(['result', 'alpha']));
-      if (title === 'Convergence') addChains(panel, take(['convergence', 'byChain']));
       if (panel.childElementCount > 1) box.appendChild(panel);
+      if (title === 'Convergence') addChains(box, take(['convergence', 'byChain']));
     }
     addCoherence(model, box, run.coherence, used);
-    for (const key of ['classes', 'rhat', 'topicDistance']) used.add(key);
-    const other = [];
-    const walk = (prefix, value) => {
-      if (used.has(prefix)) return;
+    // What the panels' labels say already: the classes (the table above),
+    // the convergence's statistic and measure.
+    for (const key of ['classes', 'convergence']) used.add(key);
+    // The rest under its own names: a panel for each section of the
+    // record, its plain values together.
+    const sections = new Map([['', []]]);
+    const walk = (path, value) => {
+      if (used.has(path.join('.'))) return;
       if (value !== null && typeof value === 'object' && !Array.isArray(value)) {
-        for (const k of Object.keys(value)) walk(prefix === '' ? k : prefix + '.' + k, value[k]);
+        for (const k of Object.keys(value)) walk(path.concat([k]), value[k]);
         return;
       }
-      other.push([prefix.split('.').map(spaced).join(' \u203a '), plainText(value)]);
+      const section = path.length > 1 ? path[0] : '';
+      if (!sections.has(section)) sections.set(section, []);
+      sections.get(section).push([(path.length > 1 ? path.slice(1) : path).map(spaced).join(' \u203a '),
+                                  plainText(value)]);
     };
-    walk('', run);
-    if (other.length) box.appendChild(recordPanel('Also recorded', other));
+    walk([], run);
+    for (const [section, rows] of sections) {
+      if (rows.length === 0) continue;
+      const title = section === '' ? 'Also recorded' : spaced(section);
+      box.appendChild(recordPanel(title.charAt(0).toUpperCase() + title.slice(1), rows));
+    }
+  }
+
+  // The classes as the page knows them: each one's topics, documents and
+  // tokens.
+  function addClasses(model, panel) {
+    const classes = model.report.classes;
+    panel.appendChild(element('h3', 'Classes'));
+    panel.appendChild(gridTable(['class', 'topics', 'documents', 'tokens'], classes.map((c, k) => [
+      k === 0 ? model.blockNames[0] : c.label, number(c.topics), number(c.documents), number(c.tokens)]),
+                                [false, true, true, true]));
   }
 
   function seconds(value) {
@@ -753,7 +777,7 @@
   }
 
   function gridTable(headings, rows, numeric) {
-    const table = element('table', null, 'record');
+    const table = element('table', null, 'record grid');
     const head = table.createTHead().insertRow();
     headings.forEach((h, k) => head.appendChild(element('th', h, numeric[k] ? 'number' : '')));
     const body = table.createTBody();
@@ -779,12 +803,15 @@
     panel.appendChild(gridTable(['class', 'sum', 'range'], rows, [false, true, true]));
   }
 
-  function addChains(panel, chains) {
+  // Each chain's record, a row each, across the whole width.
+  function addChains(box, chains) {
     if (!Array.isArray(chains) || chains.length === 0 || typeof chains[0] !== 'object') return;
     const keys = Object.keys(chains[0]);
-    panel.appendChild(element('h3', 'By chain'));
+    const panel = element('div', null, 'wide');
+    panel.appendChild(element('h3', 'Convergence by chain'));
     panel.appendChild(gridTable(keys.map(spaced), chains.map((c) => keys.map((k) => plainText(c[k]))),
                                 keys.map((k) => typeof chains[0][k] === 'number')));
+    box.appendChild(panel);
   }
 
   // The coherence's settings and each block's mean; each topic's is in the

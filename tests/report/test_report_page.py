@@ -660,8 +660,8 @@ class FitModel(ReportChecks, ScaleChecks, PageTest):
             ".filter(r => r.cells.length === 2).map(r => [r.cells[0].textContent, r.cells[1].textContent])"))
         headings = self.run_js("return Array.from(document.querySelectorAll('#run h3'))"
                                ".map(e => e.textContent)")
-        self.assertEqual(headings[:5], ["Corpus", "Options", "Priors", "Alpha, last, by class",
-                                        "Timings"])
+        self.assertEqual(headings[:6], ["Corpus", "Classes", "Options", "Priors",
+                                        "Alpha, last, by class", "Timings"])
         self.assertIn("Convergence", headings)
         self.assertEqual(rows["fitting"], "%.2f s" % summary["timings"]["fitSeconds"])
         self.assertEqual(rows["burn-in iterations"], "60")
@@ -669,6 +669,38 @@ class FitModel(ReportChecks, ScaleChecks, PageTest):
         self.assertEqual(rows["beta, last"], str(float("%.6g" % summary["result"]["beta"])))
         text = self.run_js("return document.getElementById('run').textContent")
         for raw in ["{", "[", "fitSeconds", "result.alpha"]:
+            self.assertNotIn(raw, text)
+
+
+class FitChainsModel(PageTest):
+    """A fit of two chains with held-out documents: the run's tables show
+    each chain's record and the held-out figures, still no JSON."""
+
+    def test_run_record_shows_the_chains_and_the_held_out_documents(self):
+        corpus = os.path.join(self.work, "corpus.txt")
+        write_corpus(corpus)
+        page, report = fit_report(self.work, "chains", corpus, "--keep-stopwords",
+                                  "--shared-topics", "2", "--class-topics", "1", "--burnin", "20",
+                                  "--samples", "1", "--seed", "3", "--chains", "2",
+                                  "--held-out", "0.2")
+        self.open(page)
+        self.assertQuiet()
+        headings = self.run_js("return Array.from(document.querySelectorAll('#run h3'))"
+                               ".map(e => e.textContent)")
+        for heading in ["Convergence", "Convergence by chain", "Held out"]:
+            self.assertIn(heading, headings)
+        chains = self.run_js("const h = Array.from(document.querySelectorAll('#run h3'))"
+                             ".find(e => e.textContent === 'Convergence by chain');"
+                             "return h.nextElementSibling.tBodies[0].rows.length")
+        self.assertEqual(chains, len(report["run"]["convergence"]["byChain"]))
+        rows = dict(self.run_js(
+            "return Array.from(document.querySelectorAll('#run table.record tr'))"
+            ".filter(r => r.cells.length === 2).map(r => [r.cells[0].textContent, r.cells[1].textContent])"))
+        self.assertEqual(rows["chains"], "2")
+        self.assertEqual(rows["fraction"], "0.2")
+        self.assertEqual(rows["perplexity"], str(float("%.6g" % report["run"]["heldOut"]["perplexity"])))
+        text = self.run_js("return document.getElementById('run').textContent")
+        for raw in ["{", "[", "byChain", "heldOut"]:
             self.assertNotIn(raw, text)
 
 
