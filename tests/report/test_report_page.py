@@ -255,6 +255,51 @@ class SmallModel(PageTest):
         self.assertBarsAre(expected_bars(self.report, shared_topics, 1.0))
         self.assertQuiet()
 
+    def test_the_map_finds_a_topic_by_word_or_says_what_it_cannot_find(self):
+        words = self.report["words"]["text"]
+        word = next(w for w in range(len(words)) if words[w].isalnum())
+        weights = topic_weights(self.report, word)
+        largest = max(range(10), key=lambda t: (weights[t], -t))
+        cases = [(words[word].upper(), "Topic %d " % (largest + 1),
+                  "\u201c%s\u201d: most in topic %d." % (words[word], largest + 1)),
+                 ("11", None, "No topic 11: the topics are 1 to 10."),
+                 ("zzzz", None, "No topic or word \u201czzzz\u201d: the report holds %s words, "
+                                "the topics\u2019 top words." % format(len(words), ","))]
+        for query, caption, note in cases:
+            with self.subTest(query):
+                self.run_js("const s = document.getElementById('topic-search'); s.value = arguments[0];"
+                            "s.dispatchEvent(new Event('change'));", query)
+                self.assertEqual(self.run_js("return document.getElementById('search-note').textContent"),
+                                 note)
+                if caption:
+                    self.browser.wait_until("return document.getElementById('bars-caption').textContent"
+                                            ".startsWith(arguments[0])", caption)
+                    self.assertIn("P(topic | \u201c%s\u201d) over all 10 topics" % words[word],
+                                  self.run_js("return document.getElementById('map-caption').textContent"))
+        self.assertQuiet()
+
+    def test_a_long_document_name_ends_in_an_ellipsis_and_keeps_the_class(self):
+        with open(self.page, encoding="utf-8") as file:
+            text = file.read()
+        long_name = "chapter " * 60 + "end"
+        page = os.path.join(self.work, "long-names.html")
+        with open(page, "w", encoding="utf-8") as file:
+            file.write(text.replace('"doc 12"', json.dumps(long_name), 1))
+        self.open(page)
+        item = self.run_js(
+            "const li = Array.from(document.querySelectorAll('#doc-list li'))"
+            ".find(e => e.firstChild.title === arguments[0]);"
+            "const list = document.getElementById('doc-list').getBoundingClientRect();"
+            "const r = li.getBoundingClientRect(), c = li.lastChild.getBoundingClientRect();"
+            "return [r.height, c.width, c.right <= list.right + 0.5, li.firstChild.scrollWidth > li.firstChild.clientWidth];",
+            long_name)
+        height, class_width, class_inside, clipped = item
+        self.assertLess(height, 30)  # one line
+        self.assertGreater(class_width, 10)
+        self.assertTrue(class_inside)
+        self.assertTrue(clipped)
+        self.assertQuiet()
+
     def test_markup_in_words_and_names_is_text(self):
         self.assertEqual(self.run_js("return document.querySelectorAll('main b, main i').length"), 0)
         names = self.run_js("return Array.from(document.querySelectorAll('#doc-list li span:first-child'))"
