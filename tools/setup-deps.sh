@@ -56,6 +56,7 @@ test_requirements=(
   "chromium-driver|cmd:chromedriver|ChromeDriver"
   "python3-selenium|file:/usr/lib/python3/dist-packages/selenium/__init__.py|Selenium for Python 3"
   "python3-pil|file:/usr/lib/python3/dist-packages/PIL/__init__.py|Pillow"
+  "python3-jsonschema|file:/usr/lib/python3/dist-packages/jsonschema/__init__.py|jsonschema, for the report's schema test"
   "openmpi-bin|cmd:mpirun|Open MPI's mpirun, for the distributed sweep's tests"
   "libopenmpi-dev|cmd:mpicxx|Open MPI's development files"
 )
