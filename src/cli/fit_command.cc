@@ -159,6 +159,8 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   // Without every sample in model.mat, the mean is all the outputs need.
   config.sampleKeeping = options.storeSamples == SampleStorage::kAll ? SampleKeeping::kEvery
                                                                     : SampleKeeping::kMean;
+  // The outputs are made from the topics and the samples; no dense counts.
+  config.denseCounts = false;
   return config;
 }
 

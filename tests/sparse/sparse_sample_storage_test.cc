@@ -135,5 +135,102 @@ TEST(SparseSampleStorage, GivesTheBitsOfTheDenseRun) {
       }
 }
 
+// A sparse run keeping the mean, checkpointed after each iteration.
+struct MeanCheckpoints {
+  Corpus corpus;
+  FitConfig config;
+  int stopAfter = -1;
+  RunCheckpoint checkpoint;
+
+  MeanCheckpoints() {
+    ldaCorpus(corpus, config);
+    config.N = 4;
+    config.NS = 3;
+    config.LAG = 2;
+    config.SEED = 3;
+    config.options.alphaStep = AlphaStep::kMinka;
+    config.options.sampler = Sampler::kSparse;
+    config.options.partitions = 2;
+    config.options.sampleLayout = SampleLayout::kColumnMajor;
+    config.sampleKeeping = SampleKeeping::kMean;
+    config.checkpoints = true;
+  }
+  FitResults run(const FitConfig& c) const {
+    StandaloneHost host(nullptr);
+    return fit(corpus, c, host.host());
+  }
+  static bool after(void* context, const IterationView& view) {
+    auto* self = static_cast<MeanCheckpoints*>(context);
+    if (view.iteration != self->stopAfter) return true;
+    self->checkpoint = captureCheckpoint(view);
+    return false;
+  }
+  RunCheckpoint checkpointAfter(int iteration) {
+    stopAfter = iteration;
+    FitConfig stopped = config;
+    stopped.observer = RunObserver{this, &MeanCheckpoints::after};
+    run(stopped);
+    return checkpoint;
+  }
+};
+
+// What a checkpoint of the dense sums held: the sum of every sample but
+// the last, in sample order, and the last, from the same run keeping every
+// sample.
+void replaceWithDenseSums(RunCheckpoint& checkpoint, const FitResults& every, int taken) {
+  auto& sections = checkpoint.sections;
+  for (auto at = sections.begin(); at != sections.end();)
+    at = at->name.rfind("fit.mean.sparse.", 0) == 0 ? sections.erase(at) : at + 1;
+  checkpoint.putValue<std::int32_t>("fit.mean.stored", taken);
+  auto put = [&](const std::vector<std::vector<double>>& samples, const char* sum,
+                 const char* last) {
+    const std::vector<double>& final = samples[static_cast<std::size_t>(taken) - 1];
+    checkpoint.put(last, final.data(), final.size());
+    if (taken < 2) return;
+    std::vector<double> total(final.size(), 0.0);
+    for (int k = 0; k + 1 < taken; ++k)
+      for (std::size_t i = 0; i < total.size(); ++i) total[i] += samples[static_cast<std::size_t>(k)][i];
+    checkpoint.put(sum, total.data(), total.size());
+  };
+  put(every.wordTopicSamples, "fit.mean.sum.word", "fit.mean.last.word");
+  put(every.docTopicSamples, "fit.mean.sum.doc", "fit.mean.last.doc");
+}
+
+// A checkpoint of the sparse sums and one of the dense sums that a run
+// kept before its sums were sparse both continue to the uninterrupted
+// mean; sparse sums that do not hold together are refused.
+TEST(SparseSampleStorage, TheMeanContinuesFromEitherFormOfCheckpoint) {
+  MeanCheckpoints runs;
+  const FitResults full = runs.run(runs.config);
+  FitConfig everyConfig = runs.config;
+  everyConfig.sampleKeeping = SampleKeeping::kEvery;
+  everyConfig.checkpoints = false;
+  const FitResults every = runs.run(everyConfig);
+  // Samples are stored after iterations 4, 6 and 8.
+  for (int stopAfter : {3, 4, 5, 6, 7}) {
+    const int taken = stopAfter < 4 ? 0 : (stopAfter - 4) / 2 + 1;
+    for (bool dense : {false, true}) {
+      if (dense && taken == 0) continue;
+      RunCheckpoint checkpoint = runs.checkpointAfter(stopAfter);
+      if (dense) replaceWithDenseSums(checkpoint, every, taken);
+      FitConfig resumed = runs.config;
+      resumed.resumeFrom = &checkpoint;
+      const FitResults r = runs.run(resumed);
+      EXPECT_EQ(r.wordTopicSamples, full.wordTopicSamples) << stopAfter << (dense ? " dense" : "");
+      EXPECT_EQ(r.docTopicSamples, full.docTopicSamples) << stopAfter << (dense ? " dense" : "");
+      EXPECT_EQ(r.tokenTopic, full.tokenTopic) << stopAfter;
+    }
+  }
+  RunCheckpoint broken = runs.checkpointAfter(6);
+  for (CheckpointSection& section : broken.sections)
+    if (section.name == "fit.mean.sparse.doc.topic") {
+      const std::int32_t outside = 40;
+      std::memcpy(section.bytes.data(), &outside, sizeof outside);
+    }
+  FitConfig resumed = runs.config;
+  resumed.resumeFrom = &broken;
+  EXPECT_THROW(runs.run(resumed), ResumeError);
+}
+
 }  // namespace
 }  // namespace velmora
