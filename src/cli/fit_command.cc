@@ -28,6 +28,7 @@
 #include "cli/read/vocabulary_filter.h"
 #include "cli/report/report_entry.h"
 #include "cli/setup/corpus_warnings.h"
+#include "cli/setup/memory_check.h"
 #include "cli/setup/schedule_warnings.h"
 #include "cli/use/fit_evaluation.h"
 #include "cli/warnings.h"
@@ -317,11 +318,13 @@ long long storedSamples(const FitOptions& options) {
 }
 
 // What can be known to fail before the first sweep fails then: the
-// sampler's domain, then the size of model.mat.
+// sampler's domain, the exact sampler's dense arrays against the memory,
+// then the size of model.mat.
 void checkBeforeTheFit(const Corpus& input, const FitConfig& config, const FitOptions& options,
                        const LabelledCorpus& corpus, const ModelSetup& setup) {
   const std::string error = findInputError(input, config);
   if (!error.empty()) throw InputError(error);
+  checkDenseArraysFit(input, config, usableMemoryBytes());
   checkModelFileSize((std::filesystem::path(options.outputDir) / "model.mat").string(), corpus,
                      setup, storedSamples(options), options.burnin);
 }
