@@ -318,15 +318,15 @@ long long storedSamples(const FitOptions& options) {
 }
 
 // What can be known to fail before the first sweep fails then: the
-// sampler's domain, the exact sampler's dense arrays against the memory,
-// then the size of model.mat.
+// sampler's domain, the size of model.mat, then (on this machine) the
+// exact sampler's dense arrays against the memory.
 void checkBeforeTheFit(const Corpus& input, const FitConfig& config, const FitOptions& options,
                        const LabelledCorpus& corpus, const ModelSetup& setup) {
   const std::string error = findInputError(input, config);
   if (!error.empty()) throw InputError(error);
-  checkDenseArraysFit(input, config, usableMemoryBytes());
   checkModelFileSize((std::filesystem::path(options.outputDir) / "model.mat").string(), corpus,
                      setup, storedSamples(options), options.burnin);
+  checkDenseArraysFit(input, config, usableMemoryBytes());
 }
 
 // report.html, after summary.json, whose record it shows.

@@ -10,9 +10,11 @@ import unittest
 
 from cli_support import VELMORA, WorkDirTest
 
-# 1.5 GB of address space: far below this run's dense arrays at 300,000
-# topics (1,000 documents: 3.6 GB of counts and one sample), far above
-# what the tool needs at 5.
+UNDER_ASAN = os.environ.get("VELMORA_SANITIZE") == "ON"
+
+# 1.5 GB of address space: far below this run's dense arrays at 200,000
+# topics (1,000 documents: 2.4 GB of counts and one sample, a THETA that
+# model.mat can still hold), far above what the tool needs at 5.
 LIMIT = 1500 * 2**20
 
 
@@ -20,6 +22,7 @@ def limited():
     resource.setrlimit(resource.RLIMIT_AS, (LIMIT, LIMIT))
 
 
+@unittest.skipIf(UNDER_ASAN, "AddressSanitizer's shadow memory does not fit an address-space limit")
 class DenseArraysAgainstMemory(WorkDirTest):
     def setUp(self):
         super().setUp()
@@ -34,11 +37,11 @@ class DenseArraysAgainstMemory(WorkDirTest):
                               timeout=120, preexec_fn=limited)
 
     def test_an_exact_run_beyond_the_memory_is_refused_naming_the_sparse_sampler(self):
-        result = self.fit("--shared-topics", "300000")
+        result = self.fit("--shared-topics", "200000")
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertIn("the exact sampler keeps dense arrays of NW*NT and ND*NT entries",
                       result.stderr)
-        self.assertIn("3.6 GB for this run, more than the 1.6 GB", result.stderr)
+        self.assertIn("2.4 GB for this run, more than the 1.6 GB", result.stderr)
         self.assertIn("--sampler sparse", result.stderr)
         self.assertEqual(result.stdout, "")
         self.assertFalse(os.path.exists(self.path("out")))
