@@ -337,10 +337,23 @@ void writeReport(StagedOutput& output, const FitOptions& options, const Labelled
                  output.pathOf("summary.json"));
 }
 
-// doc-topics.csv, or its sparse form where the options ask for it.
+// Above this many proportions (ND*NT), about 90 MB of text, doc-topics.csv
+// gives way to doc-topics-sparse.csv of the topics with tokens.
+constexpr long long kDenseDocTopicsLimit = 10000000;
+
+// doc-topics.csv, or its sparse form where the options ask for it or the
+// dense one would be too large.
 void writeDocTopics(StagedOutput& output, const FitOptions& options,
                     const LabelledCorpus& corpus, const ModelSetup& setup,
                     const FitResults& results) {
+  const long long proportions =
+      static_cast<long long>(corpus.documents.size()) * static_cast<long long>(results.NT);
+  if (!options.sparseDocTopics && !options.denseDocTopics &&
+      proportions > kDenseDocTopicsLimit) {
+    writeDocTopicsWithTokensFile(output.pathOf("doc-topics-sparse.csv"), results.docTopicSamples,
+                                 corpus, setup, results.classAlpha, options.samples);
+    return;
+  }
   if (!options.sparseDocTopics) {
     writeDocTopicsFile(output.pathOf("doc-topics.csv"), results.docTopicSamples, corpus, setup);
     return;
