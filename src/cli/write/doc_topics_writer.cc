@@ -79,6 +79,18 @@ void priorShares(const std::vector<double>& alpha, int length, int samplesSummed
   }
 }
 
+// The topics whose proportion is above its share, by falling proportion
+// (equal ones by topic number), as keptTopics orders them.
+std::vector<std::size_t> topicsAbove(const std::vector<double>& means,
+                                     const std::vector<double>& shares) {
+  std::vector<std::size_t> topics;
+  for (std::size_t t = 0; t < means.size(); ++t)
+    if (means[t] > shares[t] && means[t] > 0.0) topics.push_back(t);
+  std::stable_sort(topics.begin(), topics.end(),
+                   [&means](std::size_t a, std::size_t b) { return means[a] > means[b]; });
+  return topics;
+}
+
 }  // namespace
 
 void writeDocTopicsFile(const std::string& path,
@@ -144,7 +156,6 @@ void writeDocTopicsWithTokensFile(const std::string& path,
   std::vector<double> shares(means.size());
   int sharesClass = -1;
   int sharesLength = -1;
-  SparseTopics all;
   for (std::size_t d = 0; d < ND; ++d) {
     documentMeans(thetaSamples, d, ND, means);
     const std::string fields = documentFields(corpus, setup, d);
@@ -160,9 +171,8 @@ void writeDocTopicsWithTokensFile(const std::string& path,
       sharesLength = length[d];
     }
     std::string rows;
-    for (std::size_t t : keptTopics(means, all))
-      if (means[t] > shares[t])
-        rows += fields + "," + std::to_string(t + 1) + "," + proportion(means[t]) + "\n";
+    for (std::size_t t : topicsAbove(means, shares))
+      rows += fields + "," + std::to_string(t + 1) + "," + proportion(means[t]) + "\n";
     file.write(rows);
   }
   file.close();
