@@ -43,7 +43,8 @@ class Draws {
 // Index of the first cumulative weight above u * total.
 int pick(const double* cumulative, int n, double u) {
   const double target = u * cumulative[n - 1];
-  const int at = static_cast<int>(std::upper_bound(cumulative, cumulative + n, target) - cumulative);
+  const int at =
+      static_cast<int>(std::upper_bound(cumulative, cumulative + n, target) - cumulative);
   return at < n ? at : n - 1;
 }
 

@@ -15,9 +15,9 @@ struct LdaCorpusShape {
   int docLength = 60;
   int NW = 50000;
   int topics = 200;
-  double alpha = 0.1;         // the documents' symmetric Dirichlet
-  int wordsPerTopic = 250;    // each topic's own words, raised over the Zipf background
-  double boost = 60.0;        // how much they are raised
+  double alpha = 0.1;       // the documents' symmetric Dirichlet
+  int wordsPerTopic = 250;  // each topic's own words, raised over the Zipf background
+  double boost = 60.0;      // how much they are raised
   unsigned seed = 2027;
 };
 

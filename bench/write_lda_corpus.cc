@@ -45,11 +45,13 @@ int main(int argc, char** argv) {
   shape.seed = static_cast<unsigned>(seed);
   const velmora::LdaCorpus corpus = velmora::drawLdaCorpus(shape);
   const std::string dir = argv[3];
-  const bool written =
-      writeFile(dir + "/docword.txt", velmora::writeUciDocword, corpus) &&
-      writeFile(dir + "/vocab.txt",
-                [](const velmora::LdaCorpus& c, std::FILE* f) { return velmora::writeUciVocabulary(c.NW, f); },
-                corpus);
+  const bool written = writeFile(dir + "/docword.txt", velmora::writeUciDocword, corpus) &&
+                       writeFile(
+                           dir + "/vocab.txt",
+                           [](const velmora::LdaCorpus& c, std::FILE* f) {
+                             return velmora::writeUciVocabulary(c.NW, f);
+                           },
+                           corpus);
   if (!written) {
     std::fprintf(stderr, "write_lda_corpus: cannot write into %s\n", dir.c_str());
     return 1;

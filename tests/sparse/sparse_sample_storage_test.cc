@@ -111,18 +111,18 @@ TEST(SparseSampleStorage, GivesTheBitsOfTheDenseRun) {
        0x0439124406f72405ULL, 0x4ee928f3f1c0478dULL},
       {"blocked, P = 8, every sample", blockedCorpus, 8, SampleKeeping::kEvery,
        0xe0350a4d48fa94bdULL, 0x3cd0cb1c441d3b3dULL},
-      {"blocked, P = 1, mean", blockedCorpus, 1, SampleKeeping::kMean,
-       0x1680602ae49d2febULL, 0xb823599aebfcde2fULL},
-      {"blocked, P = 8, mean", blockedCorpus, 8, SampleKeeping::kMean,
-       0x59723a9450034e30ULL, 0xab055e4843271738ULL},
-      {"lda, P = 1, every sample", ldaCorpus, 1, SampleKeeping::kEvery,
-       0x42c0586470694dbdULL, 0x58ace90d5784f7fdULL},
-      {"lda, P = 8, every sample", ldaCorpus, 8, SampleKeeping::kEvery,
-       0xc79b648fcad85b6aULL, 0xf60046af865cc542ULL},
-      {"lda, P = 1, mean", ldaCorpus, 1, SampleKeeping::kMean,
-       0x66e4b359c12fd83aULL, 0xe3a60273f9ac4e2aULL},
-      {"lda, P = 8, mean", ldaCorpus, 8, SampleKeeping::kMean,
-       0xe42968691b9e0a41ULL, 0x3ed0ddb490e54571ULL},
+      {"blocked, P = 1, mean", blockedCorpus, 1, SampleKeeping::kMean, 0x1680602ae49d2febULL,
+       0xb823599aebfcde2fULL},
+      {"blocked, P = 8, mean", blockedCorpus, 8, SampleKeeping::kMean, 0x59723a9450034e30ULL,
+       0xab055e4843271738ULL},
+      {"lda, P = 1, every sample", ldaCorpus, 1, SampleKeeping::kEvery, 0x42c0586470694dbdULL,
+       0x58ace90d5784f7fdULL},
+      {"lda, P = 8, every sample", ldaCorpus, 8, SampleKeeping::kEvery, 0xc79b648fcad85b6aULL,
+       0xf60046af865cc542ULL},
+      {"lda, P = 1, mean", ldaCorpus, 1, SampleKeeping::kMean, 0x66e4b359c12fd83aULL,
+       0xe3a60273f9ac4e2aULL},
+      {"lda, P = 8, mean", ldaCorpus, 8, SampleKeeping::kMean, 0xe42968691b9e0a41ULL,
+       0x3ed0ddb490e54571ULL},
   };
   for (const GoldenCase& c : cases)
     for (SampleLayout layout : {SampleLayout::kRowMajor, SampleLayout::kColumnMajor})
@@ -189,7 +189,8 @@ void replaceWithDenseSums(RunCheckpoint& checkpoint, const FitResults& every, in
     if (taken < 2) return;
     std::vector<double> total(final.size(), 0.0);
     for (int k = 0; k + 1 < taken; ++k)
-      for (std::size_t i = 0; i < total.size(); ++i) total[i] += samples[static_cast<std::size_t>(k)][i];
+      for (std::size_t i = 0; i < total.size(); ++i)
+        total[i] += samples[static_cast<std::size_t>(k)][i];
     checkpoint.put(sum, total.data(), total.size());
   };
   put(every.wordTopicSamples, "fit.mean.sum.word", "fit.mean.last.word");

@@ -30,9 +30,9 @@ std::string gigabytes(std::uint64_t bytes) {
 std::uint64_t usableMemoryBytes() {
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-  std::uint64_t bytes = pages > 0 && pageSize > 0
-                            ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize)
-                            : UINT64_MAX;
+  std::uint64_t bytes = pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) *
+                                                        static_cast<std::uint64_t>(pageSize)
+                                                  : UINT64_MAX;
   bytes = lowerLimit(bytes, RLIMIT_AS);
   return lowerLimit(bytes, RLIMIT_DATA);
 }
@@ -41,10 +41,12 @@ void checkDenseArraysFit(const Corpus& corpus, const FitConfig& config, std::uin
   if (config.options.sampler != Sampler::kExact) return;
   const std::uint64_t needed = exactDenseArrayBytes(corpus, config);
   if (needed <= available) return;
-  throw CliError("the exact sampler keeps dense arrays of NW*NT and ND*NT entries (its counts "
-                 "and samples): " + gigabytes(needed) + " for this run, more than the " +
-                 gigabytes(available) + " of memory this process may use; the sparse sampler (--sampler sparse) "
-                 "holds no such array while it runs, only its outputs' means");
+  throw CliError(
+      "the exact sampler keeps dense arrays of NW*NT and ND*NT entries (its counts "
+      "and samples): " +
+      gigabytes(needed) + " for this run, more than the " + gigabytes(available) +
+      " of memory this process may use; the sparse sampler (--sampler sparse) "
+      "holds no such array while it runs, only its outputs' means");
 }
 
 }  // namespace velmora::cli

@@ -11,8 +11,9 @@ std::uint64_t exactDenseArrayBytes(const Corpus& corpus, const FitConfig& config
   const std::uint64_t NS = static_cast<std::uint64_t>(config.NS > 0 ? config.NS : 0);
   // Keeping the mean: the sums and the sample last stored; else every
   // sample.
-  const std::uint64_t sampleBlocks =
-      NS == 0 ? 0 : config.sampleKeeping == SampleKeeping::kMean ? 2 : NS;
+  const std::uint64_t sampleBlocks = NS == 0                                        ? 0
+                                     : config.sampleKeeping == SampleKeeping::kMean ? 2
+                                                                                    : NS;
   std::uint64_t bytes = cells * sizeof(int) + cells * sampleBlocks * sizeof(double);
   if (config.options.reestimateAlpha && config.options.alphaStep == AlphaStep::kDefined &&
       config.N > 0)

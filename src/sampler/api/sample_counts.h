@@ -24,11 +24,11 @@ struct SampleCounts {
   int NW = 0;
   int ND = 0;
   int NT = 0;
-  CountRows words;             // NW rows: each word's topics
-  CountRows docs;              // ND rows: each document's topics
+  CountRows words;                  // NW rows: each word's topics
+  CountRows docs;                   // ND rows: each document's topics
   const int* topicCount = nullptr;  // NT
   double beta = 0.0;
-  double NWbeta = 0.0;         // NW * beta, as the run forms it
+  double NWbeta = 0.0;                        // NW * beta, as the run forms it
   const double* const* classAlpha = nullptr;  // NC vectors of NT
   const int* docClass = nullptr;              // ND
 };

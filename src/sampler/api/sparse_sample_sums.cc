@@ -16,8 +16,10 @@ double repeatedSum(double value, int times) {
 // Where an entry goes in a dense block of the layout.
 inline std::size_t denseIndex(SampleLayout layout, int rows, int NT, int r, int t) {
   return layout == SampleLayout::kRowMajor
-             ? static_cast<std::size_t>(r) * static_cast<std::size_t>(NT) + static_cast<std::size_t>(t)
-             : static_cast<std::size_t>(t) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(r);
+             ? static_cast<std::size_t>(r) * static_cast<std::size_t>(NT) +
+                   static_cast<std::size_t>(t)
+             : static_cast<std::size_t>(t) * static_cast<std::size_t>(rows) +
+                   static_cast<std::size_t>(r);
 }
 
 // A row's entries merged with a sample's counts of the same row: every
@@ -49,8 +51,8 @@ void mergeRow(const std::vector<std::int32_t>& topic, const std::vector<double>&
 }
 
 template <typename T>
-bool restoreSection(const RunCheckpoint& checkpoint, const std::string& name, std::vector<T>& values,
-                    std::size_t count) {
+bool restoreSection(const RunCheckpoint& checkpoint, const std::string& name,
+                    std::vector<T>& values, std::size_t count) {
   if (!checkpoint.holds<T>(name, count)) return false;
   values.resize(count);
   checkpoint.get(name, values.data(), count);
@@ -82,7 +84,8 @@ void SparseSampleSums::add(const SampleCounts& counts) {
 void SparseSampleSums::addWords(const SampleCounts& counts) {
   std::vector<double> zeroEstimate(static_cast<std::size_t>(NT_));
   for (int t = 0; t < NT_; ++t)
-    zeroEstimate[static_cast<std::size_t>(t)] = (0 + counts.beta) / (counts.topicCount[t] + counts.NWbeta);
+    zeroEstimate[static_cast<std::size_t>(t)] =
+        (0 + counts.beta) / (counts.topicCount[t] + counts.NWbeta);
   Rows next;
   next.start.assign(static_cast<std::size_t>(NW_) + 1, 0);
   next.topic.reserve(words_.topic.size());
@@ -113,7 +116,9 @@ void SparseSampleSums::addDocs(const SampleCounts& counts) {
   int NC = 0;
   for (int d = 0; d < ND_; ++d) NC = counts.docClass[d] + 1 > NC ? counts.docClass[d] + 1 : NC;
   classAlpha_.resize(static_cast<std::size_t>(NC));
-  for (int c = 0; c < NC; ++c) classAlpha_[static_cast<std::size_t>(c)].assign(counts.classAlpha[c], counts.classAlpha[c] + NT_);
+  for (int c = 0; c < NC; ++c)
+    classAlpha_[static_cast<std::size_t>(c)].assign(counts.classAlpha[c],
+                                                    counts.classAlpha[c] + NT_);
   for (int d = 0; d < ND_; ++d) {
     const double* alpha = counts.classAlpha[counts.docClass[d]];
     const int first = counts.docs.start[d];
@@ -145,8 +150,10 @@ void SparseSampleSums::writeMean(int NS, SampleLayout layout, double* word, doub
   }
   for (int w = 0; w < NW_; ++w) {
     for (int t = 0; t < NT_; ++t)
-      word[denseIndex(layout, NW_, NT_, w, t)] = wordBackground_[static_cast<std::size_t>(t)] / count;
-    for (int i = words_.start[static_cast<std::size_t>(w)]; i < words_.start[static_cast<std::size_t>(w) + 1]; ++i)
+      word[denseIndex(layout, NW_, NT_, w, t)] =
+          wordBackground_[static_cast<std::size_t>(t)] / count;
+    for (int i = words_.start[static_cast<std::size_t>(w)];
+         i < words_.start[static_cast<std::size_t>(w) + 1]; ++i)
       word[denseIndex(layout, NW_, NT_, w, words_.topic[static_cast<std::size_t>(i)])] =
           words_.sum[static_cast<std::size_t>(i)] / count;
   }
@@ -168,7 +175,8 @@ void SparseSampleSums::writeMean(int NS, SampleLayout layout, double* word, doub
     }
     for (int t = 0; t < NT_; ++t)
       doc[denseIndex(layout, ND_, NT_, d, t)] = background[static_cast<std::size_t>(t)] / count;
-    for (int i = docs_.start[static_cast<std::size_t>(d)]; i < docs_.start[static_cast<std::size_t>(d) + 1]; ++i)
+    for (int i = docs_.start[static_cast<std::size_t>(d)];
+         i < docs_.start[static_cast<std::size_t>(d) + 1]; ++i)
       doc[denseIndex(layout, ND_, NT_, d, docs_.topic[static_cast<std::size_t>(i)])] =
           docs_.sum[static_cast<std::size_t>(i)] / count;
   }
@@ -189,7 +197,8 @@ void SparseSampleSums::save(RunCheckpoint& checkpoint, const std::string& prefix
   const std::int32_t NC = static_cast<std::int32_t>(classAlpha_.size());
   checkpoint.putValue<std::int32_t>(prefix + "alpha.classes", NC);
   for (std::int32_t c = 0; c < NC; ++c)
-    checkpoint.put(prefix + "alpha." + std::to_string(c), classAlpha_[static_cast<std::size_t>(c)].data(),
+    checkpoint.put(prefix + "alpha." + std::to_string(c),
+                   classAlpha_[static_cast<std::size_t>(c)].data(),
                    classAlpha_[static_cast<std::size_t>(c)].size());
 }
 
@@ -204,7 +213,8 @@ bool rowsAreSound(const std::vector<std::int32_t>& start, const std::vector<std:
     if (start[r + 1] < start[r]) return false;
     for (std::int32_t i = start[r]; i < start[r + 1]; ++i) {
       const std::int32_t t = topic[static_cast<std::size_t>(i)];
-      if (t < 0 || t >= NT || (i > start[r] && t <= topic[static_cast<std::size_t>(i) - 1])) return false;
+      if (t < 0 || t >= NT || (i > start[r] && t <= topic[static_cast<std::size_t>(i) - 1]))
+        return false;
     }
   }
   return true;
@@ -226,14 +236,17 @@ bool SparseSampleSums::restore(const RunCheckpoint& checkpoint, const std::strin
   const std::size_t docEntries = sectionCount<std::int32_t>(checkpoint, prefix + "doc.topic");
   const std::size_t topics = static_cast<std::size_t>(NT);
   bool whole =
-      restoreSection(checkpoint, prefix + "word.start", words_.start, static_cast<std::size_t>(NW) + 1) &&
+      restoreSection(checkpoint, prefix + "word.start", words_.start,
+                     static_cast<std::size_t>(NW) + 1) &&
       restoreSection(checkpoint, prefix + "word.topic", words_.topic, wordEntries) &&
       restoreSection(checkpoint, prefix + "word.sum", words_.sum, wordEntries) &&
       restoreSection(checkpoint, prefix + "word.background", wordBackground_, topics) &&
-      restoreSection(checkpoint, prefix + "doc.start", docs_.start, static_cast<std::size_t>(ND) + 1) &&
+      restoreSection(checkpoint, prefix + "doc.start", docs_.start,
+                     static_cast<std::size_t>(ND) + 1) &&
       restoreSection(checkpoint, prefix + "doc.topic", docs_.topic, docEntries) &&
       restoreSection(checkpoint, prefix + "doc.sum", docs_.sum, docEntries) &&
-      restoreSection(checkpoint, prefix + "doc.denominator", docDenominator_, static_cast<std::size_t>(ND)) &&
+      restoreSection(checkpoint, prefix + "doc.denominator", docDenominator_,
+                     static_cast<std::size_t>(ND)) &&
       restoreSection(checkpoint, prefix + "doc.class", docClass_, static_cast<std::size_t>(ND)) &&
       checkpoint.holds<std::int32_t>(prefix + "alpha.classes", 1);
   if (!whole) return false;

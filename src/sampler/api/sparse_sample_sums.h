@@ -33,8 +33,7 @@ class SparseSampleSums {
   // sections are not there or not of the sizes of NW, ND and NT words,
   // documents and topics.
   void save(RunCheckpoint& checkpoint, const std::string& prefix) const;
-  bool restore(const RunCheckpoint& checkpoint, const std::string& prefix, int NW, int ND,
-               int NT);
+  bool restore(const RunCheckpoint& checkpoint, const std::string& prefix, int NW, int ND, int NT);
   // From the dense sums of all but the last sample (null for a single
   // sample) and the last one, every entry held: how a checkpoint of the
   // dense sums is continued.
@@ -42,8 +41,8 @@ class SparseSampleSums {
     const double* sum;
     const double* last;
   };
-  void restoreDense(int stored, int NW, int ND, int NT, const DenseSums& word,
-                    const DenseSums& doc, SampleLayout layout);
+  void restoreDense(int stored, int NW, int ND, int NT, const DenseSums& word, const DenseSums& doc,
+                    SampleLayout layout);
 
  private:
   // Row r holds topic[start[r]] .. with their sums, topics ascending.

@@ -23,9 +23,8 @@ SampleCounts countsOf(const SamplerState& s) {
 // Entry (row r, topic t) of a sample with the given number of rows, in the
 // layout the run writes.
 inline long long sampleIndex(const SamplerState& s, int rows, int r, int t) {
-  return s.options.sampleLayout == SampleLayout::kRowMajor
-             ? static_cast<long long>(r) * s.NT + t
-             : static_cast<long long>(t) * rows + r;
+  return s.options.sampleLayout == SampleLayout::kRowMajor ? static_cast<long long>(r) * s.NT + t
+                                                           : static_cast<long long>(t) * rows + r;
 }
 
 // Every entry as (count + beta) / (topic total + NW beta), a count of 0

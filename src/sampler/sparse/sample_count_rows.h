@@ -14,9 +14,9 @@ namespace velmora {
 struct SampleCountRows {
   HostBlocks blocks;
   bool made = false;
-  int* wordStart = nullptr;      // NW + 1
+  int* wordStart = nullptr;  // NW + 1
   CountEntry* wordEntry = nullptr;
-  int* docStart = nullptr;       // ND + 1
+  int* docStart = nullptr;  // ND + 1
   CountEntry* docEntry = nullptr;
 };
 
