@@ -211,7 +211,9 @@ TEST(SparseSampleStorage, TheMeanContinuesFromEitherFormOfCheckpoint) {
   for (int stopAfter : {3, 4, 5, 6, 7}) {
     const int taken = stopAfter < 4 ? 0 : (stopAfter - 4) / 2 + 1;
     for (bool dense : {false, true}) {
-      if (dense && taken == 0) continue;
+      // The dense sums are formed here from the samples of another run,
+      // which under x87 need not round as the run's own sums do.
+      if (dense && (taken == 0 || kX87Evaluation)) continue;
       RunCheckpoint checkpoint = runs.checkpointAfter(stopAfter);
       if (dense) replaceWithDenseSums(checkpoint, every, taken);
       FitConfig resumed = runs.config;
