@@ -60,6 +60,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/setup/class_topics_option.cc
   src/cli/setup/corpus_warnings.cc
   src/cli/setup/schedule_warnings.cc
+  src/cli/setup/memory_check.cc
   # The output directory: staging, the lock, what --force may replace.
   src/cli/directory/output_directory.cc
   src/cli/directory/output_lock.cc

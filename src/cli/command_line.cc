@@ -126,7 +126,11 @@ OUTPUT (DIR)
                   In place of doc-topics.csv with --doc-topics-max K or
                   --doc-topics-threshold T: "document,class,topic,proportion"
                   rows, per document the topics of proportion T or more, at
-                  most K, largest first.
+                  most K, largest first. Without them, where doc-topics.csv
+                  would hold more than 10,000,000 proportions (ND*NT), the
+                  same rows of the topics that held one of the document's
+                  tokens in some sample (above the share of alpha alone),
+                  unless --dense-doc-topics.
   topic-state.gz  With --save-state: every token's final topic, gzip text
                   as MALLET's --output-state ("doc source pos typeindex
                   type topic", numbers from 0).
@@ -430,6 +434,11 @@ void addOutputShapeOptions(CLI::App& fit, FitOptions& options) {
                  "proportion is below T (0 to 1)")
       ->transform(fractionOption("--doc-topics-threshold"))->type_name("T")->default_str("none")
       ->group(group);
+  fit.add_flag("--dense-doc-topics", options.denseDocTopics,
+               "Write doc-topics.csv however many proportions\n"
+               "it holds (above 10,000,000, ND*NT, the default\n"
+               "is doc-topics-sparse.csv)")
+      ->group(group);
   fit.add_flag("--save-state", options.saveState,
                "Also write topic-state.gz: every token's final\n"
                "topic, as MALLET's --output-state")->group(group);
@@ -598,6 +607,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
     if (fit->count("--shared-label") > 0) options.model.sharedLabel = sharedLabel;
     options.sparseDocTopics =
         fit->count("--doc-topics-max") > 0 || fit->count("--doc-topics-threshold") > 0;
+    if (options.sparseDocTopics && options.denseDocTopics)
+      throw CLI::ValidationError("--dense-doc-topics",
+                                 "cannot go with --doc-topics-max or --doc-topics-threshold, "
+                                 "which write doc-topics-sparse.csv");
   } catch (const CLI::CallForHelp& help) {
     commandLine.exitStatus = app.exit(help);
     return commandLine;

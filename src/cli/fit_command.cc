@@ -32,6 +32,7 @@
 #include "cli/read/vocabulary_filter.h"
 #include "cli/report/report_entry.h"
 #include "cli/setup/corpus_warnings.h"
+#include "cli/setup/memory_check.h"
 #include "cli/setup/schedule_warnings.h"
 #include "cli/use/fit_evaluation.h"
 #include "cli/warnings.h"
@@ -164,6 +165,8 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   // Without every sample in model.mat, the mean is all the outputs need.
   config.sampleKeeping = options.storeSamples == SampleStorage::kAll ? SampleKeeping::kEvery
                                                                     : SampleKeeping::kMean;
+  // The outputs are made from the topics and the samples; no dense counts.
+  config.denseCounts = false;
   return config;
 }
 
@@ -307,30 +310,39 @@ long long storedSamples(const FitOptions& options) {
   return options.samples;
 }
 
-// The tokens, the count arrays and the samples kept must fit in memory.
+// The tokens, the exact sampler's count arrays and the samples kept must
+// fit in memory (the sparse sampler holds no dense count array).
 void checkFitMemory(const Corpus& input, const FitConfig& config, const FitOptions& options) {
   const MemoryBudget budget;
   std::uint64_t NT = 0;
   for (int topics : config.classTopics) NT += static_cast<std::uint64_t>(topics);
+  const bool denseCounts = config.options.sampler == Sampler::kExact;
   const std::uint64_t bytes =
       fitBytes(input.tokenWord.size(), static_cast<std::uint64_t>(input.NW),
                static_cast<std::uint64_t>(input.ND), NT,
-               static_cast<std::uint64_t>(storedSamples(options)));
+               static_cast<std::uint64_t>(storedSamples(options)), denseCounts);
   if (budget.fits(bytes)) return;
-  throw CliError("the run's tokens, count arrays (NW*NT = " + std::to_string(input.NW) + "*" +
-                 std::to_string(NT) + ", ND*NT = " + std::to_string(input.ND) + "*" +
-                 std::to_string(NT) + ") and kept samples need" + budget.beyond(bytes) +
+  const std::string held =
+      denseCounts ? "the run's tokens, count arrays (NW*NT = " + std::to_string(input.NW) + "*" +
+                        std::to_string(NT) + ", ND*NT = " + std::to_string(input.ND) + "*" +
+                        std::to_string(NT) + ") and kept samples need"
+                  : "the run's tokens and kept samples (NW*NT = " + std::to_string(input.NW) +
+                        "*" + std::to_string(NT) + ", ND*NT = " + std::to_string(input.ND) + "*" +
+                        std::to_string(NT) + " doubles each) need";
+  throw CliError(held + budget.beyond(bytes) +
                  "; use fewer topics, or --store-samples mean or none");
 }
 
 // What can be known to fail before the first sweep fails then: the
-// sampler's domain, the size of model.mat, then the memory.
+// sampler's domain, the size of model.mat, then (on this machine) the
+// exact sampler's dense arrays against the memory, then all the run holds.
 void checkBeforeTheFit(const Corpus& input, const FitConfig& config, const FitOptions& options,
                        const LabelledCorpus& corpus, const ModelSetup& setup) {
   const std::string error = findInputError(input, config);
   if (!error.empty()) throw InputError(error);
   checkModelFileSize((std::filesystem::path(options.outputDir) / "model.mat").string(), corpus,
                      setup, storedSamples(options), options.burnin);
+  checkDenseArraysFit(input, config, usableMemoryBytes());
   checkFitMemory(input, config, options);
 }
 
@@ -342,10 +354,23 @@ void writeReport(StagedOutput& output, const FitOptions& options, const Labelled
                  output.pathOf("summary.json"));
 }
 
-// doc-topics.csv, or its sparse form where the options ask for it.
+// Above this many proportions (ND*NT), about 90 MB of text, doc-topics.csv
+// gives way to doc-topics-sparse.csv of the topics with tokens.
+constexpr long long kDenseDocTopicsLimit = 10000000;
+
+// doc-topics.csv, or its sparse form where the options ask for it or the
+// dense one would be too large.
 void writeDocTopics(StagedOutput& output, const FitOptions& options,
                     const LabelledCorpus& corpus, const ModelSetup& setup,
                     const FitResults& results) {
+  const long long proportions =
+      static_cast<long long>(corpus.documents.size()) * static_cast<long long>(results.NT);
+  if (!options.sparseDocTopics && !options.denseDocTopics &&
+      proportions > kDenseDocTopicsLimit) {
+    writeDocTopicsWithTokensFile(output.pathOf("doc-topics-sparse.csv"), results.docTopicSamples,
+                                 corpus, setup, results.classAlpha, options.samples);
+    return;
+  }
   if (!options.sparseDocTopics) {
     writeDocTopicsFile(output.pathOf("doc-topics.csv"), results.docTopicSamples, corpus, setup);
     return;
