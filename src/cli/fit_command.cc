@@ -247,6 +247,21 @@ void attachCheckpoints(FitConfig& config, RunCheckpointer& checkpointer,
 
 // An interrupted run's staging goes with the StagedOutput; the message
 // says how to go on.
+// Bytes in MB (10^6 bytes), to one decimal.
+std::string megabytes(std::uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / 1e6);
+  return text;
+}
+
+// " (1.8 MB)": the size of the checkpoint as it is on disk.
+std::string checkpointFileSize(const RunCheckpointer& checkpointer) {
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(checkpointer.path(), error);
+  if (error) return "";
+  return " (" + megabytes(static_cast<std::uint64_t>(bytes)) + " MB)";
+}
+
 void throwIfInterrupted(const RunCheckpointer& checkpointer, const FitOptions& options) {
   if (checkpointer.stoppedBy() == 0) return;
   std::string text = std::string("interrupted by ") +
@@ -254,7 +269,7 @@ void throwIfInterrupted(const RunCheckpointer& checkpointer, const FitOptions& o
                      std::to_string(checkpointer.iterationsDone()) + " of " +
                      std::to_string(checkpointer.totalIterations()) + "; ";
   if (checkpointer.wroteCheckpoint())
-    text += "the run's state is in " + checkpointer.path() +
+    text += "the run's state is in " + checkpointer.path() + checkpointFileSize(checkpointer) +
             "; continue it with: velmora resume " + options.outputDir;
   else if (options.checkpointEvery.off())
     text += "no checkpoint was written (--checkpoint-every off), so it cannot be resumed";
@@ -273,16 +288,30 @@ void note(const FitOptions& options, const std::string& text) {
   if (!options.quiet) std::fprintf(stderr, "velmora: %s\n", text.c_str());
 }
 
-// What the checkpoints cost, for the figures of docs/performance.md.
+// What the checkpoints cost, for the figures of docs/performance.md. Each
+// checkpoint holds the samples kept so far, so they grow through the
+// sampling phase: the note gives the smallest and the largest.
 void noteCheckpointCost(const FitOptions& options, const RunCheckpointer& checkpointer) {
   const std::vector<CheckpointWriteCost>& costs = checkpointer.costs();
   if (costs.empty()) return;
   double seconds = 0.0;
-  for (const CheckpointWriteCost& cost : costs) seconds += cost.seconds;
-  char text[160];
-  std::snprintf(text, sizeof text, "wrote %zu checkpoints of %.1f MB, %.3f s each on average",
-                costs.size(), static_cast<double>(costs.back().bytes) / 1e6,
-                seconds / static_cast<double>(costs.size()));
+  std::uint64_t smallest = costs.front().bytes, largest = costs.front().bytes;
+  for (const CheckpointWriteCost& cost : costs) {
+    seconds += cost.seconds;
+    smallest = std::min(smallest, cost.bytes);
+    largest = std::max(largest, cost.bytes);
+  }
+  char text[200];
+  if (megabytes(smallest) == megabytes(largest))
+    std::snprintf(text, sizeof text, "wrote %zu checkpoints of %s MB, %.3f s each on average",
+                  costs.size(), megabytes(largest).c_str(),
+                  seconds / static_cast<double>(costs.size()));
+  else
+    std::snprintf(text, sizeof text,
+                  "wrote %zu checkpoints of %s to %s MB (each holds the samples kept so far), "
+                  "%.3f s each on average",
+                  costs.size(), megabytes(smallest).c_str(), megabytes(largest).c_str(),
+                  seconds / static_cast<double>(costs.size()));
   note(options, text);
 }
 

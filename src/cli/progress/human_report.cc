@@ -77,15 +77,43 @@ void HumanReport::report(const IterationView& view) {
   host_.printLine(line + "; " + timing(done, view.totalIterations, now));
 }
 
+// Where the run stands: "burn-in 170/300" or "sampling 20/50".
+std::string HumanReport::phaseAt(int iterationsDone) const {
+  if (iterationsDone <= setup_.N)
+    return "burn-in " + std::to_string(iterationsDone) + "/" + std::to_string(setup_.N);
+  return "sampling " + std::to_string(iterationsDone - setup_.N) + "/" +
+         std::to_string(static_cast<long>(setup_.NS) * setup_.LAG);
+}
+
+// The burn-in's log-likelihood as far as the run came: at its end, or at
+// the last burn-in iteration an interrupted run did.
+std::string HumanReport::burninLoglik(const FitResults& results) const {
+  const int done = results.report.iterationsDone;
+  if (!results.report.stopped || done >= setup_.N) {
+    if (results.loglikTrace.empty()) return "";
+    return "; loglik/token " + perToken(results.loglikTrace.back()) + " at the end of the burn-in";
+  }
+  if (done < 1 || static_cast<std::size_t>(done) > results.loglikTrace.size()) return "";
+  return "; loglik/token " + perToken(results.loglikTrace[static_cast<std::size_t>(done) - 1]) +
+         " at burn-in iteration " + std::to_string(done);
+}
+
 void HumanReport::finish(const FitResults& results) {
   const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
   std::vector<const double*> alpha;
   for (const auto& vector : results.classAlpha) alpha.push_back(vector.data());
-  std::string line = "done: " + std::to_string(results.report.iterationsDone) +
-                     " iterations in " + formatDuration(elapsed);
-  if (!results.loglikTrace.empty())
-    line += "; loglik/token " + perToken(results.loglikTrace.back()) +
-            " at the end of the burn-in";
+  const int done = results.report.iterationsDone;
+  std::string line;
+  if (results.report.stopped) {
+    const long total = setup_.N + static_cast<long>(setup_.NS) * setup_.LAG;
+    // The tool's observers stop a run only for an interrupt (SIGINT,
+    // SIGTERM; run_checkpointer.h).
+    line = "interrupted after iteration " + std::to_string(done) + " of " + std::to_string(total) + " (" +
+           phaseAt(done) + ") in " + formatDuration(elapsed);
+  } else {
+    line = "done: " + std::to_string(done) + " iterations in " + formatDuration(elapsed);
+  }
+  line += burninLoglik(results);
   line += "; beta " + shortNumber(results.beta) + ", " +
           summarizeAlpha(alpha.data(), setup_.classTopics);
   host_.printLine(line);

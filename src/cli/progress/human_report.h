@@ -42,7 +42,9 @@ class HumanReport {
 
   // The observer to give the run; it never stops it.
   RunObserver observer();
-  // The closing line, once the run is over.
+  // The closing line, once the run is over: what was done, or for a run
+  // that was interrupted, after which iteration of which phase, with no
+  // figure the run did not reach.
   void finish(const FitResults& results);
 
   // "1189 documents ... tokens" and the like, before the run.
@@ -56,6 +58,8 @@ class HumanReport {
   bool lineDue(const IterationView& view, Clock::time_point now) const;
   std::string timing(long done, long total, Clock::time_point now) const;
   std::string perToken(double loglik) const;
+  std::string phaseAt(int iterationsDone) const;
+  std::string burninLoglik(const FitResults& results) const;
   // Alpha by block as this iteration's sweep used it, where the views have
   // shown it (empty otherwise).
   std::string sweptAlpha(const IterationView& view) const;
