@@ -42,6 +42,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/read/tokenizer.cc
   src/cli/read/token_pattern.cc
   src/cli/read/stopwords.cc
+  src/cli/read/recorded_tokenizer.cc
   src/cli/read/vocabulary_reader.cc
   src/cli/read/labels_reader.cc
   src/cli/read/text_corpus_reader.cc
@@ -83,6 +84,7 @@ set(VELMORA_CLI_SOURCES
   # Using a fitted model: velmora infer and velmora evaluate.
   src/cli/use/model_reader.cc
   src/cli/use/new_corpus.cc
+  src/cli/use/use_tokenizer.cc
   src/cli/use/use_results.cc
   src/cli/use/use_outputs.cc
   src/cli/use/use_command.cc

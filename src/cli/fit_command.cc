@@ -20,6 +20,7 @@
 #include "cli/progress/human_report.h"
 #include "cli/progress/run_description.h"
 #include "cli/progress_line.h"
+#include "cli/read/recorded_tokenizer.h"
 #include "cli/read/stopwords.h"
 #include "cli/read/text_corpus_reader.h"
 #include "cli/read/token_pattern.h"
@@ -81,9 +82,11 @@ LabelledCorpus readText(const FitOptions& options) {
   std::optional<TokenPattern> pattern;
   if (!options.tokenRegex.empty()) pattern.emplace(options.tokenRegex);
   const WordRule rule{options.keepDigits, pattern ? &*pattern : nullptr};
-  return readTextCorpus(options.corpusPath,
-                        buildStopwords(!options.keepStopwords, options.stopwordFiles, rule),
-                        rule);
+  const StopwordSet stopwords =
+      buildStopwords(!options.keepStopwords, options.stopwordFiles, rule);
+  LabelledCorpus corpus = readTextCorpus(options.corpusPath, stopwords, rule);
+  corpus.tokenizer = tokenizerRecordOf(options.tokenRegex, options.keepDigits, stopwords);
+  return corpus;
 }
 
 LabelledCorpus readCorpus(const FitOptions& options) {

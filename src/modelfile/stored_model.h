@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "modelfile/tokenizer_record.h"
+
 namespace velmora::modelfile {
 
 struct StoredModel {
@@ -33,6 +35,11 @@ struct StoredModel {
   std::optional<std::vector<long long>> wordFrequency;       // NW
   std::optional<std::vector<double>> betaTrace;              // N
   std::optional<std::vector<std::vector<double>>> alphaTrace;  // NC of N
+
+  // TOKENREGEX, KEEPDIGITS, LOWERCASE and STOPWORDS: how the fit split its
+  // text; none in a file of an earlier velmora or of Python's Model.save,
+  // whose words were given as tokens.
+  std::optional<TokenizerRecord> tokenizer;
 
   std::size_t NC() const { return classNames.size(); }
 };

@@ -13,6 +13,7 @@
 #include "cli/use/use_options.h"
 #include "inference/fitted_model.h"
 #include "inference/new_documents.h"
+#include "modelfile/tokenizer_record.h"
 
 namespace velmora::cli {
 
@@ -28,6 +29,8 @@ struct NewCorpus {
 
 // Throws CliError for input a reader refuses and for a corpus with no
 // word the model knows.
-NewCorpus readNewCorpus(const UseOptions& options, const inference::FittedModel& model);
+// Text is split by tokenizer (cli/use/use_tokenizer.h).
+NewCorpus readNewCorpus(const UseOptions& options, const inference::FittedModel& model,
+                        const modelfile::TokenizerRecord& tokenizer);
 
 }  // namespace velmora::cli

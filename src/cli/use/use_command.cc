@@ -9,6 +9,7 @@
 #include "cli/use/new_corpus.h"
 #include "cli/use/use_outputs.h"
 #include "cli/use/use_results.h"
+#include "cli/use/use_tokenizer.h"
 
 namespace velmora::cli {
 namespace {
@@ -27,6 +28,17 @@ void checkOptions(const UseOptions& options) {
   const inference::AnalysisOptions analysis = analysisOptions(options, true);
   inference::throwIfError(inference::findHeldOutOptionsError(analysis.prediction.estimator));
   inference::throwIfError(inference::findInferOptionsError(analysis.foldIn));
+}
+
+// The tokenizer of text, with its note; other formats have none.
+modelfile::TokenizerRecord textTokenizer(const UseOptions& options,
+                                         const ModelDirectory& directory) {
+  if (options.format != CorpusFormat::kText) return {};
+  const UseTokenizer tokenizer =
+      chooseTokenizer(options, directory.tokenizer, directory.modelPath);
+  if (!options.quiet && !tokenizer.note.empty())
+    std::fprintf(stderr, "velmora: note: %s\n", tokenizer.note.c_str());
+  return tokenizer.record;
 }
 
 void noteCorpus(const UseOptions& options, const NewCorpus& corpus) {
@@ -66,8 +78,9 @@ void runUse(const UseOptions& options) {
   if (options.command == UseCommand::kInfer)
     output.emplace(options.outputDir, options.force, inputFiles(options));
   if (output) printWarnings(*output);
-  const inference::FittedModel model = readModelDirectory(options.modelDir);
-  const NewCorpus corpus = readNewCorpus(options, model);
+  const ModelDirectory directory = readModelDirectory(options.modelDir);
+  const inference::FittedModel& model = directory.model;
+  const NewCorpus corpus = readNewCorpus(options, model, textTokenizer(options, directory));
   noteCorpus(options, corpus);
   const UseResults results =
       computeUseResults(model, corpus, options, options.command == UseCommand::kInfer);
