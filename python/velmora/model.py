@@ -12,6 +12,7 @@ from ._arrays import fit_arrays, index_array
 from ._corpus import classes_of, new_tokens_of, tokens_of
 from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
 from ._progress import Iteration
+from ._text import split_texts
 
 
 def _mean(samples: Sequence[np.ndarray]) -> np.ndarray:
@@ -77,7 +78,10 @@ class Model:
       ``doc_length_`` and ``word_freq_`` (the training tokens of each
       document and word);
     - ``beta_trace_`` and ``alpha_trace_`` (N-by-NC): the beta and each
-      class's alpha total that each burn-in sweep used.
+      class's alpha total that each burn-in sweep used;
+    - ``tokenizer_``: how the velmora tool's fit split its text corpus
+      (``token_regex``, ``keep_digits``, ``lowercase``, ``stopwords``), from
+      a model.mat that records it; None for a fit in Python.
 
     Example::
 
@@ -92,7 +96,9 @@ class Model:
 
     New documents (:meth:`transform`, :meth:`predict`, :meth:`predict_proba`,
     :meth:`score`, :meth:`perplexity`) go through the inference library; words
-    the model does not know are dropped.
+    the model does not know are dropped. Where the model records the tool's
+    tokenizer (``tokenizer_``), a document may also be a str, split into
+    words as the fit split its corpus.
     """
 
     def __init__(self, shared_topics: int = 5,
@@ -209,6 +215,7 @@ class Model:
         self.word_freq_ = np.bincount(tokens.ws, minlength=len(tokens.vocabulary))
         self.beta_trace_ = result.beta_trace
         self.alpha_trace_ = result.alpha_total_trace
+        self.tokenizer_ = None
         return self
 
     def _set_fitted(self, phi: List[np.ndarray], theta: List[np.ndarray], loglik: np.ndarray,
@@ -293,6 +300,7 @@ class Model:
 
     def _new_documents(self, documents: Any, labels: Optional[Sequence[Any]]) -> tuple:
         self._check_fitted()
+        documents = split_texts(documents, getattr(self, "tokenizer_", None))
         tokens = new_tokens_of(documents, self.vocabulary_)
         return (index_array("word ids", tokens.ws), index_array("documents", tokens.ds),
                 self._class_numbers(labels, tokens.nd))
@@ -369,7 +377,8 @@ class Model:
                                          self.vocabulary_, self.classes_, self.documents_,
                                          self.class_topics_, self.doc_class_,
                                          self.doc_length_, self.word_freq_, self.beta_trace_,
-                                         self.alpha_trace_))
+                                         self.alpha_trace_,
+                                         getattr(self, "tokenizer_", None)))
 
 
 def load(path: str) -> Model:
@@ -394,4 +403,5 @@ def load(path: str) -> Model:
     model.word_freq_ = contents.word_freq
     model.beta_trace_ = contents.beta_trace
     model.alpha_trace_ = contents.alpha_trace
+    model.tokenizer_ = contents.tokenizer
     return model
