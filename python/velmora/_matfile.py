@@ -44,6 +44,9 @@ class ModelFile(NamedTuple):
     # How the tool's fit split its text corpus (token_regex, keep_digits,
     # lowercase, stopwords); None: not in the file.
     tokenizer: Optional[Dict[str, Any]] = None
+    # FITSETTINGS: the fit's settings as JSON text (Model.save); None: not
+    # in the file.
+    settings: Optional[str] = None
 
 
 def _cell(items: Sequence[Any]) -> np.ndarray:
@@ -94,6 +97,8 @@ def write_model_file(path: str, model: ModelFile) -> None:
             -1, len(model.classes))
     if model.tokenizer is not None:
         variables.update(_tokenizer_variables(model.tokenizer))
+    if model.settings is not None:
+        variables["FITSETTINGS"] = _text_cell([model.settings])
     scipy.io.savemat(path, variables, format="5", do_compression=False, oned_as="column")
 
 
@@ -112,7 +117,8 @@ def read_model_file(path: str) -> ModelFile:
                      documents=v["documents"], class_topics=v["class_topics"],
                      doc_class=v["doc_class"], doc_length=v["doc_length"],
                      word_freq=v["word_freq"], beta_trace=v["beta_trace"],
-                     alpha_trace=v["alpha_trace"], tokenizer=v["tokenizer"])
+                     alpha_trace=v["alpha_trace"], tokenizer=v["tokenizer"],
+                     settings=v["fit_settings"])
 
 
 def blocks_from_alpha(alpha: np.ndarray) -> List[int]:

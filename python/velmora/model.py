@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import logging
+import os
 from typing import Any, Callable, List, Mapping, Optional, Sequence, Tuple, Union
 
 import numpy as np
@@ -12,6 +13,7 @@ from ._arrays import fit_arrays, index_array
 from ._corpus import classes_of, new_tokens_of, tokens_of
 from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
 from ._progress import Iteration
+from ._settings import settings_of_summary, settings_of_text, settings_text, summary_beside
 from ._text import split_texts
 
 
@@ -370,7 +372,9 @@ class Model:
     def save(self, path: str) -> None:
         """Writes the model in the tool's model.mat format (MAT version 5):
         PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT, VOCABULARY, CLASSES, DOCUMENTS,
-        readable by MATLAB, Octave, scipy.io.loadmat and :func:`velmora.load`."""
+        readable by MATLAB, Octave, scipy.io.loadmat and :func:`velmora.load`;
+        and FITSETTINGS, the constructor's parameters (JSON text), which
+        :func:`velmora.load` gives back."""
         self._check_fitted()
         write_model_file(path, ModelFile(list(self.phi_samples_), list(self.theta_samples_),
                                          self.loglik_, self.alpha_, self.beta_,
@@ -378,22 +382,41 @@ class Model:
                                          self.class_topics_, self.doc_class_,
                                          self.doc_length_, self.word_freq_, self.beta_trace_,
                                          self.alpha_trace_,
-                                         getattr(self, "tokenizer_", None)))
+                                         getattr(self, "tokenizer_", None),
+                                         settings_text(self.get_params())))
 
 
 def load(path: str) -> Model:
     """A fitted Model from a model.mat written by :meth:`Model.save` or by the
-    velmora tool. The blocks' sizes are TC, or where the file has none the
+    velmora tool, or from the tool's fit directory (its model.mat and
+    summary.json). The blocks' sizes are TC, or where the file has none the
     zeros of ALPHAOUT (each class's alpha is 0 outside the shared block and
     its own block); ``doc_class_`` is DOCCLASS (None without it). The
-    constructor's parameters other than the topic counts keep their
-    defaults."""
+    constructor's other parameters are the fit's: those Model.save recorded
+    in the file, or the run of the fit directory's summary.json (of a
+    directory, or beside a file named model.mat); the defaults where there
+    is neither, as for a model.mat of an earlier velmora."""
+    path = os.fspath(path)
+    summary = None
+    if os.path.isdir(path):
+        summary = os.path.join(path, "summary.json")
+        path = os.path.join(path, "model.mat")
+    elif os.path.basename(path) == "model.mat":
+        summary = summary_beside(path)
     contents = read_model_file(path)
     class_topics = contents.class_topics or blocks_from_alpha(contents.alpha)
     if sum(class_topics) != contents.alpha.shape[1] or len(class_topics) != len(contents.classes):
         raise ValueError(f"{path}: TC does not match ALPHAOUT and CLASSES")
+    sizes = {"NW": len(contents.vocabulary), "ND": len(contents.documents),
+             "NT": sum(class_topics)}
+    if contents.settings is not None:
+        settings = settings_of_text(contents.settings, path)
+    elif summary is not None and os.path.exists(summary):
+        settings = settings_of_summary(summary, sizes)
+    else:
+        settings = {}
     model = Model(shared_topics=class_topics[0],
-                  class_topics=dict(zip(contents.classes[1:], class_topics[1:])))
+                  class_topics=dict(zip(contents.classes[1:], class_topics[1:])), **settings)
     model._set_fitted(phi=contents.phi, theta=contents.theta, loglik=contents.loglik,
                       alpha=contents.alpha, beta=contents.beta,
                       vocabulary=contents.vocabulary, classes=contents.classes,

@@ -77,6 +77,7 @@ class ModelReader {
     readDocumentsAndWords();
     readTraces();
     readTokenizer();
+    readFitSettings();
     return std::move(model_);
   }
 
@@ -322,6 +323,15 @@ class ModelReader {
     record.lowercase = flag("LOWERCASE");
     record.stopwords = texts("STOPWORDS", true);
     model_.tokenizer = std::move(record);
+  }
+
+  void readFitSettings() {
+    if (!file_.has("FITSETTINGS")) return;
+    const std::vector<std::string> settings = texts("FITSETTINGS", false);
+    if (settings.size() != 1)
+      file_.fail("FITSETTINGS holds " + std::to_string(settings.size()) +
+                 " texts, not the one of the fit's settings");
+    model_.fitSettings = settings[0];
   }
 
   MatFile file_;

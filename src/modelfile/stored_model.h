@@ -40,6 +40,10 @@ struct StoredModel {
   // text; none in a file of an earlier velmora or of Python's Model.save,
   // whose words were given as tokens.
   std::optional<TokenizerRecord> tokenizer;
+  // FITSETTINGS: the settings of the fit (Python's Model.save writes its
+  // constructor's, as JSON text), read back as they are; none where the
+  // file does not hold them.
+  std::optional<std::string> fitSettings;
 
   std::size_t NC() const { return classNames.size(); }
 };

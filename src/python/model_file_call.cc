@@ -89,6 +89,7 @@ py::dict dictOf(const StoredModel& model) {
   result["beta_trace"] = columnOf(model.betaTrace);
   result["alpha_trace"] = alphaTraceOf(model);
   result["tokenizer"] = tokenizerOf(model);
+  result["fit_settings"] = model.fitSettings ? py::cast(*model.fitSettings) : py::none();
   return result;
 }
 
