@@ -351,6 +351,19 @@ TEST_F(ModelFileReaderTest, RefusesAPartOrABadValueOfTheTokenizer) {
   }
 }
 
+TEST_F(ModelFileReaderTest, ReadsTheFitSettingsAsTheyAreOrRefusesMoreThanOne) {
+  Variables variables;
+  write(variables);
+  EXPECT_FALSE(readModelFile(path_, ModelUse::loading).fitSettings.has_value());
+  variables.cells["FITSETTINGS"] = {{}, {{'{', '}'}}};
+  write(variables);
+  EXPECT_EQ(readModelFile(path_, ModelUse::loading).fitSettings, std::optional<std::string>("{}"));
+  variables.cells["FITSETTINGS"].texts.push_back({'{', '}'});
+  write(variables);
+  EXPECT_NE(refusal(ModelUse::loading).find("FITSETTINGS holds 2 texts, not the one of the fit's settings"),
+            std::string::npos);
+}
+
 TEST_F(ModelFileReaderTest, RefusesAFileThatIsNoMatFile) {
   std::FILE* file = std::fopen(path_.c_str(), "wb");
   ASSERT_NE(file, nullptr);
