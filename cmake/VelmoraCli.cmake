@@ -14,6 +14,7 @@ set(VELMORA_CLI_SOURCES
   # The command: its options, the fit and its progress, warnings, errors.
   src/cli/main.cc
   src/cli/command_line.cc
+  src/cli/option_suggestion.cc
   src/cli/option_values.cc
   src/cli/fit_options.cc
   src/cli/fit_command.cc

@@ -250,6 +250,12 @@ void attachCheckpoints(FitConfig& config, RunCheckpointer& checkpointer,
 
 // An interrupted run's staging goes with the StagedOutput; the message
 // says how to go on.
+// "1 class", "3 classes", "1 token", "18 tokens".
+std::string counted(long long count, const std::string& noun) {
+  const std::string plural = noun.back() == 's' ? noun + "es" : noun + "s";
+  return std::to_string(count) + " " + (count == 1 ? noun : plural);
+}
+
 // Bytes in MB (10^6 bytes), to one decimal.
 std::string megabytes(std::uint64_t bytes) {
   char text[32];
@@ -442,10 +448,9 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
                                 !options.fixedAlpha || !options.fixedBeta, warnings);
   warnings.flush(stderr);
   timings.readSeconds = secondsSince(start);
-  note(options, "read " + std::to_string(input.ND) + " documents, " +
-                    std::to_string(input.NW) + " words and " +
-                    std::to_string(input.tokenWord.size()) + " tokens in " +
-                    std::to_string(setup.classNames.size()) + " classes");
+  note(options, "read " + counted(input.ND, "document") + ", " + counted(input.NW, "word") +
+                    " and " + counted(static_cast<long long>(input.tokenWord.size()), "token") +
+                    " in " + counted(static_cast<long long>(setup.classNames.size()), "class"));
 
   start = Clock::now();
   const std::unique_ptr<ChainProcesses> chains = startChains(input, config, options.chains);

@@ -219,6 +219,11 @@ class InterruptedRunReports(CheckpointTest):
         # run's loglik.csv has it (the fixture's 40 documents of 24 tokens).
         resumed = run_velmora("resume", self.path("out"))
         self.assertEqual(resumed.returncode, 0, resumed.stderr)
+        # The resumed run's closing line counts the whole run, and the time
+        # of its own part.
+        self.assertRegex(resumed.stdout.splitlines()[-1],
+                         r"^done: 20006 iterations \(resumed after iteration %s: %d in "
+                         r"\d+:\d\d\); loglik/token " % (done, 20006 - int(done)))
         with open(self.path("out/loglik.csv")) as file:
             loglik = float(file.read().splitlines()[int(done)].split(",")[1])
         self.assertEqual(found.group(3), "%.4f" % (loglik / (40 * 24)))
@@ -243,6 +248,8 @@ class InterruptedRunReports(CheckpointTest):
                           r"the samples kept so far\)", result.stderr)
         self.assertIsNotNone(found, result.stderr)
         self.assertLess(float(found.group(1)), float(found.group(2)))
+        self.assertIn("read 60 documents, 3000 words and 3000 tokens in 1 class\n",
+                      result.stderr)
 
 
 def _letters(number):

@@ -25,9 +25,14 @@ bool HumanReport::lineDue(const IterationView& view, Clock::time_point now) cons
   return std::chrono::duration<double>(now - lastLine_).count() >= setup_.intervalSeconds;
 }
 
+// The rate is that of this process's iterations: a resumed run did the
+// first ones before it began.
 std::string HumanReport::timing(long done, long total, Clock::time_point now) const {
   const double elapsed = std::chrono::duration<double>(now - start_).count();
-  const double left = elapsed / static_cast<double>(done) * static_cast<double>(total - done);
+  const long doneHere = done - resumedAfter_;
+  const double left = doneHere <= 0 ? 0.0
+                                    : elapsed / static_cast<double>(doneHere) *
+                                          static_cast<double>(total - done);
   return formatDuration(elapsed) + " elapsed, " + formatDuration(left) + " left";
 }
 
@@ -48,6 +53,7 @@ std::string HumanReport::sweptAlpha(const IterationView& view) const {
 }
 
 void HumanReport::report(const IterationView& view) {
+  if (resumedAfter_ < 0) resumedAfter_ = view.iteration;
   const long done = view.iteration + 1L;
   const bool burnin = view.iteration < view.N;
   host_.progress(done, burnin ? "burn-in" : "sampling");
@@ -98,6 +104,14 @@ std::string HumanReport::burninLoglik(const FitResults& results) const {
          " at burn-in iteration " + std::to_string(done);
 }
 
+// " in 0:19", or after a resume " (resumed after iteration 129: 271 in
+// 0:19)": the time is this process's alone.
+std::string HumanReport::timeTaken(int iterationsDone, double elapsed) const {
+  if (resumedAfter_ <= 0) return " in " + formatDuration(elapsed);
+  return " (resumed after iteration " + std::to_string(resumedAfter_) + ": " +
+         std::to_string(iterationsDone - resumedAfter_) + " in " + formatDuration(elapsed) + ")";
+}
+
 void HumanReport::finish(const FitResults& results) {
   const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
   std::vector<const double*> alpha;
@@ -109,9 +123,9 @@ void HumanReport::finish(const FitResults& results) {
     // The tool's observers stop a run only for an interrupt (SIGINT,
     // SIGTERM; run_checkpointer.h).
     line = "interrupted after iteration " + std::to_string(done) + " of " + std::to_string(total) + " (" +
-           phaseAt(done) + ") in " + formatDuration(elapsed);
+           phaseAt(done) + ")" + timeTaken(done, elapsed);
   } else {
-    line = "done: " + std::to_string(done) + " iterations in " + formatDuration(elapsed);
+    line = "done: " + std::to_string(done) + " iterations" + timeTaken(done, elapsed);
   }
   line += burninLoglik(results);
   line += "; beta " + shortNumber(results.beta) + ", " +
