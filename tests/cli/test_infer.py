@@ -327,13 +327,16 @@ class TheFitsTokenizer(WorkDirTest):
         return self.path("model")
 
     def use(self, model, *options):
-        """infer on new.txt: (known tokens, unknown tokens, stderr)."""
+        """infer on new.txt: (known tokens, unknown tokens, stderr, where
+        summary.json says the tokenizer came from)."""
         self.inferred += 1
         output = self.path("inferred%d" % self.inferred)
         result = run_velmora("infer", model, self.path("new.txt"), *QUICK, *options, "-o", output)
         self.assertEqual(result.returncode, 0, result.stderr)
         row = rows_of(os.path.join(output, "doc-loglik.csv"))[1]
-        return int(row[2]), int(row[3]), result.stderr
+        with open(os.path.join(output, "summary.json")) as file:
+            source = json.load(file)["corpus"]["tokenizer"]["source"]
+        return int(row[2]), int(row[3]), result.stderr, source
 
     def refusal(self, model, *options):
         for command in (["infer", "-o", self.path("refused")], ["evaluate"]):
@@ -357,9 +360,10 @@ class TheFitsTokenizer(WorkDirTest):
         for options, expected in cases:
             with self.subTest(options=options):
                 model = self.fit_with(*options, "--force")
-                known, unknown, stderr = self.use(model)
+                known, unknown, stderr, source = self.use(model)
                 self.assertEqual((known, unknown), expected)
                 self.assertNotIn("note:", stderr)
+                self.assertEqual(source, "model.mat")
                 # Repeating the fit's options is no other tokenizer.
                 self.assertEqual(self.use(model, *options)[:2], expected)
 
@@ -373,7 +377,8 @@ class TheFitsTokenizer(WorkDirTest):
         self.assertIn("stopwords the model's fit kept: 'cpu'",
                       self.refusal(model, "--keep-digits", "--stopwords", self.path("chip.txt"),
                                    "--stopwords", self.write("cpu.txt", "cpu\n")))
-        known, unknown, stderr = self.use(model, "--override-tokenizer")
+        known, unknown, stderr, source = self.use(model, "--override-tokenizer")
+        self.assertEqual(source, "options")
         # "cpu"; "amd" and "chip" (a stopword of the fit) unknown; "x" dropped.
         self.assertEqual((known, unknown), (1, 2))
         self.assertIn("note: --override-tokenizer: the text is split by the built-in rule", stderr)
@@ -389,7 +394,8 @@ class TheFitsTokenizer(WorkDirTest):
             content = content.replace(name, name.lower())
         with open(path, "wb") as file:
             file.write(content)
-        known, unknown, stderr = self.use(model)
+        known, unknown, stderr, source = self.use(model)
+        self.assertEqual(source, "options")
         # The built-in rule: "x" (a stopword), "amd" (unknown), "cpu", "chip".
         self.assertEqual((known, unknown), (2, 1))
         self.assertIn("model.mat records no tokenizer (a model of an earlier velmora", stderr)

@@ -31,14 +31,22 @@ void checkOptions(const UseOptions& options) {
 }
 
 // The tokenizer of text, with its note; other formats have none.
-modelfile::TokenizerRecord textTokenizer(const UseOptions& options,
-                                         const ModelDirectory& directory) {
-  if (options.format != CorpusFormat::kText) return {};
-  const UseTokenizer tokenizer =
-      chooseTokenizer(options, directory.tokenizer, directory.modelPath);
+std::optional<UseTokenizer> textTokenizer(const UseOptions& options,
+                                          const ModelDirectory& directory) {
+  if (options.format != CorpusFormat::kText) return std::nullopt;
+  UseTokenizer tokenizer = chooseTokenizer(options, directory.tokenizer, directory.modelPath);
   if (!options.quiet && !tokenizer.note.empty())
     std::fprintf(stderr, "velmora: note: %s\n", tokenizer.note.c_str());
-  return tokenizer.record;
+  return tokenizer;
+}
+
+// The new documents, split as textTokenizer says.
+NewCorpus readCorpusOf(const UseOptions& options, const ModelDirectory& directory) {
+  const std::optional<UseTokenizer> tokenizer = textTokenizer(options, directory);
+  NewCorpus corpus =
+      readNewCorpus(options, directory.model, tokenizer ? tokenizer->record : modelfile::TokenizerRecord());
+  corpus.tokenizer = tokenizer;
+  return corpus;
 }
 
 void noteCorpus(const UseOptions& options, const NewCorpus& corpus) {
@@ -80,7 +88,7 @@ void runUse(const UseOptions& options) {
   if (output) printWarnings(*output);
   const ModelDirectory directory = readModelDirectory(options.modelDir);
   const inference::FittedModel& model = directory.model;
-  const NewCorpus corpus = readNewCorpus(options, model, textTokenizer(options, directory));
+  const NewCorpus corpus = readCorpusOf(options, directory);
   noteCorpus(options, corpus);
   const UseResults results =
       computeUseResults(model, corpus, options, options.command == UseCommand::kInfer);

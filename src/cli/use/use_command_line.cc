@@ -42,7 +42,8 @@ OUTPUT (DIR)
   doc-loglik.csv         document, class, tokens, unknown_tokens, loglik,
                          loglik_per_token
   predicted-classes.csv  document, label (as given), predicted, p(CLASS) per class
-  summary.json           the model, the corpus, the options, the held-out
+  summary.json           the model, the corpus (and how its text was split),
+                         the options, the held-out
                          log-likelihood, per token and the perplexity, and with
                          labels the accuracy, the majority class's accuracy
                          and the confusion table (rows: given, columns:

@@ -27,26 +27,26 @@ UseTokenizer chooseTokenizer(const UseOptions& options,
                              const std::optional<modelfile::TokenizerRecord>& recorded,
                              const std::string& modelPath) {
   if (!recorded)
-    return {givenTokenizer(options),
+    return {givenTokenizer(options), "options",
             modelPath + " records no tokenizer (a model of an earlier velmora, of Python, or of "
                         "a uci or tokens corpus), so the text is split by this command's "
                         "options: " + describeTokenizer(givenTokenizer(options))};
   if (options.overrideTokenizer) {
     const modelfile::TokenizerRecord given = givenTokenizer(options);
     const std::string difference = tokenizerDifference(*recorded, given);
-    return {given, difference.empty() ? ""
+    return {given, "options", difference.empty() ? ""
                                       : "--override-tokenizer: the text is split by " +
                                             describeTokenizer(given) + ", not as the model's "
                                             "fit split its corpus (" +
                                             describeTokenizer(*recorded) + ")"};
   }
-  if (!givesTokenizer(options)) return {*recorded, ""};
+  if (!givesTokenizer(options)) return {*recorded, "model.mat", ""};
   const std::string difference = tokenizerDifference(*recorded, givenTokenizer(options));
   if (!difference.empty())
     throw CliError(modelPath + ": the model's fit split its text otherwise: " + difference +
                    "; leave these options out to split the text as the fit did (" +
                    describeTokenizer(*recorded) + "), or give --override-tokenizer");
-  return {*recorded, ""};
+  return {*recorded, "model.mat", ""};
 }
 
 }  // namespace velmora::cli

@@ -18,6 +18,9 @@ namespace velmora::cli {
 
 struct UseTokenizer {
   modelfile::TokenizerRecord record;
+  // Where it comes from, as infer's summary.json says: "model.mat", or
+  // "options" (--override-tokenizer, or a model.mat that records none).
+  std::string source;
   // For standard error: why the text is not split by the model's record
   // ("" where it is).
   std::string note;
