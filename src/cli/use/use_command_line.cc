@@ -43,11 +43,10 @@ OUTPUT (DIR)
                          loglik_per_token
   predicted-classes.csv  document, label (as given), predicted, p(CLASS) per class
   summary.json           the model, the corpus (and how its text was split),
-                         the options, the held-out
-                         log-likelihood, per token and the perplexity, and with
-                         labels the accuracy, the majority class's accuracy
-                         and the confusion table (rows: given, columns:
-                         predicted)
+                         the options, the held-out log-likelihood, per token
+                         and the perplexity, and with labels the accuracy,
+                         the majority class's accuracy and the confusion
+                         table (rows: given, columns: predicted)
   DIR is written as velmora fit writes its directory: whole or not at all,
   replaced only with --force and only when velmora wrote it.
 
