@@ -7,8 +7,9 @@ ND-by-1) and MODELFORMAT (1), and to report on it: DOCLENGTH (ND-by-1) and
 WORDFREQ (NW-by-1), the tokens of each document and word, BETATRACE
 (N-by-1) and ALPHATRACE (N-by-NC), the beta and each class's alpha total
 that each burn-in sweep used; for a text corpus TOKENREGEX, KEEPDIGITS,
-LOWERCASE and STOPWORDS, how the tool's fit split it into words. Written as MAT version 5, uncompressed,
-through scipy.io; read through the tool's reader (src/modelfile), which
+LOWERCASE and STOPWORDS, how the tool's fit split it into words; and
+FITSETTINGS, the settings Model.save records. Written as MAT version 5,
+uncompressed, through scipy.io; read through the tool's reader (src/modelfile), which
 also reads files re-saved compressed or as version 7.3. A file without TC
 (from an earlier velmora) gives the blocks from the zeros of ALPHAOUT."""
 

@@ -37,8 +37,8 @@ struct StoredModel {
   std::optional<std::vector<std::vector<double>>> alphaTrace;  // NC of N
 
   // TOKENREGEX, KEEPDIGITS, LOWERCASE and STOPWORDS: how the fit split its
-  // text; none in a file of an earlier velmora or of Python's Model.save,
-  // whose words were given as tokens.
+  // text; none in a file of an earlier velmora, of a model fitted in
+  // Python or of a uci or tokens corpus, whose words were given.
   std::optional<TokenizerRecord> tokenizer;
   // FITSETTINGS: the settings of the fit (Python's Model.save writes its
   // constructor's, as JSON text), read back as they are; none where the

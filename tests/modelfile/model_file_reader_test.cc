@@ -312,7 +312,8 @@ TEST_F(ModelFileReaderTest, ReadsTheTokenizerOrNoneFromAFileWithout) {
   Variables variables;
   addTokenizer(variables, {{'[', 'a', '-', 'z', ']', '+'}});
   write(variables);
-  const std::optional<TokenizerRecord> pattern = readModelFile(path_, ModelUse::inference).tokenizer;
+  const std::optional<TokenizerRecord> pattern =
+      readModelFile(path_, ModelUse::inference).tokenizer;
   ASSERT_TRUE(pattern.has_value());
   EXPECT_EQ(pattern->tokenRegex, "[a-z]+");
   EXPECT_TRUE(pattern->keepDigits);
@@ -357,10 +358,12 @@ TEST_F(ModelFileReaderTest, ReadsTheFitSettingsAsTheyAreOrRefusesMoreThanOne) {
   EXPECT_FALSE(readModelFile(path_, ModelUse::loading).fitSettings.has_value());
   variables.cells["FITSETTINGS"] = {{}, {{'{', '}'}}};
   write(variables);
-  EXPECT_EQ(readModelFile(path_, ModelUse::loading).fitSettings, std::optional<std::string>("{}"));
+  EXPECT_EQ(readModelFile(path_, ModelUse::loading).fitSettings,
+            std::optional<std::string>("{}"));
   variables.cells["FITSETTINGS"].texts.push_back({'{', '}'});
   write(variables);
-  EXPECT_NE(refusal(ModelUse::loading).find("FITSETTINGS holds 2 texts, not the one of the fit's settings"),
+  EXPECT_NE(refusal(ModelUse::loading)
+                .find("FITSETTINGS holds 2 texts, not the one of the fit's settings"),
             std::string::npos);
 }
 

@@ -122,8 +122,8 @@ void HumanReport::finish(const FitResults& results) {
     const long total = setup_.N + static_cast<long>(setup_.NS) * setup_.LAG;
     // The tool's observers stop a run only for an interrupt (SIGINT,
     // SIGTERM; run_checkpointer.h).
-    line = "interrupted after iteration " + std::to_string(done) + " of " + std::to_string(total) + " (" +
-           phaseAt(done) + ")" + timeTaken(done, elapsed);
+    line = "interrupted after iteration " + std::to_string(done) + " of " +
+           std::to_string(total) + " (" + phaseAt(done) + ")" + timeTaken(done, elapsed);
   } else {
     line = "done: " + std::to_string(done) + " iterations" + timeTaken(done, elapsed);
   }

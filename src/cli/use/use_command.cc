@@ -43,8 +43,8 @@ std::optional<UseTokenizer> textTokenizer(const UseOptions& options,
 // The new documents, split as textTokenizer says.
 NewCorpus readCorpusOf(const UseOptions& options, const ModelDirectory& directory) {
   const std::optional<UseTokenizer> tokenizer = textTokenizer(options, directory);
-  NewCorpus corpus =
-      readNewCorpus(options, directory.model, tokenizer ? tokenizer->record : modelfile::TokenizerRecord());
+  NewCorpus corpus = readNewCorpus(options, directory.model,
+                                   tokenizer ? tokenizer->record : modelfile::TokenizerRecord());
   corpus.tokenizer = tokenizer;
   return corpus;
 }

@@ -3,8 +3,8 @@
 // that split it otherwise (--token-regex, --keep-digits, --stopwords,
 // --keep-stopwords) are refused unless they give that same tokenizer, or
 // --override-tokenizer says to take them in its place. A model.mat that
-// records no tokenizer (an earlier velmora's, Python's, or a fit of a uci
-// or tokens corpus) gets the options as given, the built-in rule and
+// records no tokenizer (an earlier velmora's, a model fitted in Python, or
+// a fit of a uci or tokens corpus) gets the options as given, the built-in rule and
 // stopwords by default, with a note saying so.
 #pragma once
 
