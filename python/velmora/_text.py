@@ -10,10 +10,7 @@ from __future__ import annotations
 from typing import Any, Dict, Optional
 
 from . import _velmora
-
-
-def _is_sparse(documents: Any) -> bool:
-    return hasattr(documents, "tocsr") and hasattr(documents, "shape")
+from ._corpus import _is_sparse
 
 
 def split_texts(documents: Any, tokenizer: Optional[Dict[str, Any]]) -> Any:
