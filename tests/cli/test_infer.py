@@ -90,6 +90,16 @@ class InferOutputs(ModelTest):
         self.assertEqual(sum(confusion[i][i] for i in range(3)),
                          summary["classification"]["correct"])
 
+    def test_force_replaces_an_earlier_infer_output(self):
+        out = self.infer(fixture("corpus.txt"))
+        first = read_bytes(os.path.join(out, "doc-topics.csv"))
+        result = run_velmora("infer", self.model, fixture("corpus.txt"), *QUICK, "-o", out)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("exists already", result.stderr)
+        self.infer(fixture("corpus.txt"), "--force")
+        self.assertEqual(read_bytes(os.path.join(out, "doc-topics.csv")), first)
+        self.assertNoStagingLeft()
+
     def test_the_same_model_documents_and_seed_give_the_same_files(self):
         first = self.infer(fixture("corpus.txt"), output="first")
         second = self.infer(fixture("corpus.txt"), "--threads", "3", output="second")

@@ -51,7 +51,9 @@ bool listNames(const std::string& directory, std::vector<std::string>& names) {
 const std::vector<std::string>& outputFileNames() {
   static const std::vector<std::string> names = {
       "model.mat",  "topics.txt",   "doc-topics.csv", "doc-topics-sparse.csv", "topic-state.gz",
-      "loglik.csv", "loglik.svg", "summary.json",   "report.html"};
+      "loglik.csv", "loglik.svg", "summary.json",   "report.html",
+      // velmora infer's own.
+      "doc-loglik.csv", "predicted-classes.csv"};
   return names;
 }
 

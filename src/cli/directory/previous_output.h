@@ -1,6 +1,7 @@
 // What `--force` may replace: a directory that velmora itself wrote. Such
 // a directory holds velmora's output files and nothing else (model.mat,
-// topics.txt, doc-topics.csv, loglik.csv, loglik.svg, summary.json), each
+// topics.txt, doc-topics.csv, loglik.csv, loglik.svg, summary.json, and
+// velmora infer's doc-loglik.csv and predicted-classes.csv), each
 // a regular file, and its summary.json begins as velmora writes it. The
 // removal of one takes those files alone, so a file that velmora did not
 // write is never deleted.
