@@ -15,6 +15,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/main.cc
   src/cli/command_line.cc
   src/cli/option_suggestion.cc
+  src/cli/counted.cc
   src/cli/option_values.cc
   src/cli/fit_options.cc
   src/cli/fit_command.cc

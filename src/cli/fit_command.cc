@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "cli/chains/many_chains.h"
+#include "cli/counted.h"
 #include "cli/checkpoint/gentle_interrupts.h"
 #include "cli/checkpoint/input_digest.h"
 #include "cli/checkpoint/run_checkpointer.h"
@@ -250,12 +251,6 @@ void attachCheckpoints(FitConfig& config, RunCheckpointer& checkpointer,
 
 // An interrupted run's staging goes with the StagedOutput; the message
 // says how to go on.
-// "1 class", "3 classes", "1 token", "18 tokens".
-std::string counted(long long count, const std::string& noun) {
-  const std::string plural = noun.back() == 's' ? noun + "es" : noun + "s";
-  return std::to_string(count) + " " + (count == 1 ? noun : plural);
-}
-
 // Bytes in MB (10^6 bytes), to one decimal.
 std::string megabytes(std::uint64_t bytes) {
   char text[32];

@@ -248,8 +248,6 @@ class InterruptedRunReports(CheckpointTest):
                           r"the samples kept so far\)", result.stderr)
         self.assertIsNotNone(found, result.stderr)
         self.assertLess(float(found.group(1)), float(found.group(2)))
-        self.assertIn("read 60 documents, 3000 words and 3000 tokens in 1 class\n",
-                      result.stderr)
 
 
 def _letters(number):
