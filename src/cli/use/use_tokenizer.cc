@@ -26,11 +26,14 @@ modelfile::TokenizerRecord givenTokenizer(const UseOptions& options) {
 UseTokenizer chooseTokenizer(const UseOptions& options,
                              const std::optional<modelfile::TokenizerRecord>& recorded,
                              const std::string& modelPath) {
-  if (!recorded)
-    return {givenTokenizer(options), "options",
-            modelPath + " records no tokenizer (a model of an earlier velmora, of Python, or of "
-                        "a uci or tokens corpus), so the text is split by this command's "
-                        "options: " + describeTokenizer(givenTokenizer(options))};
+  if (!recorded) {
+    modelfile::TokenizerRecord given = givenTokenizer(options);
+    const std::string note =
+        modelPath + " records no tokenizer (a model of an earlier velmora, of Python, or of a "
+                    "uci or tokens corpus), so the text is split by this command's options: " +
+        describeTokenizer(given);
+    return {std::move(given), "options", note};
+  }
   if (options.overrideTokenizer) {
     const modelfile::TokenizerRecord given = givenTokenizer(options);
     const std::string difference = tokenizerDifference(*recorded, given);
