@@ -14,6 +14,8 @@ set(VELMORA_CLI_SOURCES
   # The command: its options, the fit and its progress, warnings, errors.
   src/cli/main.cc
   src/cli/command_line.cc
+  src/cli/option_suggestion.cc
+  src/cli/counted.cc
   src/cli/option_values.cc
   src/cli/fit_options.cc
   src/cli/fit_command.cc
@@ -46,6 +48,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/read/tokenizer.cc
   src/cli/read/token_pattern.cc
   src/cli/read/stopwords.cc
+  src/cli/read/recorded_tokenizer.cc
   src/cli/read/vocabulary_reader.cc
   src/cli/read/labels_reader.cc
   src/cli/read/text_corpus_reader.cc
@@ -91,6 +94,7 @@ set(VELMORA_CLI_SOURCES
   # Using a fitted model: velmora infer and velmora evaluate.
   src/cli/use/model_reader.cc
   src/cli/use/new_corpus.cc
+  src/cli/use/use_tokenizer.cc
   src/cli/use/use_results.cc
   src/cli/use/use_outputs.cc
   src/cli/use/use_command.cc

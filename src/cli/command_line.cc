@@ -9,6 +9,7 @@
 
 #include "cli/chains/chain_seeds.h"
 #include "cli/checkpoint/checkpoint_interval.h"
+#include "cli/option_suggestion.h"
 #include "cli/option_values.h"
 #include "cli/read/token_pattern.h"
 #include "cli/report/report_command_line.h"
@@ -621,13 +622,13 @@ CommandLine parseCommandLine(int argc, char** argv) {
     commandLine.exitStatus = app.exit(version);
     return commandLine;
   } catch (const CLI::ParseError& error) {
-    const char* command = useCommands.infer->parsed()      ? "infer"
-                          : useCommands.evaluate->parsed() ? "evaluate"
-                          : report->parsed()               ? "report"
-                          : resumeCommand->parsed()        ? "resume"
-                                                           : "fit";
-    std::fprintf(stderr, "velmora: %s\nRun \"velmora %s --help\" for the options.\n",
-                 error.what(), command);
+    const CLI::App* parsed = useCommands.infer->parsed()      ? useCommands.infer
+                             : useCommands.evaluate->parsed() ? useCommands.evaluate
+                             : report->parsed()               ? report
+                             : resumeCommand->parsed()        ? resumeCommand
+                                                              : fit;
+    std::fprintf(stderr, "velmora: %s\n%sRun \"velmora %s --help\" for the options.\n",
+                 error.what(), suggestOptions(*parsed).c_str(), parsed->get_name().c_str());
     commandLine.exitStatus = kUsageError;
     return commandLine;
   }

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "cli/chains/many_chains.h"
-#include "cli/checkpoint/checkpoint_place.h"
+#include "cli/counted.h"
 #include "cli/checkpoint/gentle_interrupts.h"
 #include "cli/checkpoint/input_digest.h"
 #include "cli/checkpoint/run_checkpointer.h"
@@ -23,7 +23,7 @@
 #include "cli/progress/human_report.h"
 #include "cli/progress/run_description.h"
 #include "cli/progress_line.h"
-#include "cli/read/memory_budget.h"
+#include "cli/read/recorded_tokenizer.h"
 #include "cli/read/stopwords.h"
 #include "cli/read/text_corpus_reader.h"
 #include "cli/read/token_pattern.h"
@@ -87,9 +87,11 @@ LabelledCorpus readText(const FitOptions& options) {
   std::optional<TokenPattern> pattern;
   if (!options.tokenRegex.empty()) pattern.emplace(options.tokenRegex);
   const WordRule rule{options.keepDigits, pattern ? &*pattern : nullptr};
-  return readTextCorpus(options.corpusPath,
-                        buildStopwords(!options.keepStopwords, options.stopwordFiles, rule),
-                        rule);
+  const StopwordSet stopwords =
+      buildStopwords(!options.keepStopwords, options.stopwordFiles, rule);
+  LabelledCorpus corpus = readTextCorpus(options.corpusPath, stopwords, rule);
+  corpus.tokenizer = tokenizerRecordOf(options.tokenRegex, options.keepDigits, stopwords);
+  return corpus;
 }
 
 LabelledCorpus readCorpus(const FitOptions& options) {
@@ -243,6 +245,21 @@ void attachCheckpoints(FitConfig& config, RunCheckpointer& checkpointer,
 
 // An interrupted run's staging goes with the StagedOutput; the message
 // says how to go on.
+// Bytes in MB (10^6 bytes), to one decimal.
+std::string megabytes(std::uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / 1e6);
+  return text;
+}
+
+// " (1.8 MB)": the size of the checkpoint as it is on disk.
+std::string checkpointFileSize(const RunCheckpointer& checkpointer) {
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(checkpointer.path(), error);
+  if (error) return "";
+  return " (" + megabytes(static_cast<std::uint64_t>(bytes)) + " MB)";
+}
+
 void throwIfInterrupted(const RunCheckpointer& checkpointer, const FitOptions& options) {
   if (checkpointer.stoppedBy() == 0) return;
   std::string text = std::string("interrupted by ") +
@@ -250,7 +267,7 @@ void throwIfInterrupted(const RunCheckpointer& checkpointer, const FitOptions& o
                      std::to_string(checkpointer.iterationsDone()) + " of " +
                      std::to_string(checkpointer.totalIterations()) + "; ";
   if (checkpointer.wroteCheckpoint())
-    text += "the run's state is in " + checkpointer.path() +
+    text += "the run's state is in " + checkpointer.path() + checkpointFileSize(checkpointer) +
             "; continue it with: " + resumeCommandFor(options.outputDir);
   else if (options.checkpointEvery.off())
     text += "no checkpoint was written (--checkpoint-every off), so it cannot be resumed";
@@ -269,16 +286,30 @@ void note(const FitOptions& options, const std::string& text) {
   if (!options.quiet) std::fprintf(stderr, "velmora: %s\n", text.c_str());
 }
 
-// What the checkpoints cost, for the figures of docs/performance.md.
+// What the checkpoints cost, for the figures of docs/performance.md. Each
+// checkpoint holds the samples kept so far, so they grow through the
+// sampling phase: the note gives the smallest and the largest.
 void noteCheckpointCost(const FitOptions& options, const RunCheckpointer& checkpointer) {
   const std::vector<CheckpointWriteCost>& costs = checkpointer.costs();
   if (costs.empty()) return;
   double seconds = 0.0;
-  for (const CheckpointWriteCost& cost : costs) seconds += cost.seconds;
-  char text[160];
-  std::snprintf(text, sizeof text, "wrote %zu checkpoints of %.1f MB, %.3f s each on average",
-                costs.size(), static_cast<double>(costs.back().bytes) / 1e6,
-                seconds / static_cast<double>(costs.size()));
+  std::uint64_t smallest = costs.front().bytes, largest = costs.front().bytes;
+  for (const CheckpointWriteCost& cost : costs) {
+    seconds += cost.seconds;
+    smallest = std::min(smallest, cost.bytes);
+    largest = std::max(largest, cost.bytes);
+  }
+  char text[200];
+  if (megabytes(smallest) == megabytes(largest))
+    std::snprintf(text, sizeof text, "wrote %zu checkpoints of %s MB, %.3f s each on average",
+                  costs.size(), megabytes(largest).c_str(),
+                  seconds / static_cast<double>(costs.size()));
+  else
+    std::snprintf(text, sizeof text,
+                  "wrote %zu checkpoints of %s to %s MB (each holds the samples kept so far), "
+                  "%.3f s each on average",
+                  costs.size(), megabytes(smallest).c_str(), megabytes(largest).c_str(),
+                  seconds / static_cast<double>(costs.size()));
   note(options, text);
 }
 
@@ -450,10 +481,9 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
                                 !options.fixedAlpha || !options.fixedBeta, warnings);
   warnings.flush(stderr);
   timings.readSeconds = secondsSince(start);
-  note(options, "read " + std::to_string(input.ND) + " documents, " +
-                    std::to_string(input.NW) + " words and " +
-                    std::to_string(input.tokenWord.size()) + " tokens in " +
-                    std::to_string(setup.classNames.size()) + " classes");
+  note(options, "read " + counted(input.ND, "document") + ", " + counted(input.NW, "word") +
+                    " and " + counted(static_cast<long long>(input.tokenWord.size()), "token") +
+                    " in " + counted(static_cast<long long>(setup.classNames.size()), "class"));
 
   start = Clock::now();
   const std::unique_ptr<ChainProcesses> chains = startChains(input, config, options.chains);
