@@ -14,6 +14,7 @@
 
 #include "cli/chains/many_chains.h"
 #include "cli/counted.h"
+#include "cli/checkpoint/checkpoint_place.h"
 #include "cli/checkpoint/gentle_interrupts.h"
 #include "cli/checkpoint/input_digest.h"
 #include "cli/checkpoint/run_checkpointer.h"
@@ -23,6 +24,7 @@
 #include "cli/progress/human_report.h"
 #include "cli/progress/run_description.h"
 #include "cli/progress_line.h"
+#include "cli/read/memory_budget.h"
 #include "cli/read/recorded_tokenizer.h"
 #include "cli/read/stopwords.h"
 #include "cli/read/text_corpus_reader.h"
