@@ -14,6 +14,8 @@ set(VELMORA_CLI_SOURCES
   # The command: its options, the fit and its progress, warnings, errors.
   src/cli/main.cc
   src/cli/command_line.cc
+  src/cli/option_suggestion.cc
+  src/cli/counted.cc
   src/cli/option_values.cc
   src/cli/fit_options.cc
   src/cli/fit_command.cc
@@ -25,9 +27,12 @@ set(VELMORA_CLI_SOURCES
   # Checkpoints: the file, the interval, the observer, interrupts.
   src/cli/checkpoint/checkpoint_file.cc
   src/cli/checkpoint/checkpoint_interval.cc
+  src/cli/checkpoint/checkpoint_owner.cc
+  src/cli/checkpoint/checkpoint_place.cc
   src/cli/checkpoint/gentle_interrupts.cc
   src/cli/checkpoint/input_digest.cc
   src/cli/checkpoint/run_checkpointer.cc
+  src/cli/checkpoint/shell_words.cc
   # The report's subcommand and option (src/cli/report; the report itself
   # is added by VelmoraReport.cmake).
   src/cli/report/report_command_line.cc
@@ -39,9 +44,11 @@ set(VELMORA_CLI_SOURCES
   src/cli/read/line_reader.cc
   src/cli/read/utf8.cc
   src/cli/read/integer_fields.cc
+  src/cli/read/memory_budget.cc
   src/cli/read/tokenizer.cc
   src/cli/read/token_pattern.cc
   src/cli/read/stopwords.cc
+  src/cli/read/recorded_tokenizer.cc
   src/cli/read/vocabulary_reader.cc
   src/cli/read/labels_reader.cc
   src/cli/read/text_corpus_reader.cc
@@ -56,6 +63,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/setup/class_topics_option.cc
   src/cli/setup/corpus_warnings.cc
   src/cli/setup/schedule_warnings.cc
+  src/cli/setup/memory_check.cc
   # The output directory: staging, the lock, what --force may replace.
   src/cli/directory/output_directory.cc
   src/cli/directory/output_lock.cc
@@ -63,7 +71,9 @@ set(VELMORA_CLI_SOURCES
   src/cli/directory/protected_paths.cc
   src/cli/directory/leftover_staging.cc
   # The output files.
+  src/cli/write/checked_file.cc
   src/cli/write/text_file.cc
+  src/cli/write/mat_file_check.cc
   src/cli/write/mat_writer.cc
   src/cli/write/sample_means.cc
   src/cli/write/top_words.cc
@@ -76,6 +86,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/write/convergence_json.cc
   src/cli/write/topic_printout.cc
   src/cli/write/state_writer.cc
+  src/cli/write/staged_results.cc
   # Many chains: the processes of chains 2 .., their convergence.
   src/cli/chains/chain_processes.cc
   src/cli/chains/convergence.cc
@@ -83,6 +94,7 @@ set(VELMORA_CLI_SOURCES
   # Using a fitted model: velmora infer and velmora evaluate.
   src/cli/use/model_reader.cc
   src/cli/use/new_corpus.cc
+  src/cli/use/use_tokenizer.cc
   src/cli/use/use_results.cc
   src/cli/use/use_interrupts.cc
   src/cli/use/use_watch.cc

@@ -2,6 +2,7 @@
 and never another exception: a table of cases, then random malformed calls."""
 
 import math
+import resource
 
 import numpy as np
 import pytest
@@ -42,6 +43,15 @@ ARRAY_CASES = {
     "zero beta": (with_(beta=0.0), "beta = 0 must be a positive, finite number"),
     "infinite beta": (with_(beta=math.inf), "beta = inf must be a positive, finite number"),
     "beta of text": (with_(beta="0.1"), "beta must be a number"),
+    # Outside the range where the sampler's arithmetic is sound: a NaN beta
+    # or garbage alpha at the end of the run, or a psi summing for minutes.
+    "subnormal beta": (with_(beta=1e-320), "beta = 9.99989e-321 must be from 1e-15 to 1e+06, "
+                       "where the sampler's arithmetic is sound"),
+    "beta of infinite log-gamma": (with_(beta=1e-20), "beta = 1e-20 must be from 1e-15 to 1e+06"),
+    "huge alpha": (with_(alpha=[[0.5, 1e308, 0], [0.5, 0.5, 0.5]]),
+                   "classAlpha[0][1] = 1e+308 must be 0 or from 1e-15 to 1e+06"),
+    "whole alpha whose psi sums for long": (with_(alpha=[[0.5, 0.5, 0], [0.5, 0.5, 2e9]]),
+                                            "classAlpha[1][2] = 2e+09 must be 0 or from"),
     "float words": (with_(ws=np.array(GOOD["ws"], dtype=float)), "ws must hold integers, not float64"),
     "boolean documents": (with_(ds=np.ones(8, dtype=bool)), "ds must hold integers, not bool"),
     "object classes": (with_(dc=np.array([0, None, 1], dtype=object)), "dc must hold integers, not object"),
@@ -117,7 +127,54 @@ MODEL_CASES = {
                            "whole counts"),
     "a vocabulary of another size": (dict(documents=scipy.sparse.csr_matrix(np.ones((2, 3))),
                                           vocabulary=["a"]), "vocabulary has 1 words"),
+    # Before, np.repeat asked for the tokens' 8 TiB and raised MemoryError.
+    "a count beyond the int range": (
+        dict(documents=scipy.sparse.csr_matrix(np.array([[1, 2**40]]))),
+        "the document-term matrix grows beyond 2^31-1 tokens at row 0, column 1 "
+        "(count 1099511627776)"),
+    "counts beyond the int range together": (
+        dict(documents=scipy.sparse.csr_matrix(np.array([[2**30, 0], [0, 2**30]]))),
+        "grows beyond 2^31-1 tokens at row 1, column 1 (count 1073741824)"),
+    "a count beyond int64": (
+        dict(documents=scipy.sparse.csr_matrix(np.array([[2**64 - 1]], dtype=np.uint64))),
+        "the document-term matrix holds a count beyond 2^63"),
 }
+
+
+@pytest.mark.parametrize("alpha, beta", [(1e308, 0.01), (0.1, 1e-320)])
+def test_model_priors_beyond_the_sound_range_are_refused(alpha, beta):
+    with pytest.raises(ValueError) as raised:
+        velmora.Model(burnin=2, samples=1, lag=1, alpha=alpha, beta=beta).fit(DOCS)
+    assert "must be" in str(raised.value) and "from 1e-15 to 1e+06" in str(raised.value)
+
+
+def test_a_matrix_of_more_tokens_than_memory_holds_is_refused_where_it_grows():
+    """The declared counts pass the process's memory at the 16 bytes a
+    token of the two int64 token arrays (within the int range). The address
+    space is capped at 256 MB above what the process maps, so that the test
+    takes no more of the machine even where the check is missing."""
+    with open("/proc/self/status") as status:
+        mapped = next(int(line.split()[1]) * 1024 for line in status
+                      if line.startswith("VmSize:"))
+    soft, hard = resource.getrlimit(resource.RLIMIT_AS)
+    cap = mapped + 256 * 1024 * 1024
+    if hard != resource.RLIM_INFINITY and hard < cap:
+        pytest.skip("the address space is capped already")
+    resource.setrlimit(resource.RLIMIT_AS, (cap, hard))
+    try:
+        limit, what = velmora._corpus._memory_limit()
+        beyond = limit // 16 + 1
+        if beyond > 2**31 - 1:
+            pytest.skip("the process may hold more than 2^31-1 tokens")
+        documents = scipy.sparse.csr_matrix(np.array([[1, 0], [0, beyond]]))
+        with pytest.raises(ValueError) as raised:
+            velmora.Model(burnin=2, samples=1, lag=1).fit(documents)
+    finally:
+        resource.setrlimit(resource.RLIMIT_AS, (soft, hard))
+    assert str(raised.value) == (
+        f"the document-term matrix grows beyond {limit // 16} tokens at row 1, column 1 "
+        f"(count {beyond}): 16 bytes a token, more than the "
+        f"{velmora._corpus._in_words(limit)} of {what}")
 
 
 @pytest.mark.parametrize("name", list(MODEL_CASES))
@@ -304,10 +361,10 @@ ARGUMENT_CASES = {
                                        "document_names must be a sequence of names, not int"),
     "fit counts beyond int": (
         lambda: velmora.Model().fit(scipy.sparse.csr_matrix(np.array([[2**40, 1]]))),
-        "the document-term matrix holds more tokens than the int range"),
+        "the document-term matrix grows beyond 2^31-1 tokens at row 0, column 0"),
     "fit counts beyond int64": (
         lambda: velmora.Model().fit(scipy.sparse.csr_matrix(np.array([[1e19, 1.0]]))),
-        "the document-term matrix holds more tokens than the int range"),
+        "the document-term matrix holds a count beyond 2^63"),
     "fit counts of booleans": (
         lambda: velmora.Model().fit(scipy.sparse.csr_matrix(np.array([[True, False]]))),
         "the document-term matrix must hold counts, not bool"),

@@ -5,6 +5,7 @@ matrix, and the classes from the labels, as the velmora tool makes them."""
 from __future__ import annotations
 
 import numbers
+import os
 from typing import Any, Dict, Hashable, List, Mapping, NamedTuple, Optional, Sequence, Union
 
 import numpy as np
@@ -27,6 +28,52 @@ def _is_sparse(documents: Any) -> bool:
     return scipy.sparse.issparse(documents)
 
 
+# np.repeat makes the words and documents of the tokens as two int64 arrays.
+_BYTES_PER_TOKEN = 16
+
+
+def _memory_limit() -> tuple:
+    """The most the process can hold, and what sets it: this machine's
+    physical memory, or the process's address-space limit when lower."""
+    import resource
+    limit = (os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE"),
+             "this machine's physical memory")
+    soft, _ = resource.getrlimit(resource.RLIMIT_AS)
+    if soft != resource.RLIM_INFINITY and soft < limit[0]:
+        limit = (soft, "the process's address-space limit (RLIMIT_AS)")
+    return limit
+
+
+def _in_words(size: int) -> str:
+    mebibytes = size / (1024 * 1024)
+    return f"{mebibytes:.1f} MiB" if mebibytes < 1024 else f"{mebibytes / 1024:.1f} GiB"
+
+
+def _check_token_count(csr: Any, counts: np.ndarray) -> None:
+    """Refuses, before the token arrays are made, a matrix of more tokens
+    than the int range holds, or than memory holds at 16 bytes a token,
+    naming the entry at which the tokens grow beyond the bound."""
+    if not counts.size:
+        return
+    # Counts above the int range saturate, so that the running sum cannot wrap.
+    running = np.cumsum(np.minimum(counts, INT_MAX + 1))
+    limit, what = _memory_limit()
+    memory_bound = limit // _BYTES_PER_TOKEN
+
+    def where(bound: int, what_bound: str) -> str:
+        entry = int(np.searchsorted(running, bound, side="right"))
+        row = int(np.searchsorted(csr.indptr, entry, side="right")) - 1
+        return (f"the document-term matrix grows beyond {what_bound} at row {row}, column "
+                f"{int(csr.indices[entry])} (count {int(counts[entry])})")
+
+    if running[-1] > INT_MAX:
+        raise ValueError(where(INT_MAX, "2^31-1 tokens"))
+    if running[-1] > memory_bound:
+        raise ValueError(where(memory_bound, f"{memory_bound} tokens") +
+                         f": {_BYTES_PER_TOKEN} bytes a token, more than the "
+                         f"{_in_words(limit)} of {what}")
+
+
 def _from_matrix(matrix: Any, vocabulary: Optional[Sequence[Any]],
                  what: str = "vocabulary") -> Tokens:
     """Each row a document, each entry count tokens of its column's word, in
@@ -42,10 +89,10 @@ def _from_matrix(matrix: Any, vocabulary: Optional[Sequence[Any]],
         raise ValueError(f"the document-term matrix must hold counts, not {counts.dtype}")
     if counts.size and counts.min() < 0:
         raise ValueError("the document-term matrix holds a negative count")
-    # Summed as doubles: a bound, which int64 counts could wrap past.
-    if counts.size and np.sum(counts, dtype=np.float64) > INT_MAX:
-        raise ValueError("the document-term matrix holds more tokens than the int range")
+    if counts.size and counts.max() >= 2**63:
+        raise ValueError("the document-term matrix holds a count beyond 2^63")
     counts = counts.astype(np.int64)
+    _check_token_count(csr, counts)
     nd, nw = csr.shape
     if vocabulary is not None and len(vocabulary) != nw:
         raise ValueError(f"{what} has {len(vocabulary)} words but the matrix "

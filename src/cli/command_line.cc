@@ -9,6 +9,7 @@
 
 #include "cli/chains/chain_seeds.h"
 #include "cli/checkpoint/checkpoint_interval.h"
+#include "cli/option_suggestion.h"
 #include "cli/option_values.h"
 #include "cli/read/token_pattern.h"
 #include "cli/report/report_command_line.h"
@@ -71,7 +72,8 @@ CORPUS FORMATS
   d, as "LABEL" or "NAME<TAB>LABEL" (an empty line: the empty label).
   Without it every document has the empty label and a number for a name.
   Every input must be UTF-8; CR-LF line ends and a byte-order mark at the
-  start of a file are accepted. A label with leading or trailing blanks,
+  start of a file are accepted, a NUL byte or a CR alone (old Mac line
+  ends) is refused with its line and column. A label with leading or trailing blanks,
   a document name given twice and a class left without tokens are warned
   about (the blanks belong to the label).
 
@@ -125,7 +127,11 @@ OUTPUT (DIR)
                   In place of doc-topics.csv with --doc-topics-max K or
                   --doc-topics-threshold T: "document,class,topic,proportion"
                   rows, per document the topics of proportion T or more, at
-                  most K, largest first.
+                  most K, largest first. Without them, where doc-topics.csv
+                  would hold more than 10,000,000 proportions (ND*NT), the
+                  same rows of the topics that held one of the document's
+                  tokens in some sample (above the share of alpha alone),
+                  unless --dense-doc-topics.
   topic-state.gz  With --save-state: every token's final topic, gzip text
                   as MALLET's --output-state ("doc source pos typeindex
                   type topic", numbers from 0).
@@ -190,21 +196,22 @@ void addCorpusOptions(CLI::App& fit, FitOptions& options) {
   const std::string group = "Corpus";
   fit.add_option("CORPUS", options.corpusPath,
                  "The corpus file (for --format uci, the docword file)")
-      ->required()->type_name("FILE")->group(group);
+      ->required()->check(nonEmptyOption("CORPUS"))->type_name("FILE")->group(group);
   fit.add_option("--format", options.format,
                  "The corpus format: text, uci or tokens (see CORPUS FORMATS)")
       ->transform(choiceOption("--format", {"text", "uci", "tokens"}))
       ->type_name("FORMAT")->default_str("text")->group(group);
   fit.add_option("--vocab", options.vocabPath,
                  "The vocabulary, one word a line (uci, tokens)")
-      ->type_name("FILE")->group(group);
+      ->check(nonEmptyOption("--vocab"))->type_name("FILE")->group(group);
   fit.add_option("--labels", options.labelsPath,
                  "The documents, one a line: LABEL or NAME<TAB>LABEL\n"
-                 "(uci, tokens)")->type_name("FILE")->group(group);
+                 "(uci, tokens)")
+      ->check(nonEmptyOption("--labels"))->type_name("FILE")->group(group);
   fit.add_option("--stopwords", options.stopwordFiles,
                  "More stopwords, one a line, '#' for a comment;\n"
                  "may be repeated (text)")
-      ->type_name("FILE")->default_str("")->group(group);
+      ->check(nonEmptyOption("--stopwords"))->type_name("FILE")->default_str("")->group(group);
   fit.add_flag("--keep-stopwords", options.keepStopwords,
                "Do not drop the built-in English stopwords (text)")->group(group);
   fit.add_option("--min-doc-freq", options.minDocFreq,
@@ -230,10 +237,11 @@ void addModelOptions(CLI::App& fit, FitOptions& options, std::string& classTopic
                  "Topics of each class's block: K for every class,\n"
                  "LABEL=K,... per label, or both (\"5,news=10\")")
       ->type_name("LIST")->group(group);
-  fit.add_option("--alpha", options.model.alpha, "Starting alpha of every open topic")
-      ->transform(positiveNumberOption("--alpha"))->type_name("A")->group(group);
-  fit.add_option("--beta", options.beta, "Starting beta")
-      ->transform(positiveNumberOption("--beta"))->type_name("B")->group(group);
+  fit.add_option("--alpha", options.model.alpha,
+                 "Starting alpha of every open topic, 1e-15 to 1e6")
+      ->transform(priorOption("--alpha"))->type_name("A")->group(group);
+  fit.add_option("--beta", options.beta, "Starting beta, 1e-15 to 1e6")
+      ->transform(priorOption("--beta"))->type_name("B")->group(group);
 }
 
 void addChainsOption(CLI::App& fit, FitOptions& options) {
@@ -345,7 +353,7 @@ void addReestimationScheduleOptions(CLI::App& fit, FitOptions& options) {
 void addOutputOptions(CLI::App& fit, FitOptions& options) {
   const std::string group = "Output";
   fit.add_option("-o,--output", options.outputDir, "The output directory (see OUTPUT)")
-      ->required()->type_name("DIR")->group(group);
+      ->required()->check(nonEmptyOption("--output"))->type_name("DIR")->group(group);
   fit.add_flag("--force", options.force,
                "Replace an earlier output of velmora in DIR, once\n"
                "the new results are complete (see OUTPUT)")->group(group);
@@ -379,7 +387,7 @@ CLI::App* addResumeCommand(CLI::App& app, ResumeOptions& resume) {
   command->add_option("DIR", resume.path,
                       "The output directory of the interrupted fit, or its\n"
                       "checkpoint file")
-      ->required()->type_name("DIR");
+      ->required()->check(nonEmptyOption("DIR"))->type_name("DIR");
   command->footer(
       "The fit goes on in the directory it was started in, with the command line\n"
       "it was given, and writes DIR as the uninterrupted run would have.\n"
@@ -427,6 +435,11 @@ void addOutputShapeOptions(CLI::App& fit, FitOptions& options) {
                  "proportion is below T (0 to 1)")
       ->transform(fractionOption("--doc-topics-threshold"))->type_name("T")->default_str("none")
       ->group(group);
+  fit.add_flag("--dense-doc-topics", options.denseDocTopics,
+               "Write doc-topics.csv however many proportions\n"
+               "it holds (above 10,000,000, ND*NT, the default\n"
+               "is doc-topics-sparse.csv)")
+      ->group(group);
   fit.add_flag("--save-state", options.saveState,
                "Also write topic-state.gz: every token's final\n"
                "topic, as MALLET's --output-state")->group(group);
@@ -438,7 +451,8 @@ void addOutputShapeOptions(CLI::App& fit, FitOptions& options) {
                  "Words are the matches of this regular\n"
                  "expression (PCRE2, Unicode: \\p{L} a letter),\n"
                  "ASCII letters lowercased (text)")
-      ->check(tokenPatternOption())->type_name("REGEX")->group("Corpus");
+      ->check(nonEmptyOption("--token-regex"))->check(tokenPatternOption())
+      ->type_name("REGEX")->group("Corpus");
 }
 
 // What the report on standard output looks like.
@@ -511,6 +525,27 @@ void checkSamplerOptions(const CLI::App& fit, const FitOptions& options) {
                                " (or keeps it with --fixed-alpha)");
 }
 
+// The arguments for CLI11, last first, with "--name=" split into "--name"
+// and an empty value: CLI11 takes "--name=" for "--name" and swallows the
+// next argument as its value ("--class-topics= -o DIR" then complains
+// that --output is missing). An empty value goes to the option's own
+// check, which names the option.
+std::vector<std::string> argumentsForParsing(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int k = argc - 1; k >= 1; --k) {
+    const std::string argument = argv[k];
+    const bool emptyValue = argument.size() > 3 && argument.compare(0, 2, "--") == 0 &&
+                            argument.find('=') == argument.size() - 1;
+    if (!emptyValue) {
+      arguments.push_back(argument);
+      continue;
+    }
+    arguments.emplace_back();
+    arguments.push_back(argument.substr(0, argument.size() - 1));
+  }
+  return arguments;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, char** argv) {
@@ -547,7 +582,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
 
   CommandLine commandLine;
   try {
-    app.parse(argc, argv);
+    std::vector<std::string> arguments = argumentsForParsing(argc, argv);
+    app.parse(arguments);
     const bool infer = useCommands.infer->parsed();
     if (infer || useCommands.evaluate->parsed()) {
       checkUseFormatOptions(infer ? inferOptions : evaluateOptions);
@@ -572,6 +608,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
     if (fit->count("--shared-label") > 0) options.model.sharedLabel = sharedLabel;
     options.sparseDocTopics =
         fit->count("--doc-topics-max") > 0 || fit->count("--doc-topics-threshold") > 0;
+    if (options.sparseDocTopics && options.denseDocTopics)
+      throw CLI::ValidationError("--dense-doc-topics",
+                                 "cannot go with --doc-topics-max or --doc-topics-threshold, "
+                                 "which write doc-topics-sparse.csv");
   } catch (const CLI::CallForHelp& help) {
     commandLine.exitStatus = app.exit(help);
     return commandLine;
@@ -582,13 +622,13 @@ CommandLine parseCommandLine(int argc, char** argv) {
     commandLine.exitStatus = app.exit(version);
     return commandLine;
   } catch (const CLI::ParseError& error) {
-    const char* command = useCommands.infer->parsed()      ? "infer"
-                          : useCommands.evaluate->parsed() ? "evaluate"
-                          : report->parsed()               ? "report"
-                          : resumeCommand->parsed()        ? "resume"
-                                                           : "fit";
-    std::fprintf(stderr, "velmora: %s\nRun \"velmora %s --help\" for the options.\n",
-                 error.what(), command);
+    const CLI::App* parsed = useCommands.infer->parsed()      ? useCommands.infer
+                             : useCommands.evaluate->parsed() ? useCommands.evaluate
+                             : report->parsed()               ? report
+                             : resumeCommand->parsed()        ? resumeCommand
+                                                              : fit;
+    std::fprintf(stderr, "velmora: %s\n%sRun \"velmora %s --help\" for the options.\n",
+                 error.what(), suggestOptions(*parsed).c_str(), parsed->get_name().c_str());
     commandLine.exitStatus = kUsageError;
     return commandLine;
   }

@@ -75,6 +75,8 @@ struct FitOptions {
   int docTopicsMax = 0;
   double docTopicsThreshold = 0.0;
   bool sparseDocTopics = false;
+  // doc-topics.csv whatever its size (--dense-doc-topics).
+  bool denseDocTopics = false;
   bool saveState = false;  // topic-state.gz
   bool keepDigits = false;  // text: digits inside words
   std::string tokenRegex;   // text: the words are its matches, if given

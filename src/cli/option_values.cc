@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sampler/api/domain.h"
+
 namespace velmora::cli {
 namespace {
 
@@ -16,13 +18,16 @@ namespace {
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
-bool parseDecimalInteger(const std::string& text, long long& value) {
+// A decimal integer; beyond the range of long long, `beyond` is set and
+// the value is meaningless (strtoll's saturated value would pass for
+// LLONG_MAX itself).
+bool parseDecimalInteger(const std::string& text, long long& value, bool& beyond) {
   if (text.empty() || text.find_first_not_of("+-0123456789") != std::string::npos)
     return false;
   char* end = nullptr;
   errno = 0;
   value = std::strtoll(text.c_str(), &end, 10);
-  if (errno == ERANGE) value = text[0] == '-' ? LLONG_MIN : LLONG_MAX;
+  beyond = errno == ERANGE;
   return end == text.c_str() + text.size();
 }
 
@@ -41,6 +46,13 @@ std::string exactSpelling(double value) {
   return text;
 }
 
+// A bound as people write it: 1e-15, 1e+06.
+std::string shortSpelling(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 // What the option takes, said from the side of the range that the value
 // is on: "at least 1" for 0, "at most 2147483647" for 3000000000.
 std::string rangeOf(long long smallest, long long largest, long long value) {
@@ -56,8 +68,11 @@ CLI::Validator integerOption(const std::string& option, long long smallest, long
   return CLI::Validator(
       [=](std::string& text) -> std::string {
         long long value = 0;
-        if (!parseDecimalInteger(text, value)) refuse(option + ": " + inQuotes(text) + " is not an integer");
-        if (value < smallest || value > largest)
+        bool beyond = false;
+        if (!parseDecimalInteger(text, value, beyond))
+          refuse(option + ": " + inQuotes(text) + " is not an integer");
+        if (beyond) value = text[0] == '-' ? LLONG_MIN : LLONG_MAX;
+        if (beyond || value < smallest || value > largest)
           refuse(option + " must be " + rangeOf(smallest, largest, value) + ", not " + text);
         text = std::to_string(value);
         return "";
@@ -65,13 +80,17 @@ CLI::Validator integerOption(const std::string& option, long long smallest, long
       "");
 }
 
-CLI::Validator positiveNumberOption(const std::string& option) {
+CLI::Validator priorOption(const std::string& option) {
   return CLI::Validator(
       [=](std::string& text) -> std::string {
         double value = 0;
         if (!parseNumber(text, value)) refuse(option + ": " + inQuotes(text) + " is not a number");
         if (!(value > 0) || !std::isfinite(value))
           refuse(option + " must be a positive number, not " + text);
+        if (!domain::betaIsSound(value))
+          refuse(option + " must be from " + shortSpelling(domain::kLeastPrior) + " to " +
+                 shortSpelling(domain::kGreatestPrior) +
+                 ", where the sampler's arithmetic is sound, not " + text);
         text = exactSpelling(value);
         return "";
       },
@@ -86,6 +105,15 @@ CLI::Validator fractionOption(const std::string& option) {
         if (!(value >= 0 && value <= 1))
           refuse(option + " must be a number from 0 to 1, not " + text);
         text = exactSpelling(value);
+        return "";
+      },
+      "");
+}
+
+CLI::Validator nonEmptyOption(const std::string& option) {
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        if (text.empty()) refuse(option + ": the value is empty");
         return "";
       },
       "");

@@ -16,11 +16,16 @@ namespace velmora::cli {
 // An integer from smallest to largest.
 CLI::Validator integerOption(const std::string& option, long long smallest, long long largest);
 
-// A finite number above 0.
-CLI::Validator positiveNumberOption(const std::string& option);
+// A prior (--alpha, --beta): a number in the range where the sampler's
+// arithmetic is sound (domain.h).
+CLI::Validator priorOption(const std::string& option);
 
 // A number from 0 to 1.
 CLI::Validator fractionOption(const std::string& option);
+
+// A value that is not empty: a file, a directory or a pattern, which an
+// empty value would leave unset without a word.
+CLI::Validator nonEmptyOption(const std::string& option);
 
 // One of the names, passed on as its position in the list, the value of
 // the enumerator it stands for.

@@ -59,11 +59,6 @@ bool findCountProblem(int nlhs, int nrhs, Problem& problem) {
                   "Velmora needs 13 inputs (WS, DS, DC, TC, NW, ND, NC, "
                   "ALPHA, BETA, N, NS, LAG, SEED) but got %d",
                   nrhs);
-  if (nrhs > in::kMaxCount)
-    return report(problem,
-                  "Velmora takes at most 14 inputs (the 13 of the call and "
-                  "OPTIONS) but got %d",
-                  nrhs);
   if (nlhs > out::kCount)
     return report(problem,
                   "Velmora gives 5 results (PHI, THETA, LOGLIK, ALPHAOUT, "
@@ -102,6 +97,20 @@ bool reportNotIndexArray(Problem& problem, const char* name,
     return report(problem, "%s %s; it is sparse", name, kind);
   return report(problem, "%s %s; it is of class %s", name, kind,
                 mxGetClassName(array));
+}
+
+// The two checks of findTokenVectorError compare element counts alone.
+// Where they fail on an array of a class that holds no numbers (a struct,
+// a cell, a function handle), it is named for what it is, rather than
+// called a vector of another length.
+bool holdsNoNumbers(const mxArray* array) {
+  return !mxIsNumeric(array) && !mxIsLogical(array) && !mxIsChar(array);
+}
+
+bool findTokenVectorClassProblem(const mxArray* WS, const mxArray* DS, Problem& problem) {
+  if (holdsNoNumbers(WS)) return reportNotIndexArray(problem, "WS", WS);
+  if (holdsNoNumbers(DS)) return reportNotIndexArray(problem, "DS", DS);
+  return false;
 }
 
 bool findArrayTypeProblem(const mxArray* const prhs[], Problem& problem) {
@@ -315,10 +324,13 @@ bool findClosedClassProblem(const mxArray* const prhs[], const CallSizes& sizes,
 
 // The sampler's weights need beta > 0 and every alpha entry it reads >= 0,
 // all finite; outside that its draws have no defined result (a negative
-// beta gives a NaN log-likelihood). Only the first element of BETA and the
+// beta gives a NaN log-likelihood). A call with OPTIONS, which is not the
+// defined call, also needs them in the range where the sampler's
+// arithmetic is sound (domain.h). Only the first element of BETA and the
 // first NT entries of the first NC cells of ALPHA are read.
-bool findPriorProblem(const mxArray* const prhs[], const CallSizes& sizes,
+bool findPriorProblem(int nrhs, const mxArray* const prhs[], const CallSizes& sizes,
                       Problem& problem) {
+  const bool sound = hasOptions(nrhs, prhs);
   const double beta = mxGetScalar(prhs[in::kBETA]);
   if (!std::isfinite(beta))
     return report(problem, "BETA = %.15g is not finite; beta must be a "
@@ -326,6 +338,10 @@ bool findPriorProblem(const mxArray* const prhs[], const CallSizes& sizes,
   if (!(beta > 0.0))
     return report(problem, "BETA = %.15g is not positive; beta must be a "
                   "positive number", beta);
+  if (sound && !domain::betaIsSound(beta))
+    return report(problem, "BETA = %.15g lies outside the range where the sampler's "
+                  "arithmetic is sound; with OPTIONS, beta must be from %g to %g",
+                  beta, domain::kLeastPrior, domain::kGreatestPrior);
   for (int c = 0; c < sizes.NC; ++c) {
     const double* alpha =
         mxGetPr(mxGetCell(prhs[in::kALPHA], static_cast<mwIndex>(c)));
@@ -338,6 +354,11 @@ bool findPriorProblem(const mxArray* const prhs[], const CallSizes& sizes,
         return report(problem, "ALPHA{%d}(%d) = %.15g is negative; alpha "
                       "entries must be finite numbers of 0 or more",
                       c + 1, t + 1, alpha[t]);
+      if (sound && !domain::alphaEntryIsSound(alpha[t]))
+        return report(problem, "ALPHA{%d}(%d) = %.15g lies outside the range where the "
+                      "sampler's arithmetic is sound; with OPTIONS, alpha entries must be "
+                      "0 or from %g to %g",
+                      c + 1, t + 1, alpha[t], domain::kLeastPrior, domain::kGreatestPrior);
     }
   }
   return false;
@@ -372,7 +393,7 @@ bool findSparseModelProblem(int nrhs, const mxArray* const prhs[], const CallSiz
 bool findDomainProblem(int nlhs, int nrhs, const mxArray* const prhs[],
                        Problem& problem) {
   if (findCountProblem(nlhs, nrhs, problem) ||
-      (nrhs > in::kOPTIONS &&
+      (hasOptions(nrhs, prhs) &&
        findOptionsProblem(prhs[in::kOPTIONS], problem.text, sizeof problem.text)) ||
       findArrayTypeProblem(prhs, problem) ||
       findScalarTypeProblem(prhs, problem) ||
@@ -392,7 +413,7 @@ bool findDomainProblem(int nlhs, int nrhs, const mxArray* const prhs[],
     return true;
   sizes.NT = static_cast<int>(NT);
   return findClassAlphaProblem(prhs[in::kALPHA], sizes, problem) ||
-         findPriorProblem(prhs, sizes, problem) ||
+         findPriorProblem(nrhs, prhs, sizes, problem) ||
          findDocClassProblem(prhs[in::kDC], sizes, problem) ||
          findTokenProblem(prhs[in::kWS], prhs[in::kDS], sizes, problem) ||
          findClosedClassProblem(prhs, sizes, problem) ||
@@ -408,7 +429,13 @@ void checkCall(int nlhs, int nrhs, const mxArray* const prhs[]) {
     mexErrMsgIdAndTxt(kBadInput, "%s", problem.text);
   }
   const char* tokenVectorError = findTokenVectorError(prhs[in::kWS], prhs[in::kDS]);
-  if (tokenVectorError != nullptr) mexErrMsgTxt(tokenVectorError);
+  if (tokenVectorError != nullptr) {
+    // An empty WS is reported as such, whatever its class.
+    if (elementCount(prhs[in::kWS]) != 0 &&
+        findTokenVectorClassProblem(prhs[in::kWS], prhs[in::kDS], problem))
+      mexErrMsgIdAndTxt(kBadInput, "%s", problem.text);
+    mexErrMsgTxt(tokenVectorError);
+  }
   if (findDomainProblem(nlhs, nrhs, prhs, problem))
     mexErrMsgIdAndTxt(kBadInput, "%s", problem.text);
 }

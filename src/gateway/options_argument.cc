@@ -147,6 +147,10 @@ bool readFields(const mxArray* options, GatewayOptions& chosen, char* text, std:
 
 }  // namespace
 
+bool hasOptions(int nrhs, const mxArray* const prhs[]) {
+  return nrhs > in::kOPTIONS && mxIsStruct(prhs[in::kOPTIONS]);
+}
+
 bool findOptionsProblem(const mxArray* options, char* text, std::size_t size) {
   if (!mxIsStruct(options) || mxGetM(options) * mxGetN(options) != 1) {
     std::snprintf(text, size,
@@ -163,7 +167,7 @@ bool findOptionsProblem(const mxArray* options, char* text, std::size_t size) {
 
 GatewayOptions readOptions(int nrhs, const mxArray* const prhs[]) {
   GatewayOptions chosen;
-  if (nrhs <= in::kOPTIONS) return chosen;
+  if (!hasOptions(nrhs, prhs)) return chosen;
   char unused[8];
   readFields(prhs[in::kOPTIONS], chosen, unused, sizeof unused);
   return chosen;

@@ -14,6 +14,9 @@
 //   partitions  the sparse sampler's partitions, 1 to 256 (default 8), on
 //               which its results depend
 //   quiet       true: no banner, progress or sample lines printed
+// The 14th input is OPTIONS only when it is a struct; an input of any
+// other class there is ignored, as is every input after the 14th, as the
+// 13-argument call ignores the inputs after its own.
 #pragma once
 
 #include <cstddef>
@@ -32,10 +35,13 @@ struct GatewayOptions {
   bool quiet = false;
 };
 
+// Whether the call's 14th input is a struct, and so OPTIONS.
+bool hasOptions(int nrhs, const mxArray* const prhs[]);
+
 // Whether OPTIONS is unusable; if so, the message goes into text.
 bool findOptionsProblem(const mxArray* options, char* text, std::size_t size);
 
-// The options of a checked call: its OPTIONS input if it has one.
+// The options of a checked call: its OPTIONS if it has them.
 GatewayOptions readOptions(int nrhs, const mxArray* const prhs[]);
 
 // The options a run of the core takes for them.

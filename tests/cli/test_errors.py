@@ -39,6 +39,46 @@ class BadInput(WorkDirTest):
                 "--vocab", self.write("vocab.txt", vocab),
                 "--labels", self.write("labels.txt", labels)]
 
+    def test_nul_bytes_and_cr_only_line_ends_are_refused_where_they_are(self):
+        # A NUL was taken as part of a name, label or word; a file of CR-only
+        # line ends (old Mac files) as one line.
+        p = self.path
+        cr_only = lambda text: text.replace("\n", "\r")
+        nul = "a NUL byte (0x00) at column {}: no word, label or name may hold one"
+        cr = ("a CR (0x0D) at column {} ends no line: lines must end in LF or CR-LF, not in "
+              "CR alone (as in old Mac files)")
+        first_text = CORPUS.splitlines(keepends=True)[0]
+        cases = [
+            ("a NUL in a document name (text)", lambda: self.text("a\0b\tnews\tgold\n"),
+             p("corpus.txt") + ":1: " + nul.format(2)),
+            ("a NUL in a label (labels)",
+             lambda: self.uci(DOCWORD, labels=LABELS.replace("d2\tnews", "d2\tne\0ws")),
+             p("labels.txt") + ":2: " + nul.format(6)),
+            ("a NUL in a word (vocabulary)",
+             lambda: self.tokens(TOKENS, vocab="\0" + VOCAB), p("vocab.txt") + ":1: " + nul.format(1)),
+            ("a NUL in a stopword file",
+             lambda: self.text(CORPUS) + ["--stopwords", self.write("stop.txt", "the\nan\0d\n")],
+             p("stop.txt") + ":2: " + nul.format(3)),
+            ("CR-only line ends (text)", lambda: self.text(cr_only(CORPUS)),
+             p("corpus.txt") + ":1: " + cr.format(len(first_text))),
+            ("CR-only line ends (uci)", lambda: self.uci(cr_only(DOCWORD)),
+             p("docword.txt") + ":1: " + cr.format(len(DOCWORD.splitlines()[0]) + 1)),
+            ("CR-only line ends (tokens)", lambda: self.tokens(cr_only(TOKENS)),
+             p("tokens.txt") + ":1: " + cr.format(len(TOKENS.splitlines()[0]) + 1)),
+            ("CR-only line ends (labels)", lambda: self.uci(DOCWORD, labels=cr_only(LABELS)),
+             p("labels.txt") + ":1: " + cr.format(len(LABELS.splitlines()[0]) + 1)),
+            ("CR-only line ends (vocabulary)", lambda: self.uci(DOCWORD, vocab=cr_only(VOCAB)),
+             p("vocab.txt") + ":1: " + cr.format(len(VOCAB.splitlines()[0]) + 1)),
+            ("CR-only line ends (stopwords)",
+             lambda: self.text(CORPUS) + ["--stopwords", self.write("stop.txt", "the\ran\r")],
+             p("stop.txt") + ":1: " + cr.format(4)),
+        ]
+        for name, arguments, message in cases:
+            with self.subTest(name):
+                self.expectFailure(arguments(), message)
+        # CR-LF line ends stay accepted.
+        self.fit(*self.text(CORPUS.replace("\n", "\r\n")), *MODEL, "-q")
+
     def test_each_bad_input_names_its_file_and_line(self):
         p = self.path
         lines = DOCWORD.splitlines(keepends=True)
@@ -121,10 +161,37 @@ class BadInput(WorkDirTest):
              "--sampler sparse re-estimates alpha by --alpha-step minka only"),
             (["--chains", "2", "--burnin", "100", "--checkpoint-every", "5"],
              "--checkpoint-every: --chains takes no checkpoints yet (only off)"),
+            # An empty value after "=" is the option's, not the next argument (-o DIR).
+            (["--class-topics="], '--class-topics: "" needs a topic count of 0 or more'),
+            (["--seed="], '--seed: "" is not an integer'),
+            (["--format="], '--format must be text, uci or tokens, not ""'),
+            # An empty file, directory or pattern was taken as not given.
+            (["--labels="], "--labels: the value is empty"),
+            (["--token-regex", ""], "--token-regex: the value is empty"),
+            (["--output="], "--output: the value is empty"),
         ]
         for extra, message in cases:
             with self.subTest(" ".join(extra)):
                 self.expectFailure([fixture("corpus.txt"), *extra], message, status=2)
+
+    def test_an_unknown_option_gets_the_options_it_may_mean(self):
+        cases = [
+            (["fit", fixture("corpus.txt"), "--topics", "10"],
+             "Did you mean --shared-topics, --class-topics, --print-topics or --dense-doc-topics?\n"
+             'Run "velmora fit --help" for the options.'),
+            (["fit", fixture("corpus.txt"), "--burnn=10"], "Did you mean --burnin?\n"),
+            (["infer", self.path("model"), fixture("corpus.txt"), "-o", self.path("out"),
+              "--sed", "3"], 'Did you mean --seed?\nRun "velmora infer --help"'),
+        ]
+        for arguments, message in cases:
+            with self.subTest(" ".join(arguments)):
+                result = run_velmora(*arguments)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn(message, result.stderr)
+        # Nothing near: no guess.
+        result = run_velmora("fit", fixture("corpus.txt"), "--qwertyuiop", "-o", self.path("out"))
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertNotIn("Did you mean", result.stderr)
 
     def test_each_bad_option_value_says_what_the_option_takes(self):
         # The whole message: no range spelled out as a 309-digit number.
@@ -136,6 +203,15 @@ class BadInput(WorkDirTest):
             ("--beta", "1e999", "--beta must be a positive number, not 1e999"),
             ("--beta", "0.1x", '--beta: "0.1x" is not a number'),
             ("--alpha", "0", "--alpha must be a positive number, not 0"),
+            # Outside the range where the sampler's arithmetic is sound: a
+            # subnormal beta, one whose log-gamma is infinite, alpha sums
+            # that lose the counts, an alpha whose psi sums for minutes.
+            *[(option, value, f"{option} must be from 1e-15 to 1e+06, where the sampler's "
+               f"arithmetic is sound, not {value}")
+              for option, value in [("--beta", "1e-320"), ("--beta", "1e-300"),
+                                    ("--beta", "1e-20"), ("--beta", "2e6"),
+                                    ("--alpha", "1e308"), ("--alpha", "2e9"),
+                                    ("--alpha", "1e-16")]],
             ("--max-doc-fraction", "1.5", "--max-doc-fraction must be a number from 0 to 1, not 1.5"),
             ("--max-doc-fraction", "half", '--max-doc-fraction: "half" is not a number'),
             ("--shared-topics", "abc", '--shared-topics: "abc" is not an integer'),

@@ -22,7 +22,6 @@ end
 use_velmora('joint');
 inputs = velmora_inputs(c);
 bad = {
-  5,                                         'OPTIONS must be a scalar struct'
   [struct('alphaStep', 'minka'), struct('alphaStep', 'minka')], 'it is a 1x2 struct array'
   struct('alphaStep', 'Minka'),              'OPTIONS.alphaStep must be ''defined'' or ''minka'''
   struct('alphaStep', 3),                    'OPTIONS.alphaStep must be'
@@ -44,7 +43,31 @@ bad = {
 for k = 1:rows(bad)
   expect_bad_call([inputs, bad(k, 1)], 5, 'Velmora:badInput', bad{k, 2});
 end
-expect_bad_call([inputs, {struct(), 1}], 5, 'Velmora:badInput', 'at most 14 inputs');
+
+% The 14th input is OPTIONS only when it is a struct: one of another class
+% is ignored, and so is every input after the 14th, whatever it holds.
+plain = api_results(c, 'joint');
+jointMinka = api_results(c, 'joint', 'minka');
+ignored = {
+  {5}
+  {'minka'}
+  {struct('alphaStep', 'minka'); 'x'}.'
+  {[], @sin}
+  [{7}, num2cell(1:6)]
+  [{struct()}, repmat({{}}, 1, 6)]
+};
+for k = 1:numel(ignored)
+  extended = c;
+  extended.extra = ignored{k};
+  count = 13 + numel(ignored{k});
+  results = call_velmora(extended);
+  if k == 3
+    expected = jointMinka;   % the struct is OPTIONS: the minka step
+  else
+    expected = plain;
+  end
+  assert_same_bits(results_hex(results), expected, sprintf('%d inputs, case %d', count, k));
+end
 
 % Six shared topics at alpha 2 on four tiny documents: the defined step
 % would take alpha out of the positive range at its first iteration.
@@ -101,4 +124,18 @@ outside = c;
 outside.ALPHA = {[0.5 0.5 0.2], [0.4 0.6 0.3]};
 expect_bad_call([velmora_inputs(outside), {struct('sampler', 'sparse')}], 5, 'Velmora:badInput', ...
                 'ALPHA{1}(3) = 0.2 lies outside class 1''s open topics');
+% With OPTIONS, which is not the defined call, the priors must lie where
+% the sampler's arithmetic is sound; the defined call takes them as given.
+edge = c;
+edge.BETA = 1e-320;
+expect_bad_call([velmora_inputs(edge), {struct('alphaStep', 'minka')}], 5, 'Velmora:badInput', ...
+                'BETA = 9.99988867182683e-321 lies outside the range where the sampler''s arithmetic is sound; with OPTIONS, beta must be from 1e-15 to 1e+06');
+call_velmora(edge);
+% A 14th input that is not a struct is no OPTIONS: the call is the defined one.
+inputs = [velmora_inputs(edge), {7}];
+evalc('Velmora(inputs{:});');
+edge = c;
+edge.ALPHA{2}(1) = 2e9;
+expect_bad_call([velmora_inputs(edge), {struct()}], 5, 'Velmora:badInput', ...
+                'ALPHA{2}(1) = 2000000000 lies outside the range where the sampler''s arithmetic is sound; with OPTIONS, alpha entries must be 0 or from 1e-15 to 1e+06');
 printf('OPTIONS and the alpha step guard behave\n');

@@ -160,6 +160,21 @@ TEST(Fit, RefusesCallsOutsideTheDomain) {
        "classAlpha[1][0] = nan must be a non-negative, finite number"},
       {"negative alpha", [](Corpus&, FitConfig& c) { c.classAlpha[2][4] = -3.0; },
        "classAlpha[2][4] = -3 must be"},
+      {"subnormal beta", [](Corpus&, FitConfig& c) { c.beta = 1e-320; },
+       "beta = 9.99989e-321 must be from 1e-15 to 1e+06, where the sampler's arithmetic is "
+       "sound"},
+      {"beta whose log-gamma is infinite", [](Corpus&, FitConfig& c) { c.beta = 1e-20; },
+       "beta = 1e-20 must be from 1e-15 to 1e+06"},
+      {"beta above the range", [](Corpus&, FitConfig& c) { c.beta = 2e6; },
+       "beta = 2e+06 must be from"},
+      {"huge alpha", [](Corpus&, FitConfig& c) { c.classAlpha[1][2] = 1e308; },
+       "classAlpha[1][2] = 1e+308 must be 0 or from 1e-15 to 1e+06, where the sampler's "
+       "arithmetic is sound"},
+      {"whole alpha whose psi sums for long", [](Corpus&, FitConfig& c) {
+         c.classAlpha[0][0] = 2e9; },
+       "classAlpha[0][0] = 2e+09 must be 0 or from"},
+      {"subnormal alpha", [](Corpus&, FitConfig& c) { c.classAlpha[2][3] = 1e-320; },
+       "classAlpha[2][3] = 9.99989e-321 must be 0 or from"},
       {"short alpha", [](Corpus&, FitConfig& c) { c.classAlpha[2].pop_back(); },
        "classAlpha[2] has 4 entries but NT = 5"},
       {"alpha count", [](Corpus&, FitConfig& c) { c.classAlpha.pop_back(); },
@@ -238,6 +253,41 @@ TEST(Fit, AcceptsEveryDefinedCall) {
       EXPECT_LT(topic, results.NT);
     }
   }
+}
+
+// At both ends of the priors' sound range the burn-in's arithmetic stays
+// finite: the log-likelihood, beta and alpha of a run re-estimating both
+// (below the range, beta = 1e-20 gives a NaN log-likelihood, 1e-320 a NaN
+// beta). The defined range still takes what the MEX function takes.
+TEST(Fit, RunsAtTheEdgesOfTheSoundPriorRangeStayFinite) {
+  for (AlphaStep step : {AlphaStep::kDefined, AlphaStep::kMinka})
+  for (double beta : {domain::kLeastPrior, domain::kGreatestPrior})
+  for (double alpha : {domain::kLeastPrior, domain::kGreatestPrior}) {
+    SCOPED_TRACE(::testing::Message() << "beta " << beta << " alpha " << alpha);
+    FitConfig config = smallConfig();
+    config.options.alphaStep = step;
+    config.beta = beta;
+    for (auto& vector : config.classAlpha)
+      for (double& a : vector)
+        if (a != 0.0) a = alpha;
+    config.N = 4;
+    StandaloneHost host(nullptr);
+    const FitResults results = fit(smallCorpus(), config, host.host());
+    for (double loglik : results.loglikTrace) EXPECT_TRUE(std::isfinite(loglik));
+    EXPECT_TRUE(std::isfinite(results.beta) && results.beta > 0.0) << results.beta;
+    for (const auto& vector : results.classAlpha)
+      for (double a : vector) EXPECT_TRUE(std::isfinite(a) && a >= 0.0) << a;
+  }
+}
+
+TEST(Fit, TheDefinedPriorRangeTakesWhatTheDefinedCallTakes) {
+  FitConfig config = smallConfig();
+  config.priorRange = PriorRange::kDefined;
+  config.beta = 1e-320;
+  config.classAlpha[1][2] = 1e308;
+  EXPECT_EQ(findInputError(smallCorpus(), config), "");
+  config.beta = 0.0;
+  EXPECT_EQ(findInputError(smallCorpus(), config), "beta = 0 must be a positive, finite number");
 }
 
 }  // namespace

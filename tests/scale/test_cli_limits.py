@@ -12,6 +12,7 @@ sanitizer build.
 """
 
 import os
+import re
 import resource
 import shutil
 import subprocess
@@ -109,6 +110,67 @@ class IntRangeLimits(unittest.TestCase):
         inputs = sorted(os.listdir(self.work))
         for what, arguments, message in cases:
             self.expect_refusal(what, arguments, message, inputs)
+
+    def test_a_corpus_beyond_the_memory_is_refused_where_it_grows_beyond_it(self):
+        # Before, "1 1 2000000000" grew the tool to 24 GB until the kernel's
+        # OOM killer ended it, leaving its lock and staging directory; under a
+        # cap it said "velmora: out of memory" without a file or line. The
+        # tool sees the cap (an address-space limit) or, under ASan, this
+        # machine's memory; each corpus declares more than that at 16 bytes a
+        # token, or at 16 bytes or more a record of an unnamed word or document.
+        if UNDER_ASAN:
+            limit = os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE")
+            of = "this machine's physical memory"
+        else:
+            limit = MEMORY_CAP
+            of = "the process's address-space limit (ulimit -v)"
+        beyond = limit // 16 + 1
+        if beyond > 2**31 - 1:
+            self.skipTest("this machine holds more than 2^31-1 tokens")
+        self.write("vocab.txt", "gold\n")
+        counted = self.write("counted.txt", "1\n1\n1\n1 1 %d\n" % beyond)
+        unnamed = self.write("unnamed.txt", "%d\n1\n1\n1 1 1\n" % beyond)
+        far_document = self.write("far-document.txt", "1 1\n1 %d\n" % beyond)
+        far_word = self.write("far-word.txt", "1 1\n%d 1\n" % beyond)
+        figure = r" at least (\d+) bytes \([0-9.]+ [MG]iB\), more than the [0-9.]+ [MG]iB of " + \
+            re.escape(of) + "\n$"
+        cases = [
+            ("a UCI count", [counted, "--format", "uci"],
+             counted + ":4: count %d: the corpus grows to %d tokens, which need" % (beyond, beyond)),
+            ("UCI documents without labels", [unnamed, "--format", "uci"],
+             unnamed + ":1: D = %d documents without --labels need" % beyond),
+            ("token-list documents without labels", [far_document, "--format", "tokens"],
+             far_document + ":2: the corpus grows to 2 tokens, 1 words without --vocab and "
+             "%d documents without --labels, which need" % beyond),
+            ("token-list words without a vocabulary", [far_word, "--format", "tokens"],
+             far_word + ":2: the corpus grows to 2 tokens, %d words without --vocab and "
+             "1 documents without --labels, which need" % beyond),
+        ]
+        inputs = sorted(os.listdir(self.work))
+        for what, arguments, message in cases:
+            with self.subTest(what):
+                output = os.path.join(self.work, "out")
+                result = run_capped(["fit", *arguments, "-o", output, "--quiet"])
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertRegex(result.stderr, "^velmora: " + re.escape(message) + figure)
+                needed = int(re.search(figure, result.stderr).group(1))
+                self.assertGreater(needed, limit)
+                self.assertEqual(sorted(os.listdir(self.work)), inputs)
+
+    @unittest.skipIf(UNDER_ASAN, "ASan caps single allocations, not the address space")
+    def test_a_model_beyond_the_memory_is_refused_before_the_fit(self):
+        # Within the int range and model.mat's limits, but 480 MB of counts
+        # and twice as many bytes of the samples' mean under a 512 MB cap:
+        # before, "velmora: out of memory" at the fit.
+        tokens = self.write("tokens.txt", TOKENS_ONE_WORD)
+        inputs = sorted(os.listdir(self.work))
+        self.expect_refusal(
+            "count arrays", [tokens, "--format", "tokens", "--shared-topics", "30000000",
+                             "--store-samples", "none"],
+            "the exact sampler keeps dense arrays of NW*NT and ND*NT entries (its counts and "
+            "samples): 2.4 GB for this run, more than the 0.5 GB of memory this process may use; "
+            "the sparse sampler (--sampler sparse) holds no such array while it runs, only its "
+            "outputs' means", inputs)
 
     def expect_refusal(self, what, arguments, message, inputs):
         with self.subTest(what):

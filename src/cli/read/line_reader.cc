@@ -27,6 +27,22 @@ std::string hexByte(unsigned char byte) {
   return text;
 }
 
+// A NUL would become part of a word, label or name, and a CR anywhere but
+// before the line feed is a file of CR-only line ends (old Mac files),
+// which would otherwise be read as one line: neither may be in a line.
+void checkForbiddenBytes(const std::string& line, std::size_t skipped,
+                         const SourceLocation& where) {
+  const std::size_t found = line.find_first_of(std::string("\0\r", 2));
+  if (found == std::string::npos) return;
+  const std::string column = std::to_string(skipped + found + 1);
+  if (line[found] == '\0')
+    failAt(where, "a NUL byte (0x00) at column " + column +
+                      ": no word, label or name may hold one");
+  failAt(where, "a CR (0x0D) at column " + column +
+                    " ends no line: lines must end in LF or CR-LF, not in CR alone "
+                    "(as in old Mac files)");
+}
+
 }  // namespace
 
 LineReader::LineReader(const std::string& path) : path_(path) {
@@ -49,6 +65,7 @@ bool LineReader::next(std::string& line) {
     skipped = sizeof kByteOrderMark - 1;
     line.erase(0, skipped);
   }
+  checkForbiddenBytes(line, skipped, location());
   const std::size_t bad = findInvalidUtf8(line);
   if (bad != std::string::npos)
     failAt(location(), "invalid UTF-8: byte " +

@@ -1,7 +1,9 @@
 // Reads an input file line by line, keeping count of the line number for
 // error messages. Every line is checked to be well-formed UTF-8; a CR
 // before the line end is dropped, so files with DOS line ends read the
-// same, and so is a UTF-8 byte-order mark at the start of the file.
+// same, and so is a UTF-8 byte-order mark at the start of the file. A NUL
+// byte, and a CR anywhere else (CR-only line ends), are refused with the
+// file, line and column.
 #pragma once
 
 #include <fstream>

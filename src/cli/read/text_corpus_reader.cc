@@ -1,8 +1,11 @@
 #include "cli/read/text_corpus_reader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "cli/read/line_reader.h"
+#include "cli/read/memory_budget.h"
 #include "cli/read/token_pattern.h"
 #include "cli/read/tokenizer.h"
 #include "sampler/api/domain.h"
@@ -36,6 +39,7 @@ LabelledCorpus readTextCorpus(const std::string& path,
   LabelledCorpus corpus;
   corpus.files.push_back(path);
   WordNumbering numbering(corpus.vocabulary);
+  const MemoryBudget budget;
   LineReader reader(path);
   std::string line;
   std::vector<std::string> words;
@@ -61,8 +65,17 @@ LabelledCorpus readTextCorpus(const std::string& path,
     } catch (const TokenPatternError& error) {
       failAt(reader.location(), error.what());
     }
+    words.erase(std::remove_if(words.begin(), words.end(),
+                               [&](const std::string& word) { return stopwords.count(word) != 0; }),
+                words.end());
+    const std::uint64_t tokens = corpus.tokenWord.size() + words.size();
+    if (!domain::tokenCountFits(tokens))
+      failAt(reader.location(), "the corpus grows beyond 2^31-1 tokens");
+    if (!budget.fits(corpusBytes(tokens, 0, 0)))
+      budget.refuse(corpusBytes(tokens, 0, 0),
+                    "the corpus grows to " + std::to_string(tokens) + " tokens, which need",
+                    reader.location());
     for (std::string& word : words) {
-      if (stopwords.count(word) != 0) continue;
       corpus.tokenWord.push_back(numbering.idOf(word));
       corpus.tokenDoc.push_back(doc);
     }

@@ -1,10 +1,12 @@
 #include "cli/read/token_list_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "cli/read/integer_fields.h"
 #include "cli/read/labels_reader.h"
 #include "cli/read/line_reader.h"
+#include "cli/read/memory_budget.h"
 #include "cli/read/vocabulary_reader.h"
 #include "sampler/api/domain.h"
 
@@ -21,6 +23,21 @@ long long checkNumber(long long value, long long last, const std::string& boundB
                       (last == domain::kIntMax ? std::string("2^31-1")
                                        : std::to_string(last) + " (" + boundBy + ")"));
   return value;
+}
+
+// Without a vocabulary (labels) file every word (document) up to the
+// largest number gets a record of its own: the tokens and those records
+// must fit in memory, checked as they grow.
+void checkFits(const MemoryBudget& budget, std::uint64_t tokens, long long unnamedWords,
+               long long unnamedDocuments, const SourceLocation& where) {
+  const std::uint64_t bytes = corpusBytes(tokens, static_cast<std::uint64_t>(unnamedDocuments),
+                                          static_cast<std::uint64_t>(unnamedWords));
+  if (budget.fits(bytes)) return;
+  budget.refuse(bytes,
+                "the corpus grows to " + std::to_string(tokens) + " tokens, " +
+                    std::to_string(unnamedWords) + " words without --vocab and " +
+                    std::to_string(unnamedDocuments) + " documents without --labels, which need",
+                where);
 }
 
 }  // namespace
@@ -45,6 +62,7 @@ LabelledCorpus readTokenList(const std::string& tokensPath,
   const std::string wordBound = "the words of " + vocabPath;
   const std::string docBound = "the documents of " + labelsPath;
 
+  const MemoryBudget budget;
   long long NW = 0;
   long long ND = 0;
   LineReader reader(tokensPath);
@@ -55,8 +73,11 @@ LabelledCorpus readTokenList(const std::string& tokensPath,
         parseIntegers(line, 2, "word doc", reader.location());
     NW = std::max(NW, checkNumber(token[0], lastWord, wordBound, "word", reader.location()));
     ND = std::max(ND, checkNumber(token[1], lastDoc, docBound, "document", reader.location()));
-    if (!domain::tokenCountFits(corpus.tokenWord.size() + 1))
+    const std::uint64_t tokens = corpus.tokenWord.size() + 1;
+    if (!domain::tokenCountFits(tokens))
       failAt(reader.location(), "the corpus grows beyond 2^31-1 tokens");
+    checkFits(budget, tokens, vocabPath.empty() ? NW : 0, labelsPath.empty() ? ND : 0,
+              reader.location());
     corpus.tokenWord.push_back(static_cast<int>(token[0] - 1));
     corpus.tokenDoc.push_back(static_cast<int>(token[1] - 1));
   }

@@ -5,6 +5,7 @@
 #include "cli/read/integer_fields.h"
 #include "cli/read/labels_reader.h"
 #include "cli/read/line_reader.h"
+#include "cli/read/memory_budget.h"
 #include "cli/read/vocabulary_reader.h"
 #include "sampler/api/domain.h"
 
@@ -15,6 +16,7 @@ struct UciHeader {
   long long D = 0;
   long long W = 0;
   long long NNZ = 0;
+  SourceLocation lineOfD;
 };
 
 long long readHeaderValue(LineReader& reader, const char* name) {
@@ -34,6 +36,7 @@ long long readHeaderValue(LineReader& reader, const char* name) {
 UciHeader readHeader(LineReader& reader) {
   UciHeader header;
   header.D = readHeaderValue(reader, "D");
+  header.lineOfD = reader.location();
   header.W = readHeaderValue(reader, "W");
   header.NNZ = readHeaderValue(reader, "NNZ");
   return header;
@@ -46,8 +49,33 @@ void checkInRange(long long value, long long last, const char* what,
                       " is outside 1.." + std::to_string(last));
 }
 
-void readEntries(LineReader& reader, const UciHeader& header,
+// An entry's `count` tokens, once the corpus they grow to is known to lie
+// in the int range and to fit in memory beside the documents' records.
+void appendTokens(const std::vector<long long>& entry, const MemoryBudget& budget,
+                  std::uint64_t records, const SourceLocation& where, LabelledCorpus& corpus) {
+  const std::uint64_t tokens = corpus.tokenWord.size() + static_cast<std::uint64_t>(entry[2]);
+  if (!domain::tokenCountFits(tokens)) failAt(where, "the corpus grows beyond 2^31-1 tokens");
+  if (!budget.fits(corpusBytes(tokens, records, 0)))
+    budget.refuse(corpusBytes(tokens, records, 0),
+                  "count " + std::to_string(entry[2]) + ": the corpus grows to " +
+                      std::to_string(tokens) + " tokens, which need",
+                  where);
+  corpus.tokenWord.insert(corpus.tokenWord.end(), static_cast<std::size_t>(entry[2]),
+                          static_cast<int>(entry[1] - 1));
+  corpus.tokenDoc.insert(corpus.tokenDoc.end(), static_cast<std::size_t>(entry[2]),
+                         static_cast<int>(entry[0] - 1));
+}
+
+// Without a labels file every one of the D documents gets a record of
+// its own; the tokens and those records must fit in memory.
+void readEntries(LineReader& reader, const UciHeader& header, bool unnamedDocuments,
                  LabelledCorpus& corpus) {
+  const MemoryBudget budget;
+  const std::uint64_t records = unnamedDocuments ? static_cast<std::uint64_t>(header.D) : 0;
+  if (!budget.fits(corpusBytes(0, records, 0)))
+    budget.refuse(corpusBytes(0, records, 0),
+                  "D = " + std::to_string(header.D) + " documents without --labels need",
+                  header.lineOfD);
   long long entries = 0;
   std::string line;
   while (reader.next(line)) {
@@ -61,12 +89,7 @@ void readEntries(LineReader& reader, const UciHeader& header,
     checkInRange(entry[1], header.W, "word", reader.location());
     if (entry[2] < 0)
       failAt(reader.location(), "count " + std::to_string(entry[2]) + " is negative");
-    if (!domain::tokenCountFits(corpus.tokenWord.size() + static_cast<std::uint64_t>(entry[2])))
-      failAt(reader.location(), "the corpus grows beyond 2^31-1 tokens");
-    corpus.tokenWord.insert(corpus.tokenWord.end(), static_cast<std::size_t>(entry[2]),
-                            static_cast<int>(entry[1] - 1));
-    corpus.tokenDoc.insert(corpus.tokenDoc.end(), static_cast<std::size_t>(entry[2]),
-                           static_cast<int>(entry[0] - 1));
+    appendTokens(entry, budget, records, reader.location(), corpus);
   }
   if (entries < header.NNZ)
     failAt(reader.location(), "the header's NNZ = " + std::to_string(header.NNZ) +
@@ -92,7 +115,7 @@ LabelledCorpus readUciCorpus(const std::string& docwordPath,
   LineReader reader(docwordPath);
   const UciHeader header = readHeader(reader);
   corpus.files.push_back(docwordPath);
-  readEntries(reader, header, corpus);
+  readEntries(reader, header, labelsPath.empty(), corpus);
 
   corpus.vocabulary = readVocabulary(vocabPath);
   corpus.files.push_back(vocabPath);

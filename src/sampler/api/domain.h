@@ -36,6 +36,35 @@ inline bool iterationsFit(std::int64_t N, std::int64_t NS, std::int64_t LAG) {
   return fitsInt(N + NS * LAG);
 }
 
+// The priors' sound range. The defined call takes any beta > 0 and any
+// alpha entry >= 0 and stores whatever its arithmetic makes of them; every
+// other entry point takes beta, and every alpha entry that is not 0 (a
+// topic switched off), from kLeastPrior to kGreatestPrior, where that
+// arithmetic keeps its meaning (docs/reliability.md):
+// - At the bottom, log-gamma's shift 7 - x rounds to 7 for x <= 2^-51, so
+//   lgamma(beta) is +inf and the burn-in log-likelihood NaN (2^-51 is about
+//   4.4e-16); psi(x) is about -1/x, which is infinite for a subnormal x and
+//   for x below 1/DBL_MAX, so the beta step's W - K*p and the alpha step's
+//   sums of -psi(alpha) over up to 2^31 documents become inf - inf or
+//   overflow. From 1e-15 up, -psi is at most 1e15 and those sums stay below
+//   2^31 * 1e15.
+// - At the top, psi of a whole or half-whole argument x sums about x terms
+//   (its defined cost): an alpha of 2e9 costs seconds a call and a burn-in
+//   iteration minutes. Up to 1e6 a call costs at most about a millisecond.
+//   The sums the steps and the sweep form of priors and counts, NW*beta, a
+//   class's alpha total over NT <= 2^31-1 topics, plus up to 2^31-1 tokens,
+//   stay below 2^31 * (1e6 + 1) < 2^51, where doubles lie at most 1/4
+//   apart: a count of one token changes every such sum, and psi(n + a) -
+//   psi(a) keeps about nine digits.
+inline constexpr double kLeastPrior = 1e-15;
+inline constexpr double kGreatestPrior = 1e6;
+inline bool betaIsSound(double beta) {
+  return beta >= kLeastPrior && beta <= kGreatestPrior;
+}
+inline bool alphaEntryIsSound(double alpha) {
+  return alpha == 0.0 || (alpha >= kLeastPrior && alpha <= kGreatestPrior);
+}
+
 // The topics open to class c: the shared block, and for every class after
 // class 0 its own block too. A token's first topic is drawn among them.
 inline std::int64_t openTopicCount(std::int64_t sharedTopics, std::int64_t ownTopics, int c) {

@@ -28,10 +28,15 @@ struct Corpus {
 // zeros). The mean takes two samples' memory however many are taken.
 enum class SampleKeeping { kEvery, kMean };
 
+// The priors a call takes: those of the sound range (domain.h), or, as
+// the MEX function's defined call does, any beta > 0 and alpha entry >= 0.
+enum class PriorRange { kSound, kDefined };
+
 struct FitConfig {
   std::vector<int> classTopics;                 // NC entries; NT is their sum
   std::vector<std::vector<double>> classAlpha;  // NC vectors of NT
   double beta = 0.1;
+  PriorRange priorRange = PriorRange::kSound;
   int N = 0;      // burn-in iterations
   int NS = 0;     // samples
   int LAG = 1;    // iterations between samples
@@ -41,8 +46,14 @@ struct FitConfig {
   // samples in FitResults, the burn-in's threads and the fast sweep's
   // document rows (neither of which changes the bits).
   SamplerOptions options;
-  // What FitResults keeps of the samples (see SampleKeeping).
+  // What FitResults keeps of the samples (see SampleKeeping). Under the
+  // sparse sampler the mean is summed from the samples' non-zero counts,
+  // in memory proportional to them, with the same bits.
   SampleKeeping sampleKeeping = SampleKeeping::kEvery;
+  // Whether FitResults holds the dense counts wordTopicCount and
+  // docTopicCount. The sparse sampler keeps none while it runs: they are
+  // tallied from the final topics where asked, else left empty.
+  bool denseCounts = true;
   // Called after every iteration; it may stop the run (velmora.h).
   RunObserver observer;
   // Whether the observer may take checkpoints (captureCheckpoint, which
@@ -69,8 +80,8 @@ struct FitResults {
 
   std::vector<int> tokenTopic;
   std::vector<int> tokenOrder;
-  std::vector<int> wordTopicCount;
-  std::vector<int> docTopicCount;
+  std::vector<int> wordTopicCount;  // empty where the config's denseCounts is false
+  std::vector<int> docTopicCount;   // and the sampler sparse
   std::vector<int> topicCount;
 };
 
