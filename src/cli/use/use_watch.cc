@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -33,7 +34,7 @@ struct Finish {
 // far.
 class LiveLine {
  public:
-  LiveLine(const UseWatch& watch)
+  explicit LiveLine(const UseWatch& watch)
       : watch_(watch), shown_(!watch.quiet && ::isatty(STDERR_FILENO) == 1),
         start_(std::chrono::steady_clock::now()) {}
 
