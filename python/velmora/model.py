@@ -19,9 +19,10 @@ from ._settings import settings_of_summary, settings_of_text, settings_text, sum
 from ._text import split_texts
 
 
-# The inference's options: the smallest value of each, and the seed's
-# range, an unsigned 64-bit number.
-_INFERENCE_LOWEST = {"burnin": 0, "samples": 1, "particles": 1, "rejuvenated": 0, "threads": 1}
+# The inference's options: the smallest value of each (threads 0: one for
+# each processor, as the library chooses), and the seed's range, an
+# unsigned 64-bit number.
+_INFERENCE_LOWEST = {"burnin": 0, "samples": 1, "particles": 1, "rejuvenated": 0, "threads": 0}
 
 
 def _inference_options(**options: Any) -> dict:
@@ -376,7 +377,7 @@ class Model:
 
     def transform(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
                   burnin: int = 20, samples: int = 20, seed: int = 1,
-                  threads: int = 1, progress: Any = None) -> np.ndarray:
+                  threads: int = 0, progress: Any = None) -> np.ndarray:
         """The topic proportions of new documents, ND-by-NT (0 outside each
         document's open topics), by Gibbs sampling of their tokens with the
         model's word distributions held fixed (fold-in): per document and
@@ -384,7 +385,8 @@ class Model:
         sweeps, averaged. Documents are taken as by :meth:`fit`; words the
         model does not know are dropped. Without labels, each document's
         class is first predicted (:meth:`predict`). The same model,
-        documents and seed give the same bits.
+        documents and seed give the same bits, on any number of ``threads``
+        (0, every inference method's default: one for each processor).
 
         ``progress=True`` shows a tqdm bar of the documents done (a log line
         every tenth without tqdm), or give a callable that takes a
@@ -406,16 +408,35 @@ class Model:
             finish()
 
     def predict_proba(self, documents: Any, *, prior: Optional[str] = None,
-                      particles: int = 20, rejuvenated: int = 10, seed: int = 1,
-                      threads: int = 1, progress: Any = None) -> np.ndarray:
+                      method: str = "left-to-right", particles: int = 20,
+                      rejuvenated: int = 10, seed: int = 1, threads: int = 0,
+                      progress: Any = None) -> np.ndarray:
         """Each document's posterior over the classes, ND-by-NC (columns in
         the order of ``classes_``): p(document | class) by the left-to-right
         held-out estimator (``particles`` particles, ``rejuvenated`` earlier
         positions resampled), times the prior, ``'training'`` (the classes'
         shares of the training documents, the default where the model knows
-        them) or ``'uniform'``."""
-        return self._analyse(documents, None, False, 20, 20, particles, rejuvenated, prior,
-                             seed, threads, progress)["posterior"]
+        them) or ``'uniform'``. ``method='fold-in'`` is the fast
+        approximation: one fold-in chain over every topic per document and
+        sample, and each class scored by how well its open topics, weighted
+        as the chain found them, predict the words (20 to 40 times faster;
+        its accuracy against the estimator's is in docs/performance.md)."""
+        method = choice("method", method, ("left-to-right", "fold-in"))
+        options = _inference_options(particles=particles, rejuvenated=rejuvenated, seed=seed,
+                                     threads=threads)
+        if prior is not None:
+            choice("prior", prior, ("training", "uniform"))
+        on_documents, finish = document_callables(progress, self.logger)
+        ws, ds, dc = self._new_documents(documents, None)
+        if prior is None:
+            prior = "training" if self.doc_class_ is not None else "uniform"
+        try:
+            return _velmora.predict(self._inference_model(), ws, ds, dc, method,
+                                    options["particles"], options["rejuvenated"], prior,
+                                    options["seed"], options["threads"],
+                                    on_documents)["posterior"]
+        finally:
+            finish()
 
     def predict(self, documents: Any, **options: Any) -> np.ndarray:
         """Each document's most probable class label (options as for
@@ -425,7 +446,7 @@ class Model:
 
     def score(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
               particles: int = 20, rejuvenated: int = 10, seed: int = 1,
-              threads: int = 1, progress: Any = None) -> float:
+              threads: int = 0, progress: Any = None) -> float:
         """The held-out log-likelihood of the documents (higher is better),
         summed over them: under each document's class where labels are given,
         else the mixture over the classes weighted by their prior."""
