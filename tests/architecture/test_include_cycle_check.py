@@ -1,7 +1,7 @@
 """tools/check_include_cycles.py on small source trees: it passes on a
 graph without cycles or with its cycles listed, and fails, naming the
 files and the way back, on a cycle not listed and on a listed edge that
-is on no cycle.
+is on no cycle; and --print gives the allow-list of the graph as it is.
 
 CTest passes the source folder in VELMORA_SOURCE_DIR."""
 
@@ -15,19 +15,28 @@ import unittest
 SCRIPT = pathlib.Path(os.environ["VELMORA_SOURCE_DIR"]) / "tools" / "check_include_cycles.py"
 
 
+def write_tree(root, files):
+    src = pathlib.Path(root) / "src"
+    for path, includes in files.items():
+        (src / path).parent.mkdir(parents=True, exist_ok=True)
+        (src / path).write_text("".join(f'#include {name}\n' for name in includes))
+    return src
+
+
+def run_script(*arguments):
+    done = subprocess.run([sys.executable, str(SCRIPT), *map(str, arguments)],
+                          capture_output=True, text=True)
+    return done.returncode, done.stdout + done.stderr
+
+
 def run_check(files, allowed):
     """The check over a tree of {path: [included paths]} and an allow-list
     of lines: its exit status and its output."""
     with tempfile.TemporaryDirectory() as root:
-        src = pathlib.Path(root) / "src"
-        for path, includes in files.items():
-            (src / path).parent.mkdir(parents=True, exist_ok=True)
-            (src / path).write_text("".join(f'#include {name}\n' for name in includes))
+        src = write_tree(root, files)
         allow_list = pathlib.Path(root) / "allowed.txt"
         allow_list.write_text("".join(line + "\n" for line in allowed))
-        done = subprocess.run([sys.executable, str(SCRIPT), str(src), str(allow_list)],
-                              capture_output=True, text=True)
-        return done.returncode, done.stdout + done.stderr
+        return run_script(src, allow_list)
 
 
 # a/x.h -> b/y.h -> a/z.h: a two-way pair of folders.
@@ -83,6 +92,20 @@ class IncludeCycleCheck(unittest.TestCase):
                       output)
         self.assertIn("error: b -> a is in the allow-list but on no cycle now: delete its line",
                       output)
+
+    def test_the_printed_list_is_the_allow_list_of_the_graph_as_it_is(self):
+        with tempfile.TemporaryDirectory() as root:
+            src = write_tree(root, {**RING, **NESTED, "d/v.h": ['"a/x.h"']})
+            status, printed = run_script(src, "--print")
+            self.assertEqual(status, 0, printed)
+            listed = [line for line in printed.splitlines() if line and not line.startswith("#")]
+            self.assertEqual(listed, ["a -> b", "b -> c", "c -> a", "cli -> cli/read",
+                                      "cli/read -> cli"])
+            allow_list = pathlib.Path(root) / "allowed.txt"
+            allow_list.write_text(printed)
+            status, output = run_script(src, allow_list)
+            self.assertEqual(status, 0, output)
+            self.assertIn("5 include edges on cycles, all in the allow-list", output)
 
     def test_a_malformed_allow_list_line_is_named(self):
         status, output = run_check(PAIR, ["a -> b", "b a"])
