@@ -9,11 +9,12 @@ from typing import Any, Callable, List, Mapping, Optional, Sequence, Tuple, Unio
 import numpy as np
 
 from . import _velmora
-from ._arrays import fit_arrays, index_array
+from ._arrays import index_array, run_fit
 from ._checks import INT_MAX, UINT64_MAX, choice, file_name, flag, integer, sequence
 from ._corpus import classes_of, is_shared, new_tokens_of, tokens_of
 from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
 from ._progress import Iteration, document_callables
+from ._run_options import TOOL, add_parameter_list, check as check_run_option, default
 
 
 # The inference's options: the smallest value of each, and the seed's
@@ -126,14 +127,17 @@ class Model:
 
     def __init__(self, shared_topics: int = 5,
                  class_topics: Union[int, Mapping[Any, int]] = 5,
-                 alpha: float = 0.1, beta: float = 0.01, burnin: int = 200,
-                 samples: int = 10, lag: int = 10, seed: int = 0,
-                 alpha_rule: str = "joint", alpha_step: str = "minka",
+                 alpha: float = default("alpha", TOOL), beta: float = default("beta", TOOL),
+                 burnin: int = 200, samples: int = 10, lag: int = 10, seed: int = 0,
+                 alpha_rule: str = "joint", alpha_step: Optional[str] = None,
                  fixed_alpha: bool = False, fixed_beta: bool = False,
                  shared_label: Optional[Any] = None, store_samples: str = "all",
-                 sampler: str = "exact", threads: int = 0,
-                 partitions: Optional[int] = None, optimize_after: int = 0,
-                 optimize_every: int = 1, verbose: bool = False,
+                 sampler: Optional[str] = None, threads: int = default("threads", TOOL),
+                 partitions: Optional[int] = None,
+                 optimize_after: int = default("optimize_after", TOOL),
+                 optimize_every: int = default("optimize_every", TOOL),
+                 report_interval: int = default("report_interval", TOOL),
+                 verbose: bool = False,
                  progress: Union[bool, Callable[[Iteration], Any], None] = None,
                  logger: Optional[logging.Logger] = None) -> None:
         self.shared_topics = shared_topics
@@ -155,6 +159,7 @@ class Model:
         self.partitions = partitions
         self.optimize_after = optimize_after
         self.optimize_every = optimize_every
+        self.report_interval = report_interval
         self.verbose = verbose
         self.progress = progress
         self.logger = logger
@@ -163,7 +168,8 @@ class Model:
     _PARAMETERS = ("shared_topics", "class_topics", "alpha", "beta", "burnin", "samples",
                    "lag", "seed", "alpha_rule", "alpha_step", "fixed_alpha", "fixed_beta",
                    "shared_label", "store_samples", "sampler", "threads", "partitions",
-                   "optimize_after", "optimize_every", "verbose", "progress", "logger")
+                   "optimize_after", "optimize_every", "report_interval", "verbose", "progress",
+                   "logger")
 
     def get_params(self, deep: bool = True) -> dict:
         """The constructor's parameters, by name."""
@@ -195,8 +201,9 @@ class Model:
                 raise ValueError(f"{name} must be a whole number of 1 or more, not {value!r}")
         # In the Model's names, before fit_arrays checks them in its own.
         for name in ("burnin", "samples", "lag", "seed", "threads", "optimize_after",
-                     "optimize_every"):
+                     "optimize_every", "report_interval"):
             integer(name, getattr(self, name))
+        check_run_option("report_interval", self.report_interval)
         if self.partitions is not None:
             integer("partitions", self.partitions)
         for name in ("fixed_alpha", "fixed_beta", "verbose"):
@@ -207,9 +214,6 @@ class Model:
         except TypeError:
             raise ValueError(f"shared_label must be a label (hashable), "
                              f"not {self.shared_label!r}") from None
-        if self.sampler == "sparse" and self.alpha_step == "defined" and not self.fixed_alpha:
-            raise ValueError("alpha_step='defined': the sparse sampler re-estimates alpha by "
-                             "the minka step only; choose alpha_step='minka' or fixed_alpha=True")
 
     def fit(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
             vocabulary: Optional[Sequence[Any]] = None,
@@ -231,15 +235,16 @@ class Model:
         if document_names is not None and len(document_names) != tokens.nd:
             raise ValueError(f"document_names has {len(document_names)} entries but there "
                              f"are {tokens.nd} documents")
-        result = fit_arrays(
-            tokens.ws, tokens.ds, classes.dc, classes.tc, len(tokens.vocabulary), tokens.nd,
+        result = run_fit(
+            TOOL, tokens.ws, tokens.ds, classes.dc, classes.tc, len(tokens.vocabulary), tokens.nd,
             classes.alpha, self.beta, self.burnin, self.samples, self.lag, self.seed,
             alpha_step=self.alpha_step, alpha_rule=self.alpha_rule,
             reestimate_alpha=not self.fixed_alpha, reestimate_beta=not self.fixed_beta,
             sampler=self.sampler, threads=self.threads, partitions=self.partitions,
             optimize_after=self.optimize_after, optimize_every=self.optimize_every,
-            keep_mean=self.store_samples == "mean",
-            verbose=self.verbose, progress=self.progress, logger=self.logger)
+            keep_mean=self.store_samples == "mean", column_major=False,
+            verbose=self.verbose, progress=self.progress, logger=self.logger,
+            report_interval=self.report_interval)
         self._set_fitted(phi=list(result.phi), theta=list(result.theta),
                          loglik=result.loglik, alpha=result.alpha, beta=result.beta,
                          vocabulary=tokens.vocabulary, classes=classes.names,
@@ -445,6 +450,10 @@ class Model:
                                    self.class_topics_, self.doc_class_,
                                    self.doc_length_, self.word_freq_, self.beta_trace_,
                                    self.alpha_trace_))
+
+
+add_parameter_list(Model, ("sampler", "alpha_step", "partitions", "threads", "optimize_after",
+                           "optimize_every", "alpha", "beta", "report_interval"), TOOL)
 
 
 def load(path: str) -> Model:
