@@ -119,7 +119,7 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
     ``sampler='sparse'`` is the sparse sampler (the tool's ``--sampler
     sparse``): the same model, its own random streams, so not the defined
     bits; its results depend on the inputs, ``seed`` and ``partitions`` (1
-    to 256, default 8), never on ``threads`` (its sweep's, 1 to
+    to 256), never on ``threads`` (its sweep's, 1 to
     ``partitions``; 0: the smaller of ``partitions`` and the processors). It
     re-estimates alpha by the minka step only (its default here), or keeps
     it fixed, and needs each class's alpha 0 outside its open topics.

@@ -36,7 +36,7 @@ def parameter_list(names: Iterable[str], profile: str) -> str:
         entry = TABLE[name]
         shown = default(name, profile)
         text = f"``{name}``: {entry['help']} ({entry['values']}; default {shown!r}"
-        if entry["default_rule"] and shown is not None:
+        if entry["default_rule"] and shown != entry["rule_value"]:
             text += ", " + entry["default_rule"]
         text += ")"
         lines.extend(textwrap.wrap(text, 72, initial_indent="    - ",

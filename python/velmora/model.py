@@ -72,13 +72,15 @@ class Model:
     is the 32-bit Linux build's rule. ``store_samples='mean'`` keeps only the
     samples' mean.
 
-    ``sampler='exact'`` (the default) is the defined run; ``'sparse'`` is the
-    sparse sampler, as the tool's ``--sampler sparse``: faster with many
-    topics and on several threads, its results depending on the inputs,
-    ``seed`` and ``partitions`` (1 to 256, default 8; the sparse sampler's
-    alone) but not on ``threads`` (1 to ``partitions``; 0 lets the run
-    choose). It re-estimates alpha by the minka step only (or keeps it with
-    ``fixed_alpha``). ``threads`` with the exact sampler is its burn-in's
+    The run options take the tool's defaults (listed below, from the table
+    of run options): ``sampler='sparse'``, the sparse sampler, as the tool's
+    default run, faster with many topics and on several threads, its results
+    depending on the inputs, ``seed`` and ``partitions`` (the sparse
+    sampler's alone) but not on ``threads`` (1 to ``partitions``; 0 lets the
+    run choose: the machine's cores). It re-estimates alpha by the minka
+    step only (or keeps it with ``fixed_alpha``); ``alpha_step='defined'``
+    alone chooses ``sampler='exact'``, the defined run. ``threads`` with the
+    exact sampler is its burn-in's
     alpha step's (1 to 8, 0: the run chooses), which gives the same bits for
     any number. ``optimize_after`` and ``optimize_every`` are the tool's
     ``--optimize-after`` and ``--optimize-every``: alpha and beta keep their

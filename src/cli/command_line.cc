@@ -88,20 +88,22 @@ CLASSES AND TOPICS
   "LABEL=K,..." per label, or both ("5,news=10").
 
 SAMPLERS
-  exact   (the default) The defined run: every open topic of every token,
-          one token after another, bit for bit the MATLAB function's
-          results. Its cost grows with the topics; its sweep runs on one
-          thread (--threads is the burn-in's alpha step's).
-  sparse  The sparse sampler: the same model and conditional, drawn from
-          its own random streams, at a cost that follows the non-zero
-          counts rather than the topics; the sweep runs in P rounds over P
-          partitions of the documents and the vocabulary on --threads
-          threads. The results depend on the inputs, --seed and
+  sparse  (the default) The sparse sampler: the same model and conditional,
+          drawn from its own random streams, at a cost that follows the
+          non-zero counts rather than the topics; the sweep runs in P
+          rounds over P partitions of the documents and the vocabulary
+          (16 by default) on --threads threads (by default the machine's
+          cores, at most P). The results depend on the inputs, --seed and
           --partitions, never on --threads or the machine. With P = 1 it is
           exact in distribution; with P > 1 only the topic totals lag
           within a round. It takes --alpha-step minka (or --fixed-alpha).
-          Choose it for many topics (10 times faster at 1,000 topics) or
-          many cores; at 100 topics on one thread it is 1.7 times faster.
+          It is 10 times faster than exact at 1,000 topics, and 1.5 times
+          at 100 topics on one thread.
+  exact   The defined run: every open topic of every token, one token
+          after another, bit for bit the MATLAB function's results.
+          --alpha-step defined chooses it where --sampler is not given.
+          Its cost grows with the topics; its sweep runs on one thread
+          (--threads is the burn-in's alpha step's).
 
 OUTPUT (DIR)
   model.mat       PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT exactly as the MATLAB

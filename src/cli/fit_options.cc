@@ -2,6 +2,14 @@
 
 namespace velmora::cli {
 
+int sweepThreads(const FitOptions& options) {
+  SamplerOptions run;
+  run.sampler = options.sampler;
+  run.partitions = options.partitions;
+  run.threads = options.threads;
+  return sweepThreadsOf(run);
+}
+
 const char* formatName(CorpusFormat format) {
   switch (format) {
     case CorpusFormat::kText: return "text";

@@ -89,6 +89,9 @@ struct FitOptions {
   bool checkpointEveryGiven = false;
 };
 
+// The threads the fit's sweep runs on, on this machine (sweepThreadsOf).
+int sweepThreads(const FitOptions& options);
+
 const char* formatName(CorpusFormat format);
 const char* alphaRuleName(AlphaRule rule);
 const char* alphaStepName(AlphaStep step);

@@ -28,11 +28,6 @@ std::string wrapped(const std::string& text) {
   return lines + line;
 }
 
-std::string capitalised(std::string text) {
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
-  return text;
-}
-
 CLI::Validator validatorOf(const RunOptionEntry& entry, const std::string& flag) {
   switch (entry.kind) {
     case OptionKind::kChoice: {
@@ -53,9 +48,10 @@ CLI::Validator validatorOf(const RunOptionEntry& entry, const std::string& flag)
 
 std::string runOptionHelp(const RunOptionEntry& entry) {
   const OptionSpelling spelling = OptionSpelling::kCommandLine;
-  std::string text = capitalised(entry.help) + " (" + valuesText(entry, spelling) + "; default " +
-                     defaultText(entry, RunProfile::kTool, spelling);
-  if (entry.defaultRule != nullptr) text += ", " + styledName(entry.defaultRule, spelling);
+  std::string text = std::string(entry.help) + " (" + valuesText(entry, spelling);
+  if (defaultRuleApplies(entry, RunProfile::kTool))
+    text += "; " + defaultText(entry, RunProfile::kTool, spelling) + " by default, " +
+            entry.defaultRule;
   return wrapped(text + ")");
 }
 

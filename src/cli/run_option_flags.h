@@ -19,7 +19,7 @@ namespace velmora::cli {
 using RunOptionSlots = std::array<double, kRunOptionCount>;
 
 // The help line of an entry, wrapped to the help's column: its line, what
-// it takes and its default.
+// it takes and the rule of its default (CLI11 shows the default itself).
 std::string runOptionHelp(const RunOptionEntry& entry);
 
 // Adds the table's option to fit, in the group, with the given name for

@@ -50,6 +50,9 @@ py::dict entryDict(const RunOptionEntry& entry) {
   d["default_rule"] = entry.defaultRule == nullptr
                           ? py::object(py::none())
                           : py::object(py::str(styledName(entry.defaultRule, kSpelling)));
+  d["rule_value"] = entry.kind == OptionKind::kChoice && entry.defaultRule != nullptr
+                        ? py::object(py::str(entry.choices[static_cast<int>(entry.ruleValue)]))
+                        : py::object(py::none());
   d["sparse_only"] = entry.appliesTo == AppliesTo::kSparse;
   d["help"] = entry.help;
   return d;

@@ -51,10 +51,12 @@ json classes(const LabelledCorpus& corpus, const ModelSetup& setup) {
 }
 
 // The sparse sampler's results depend on its partitions, so the summary
-// records them; the exact sampler has none.
+// records them (the exact sampler has none), and the threads its sweep
+// ran on, on which they do not.
 json sampler(const FitOptions& options) {
   json entry = {{"sampler", samplerName(options.sampler)}};
   if (options.sampler == Sampler::kSparse) entry["partitions"] = options.partitions;
+  entry["threads"] = sweepThreads(options);
   return entry;
 }
 

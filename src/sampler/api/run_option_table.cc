@@ -14,36 +14,36 @@ constexpr double kIntMax = static_cast<double>(domain::kIntMax);
 // that names one of them alone gets the other that goes with it.
 const RunOptionEntry kTable[kRunOptionCount] = {
     {RunOption::kSampler, "sampler", OptionKind::kChoice, {"exact", "sparse"}, 0, 0,
-     /*tool*/ 0, /*defined call*/ 0, "exact where alpha-step is defined",
+     /*tool*/ 1, /*defined call*/ 0, "exact where alpha-step is defined", 0,
      AppliesTo::kEither, kEveryFrontEnd,
      "exact: the defined run, bit for bit; sparse: a valid sampler of the same model, "
      "faster with many topics, on many threads"},
     {RunOption::kAlphaStep, "alpha-step", OptionKind::kChoice, {"defined", "minka"}, 0, 0,
-     /*tool*/ 1, /*defined call*/ 0, "minka where the sampler is sparse",
+     /*tool*/ 1, /*defined call*/ 0, "minka where the sampler is sparse", 1,
      AppliesTo::kEither, kEveryFrontEnd,
      "minka: one step of Minka's fixed point a burn-in iteration; defined: the MATLAB "
-     "function's step, bit for bit (the exact sampler's only)"},
+     "function's step, bit for bit (the exact sampler alone takes it)"},
     {RunOption::kPartitions, "partitions", OptionKind::kWholeNumber, {}, 1,
-     domain::kMaxPartitions, domain::kDefaultPartitions, domain::kDefaultPartitions, nullptr,
+     domain::kMaxPartitions, domain::kDefaultPartitions, domain::kDefaultPartitions, nullptr, 0,
      AppliesTo::kSparse, kEveryFrontEnd,
-     "the sparse sampler's partitions P, on which its results depend (and not on threads)"},
+     "The sparse sampler's partitions P, on which its results depend (and not on the threads)"},
     {RunOption::kThreads, "threads", OptionKind::kWholeNumber, {}, 0, domain::kMaxPartitions, 0,
-     0, nullptr, AppliesTo::kEither, kEveryFrontEnd,
-     "the run's threads, 0: the machine's cores; the exact sampler's burn-in alpha step "
+     0, nullptr, 0, AppliesTo::kEither, kEveryFrontEnd,
+     "The run's threads (0: the machine's cores): the exact sampler's burn-in alpha step "
      "takes up to 8, the sparse sampler's sweep up to P; the results are the same for any"},
     {RunOption::kOptimizeAfter, "optimize-after", OptionKind::kWholeNumber, {}, 0, kIntMax, 0,
-     0, nullptr, AppliesTo::kEither, kToolOnly | kOnKeyword,
-     "keep alpha and beta at their starting values through the first N burn-in iterations"},
+     0, nullptr, 0, AppliesTo::kEither, kToolOnly | kOnKeyword,
+     "Keep alpha and beta at their starting values through the first N burn-in iterations"},
     {RunOption::kOptimizeEvery, "optimize-every", OptionKind::kWholeNumber, {}, 1, kIntMax, 1,
-     1, nullptr, AppliesTo::kEither, kToolOnly | kOnKeyword,
-     "re-estimate alpha and beta every K-th burn-in iteration from optimize-after on"},
-    {RunOption::kAlpha, "alpha", OptionKind::kPrior, {}, 0, 0, 0.1, 0.1, nullptr,
-     AppliesTo::kEither, kToolOnly | kOnKeyword, "the starting alpha of every open topic"},
-    {RunOption::kBeta, "beta", OptionKind::kPrior, {}, 0, 0, 0.01, 0.01, nullptr,
-     AppliesTo::kEither, kToolOnly | kOnKeyword, "the starting beta"},
+     1, nullptr, 0, AppliesTo::kEither, kToolOnly | kOnKeyword,
+     "Re-estimate alpha and beta every K-th burn-in iteration after those first N"},
+    {RunOption::kAlpha, "alpha", OptionKind::kPrior, {}, 0, 0, 0.1, 0.1, nullptr, 0,
+     AppliesTo::kEither, kToolOnly | kOnKeyword, "The starting alpha of every open topic"},
+    {RunOption::kBeta, "beta", OptionKind::kPrior, {}, 0, 0, 0.01, 0.01, nullptr, 0,
+     AppliesTo::kEither, kToolOnly | kOnKeyword, "The starting beta"},
     {RunOption::kReportInterval, "report-interval", OptionKind::kWholeNumber, {}, 0, 86400, 5,
-     5, nullptr, AppliesTo::kEither, kToolOnly | kOnKeyword,
-     "seconds between two lines of the progress report (0: a line every iteration)"},
+     5, nullptr, 0, AppliesTo::kEither, kToolOnly | kOnKeyword,
+     "Seconds between two lines of the progress report (0: a line every iteration)"},
 };
 
 }  // namespace
@@ -125,6 +125,10 @@ int choiceIndex(const RunOptionEntry& entry, const std::string& text) {
 
 double defaultOf(const RunOptionEntry& entry, RunProfile profile) {
   return profile == RunProfile::kTool ? entry.toolDefault : entry.definedCallDefault;
+}
+
+bool defaultRuleApplies(const RunOptionEntry& entry, RunProfile profile) {
+  return entry.defaultRule != nullptr && defaultOf(entry, profile) != entry.ruleValue;
 }
 
 std::string numberText(double value) {

@@ -66,8 +66,10 @@ struct RunOptionEntry {
   // The defaults, as a choice's position or a number, by profile.
   double toolDefault;
   double definedCallDefault;
-  // Where a default follows another option, in words; else null.
+  // Where a default follows another option, in words, and the value it
+  // then takes; else null.
   const char* defaultRule;
+  double ruleValue;
   AppliesTo appliesTo;
   unsigned frontEnds;
   const char* help;  // one line
@@ -102,6 +104,8 @@ int choiceIndex(const RunOptionEntry& entry, const std::string& text);
 // The profile's default of the entry, and the same in words ("sparse",
 // "16", "0.01").
 double defaultOf(const RunOptionEntry& entry, RunProfile profile);
+// Whether the entry's default rule can change the profile's default.
+bool defaultRuleApplies(const RunOptionEntry& entry, RunProfile profile);
 std::string defaultText(const RunOptionEntry& entry, RunProfile profile,
                         OptionSpelling spelling);
 // What the option takes, in words: "exact or sparse", "1 to 256",
