@@ -3,7 +3,6 @@ the tool's model.mat and the estimator's attributes agree to the bit, and
 velmora.load reads the tool's file back to the same attributes."""
 
 import json
-import os
 import subprocess
 
 import numpy as np
@@ -120,21 +119,22 @@ def test_model_gives_the_tools_bits(velmora_bin, tmp_path, name):
     assert_same_bits(loaded.phi_, model.phi_, "phi_")
 
 
-def test_the_default_run_gives_the_same_bits_on_one_thread_and_every_core(velmora_bin,
-                                                                        tmp_path):
-    """The tool's default run, its sweep on the machine's cores, and Model's
-    on one thread: the sparse sampler at its default partitions."""
+def test_the_tools_and_models_default_runs_give_the_same_bits(velmora_bin, tmp_path):
+    """The tool's default run and Model's, by default and on 7 threads: the
+    sparse sampler at its default partitions (a corpus this small sweeps on
+    one thread by default)."""
     docs = documents()
     write_tokens_corpus(tmp_path, docs)
     path = run_tool(velmora_bin, tmp_path, {})
-    model = velmora.Model(**SCHEDULE, threads=1).fit(docs, LABELS, vocabulary=VOCABULARY)
-    assert_model_is_file(model, path)
+    for threads in (0, 7):
+        model = velmora.Model(**SCHEDULE, threads=threads).fit(docs, LABELS,
+                                                               vocabulary=VOCABULARY)
+        assert_model_is_file(model, path)
     summary = json.loads((path.parent / "summary.json").read_text())
     assert summary["run"]["sampler"] == "sparse"
     table = {entry["name"]: entry for entry in velmora._velmora.run_option_table()}
     assert summary["run"]["partitions"] == table["partitions"]["tool_default"]
-    assert summary["run"]["threads"] == min(len(os.sched_getaffinity(0)),
-                                            table["partitions"]["tool_default"])
+    assert summary["run"]["threads"] == 1
 
 
 def test_matrix_and_token_lists_give_the_same_bits():

@@ -2,12 +2,12 @@
 
 namespace velmora::cli {
 
-int sweepThreads(const FitOptions& options) {
+int sweepThreads(const FitOptions& options, long long ntokens) {
   SamplerOptions run;
   run.sampler = options.sampler;
   run.partitions = options.partitions;
   run.threads = options.threads;
-  return sweepThreadsOf(run);
+  return sweepThreadsOf(run, ntokens);
 }
 
 const char* formatName(CorpusFormat format) {

@@ -31,8 +31,8 @@ std::string describeSchedule(const FitOptions& options) {
 }
 
 // The sampler, its partitions and its sweep's threads.
-std::string describeSampler(const FitOptions& options) {
-  const int threads = sweepThreads(options);
+std::string describeSampler(const FitOptions& options, long long ntokens) {
+  const int threads = sweepThreads(options, ntokens);
   const std::string onThreads =
       " on " + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
   if (options.sampler == Sampler::kExact) return "sampler exact (the defined run), its sweep" + onThreads;
@@ -52,7 +52,7 @@ void describeRun(HumanReport& report, const FitOptions& options, const Corpus& i
   report.printLine(describeClasses(setup.classNames, documentsPerClass(setup)));
   report.printLine(describeBlocks(setup.classTopics));
   report.printLine(describeSchedule(options));
-  report.printLine(describeSampler(options));
+  report.printLine(describeSampler(options, static_cast<long long>(input.tokenWord.size())));
 }
 
 }  // namespace velmora::cli

@@ -29,8 +29,9 @@ const RunOptionEntry kTable[kRunOptionCount] = {
      "The sparse sampler's partitions P, on which its results depend (and not on the threads)"},
     {RunOption::kThreads, "threads", OptionKind::kWholeNumber, {}, 0, domain::kMaxPartitions, 0,
      0, nullptr, 0, AppliesTo::kEither, kEveryFrontEnd,
-     "The run's threads (0: the machine's cores): the exact sampler's burn-in alpha step "
-     "takes up to 8, the sparse sampler's sweep up to P; the results are the same for any"},
+     "The run's threads (0: the machine's cores, one for every 50,000 tokens at most): the "
+     "exact sampler's burn-in alpha step takes up to 8, the sparse sampler's sweep up to P; "
+     "the results are the same for any"},
     {RunOption::kOptimizeAfter, "optimize-after", OptionKind::kWholeNumber, {}, 0, kIntMax, 0,
      0, nullptr, 0, AppliesTo::kEither, kToolOnly | kOnKeyword,
      "Keep alpha and beta at their starting values through the first N burn-in iterations"},

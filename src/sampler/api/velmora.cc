@@ -8,8 +8,8 @@
 
 namespace velmora {
 
-int sweepThreadsOf(const SamplerOptions& options) {
-  return options.sampler == Sampler::kSparse ? sparseSweepThreads(options) : 1;
+int sweepThreadsOf(const SamplerOptions& options, long long ntokens) {
+  return options.sampler == Sampler::kSparse ? sparseSweepThreads(options, ntokens) : 1;
 }
 
 RunReport runVelmora(VelmoraCall& call, const SamplerOptions& options,
