@@ -19,6 +19,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/option_suggestion.cc
   src/cli/counted.cc
   src/cli/option_values.cc
+  src/cli/run_option_flags.cc
   src/cli/fit_options.cc
   src/cli/fit_command.cc
   src/cli/fit_errors.cc

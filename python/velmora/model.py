@@ -10,11 +10,12 @@ from typing import Any, Callable, List, Mapping, Optional, Sequence, Tuple, Unio
 import numpy as np
 
 from . import _velmora
-from ._arrays import fit_arrays, index_array
+from ._arrays import index_array, run_fit
 from ._checks import INT_MAX, UINT64_MAX, choice, file_name, flag, integer, sequence
 from ._corpus import classes_of, is_shared, new_tokens_of, tokens_of
 from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
 from ._progress import Iteration, document_callables
+from ._run_options import TOOL, add_parameter_list, check as check_run_option, default
 from ._settings import settings_of_summary, settings_of_text, settings_text, summary_beside
 from ._text import split_texts
 
@@ -75,13 +76,15 @@ class Model:
     is the 32-bit Linux build's rule. ``store_samples='mean'`` keeps only the
     samples' mean.
 
-    ``sampler='exact'`` (the default) is the defined run; ``'sparse'`` is the
-    sparse sampler, as the tool's ``--sampler sparse``: faster with many
-    topics and on several threads, its results depending on the inputs,
-    ``seed`` and ``partitions`` (1 to 256, default 8; the sparse sampler's
-    alone) but not on ``threads`` (1 to ``partitions``; 0 lets the run
-    choose). It re-estimates alpha by the minka step only (or keeps it with
-    ``fixed_alpha``). ``threads`` with the exact sampler is its burn-in's
+    The run options take the tool's defaults (listed below, from the table
+    of run options): ``sampler='sparse'``, the sparse sampler, as the tool's
+    default run, faster with many topics and on several threads, its results
+    depending on the inputs, ``seed`` and ``partitions`` (the sparse
+    sampler's alone) but not on ``threads`` (1 to ``partitions``; 0 lets the
+    run choose: the machine's cores). It re-estimates alpha by the minka
+    step only (or keeps it with ``fixed_alpha``); ``alpha_step='defined'``
+    alone chooses ``sampler='exact'``, the defined run. ``threads`` with the
+    exact sampler is its burn-in's
     alpha step's (1 to 8, 0: the run chooses), which gives the same bits for
     any number. ``optimize_after`` and ``optimize_every`` are the tool's
     ``--optimize-after`` and ``--optimize-every``: alpha and beta keep their
@@ -135,14 +138,17 @@ class Model:
 
     def __init__(self, shared_topics: int = 5,
                  class_topics: Union[int, Mapping[Any, int]] = 5,
-                 alpha: float = 0.1, beta: float = 0.01, burnin: int = 200,
-                 samples: int = 10, lag: int = 10, seed: int = 0,
-                 alpha_rule: str = "joint", alpha_step: str = "minka",
+                 alpha: float = default("alpha", TOOL), beta: float = default("beta", TOOL),
+                 burnin: int = 200, samples: int = 10, lag: int = 10, seed: int = 0,
+                 alpha_rule: str = "joint", alpha_step: Optional[str] = None,
                  fixed_alpha: bool = False, fixed_beta: bool = False,
                  shared_label: Optional[Any] = None, store_samples: str = "all",
-                 sampler: str = "exact", threads: int = 0,
-                 partitions: Optional[int] = None, optimize_after: int = 0,
-                 optimize_every: int = 1, verbose: bool = False,
+                 sampler: Optional[str] = None, threads: int = default("threads", TOOL),
+                 partitions: Optional[int] = None,
+                 optimize_after: int = default("optimize_after", TOOL),
+                 optimize_every: int = default("optimize_every", TOOL),
+                 report_interval: int = default("report_interval", TOOL),
+                 verbose: bool = False,
                  progress: Union[bool, Callable[[Iteration], Any], None] = None,
                  logger: Optional[logging.Logger] = None) -> None:
         self.shared_topics = shared_topics
@@ -164,6 +170,7 @@ class Model:
         self.partitions = partitions
         self.optimize_after = optimize_after
         self.optimize_every = optimize_every
+        self.report_interval = report_interval
         self.verbose = verbose
         self.progress = progress
         self.logger = logger
@@ -172,7 +179,8 @@ class Model:
     _PARAMETERS = ("shared_topics", "class_topics", "alpha", "beta", "burnin", "samples",
                    "lag", "seed", "alpha_rule", "alpha_step", "fixed_alpha", "fixed_beta",
                    "shared_label", "store_samples", "sampler", "threads", "partitions",
-                   "optimize_after", "optimize_every", "verbose", "progress", "logger")
+                   "optimize_after", "optimize_every", "report_interval", "verbose", "progress",
+                   "logger")
 
     def get_params(self, deep: bool = True) -> dict:
         """The constructor's parameters, by name."""
@@ -204,8 +212,9 @@ class Model:
                 raise ValueError(f"{name} must be a whole number of 1 or more, not {value!r}")
         # In the Model's names, before fit_arrays checks them in its own.
         for name in ("burnin", "samples", "lag", "seed", "threads", "optimize_after",
-                     "optimize_every"):
+                     "optimize_every", "report_interval"):
             integer(name, getattr(self, name))
+        check_run_option("report_interval", self.report_interval)
         if self.partitions is not None:
             integer("partitions", self.partitions)
         for name in ("fixed_alpha", "fixed_beta", "verbose"):
@@ -216,9 +225,6 @@ class Model:
         except TypeError:
             raise ValueError(f"shared_label must be a label (hashable), "
                              f"not {self.shared_label!r}") from None
-        if self.sampler == "sparse" and self.alpha_step == "defined" and not self.fixed_alpha:
-            raise ValueError("alpha_step='defined': the sparse sampler re-estimates alpha by "
-                             "the minka step only; choose alpha_step='minka' or fixed_alpha=True")
 
     def fit(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
             vocabulary: Optional[Sequence[Any]] = None,
@@ -240,15 +246,16 @@ class Model:
         if document_names is not None and len(document_names) != tokens.nd:
             raise ValueError(f"document_names has {len(document_names)} entries but there "
                              f"are {tokens.nd} documents")
-        result = fit_arrays(
-            tokens.ws, tokens.ds, classes.dc, classes.tc, len(tokens.vocabulary), tokens.nd,
+        result = run_fit(
+            TOOL, tokens.ws, tokens.ds, classes.dc, classes.tc, len(tokens.vocabulary), tokens.nd,
             classes.alpha, self.beta, self.burnin, self.samples, self.lag, self.seed,
             alpha_step=self.alpha_step, alpha_rule=self.alpha_rule,
             reestimate_alpha=not self.fixed_alpha, reestimate_beta=not self.fixed_beta,
             sampler=self.sampler, threads=self.threads, partitions=self.partitions,
             optimize_after=self.optimize_after, optimize_every=self.optimize_every,
-            keep_mean=self.store_samples == "mean",
-            verbose=self.verbose, progress=self.progress, logger=self.logger)
+            keep_mean=self.store_samples == "mean", column_major=False,
+            verbose=self.verbose, progress=self.progress, logger=self.logger,
+            report_interval=self.report_interval)
         self._set_fitted(phi=list(result.phi), theta=list(result.theta),
                          loglik=result.loglik, alpha=result.alpha, beta=result.beta,
                          vocabulary=tokens.vocabulary, classes=classes.names,
@@ -480,6 +487,10 @@ class Model:
                                    self.alpha_trace_,
                                    getattr(self, "tokenizer_", None),
                                    settings_text(self.get_params())))
+
+
+add_parameter_list(Model, ("sampler", "alpha_step", "partitions", "threads", "optimize_after",
+                           "optimize_every", "alpha", "beta", "report_interval"), TOOL)
 
 
 def load(path: str) -> Model:
