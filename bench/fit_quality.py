@@ -195,7 +195,7 @@ def velmora_run(args, corpus, iterations, seed, variant):
     inferred = out + "-infer"
     run([args.velmora, "infer", out, corpus["evens_path"], "-o", inferred, "--force", "-q",
          "--keep-stopwords", "--particles", "1", "--resample-window", "0",
-         "--seed", str(seed)], inferred + ".log")
+         "--seed", str(seed)] + args.infer_options.split(), inferred + ".log")
     theta_rows = read_doc_topics_csv(os.path.join(inferred, "doc-topics.csv"), args.topics)
     return fit_score, completion_perplexity(theta_rows, phi, corpus), seconds
 
@@ -323,6 +323,7 @@ def main():
     parser.add_argument("--seeds", type=int, nargs="+", default=[1, 2, 3])
     parser.add_argument("--samplers", nargs="+", default=["exact", "sparse"])
     parser.add_argument("--velmora-options", default="", help="more velmora fit options")
+    parser.add_argument("--infer-options", default="", help="more velmora infer options")
     parser.add_argument("--label", default="", help="names the velmora variant")
     parser.add_argument("--min-doc-freq", type=int, default=3)
     parser.add_argument("--min-length", type=int, default=4)

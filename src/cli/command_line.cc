@@ -15,6 +15,7 @@
 #include "cli/setup/class_topics_option.h"
 #include "cli/use/use_command_line.h"
 #include "sampler/api/domain.h"
+#include "sampler/minka/minka_schedule.h"
 
 namespace velmora::cli {
 namespace {
@@ -35,7 +36,12 @@ const char* const kFitFooter = R"(DESCRIPTION
   take out of the positive range, and says so). --optimize-after N keeps
   alpha and beta at their starting values through the first N burn-in
   iterations, --optimize-every K re-estimates them every K-th iteration
-  after that (MALLET's --optimize-burn-in and --optimize-interval).
+  after that (MALLET's --optimize-burn-in and --optimize-interval). The
+  minka step waits by default for a quarter of the burn-in, at most 50
+  iterations, and then re-estimates every twentieth of it, at most every
+  10 (200 iterations: from iteration 50, every 10): re-estimated from the
+  first sweep on, alpha falls while the topics are still forming and the
+  model fits worse. The defined step re-estimates before every sweep.
   Standard output shows a report for people (--report human): the run's
   sizes and blocks, then the iteration of the burn-in or the sampling,
   the log-likelihood per token, beta, alpha summed over each block, the
@@ -336,13 +342,26 @@ void addReestimationScheduleOptions(CLI::App& fit, FitOptions& options) {
   fit.add_option("--optimize-after", options.optimizeAfter,
                  "Keep alpha and beta at their starting values\n"
                  "through the first N burn-in iterations, then\n"
-                 "re-estimate them (default 0: from the first)")
-      ->transform(count("--optimize-after"))->type_name("N")->group(group);
+                 "re-estimate them (default: a quarter of the\n"
+                 "burn-in, at most 50; 0 with --alpha-step defined)")
+      ->transform(count("--optimize-after"))->type_name("N")->default_str("auto")
+      ->group(group);
   fit.add_option("--optimize-every", options.optimizeEvery,
                  "Re-estimate alpha and beta every K-th burn-in\n"
                  "iteration from --optimize-after on, keeping\n"
-                 "them in between (default 1: every iteration)")
-      ->transform(positiveCount("--optimize-every"))->type_name("K")->group(group);
+                 "them in between (default: a twentieth of the\n"
+                 "burn-in, 1 to 10; 1 with --alpha-step defined)")
+      ->transform(positiveCount("--optimize-every"))->type_name("K")->default_str("auto")
+      ->group(group);
+}
+
+// The schedule not given on the command line: the minka step's default
+// for the burn-in's length; the defined step's, before every sweep.
+void applyScheduleDefaults(const CLI::App& fit, FitOptions& options) {
+  if (options.alphaStep != AlphaStep::kMinka) return;
+  const ReestimationSchedule schedule = minkaDefaultSchedule(options.burnin);
+  if (fit.count("--optimize-after") == 0) options.optimizeAfter = schedule.optimizeAfter;
+  if (fit.count("--optimize-every") == 0) options.optimizeEvery = schedule.optimizeEvery;
 }
 
 void addOutputOptions(CLI::App& fit, FitOptions& options) {
@@ -594,6 +613,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
     checkChainOptions(options);
     checkSamplerOptions(*fit, options);
     applyChainDefaults(*fit, options);
+    applyScheduleDefaults(*fit, options);
     options.model.classTopics = parseClassTopics(classTopics);
     if (fit->count("--shared-label") > 0) options.model.sharedLabel = sharedLabel;
     options.sparseDocTopics =
