@@ -42,6 +42,7 @@ import glob
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -52,6 +53,8 @@ import scipy.io
 STOPWORDS = set("""a an and are as at be by for from has have in into is it its of on or
 that the this to was were will with which can also it's you your not no
 but all any more most other some such than then these those""".split())
+
+SECTIONS = {}  # each package's section, its class with --class-blocked
 
 PACKAGE_LISTS = "/var/lib/apt/lists/*_debian_dists_*_main_binary-amd64_Packages*"
 
@@ -103,6 +106,7 @@ def build_corpus(paths, held_out_fraction, min_doc_freq, min_length, seed):
         words = package_document(fields)
         if len(words) >= min_length:
             documents.append((name, words))
+            SECTIONS[name] = fields.get("Section", "-").split("/")[-1]
     rng = random.Random(seed)
     rng.shuffle(documents)
     held = int(round(len(documents) * held_out_fraction))
@@ -119,12 +123,14 @@ def build_corpus(paths, held_out_fraction, min_doc_freq, min_length, seed):
     return train, held_out
 
 
-def write_text_corpus(path, documents):
-    """velmora's text format, class 0 (empty label); MALLET's import-file
-    reads the same lines as name, label, text."""
+def write_text_corpus(path, documents, labelled=False):
+    """velmora's text format, every document in the shared class ("-") or,
+    labelled, in its section's; MALLET's import-file reads the same lines
+    as name, label, text."""
     with open(path, "w", encoding="utf-8") as f:
         for name, words in documents:
-            f.write("%s\t-\t%s\n" % (name, " ".join(words)))
+            label = SECTIONS[name] if labelled else "-"
+            f.write("%s\t%s\t%s\n" % (name, label, " ".join(words)))
 
 
 # ---------------------------------------------------------------------------
@@ -180,8 +186,12 @@ def read_doc_topics_csv(path, topics):
 
 def velmora_run(args, corpus, iterations, seed, variant):
     out = os.path.join(args.work, "velmora-%s-%d-%d" % (variant["name"], iterations, seed))
+    blocks = ["--shared-topics", str(args.topics), "--class-topics", "0"]
+    if args.class_blocked:
+        blocks = ["--shared-topics", str(args.class_blocked[0]),
+                  "--class-topics", str(args.class_blocked[1])]
     fit = [args.velmora, "fit", corpus["train_path"], "-o", out, "--force", "-q",
-           "--keep-stopwords", "--shared-topics", str(args.topics), "--class-topics", "0",
+           "--keep-stopwords"] + blocks + [
            "--alpha", "0.1", "--beta", "0.01", "--burnin", str(iterations - 1),
            "--samples", "1", "--lag", "1", "--seed", str(seed), "--threads", "1",
            "--no-report", "--checkpoint-every", "off"] + variant["options"]
@@ -193,10 +203,11 @@ def velmora_run(args, corpus, iterations, seed, variant):
     phi = reorder_columns(phi_matrix.T, vocabulary, corpus["vocabulary"])
     fit_score = mean_log_probability(theta_matrix, phi, *corpus["train_tokens"])
     inferred = out + "-infer"
+    shutil.rmtree(inferred, ignore_errors=True)  # this script's own, from an earlier run
     run([args.velmora, "infer", out, corpus["evens_path"], "-o", inferred, "--force", "-q",
          "--keep-stopwords", "--particles", "1", "--resample-window", "0",
          "--seed", str(seed)] + args.infer_options.split(), inferred + ".log")
-    theta_rows = read_doc_topics_csv(os.path.join(inferred, "doc-topics.csv"), args.topics)
+    theta_rows = read_doc_topics_csv(os.path.join(inferred, "doc-topics.csv"), phi.shape[0])
     return fit_score, completion_perplexity(theta_rows, phi, corpus), seconds
 
 
@@ -295,8 +306,8 @@ def prepare_corpus(args):
               "evens_path": os.path.join(args.work, "held-out-evens.txt"),
               "train_tokens": token_matrix(train, word_index),
               "odd_tokens": token_matrix(odds, word_index)}
-    write_text_corpus(corpus["train_path"], train)
-    write_text_corpus(corpus["evens_path"], evens)
+    write_text_corpus(corpus["train_path"], train, bool(args.class_blocked))
+    write_text_corpus(corpus["evens_path"], evens, bool(args.class_blocked))
     print("corpus: %d training documents, %d tokens, %d words; %d held out"
           % (len(train), len(corpus["train_tokens"][0]), len(vocabulary), len(held_out)))
     return corpus
@@ -325,6 +336,9 @@ def main():
     parser.add_argument("--velmora-options", default="", help="more velmora fit options")
     parser.add_argument("--infer-options", default="", help="more velmora infer options")
     parser.add_argument("--label", default="", help="names the velmora variant")
+    parser.add_argument("--class-blocked", type=int, nargs=2, metavar=("SHARED", "OWN"),
+                        help="velmora only: each package's section is its class, with "
+                             "SHARED shared topics and OWN of each class's own")
     parser.add_argument("--min-doc-freq", type=int, default=3)
     parser.add_argument("--min-length", type=int, default=4)
     parser.add_argument("--max-documents", type=int, default=0, help="0: all")
