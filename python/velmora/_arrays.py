@@ -86,7 +86,7 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
                seed: int, *, alpha_step: Optional[str] = None, alpha_rule: str = "joint",
                reestimate_alpha: bool = True, reestimate_beta: bool = True,
                sampler: str = "exact", threads: int = 0, partitions: Optional[int] = None,
-               optimize_after: int = 0, optimize_every: int = 1,
+               optimize_after: Optional[int] = 0, optimize_every: Optional[int] = 1,
                keep_mean: bool = False, column_major: bool = False,
                verbose: bool = False,
                progress: Union[bool, Callable[[Iteration], Any], None] = None,
@@ -127,7 +127,12 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
     ``--optimize-every``): alpha and beta keep their starting values through
     the first ``optimize_after`` iterations (default 0), then are
     re-estimated every ``optimize_every``-th iteration (default 1: every
-    one), keeping their values in between.
+    one, as the MATLAB call does under either step), keeping their values
+    in between. None takes the alpha step's own default for a burn-in of
+    ``n``, as the tool and :class:`velmora.Model` do: the defined step's
+    is 0 and 1; the minka step's waits
+    for a quarter of the burn-in (at most 50 iterations) and then
+    re-estimates every twentieth of it (at most every 10).
 
     The report the MEX function prints goes, with ``verbose``, line by line to
     ``logger`` (default: the ``velmora`` logger) at INFO level; ``progress``
@@ -158,8 +163,9 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
     vectors = _alpha_vectors(alpha)
     sizes = {name: integer(name, value) for name, value in
              (("nw", nw), ("nd", nd), ("n", n), ("ns", ns), ("lag", lag), ("seed", seed),
-              ("threads", threads), ("optimize_after", optimize_after),
-              ("optimize_every", optimize_every))}
+              ("threads", threads))}
+    schedule = {name: None if value is None else integer(name, value) for name, value in
+                (("optimize_after", optimize_after), ("optimize_every", optimize_every))}
     flags = {name: flag(name, value) for name, value in
              (("reestimate_alpha", reestimate_alpha), ("reestimate_beta", reestimate_beta),
               ("keep_mean", keep_mean), ("column_major", column_major), ("verbose", verbose))}
@@ -182,7 +188,7 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
             sizes["seed"], alpha_rule=alpha_rule, alpha_step=alpha_step,
             reestimate_alpha=flags["reestimate_alpha"], reestimate_beta=flags["reestimate_beta"],
             sampler=sampler, threads=sizes["threads"], partitions=partitions,
-            optimize_after=sizes["optimize_after"], optimize_every=sizes["optimize_every"],
+            optimize_after=schedule["optimize_after"], optimize_every=schedule["optimize_every"],
             keep_mean=flags["keep_mean"],
             column_major=flags["column_major"], on_line=on_line, on_iteration=on_iteration)
     finally:

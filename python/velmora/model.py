@@ -82,7 +82,10 @@ class Model:
     any number. ``optimize_after`` and ``optimize_every`` are the tool's
     ``--optimize-after`` and ``--optimize-every``: alpha and beta keep their
     starting values through the first ``optimize_after`` burn-in iterations,
-    then are re-estimated every ``optimize_every``-th iteration.
+    then are re-estimated every ``optimize_every``-th iteration. By default
+    (None) they are the tool's defaults: under the minka step from a quarter
+    of the burn-in on (at most 50 iterations), then every twentieth of it (at
+    most every 10); under the defined step before every sweep.
 
     ``verbose=True`` sends the sampler's report to the ``velmora`` logger
     (INFO); ``progress=True`` shows a tqdm bar (where tqdm is installed), or
@@ -132,8 +135,8 @@ class Model:
                  fixed_alpha: bool = False, fixed_beta: bool = False,
                  shared_label: Optional[Any] = None, store_samples: str = "all",
                  sampler: str = "exact", threads: int = 0,
-                 partitions: Optional[int] = None, optimize_after: int = 0,
-                 optimize_every: int = 1, verbose: bool = False,
+                 partitions: Optional[int] = None, optimize_after: Optional[int] = None,
+                 optimize_every: Optional[int] = None, verbose: bool = False,
                  progress: Union[bool, Callable[[Iteration], Any], None] = None,
                  logger: Optional[logging.Logger] = None) -> None:
         self.shared_topics = shared_topics
@@ -194,9 +197,11 @@ class Model:
             if isinstance(value, bool) or not isinstance(value, (int, np.integer)) or value < 1:
                 raise ValueError(f"{name} must be a whole number of 1 or more, not {value!r}")
         # In the Model's names, before fit_arrays checks them in its own.
-        for name in ("burnin", "samples", "lag", "seed", "threads", "optimize_after",
-                     "optimize_every"):
+        for name in ("burnin", "samples", "lag", "seed", "threads"):
             integer(name, getattr(self, name))
+        for name in ("optimize_after", "optimize_every"):
+            if getattr(self, name) is not None:
+                integer(name, getattr(self, name))
         if self.partitions is not None:
             integer("partitions", self.partitions)
         for name in ("fixed_alpha", "fixed_beta", "verbose"):

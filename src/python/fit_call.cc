@@ -53,7 +53,7 @@ FitConfig configOf(const PythonFitArguments& a) {
   config.options.alphaStep = alphaStepOf(a.alphaStep);
   config.options.reestimateAlpha = a.reestimateAlpha;
   config.options.reestimateBeta = a.reestimateBeta;
-  applySamplerArguments(a.samplerChoice, config.options);
+  applySamplerArguments(a.samplerChoice, config.N, config.options);
   config.options.sampleLayout = a.columnMajor ? SampleLayout::kColumnMajor : SampleLayout::kRowMajor;
   config.sampleKeeping = a.keepMean ? SampleKeeping::kMean : SampleKeeping::kEvery;
   return config;

@@ -28,7 +28,8 @@ PYBIND11_MODULE(_velmora, m) {
          std::vector<std::vector<double>> classAlpha, double beta, int N, int NS, int LAG,
          int SEED, std::string alphaRule, std::string alphaStep, bool reestimateAlpha,
          bool reestimateBeta, std::string sampler, int threads, std::optional<int> partitions,
-         int optimizeAfter, int optimizeEvery, bool keepMean, bool columnMajor,
+         std::optional<int> optimizeAfter, std::optional<int> optimizeEvery, bool keepMean,
+         bool columnMajor,
          py::object onLine, py::object onIteration) {
         PythonFitArguments arguments{
             std::move(tokenWord),

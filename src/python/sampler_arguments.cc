@@ -3,6 +3,7 @@
 #include <pybind11/pybind11.h>
 
 #include "sampler/api/domain.h"
+#include "sampler/minka/minka_schedule.h"
 
 namespace py = pybind11;
 
@@ -39,27 +40,30 @@ void applySparse(const SamplerArguments& a, SamplerOptions& options) {
   options.threads = a.threads;
 }
 
-void applySchedule(const SamplerArguments& a, SamplerOptions& options) {
-  if (a.optimizeAfter < 0)
-    throw py::value_error("optimize_after must be 0 or more, not " +
-                          std::to_string(a.optimizeAfter));
-  if (a.optimizeEvery < 1)
-    throw py::value_error("optimize_every must be 1 or more, not " +
-                          std::to_string(a.optimizeEvery));
-  options.optimizeAfter = a.optimizeAfter;
-  options.optimizeEvery = a.optimizeEvery;
+void applySchedule(const SamplerArguments& a, int N, SamplerOptions& options) {
+  const ReestimationSchedule byDefault = options.alphaStep == AlphaStep::kMinka
+                                             ? minkaDefaultSchedule(N)
+                                             : ReestimationSchedule{0, 1};
+  const int after = a.optimizeAfter.value_or(byDefault.optimizeAfter);
+  const int every = a.optimizeEvery.value_or(byDefault.optimizeEvery);
+  if (after < 0)
+    throw py::value_error("optimize_after must be 0 or more, not " + std::to_string(after));
+  if (every < 1)
+    throw py::value_error("optimize_every must be 1 or more, not " + std::to_string(every));
+  options.optimizeAfter = after;
+  options.optimizeEvery = every;
 }
 
 }  // namespace
 
-void applySamplerArguments(const SamplerArguments& arguments, SamplerOptions& options) {
+void applySamplerArguments(const SamplerArguments& arguments, int N, SamplerOptions& options) {
   options.sampler = samplerOf(arguments.sampler);
   if (options.sampler == Sampler::kExact) {
     applyExact(arguments, options);
   } else {
     applySparse(arguments, options);
   }
-  applySchedule(arguments, options);
+  applySchedule(arguments, N, options);
 }
 
 }  // namespace velmora::python

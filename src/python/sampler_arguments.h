@@ -18,13 +18,15 @@ struct SamplerArguments {
   std::string sampler;            // "exact" or "sparse"
   int threads;                    // 0: the run chooses
   std::optional<int> partitions;  // the sparse sampler's; none: its default
-  int optimizeAfter;
-  int optimizeEvery;
+  // None: the alpha step's default for a burn-in of N iterations (the
+  // minka step's schedule, or before every sweep), as velmora fit has it.
+  std::optional<int> optimizeAfter;
+  std::optional<int> optimizeEvery;
 };
 
-// Sets the sampler, its threads and partitions and the schedule in
-// options, whose alphaStep and reestimateAlpha are already set; raises
-// ValueError naming the argument that is wrong.
-void applySamplerArguments(const SamplerArguments& arguments, SamplerOptions& options);
+// Sets the sampler, its threads and partitions and the schedule of a
+// burn-in of N iterations in options, whose alphaStep and reestimateAlpha
+// are already set; raises ValueError naming the argument that is wrong.
+void applySamplerArguments(const SamplerArguments& arguments, int N, SamplerOptions& options);
 
 }  // namespace velmora::python
