@@ -308,6 +308,9 @@ def prepare_corpus(args):
               "odd_tokens": token_matrix(odds, word_index)}
     write_text_corpus(corpus["train_path"], train, bool(args.class_blocked))
     write_text_corpus(corpus["evens_path"], evens, bool(args.class_blocked))
+    # The whole held-out documents, for velmora evaluate --completion.
+    write_text_corpus(os.path.join(args.work, "held-out.txt"), held_out,
+                      bool(args.class_blocked))
     print("corpus: %d training documents, %d tokens, %d words; %d held out"
           % (len(train), len(corpus["train_tokens"][0]), len(vocabulary), len(held_out)))
     return corpus

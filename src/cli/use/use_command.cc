@@ -9,6 +9,7 @@
 #include "cli/use/new_corpus.h"
 #include "cli/use/use_outputs.h"
 #include "cli/use/use_results.h"
+#include "inference/completion.h"
 
 namespace velmora::cli {
 namespace {
@@ -53,6 +54,24 @@ void printEvaluation(const NewCorpus& corpus, const UseResults& results) {
               majorityAccuracy(corpus, prediction.NC));
 }
 
+// Document completion needs each document's class; a model of one class
+// has only the one.
+void printCompletion(const inference::FittedModel& model, const NewCorpus& corpus,
+                     const UseOptions& options) {
+  std::vector<inference::NewDocument> documents = corpus.documents;
+  for (inference::NewDocument& document : documents)
+    if (document.label == inference::kUnknownClass && model.NC() == 1) document.label = 0;
+  const inference::CompletionScore score =
+      inference::scoreCompletion(model, documents, analysisOptions(options, true).foldIn);
+  std::printf("documents                      %zu\n", corpus.names.size());
+  std::printf("tokens folded in               %lld (%lld unknown, dropped)\n",
+              score.foldedTokens, corpus.unknownTokens);
+  std::printf("tokens scored                  %lld\n", score.scoredTokens);
+  std::printf("completion log-likelihood      %.6f\n", score.loglik);
+  std::printf("log-likelihood per token       %.6f\n", score.perTokenLoglik());
+  std::printf("perplexity                     %.4f\n", score.perplexity());
+}
+
 void printWarnings(StagedOutput& output) {
   for (const std::string& warning : output.takeWarnings())
     std::fprintf(stderr, "velmora: warning: %s\n", warning.c_str());
@@ -69,6 +88,10 @@ void runUse(const UseOptions& options) {
   const inference::FittedModel model = readModelDirectory(options.modelDir);
   const NewCorpus corpus = readNewCorpus(options, model);
   noteCorpus(options, corpus);
+  if (options.command == UseCommand::kEvaluate && options.completion) {
+    printCompletion(model, corpus, options);
+    return;
+  }
   const UseResults results =
       computeUseResults(model, corpus, options, options.command == UseCommand::kInfer);
   if (options.command == UseCommand::kEvaluate) {
