@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/directory/output_directory.h"
+#include "cli/input_error.h"
 #include "cli/use/model_reader.h"
 #include "cli/use/new_corpus.h"
 #include "cli/use/use_outputs.h"
@@ -56,11 +59,25 @@ void printEvaluation(const NewCorpus& corpus, const UseResults& results) {
 
 // Document completion needs each document's class; a model of one class
 // has only the one.
-void printCompletion(const inference::FittedModel& model, const NewCorpus& corpus,
-                     const UseOptions& options) {
+std::vector<inference::NewDocument> documentsWithClasses(const inference::FittedModel& model,
+                                                         const NewCorpus& corpus) {
   std::vector<inference::NewDocument> documents = corpus.documents;
-  for (inference::NewDocument& document : documents)
-    if (document.label == inference::kUnknownClass && model.NC() == 1) document.label = 0;
+  for (std::size_t d = 0; d < documents.size(); ++d) {
+    if (documents[d].label != inference::kUnknownClass) continue;
+    if (model.NC() > 1)
+      throw CliError("--completion needs each document's class, and document " +
+                     std::to_string(d + 1) + " (\"" + corpus.names[d] + "\") has " +
+                     (corpus.labels[d].empty() ? std::string("no label")
+                                               : "the label \"" + corpus.labels[d] + "\"") +
+                     ", which is none of the model's classes");
+    documents[d].label = 0;
+  }
+  return documents;
+}
+
+void printCompletion(const inference::FittedModel& model, const NewCorpus& corpus,
+                     const std::vector<inference::NewDocument>& documents,
+                     const UseOptions& options) {
   const inference::CompletionScore score =
       inference::scoreCompletion(model, documents, analysisOptions(options, true).foldIn);
   std::printf("documents                      %zu\n", corpus.names.size());
@@ -87,11 +104,13 @@ void runUse(const UseOptions& options) {
   if (output) printWarnings(*output);
   const inference::FittedModel model = readModelDirectory(options.modelDir);
   const NewCorpus corpus = readNewCorpus(options, model);
-  noteCorpus(options, corpus);
   if (options.command == UseCommand::kEvaluate && options.completion) {
-    printCompletion(model, corpus, options);
+    const std::vector<inference::NewDocument> documents = documentsWithClasses(model, corpus);
+    noteCorpus(options, corpus);
+    printCompletion(model, corpus, documents, options);
     return;
   }
+  noteCorpus(options, corpus);
   const UseResults results =
       computeUseResults(model, corpus, options, options.command == UseCommand::kInfer);
   if (options.command == UseCommand::kEvaluate) {
