@@ -3,6 +3,13 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 # The 32-bit x86 build of the core and its unit tests (x87 arithmetic).
 BUILD_M32 ?= build-m32
+# The 32-bit Windows build, Velmora.mexw32, and its tests under Wine, with
+# the 64-bit Linux reference they are compared with.
+BUILD_W32 ?= build-w32
+BUILD_X64_REFERENCE ?= build-x64-reference
+# The document counts of bench-memory's whole runs at K = 1,000 (bench/peak_memory.sh);
+# "200000 1000000" adds the million.
+BENCH_DOCUMENTS ?= 200000
 
 .PHONY: all build test clean
 
@@ -12,7 +19,7 @@ all: build
 # missing (tools/setup-deps.sh: demo, test or reliability);
 # VELMORA_SKIP_SETUP=1 skips that, for those who manage them themselves.
 SETUP = $(if $(filter 1,$(VELMORA_SKIP_SETUP)),@:,tools/setup-deps.sh)
-.PHONY: deps-demo deps-test deps-python deps-reliability
+.PHONY: deps-demo deps-test deps-python deps-reliability deps-w32
 deps-demo:
 	$(SETUP) demo
 deps-python:
@@ -21,6 +28,8 @@ deps-test:
 	$(SETUP) test
 deps-reliability:
 	$(SETUP) reliability
+deps-w32:
+	$(SETUP) w32
 
 build: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=ON \
@@ -42,7 +51,8 @@ demo: deps-demo
 	$(BUILD)/velmora fit examples/kjv/docword.txt --format uci \
 	  --labels examples/kjv/labels.txt -o $(DEMO_OUTPUT) --force \
 	  --shared-topics 8 --class-topics 4 --alpha 0.1 --beta 0.01 \
-	  --burnin 400 --samples 10 --lag 10 --seed 1 --print-topics 10
+	  --burnin 400 --samples 10 --lag 10 --seed 1 --print-topics 10 \
+	  --sampler exact
 
 # The benchmarks of docs/performance.md: the reference and the fast kernels
 # side by side, and the floor, on the synthetic corpora and the demo corpus;
@@ -58,8 +68,9 @@ bench: deps-test
 
 bench-memory: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS) --target velmora velmora_mex_octave write_synthetic_corpus
-	bench/peak_memory.sh $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS) --target velmora velmora_mex_octave write_synthetic_corpus \
+	  write_lda_corpus
+	VELMORA_BENCH_DOCUMENTS="$(BENCH_DOCUMENTS)" bench/peak_memory.sh $(BUILD)
 
 # What a checkpoint costs (docs/performance.md): its capture and its write
 # on the demo corpus and on 5 million tokens.
@@ -131,6 +142,28 @@ build-m32: deps-test
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-i386.cmake
 	cmake --build $(BUILD_M32) -j $(JOBS)
 
+# Velmora.mexw32, cross-built with mingw-w64 (cmake/toolchain-mingw-i686.cmake),
+# and its tests under Wine: the core's unit and golden tests, the DLL's
+# exports and imports, the hostile calls through the console host over
+# the test doubles of libmx.dll and libmex.dll, and the golden calls
+# against the Linux references: the 32-bit x87 one built in $(BUILD_M32)
+# and the 64-bit one in $(BUILD_X64_REFERENCE).
+REFERENCE_HOSTS = velmora_mex_host_reference velmora_mex_host_reference_stored_log
+.PHONY: test-w32
+test-w32: deps-w32
+	cmake -S . -B $(BUILD_M32) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-i386.cmake
+	cmake --build $(BUILD_M32) -j $(JOBS) --target $(REFERENCE_HOSTS)
+	cmake -S . -B $(BUILD_X64_REFERENCE) -DCMAKE_BUILD_TYPE=Release \
+	  -DVELMORA_MEX_REFERENCE_ONLY=ON
+	cmake --build $(BUILD_X64_REFERENCE) -j $(JOBS) --target $(REFERENCE_HOSTS)
+	cmake -S . -B $(BUILD_W32) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-mingw-i686.cmake \
+	  -DVELMORA_X87_REFERENCE_DIR=$(CURDIR)/$(BUILD_M32) \
+	  -DVELMORA_SSE2_REFERENCE_DIR=$(CURDIR)/$(BUILD_X64_REFERENCE)
+	cmake --build $(BUILD_W32) -j $(JOBS)
+	ctest --test-dir $(BUILD_W32) --output-on-failure -j $(JOBS)
+
 # The Python package `velmora`, built and installed where Debian's
 # python3 finds it (its platlib, /usr/local/lib/python3.X/dist-packages;
 # PYTHON_INSTALL_DIR=... puts it elsewhere).
@@ -143,7 +176,7 @@ install-python: deps-python
 	cmake --install $(BUILD) --component python
 
 clean:
-	rm -rf $(BUILD) $(BUILD_M32) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_TSAN)
+	rm -rf $(BUILD) $(BUILD_M32) $(BUILD_W32) $(BUILD_X64_REFERENCE) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_TSAN)
 
 # The report (docs/performance.md): the cost of its JSON, then the page's
 # size and drawing time in headless Chromium (the Python with selenium).

@@ -1,5 +1,8 @@
 # The `velmora` command-line tool: reads a corpus, runs the core's fit and
-# writes the output directory. Its libraries come from the system:
+# writes the output directory. Everything but its main() is the library
+# velmora::cli (velmora_cli), which `velmora` and velmora-mpi
+# (cmake/VelmoraDistributed.cmake) link, so that each source is compiled
+# once. Its libraries come from the system:
 # CLI11 (arguments), matio (model.mat), nlohmann-json (summary.json), zlib
 # (topic-state.gz, the checkpoint's crc32) and PCRE2 (--token-regex).
 find_package(CLI11 CONFIG REQUIRED)
@@ -12,9 +15,11 @@ pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 
 set(VELMORA_CLI_SOURCES
   # The command: its options, the fit and its progress, warnings, errors.
-  src/cli/main.cc
   src/cli/command_line.cc
+  src/cli/option_suggestion.cc
+  src/cli/counted.cc
   src/cli/option_values.cc
+  src/cli/run_option_flags.cc
   src/cli/fit_options.cc
   src/cli/fit_command.cc
   src/cli/fit_errors.cc
@@ -25,9 +30,12 @@ set(VELMORA_CLI_SOURCES
   # Checkpoints: the file, the interval, the observer, interrupts.
   src/cli/checkpoint/checkpoint_file.cc
   src/cli/checkpoint/checkpoint_interval.cc
+  src/cli/checkpoint/checkpoint_owner.cc
+  src/cli/checkpoint/checkpoint_place.cc
   src/cli/checkpoint/gentle_interrupts.cc
   src/cli/checkpoint/input_digest.cc
   src/cli/checkpoint/run_checkpointer.cc
+  src/cli/checkpoint/shell_words.cc
   # The report's subcommand and option (src/cli/report; the report itself
   # is added by VelmoraReport.cmake).
   src/cli/report/report_command_line.cc
@@ -43,6 +51,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/read/tokenizer.cc
   src/cli/read/token_pattern.cc
   src/cli/read/stopwords.cc
+  src/cli/read/recorded_tokenizer.cc
   src/cli/read/vocabulary_reader.cc
   src/cli/read/labels_reader.cc
   src/cli/read/text_corpus_reader.cc
@@ -57,6 +66,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/setup/class_topics_option.cc
   src/cli/setup/corpus_warnings.cc
   src/cli/setup/schedule_warnings.cc
+  src/cli/setup/memory_check.cc
   # The output directory: staging, the lock, what --force may replace.
   src/cli/directory/output_directory.cc
   src/cli/directory/output_lock.cc
@@ -64,7 +74,9 @@ set(VELMORA_CLI_SOURCES
   src/cli/directory/protected_paths.cc
   src/cli/directory/leftover_staging.cc
   # The output files.
+  src/cli/write/checked_file.cc
   src/cli/write/text_file.cc
+  src/cli/write/mat_file_check.cc
   src/cli/write/mat_writer.cc
   src/cli/write/sample_means.cc
   src/cli/write/top_words.cc
@@ -77,6 +89,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/write/convergence_json.cc
   src/cli/write/topic_printout.cc
   src/cli/write/state_writer.cc
+  src/cli/write/staged_results.cc
   # Many chains: the processes of chains 2 .., their convergence.
   src/cli/chains/chain_processes.cc
   src/cli/chains/convergence.cc
@@ -84,7 +97,10 @@ set(VELMORA_CLI_SOURCES
   # Using a fitted model: velmora infer and velmora evaluate.
   src/cli/use/model_reader.cc
   src/cli/use/new_corpus.cc
+  src/cli/use/use_tokenizer.cc
   src/cli/use/use_results.cc
+  src/cli/use/use_interrupts.cc
+  src/cli/use/use_watch.cc
   src/cli/use/use_outputs.cc
   src/cli/use/use_command.cc
   src/cli/use/use_command_line.cc
@@ -92,12 +108,18 @@ set(VELMORA_CLI_SOURCES
 )
 list(TRANSFORM VELMORA_CLI_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 
-add_executable(velmora ${VELMORA_CLI_SOURCES})
-target_include_directories(velmora PRIVATE "${PROJECT_SOURCE_DIR}/src")
-target_link_libraries(velmora PRIVATE velmora::core velmora::inference velmora::standalone_host
-                                      velmora::diagnostics velmora::modelfile CLI11::CLI11
-                                      nlohmann_json::nlohmann_json
-                                      PkgConfig::MATIO ZLIB::ZLIB PkgConfig::PCRE2)
-target_compile_definitions(velmora PRIVATE
+add_library(velmora_cli STATIC ${VELMORA_CLI_SOURCES})
+add_library(velmora::cli ALIAS velmora_cli)
+target_include_directories(velmora_cli PUBLIC "${PROJECT_SOURCE_DIR}/src")
+target_link_libraries(velmora_cli PUBLIC velmora::core velmora::inference velmora::standalone_host
+                                         velmora::diagnostics velmora::modelfile CLI11::CLI11
+                                         nlohmann_json::nlohmann_json
+                                         PkgConfig::MATIO ZLIB::ZLIB PkgConfig::PCRE2)
+target_compile_definitions(velmora_cli PRIVATE
   VELMORA_VERSION="${PROJECT_VERSION}")
+velmora_apply_flags(velmora_cli)
+
+# The tool's main(): the subcommand parsed and run.
+add_executable(velmora "${PROJECT_SOURCE_DIR}/src/cli/main.cc")
+target_link_libraries(velmora PRIVATE velmora::cli)
 velmora_apply_flags(velmora)

@@ -2,21 +2,7 @@
 # -O0 and every unit test of the core, against a GoogleTest built here from
 # its sources with the same -m32 flags. The MEX files, the command-line
 # tool and the benchmarks need 64-bit libraries and are not built.
-# The build must be what it stands for: 32-bit `unsigned long` and doubles
-# evaluated in the x87 unit. Flags such as -mfpmath=sse would quietly make
-# it a second SSE2 build.
-include(CheckCXXSourceCompiles)
-check_cxx_source_compiles([=[
-  #include <cfloat>
-  static_assert(sizeof(unsigned long) == 4, "unsigned long is not 32 bits");
-  static_assert(FLT_EVAL_METHOD == 2, "doubles are not evaluated in the x87 unit");
-  int main() { return 0; }
-]=] VELMORA_I386_X87)
-if(NOT VELMORA_I386_X87)
-  message(FATAL_ERROR
-    "The 32-bit build needs 32-bit longs and x87 evaluation (-m32 without "
-    "-msse2/-mfpmath=sse); see CMakeFiles/CMakeError.log")
-endif()
+include("${PROJECT_SOURCE_DIR}/cmake/VelmoraX87Check.cmake")
 
 velmora_add_core(velmora_core "")
 add_library(velmora::core ALIAS velmora_core)
@@ -40,3 +26,8 @@ add_subdirectory("${VELMORA_GOOGLETEST_SOURCES}" googletest
 
 enable_testing()
 add_subdirectory(tests)
+
+# The MEX gateway with the joint rule over the test doubles of libmx and
+# libmex, linked into the console host: the Linux x87 reference of the
+# Windows DLL (tests/w32).
+include("${PROJECT_SOURCE_DIR}/cmake/VelmoraMexReference.cmake")

@@ -5,6 +5,9 @@
 # _700 entry points. matlab_add_mex links libmx and libmex and applies
 # MATLAB's own export map, which keeps mexFunction under the node MEX.
 # With MATLAB on 32-bit Linux the deliverable gets the per-class alpha rule.
+# On macOS it is the bundle Velmora.mexmaci64 that loads libmx, libmex and
+# libmat from its own directory (cmake/VelmoraMacBundle.cmake); 32-bit
+# Windows has a build of its own (cmake/VelmoraW32.cmake).
 # Untested here: the build machines have no MATLAB.
 
 option(VELMORA_MATLAB "Build the MATLAB MEX file (needs MATLAB)" OFF)
@@ -12,7 +15,7 @@ if(NOT VELMORA_MATLAB)
   return()
 endif()
 
-find_package(Matlab REQUIRED COMPONENTS MX_LIBRARY)
+find_package(Matlab REQUIRED COMPONENTS MX_LIBRARY MAT_LIBRARY)
 
 # libut holds utIsInterruptPending, MATLAB's test for Ctrl-C (mex_host.cc);
 # it sits beside libmx.
@@ -24,12 +27,22 @@ if(NOT VELMORA_MATLAB_UT_LIBRARY)
   message(FATAL_ERROR "MATLAB's libut (utIsInterruptPending) was not found beside ${Matlab_MX_LIBRARY}")
 endif()
 
+# A bundle on macOS, as MATLAB's mex makes there.
+set(_velmora_mex_kind "")
+if(APPLE)
+  set(_velmora_mex_kind MODULE)
+endif()
 matlab_add_mex(
   NAME velmora_mex_matlab
+  ${_velmora_mex_kind}
   OUTPUT_NAME Velmora
   SRC ${VELMORA_GATEWAY_SOURCES}
   LINK_TO velmora_core ${VELMORA_MATLAB_UT_LIBRARY}
   R2017b)
+if(APPLE)
+  include("${PROJECT_SOURCE_DIR}/cmake/VelmoraMacBundle.cmake")
+  velmora_mac_bundle(velmora_mex_matlab)
+endif()
 target_include_directories(velmora_mex_matlab PRIVATE "${PROJECT_SOURCE_DIR}/src")
 target_compile_definitions(velmora_mex_matlab PRIVATE MX_COMPAT_32)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SIZEOF_VOID_P EQUAL 4)

@@ -171,7 +171,7 @@ DecodedCall decodeCall(FuzzBytes& in) {
     }
   }
   // The 14th input is an OPTIONS struct where the bytes say so, and any
-  // input after it a scalar the checks refuse.
+  // other input after the 13th a scalar, which the call ignores.
   for (std::size_t extra = gw::in::kCount; extra < nrhs; ++extra)
     if (extra == gw::in::kOPTIONS && in.byte() % 2 == 0)
       arrays.push_back(decodeOptions(in));
@@ -276,10 +276,12 @@ ApiCall apiCallOf(const DecodedCall& call) {
   api.config.NS = truncated(scalar(gw::in::kNS));
   api.config.LAG = truncated(scalar(gw::in::kLAG));
   api.config.SEED = truncated(scalar(gw::in::kSEED));
-  // The call without OPTIONS is the defined call, which takes any prior.
-  api.config.priorRange = call.inputs.size() > gw::in::kOPTIONS ? velmora::PriorRange::kSound
-                                                                  : velmora::PriorRange::kDefined;
-  if (call.inputs.size() > gw::in::kOPTIONS) readOptionsAsDocumented(call.inputs[gw::in::kOPTIONS], api);
+  // The call without OPTIONS (a 14th input that is a struct) is the
+  // defined call, which takes any prior.
+  const bool withOptions =
+      call.inputs.size() > gw::in::kOPTIONS && mxIsStruct(call.inputs[gw::in::kOPTIONS]);
+  api.config.priorRange = withOptions ? velmora::PriorRange::kSound : velmora::PriorRange::kDefined;
+  if (withOptions) readOptionsAsDocumented(call.inputs[gw::in::kOPTIONS], api);
   return api;
 }
 

@@ -2,14 +2,17 @@
 # Makes sure the packages that a target of the Makefile needs are there,
 # and installs only the missing ones:
 #
-#   tools/setup-deps.sh TARGET...     TARGET: demo, test, python or reliability
+#   tools/setup-deps.sh TARGET...     TARGET: demo, test, python, reliability or w32
 #
 # demo: the compiler, CMake and the tool's libraries (CLI11, matio,
 # nlohmann-json, zlib, PCRE2); test: those and GoogleTest, Boost, the 32-bit compiler
 # support, Python 3, Octave and Google Benchmark, and the Python package's
 # pybind11, numpy, scipy, pytest and tqdm; python: demo's and the Python
 # package's (those last seven); reliability: test's and
-# clang-14 with its fuzzer runtime, and valgrind.
+# clang-14 with its fuzzer runtime, and valgrind; w32 (make test-w32): the
+# compiler, CMake, the GoogleTest sources, Boost, the 32-bit compiler
+# support and Python 3, mingw-w64's i686 cross compiler and Wine with its
+# 32-bit part (wine32:i386, for which the i386 architecture is added).
 #
 # On Debian or Ubuntu (dpkg-query and apt-get present) it asks dpkg-query
 # which packages are missing and installs those with apt-get, as root or
@@ -53,6 +56,7 @@ test_requirements=(
   "chromium-driver|cmd:chromedriver|ChromeDriver"
   "python3-selenium|file:/usr/lib/python3/dist-packages/selenium/__init__.py|Selenium for Python 3"
   "python3-pil|file:/usr/lib/python3/dist-packages/PIL/__init__.py|Pillow"
+  "python3-jsonschema|file:/usr/lib/python3/dist-packages/jsonschema/__init__.py|jsonschema, for the report's schema test"
   "openmpi-bin|cmd:mpirun|Open MPI's mpirun, for the distributed sweep's tests"
   "libopenmpi-dev|cmd:mpicxx|Open MPI's development files"
 )
@@ -71,10 +75,23 @@ reliability_requirements=(
   "libclang-rt-14-dev|fuzzer|clang 14's sanitizer and libFuzzer runtime"
   "valgrind|cmd:valgrind|valgrind"
 )
+# The 32-bit Windows build and its tests under Wine (make test-w32), with
+# the Linux 32-bit reference they are compared with.
+w32_requirements=(
+  "build-essential|cmd:c++|a C++17 compiler and make"
+  "cmake|cmd:cmake|CMake 3.25 or newer"
+  "googletest|file:/usr/src/googletest/CMakeLists.txt|the GoogleTest sources"
+  "libboost-dev|header:boost/math/special_functions/digamma.hpp|the Boost headers"
+  "g++-multilib|m32|the compiler's 32-bit x86 support (g++ -m32)"
+  "python3|cmd:python3|Python 3"
+  "g++-mingw-w64-i686|cmd:i686-w64-mingw32-g++-posix|mingw-w64's cross compiler for 32-bit Windows"
+  "wine|cmd:wine|Wine"
+  "wine32:i386|file:/usr/lib/wine/wine|Wine's 32-bit part"
+)
 minimum_cmake=3.25
 
 usage() {
-  echo "usage: tools/setup-deps.sh demo|test|reliability|python..." >&2
+  echo "usage: tools/setup-deps.sh demo|test|reliability|python|w32..." >&2
   exit 2
 }
 
@@ -99,6 +116,7 @@ for target in "$@"; do
     reliability)
       add_requirements "${demo_requirements[@]}" "${test_requirements[@]}" \
         "${python_requirements[@]}" "${reliability_requirements[@]}" ;;
+    w32) add_requirements "${w32_requirements[@]}" ;;
     *) usage ;;
   esac
 done
@@ -170,6 +188,14 @@ setup_debian() {
     exit 1
   fi
   say "installing the missing packages: ${missing[*]}"
+  # A package of another architecture (wine32:i386) needs it added first.
+  local package
+  for package in "${missing[@]}"; do
+    if [[ "$package" == *:i386 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+      $run dpkg --add-architecture i386
+      break
+    fi
+  done
   if ! $run DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
      ! $run DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
          "${missing[@]}"; then

@@ -160,7 +160,10 @@ report::ReportInputs syntheticModel(const SyntheticModelOptions& options) {
              static_cast<double>(std::accumulate(in.wordCount.begin(), in.wordCount.end(),
                                                  std::int64_t{0})));
   if (options.coherence)
-    for (std::size_t t = 0; t < NT; ++t) in.coherence.push_back(-40.0 - 60.0 * draws.uniform());
+    for (std::size_t t = 0; t < NT; ++t) {
+      in.coherenceUmass.push_back(-40.0 - 60.0 * draws.uniform());
+      in.coherenceNpmi.push_back(-0.2 + 0.6 * draws.uniform());
+    }
   in.runJson = R"({"velmora": "synthetic", "sizes": {"NT": )" + std::to_string(NT) +
                R"(}, "run": {"alpha": 0.1, "beta": 0.01, "burnin": )" +
                std::to_string(options.burnin) + R"(, "samples": )" + std::to_string(options.NS) +

@@ -4,21 +4,26 @@ from __future__ import annotations
 
 import logging
 import numbers
+import os
 from typing import Any, Callable, List, Mapping, Optional, Sequence, Tuple, Union
 
 import numpy as np
 
 from . import _velmora
-from ._arrays import fit_arrays, index_array
+from ._arrays import index_array, run_fit
 from ._checks import INT_MAX, UINT64_MAX, choice, file_name, flag, integer, sequence
 from ._corpus import classes_of, is_shared, new_tokens_of, tokens_of
 from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
 from ._progress import Iteration, document_callables
+from ._run_options import TOOL, add_parameter_list, check as check_run_option, default
+from ._settings import settings_of_summary, settings_of_text, settings_text, summary_beside
+from ._text import split_texts
 
 
-# The inference's options: the smallest value of each, and the seed's
-# range, an unsigned 64-bit number.
-_INFERENCE_LOWEST = {"burnin": 0, "samples": 1, "particles": 1, "rejuvenated": 0, "threads": 1}
+# The inference's options: the smallest value of each (threads 0: one for
+# each processor, as the library chooses), and the seed's range, an
+# unsigned 64-bit number.
+_INFERENCE_LOWEST = {"burnin": 0, "samples": 1, "particles": 1, "rejuvenated": 0, "threads": 0}
 
 
 def _inference_options(**options: Any) -> dict:
@@ -71,21 +76,21 @@ class Model:
     is the 32-bit Linux build's rule. ``store_samples='mean'`` keeps only the
     samples' mean.
 
-    ``sampler='exact'`` (the default) is the defined run; ``'sparse'`` is the
-    sparse sampler, as the tool's ``--sampler sparse``: faster with many
-    topics and on several threads, its results depending on the inputs,
-    ``seed`` and ``partitions`` (1 to 256, default 8; the sparse sampler's
-    alone) but not on ``threads`` (1 to ``partitions``; 0 lets the run
-    choose). It re-estimates alpha by the minka step only (or keeps it with
-    ``fixed_alpha``). ``threads`` with the exact sampler is its burn-in's
+    The run options take the tool's defaults (listed below, from the table
+    of run options): ``sampler='sparse'``, the sparse sampler, as the tool's
+    default run, faster with many topics and on several threads, its results
+    depending on the inputs, ``seed`` and ``partitions`` (the sparse
+    sampler's alone) but not on ``threads`` (1 to ``partitions``; 0 lets the
+    run choose: the machine's cores). It re-estimates alpha by the minka
+    step only (or keeps it with ``fixed_alpha``); ``alpha_step='defined'``
+    alone chooses ``sampler='exact'``, the defined run. ``threads`` with the
+    exact sampler is its burn-in's
     alpha step's (1 to 8, 0: the run chooses), which gives the same bits for
     any number. ``optimize_after`` and ``optimize_every`` are the tool's
     ``--optimize-after`` and ``--optimize-every``: alpha and beta keep their
     starting values through the first ``optimize_after`` burn-in iterations,
-    then are re-estimated every ``optimize_every``-th iteration. By default
-    (None) they are the tool's defaults: under the minka step from a quarter
-    of the burn-in on (at most 50 iterations), then every twentieth of it (at
-    most every 10); under the defined step before every sweep.
+    then are re-estimated every ``optimize_every``-th iteration; not given
+    (None), they follow the alpha step and the burn-in as the tool's do.
 
     ``verbose=True`` sends the sampler's report to the ``velmora`` logger
     (INFO); ``progress=True`` shows a tqdm bar (where tqdm is installed), or
@@ -109,7 +114,10 @@ class Model:
       ``doc_length_`` and ``word_freq_`` (the training tokens of each
       document and word);
     - ``beta_trace_`` and ``alpha_trace_`` (N-by-NC): the beta and each
-      class's alpha total that each burn-in sweep used.
+      class's alpha total that each burn-in sweep used;
+    - ``tokenizer_``: how the velmora tool's fit split its text corpus
+      (``token_regex``, ``keep_digits``, ``lowercase``, ``stopwords``), from
+      a model.mat that records it; None for a fit in Python.
 
     Example::
 
@@ -124,19 +132,24 @@ class Model:
 
     New documents (:meth:`transform`, :meth:`predict`, :meth:`predict_proba`,
     :meth:`score`, :meth:`perplexity`) go through the inference library; words
-    the model does not know are dropped.
+    the model does not know are dropped. Where the model records the tool's
+    tokenizer (``tokenizer_``), a document may also be a str, split into
+    words as the fit split its corpus.
     """
 
     def __init__(self, shared_topics: int = 5,
                  class_topics: Union[int, Mapping[Any, int]] = 5,
-                 alpha: float = 0.1, beta: float = 0.01, burnin: int = 200,
-                 samples: int = 10, lag: int = 10, seed: int = 0,
-                 alpha_rule: str = "joint", alpha_step: str = "minka",
+                 alpha: float = default("alpha", TOOL), beta: float = default("beta", TOOL),
+                 burnin: int = 200, samples: int = 10, lag: int = 10, seed: int = 0,
+                 alpha_rule: str = "joint", alpha_step: Optional[str] = None,
                  fixed_alpha: bool = False, fixed_beta: bool = False,
                  shared_label: Optional[Any] = None, store_samples: str = "all",
-                 sampler: str = "exact", threads: int = 0,
-                 partitions: Optional[int] = None, optimize_after: Optional[int] = None,
-                 optimize_every: Optional[int] = None, verbose: bool = False,
+                 sampler: Optional[str] = None, threads: int = default("threads", TOOL),
+                 partitions: Optional[int] = None,
+                 optimize_after: Optional[int] = None,
+                 optimize_every: Optional[int] = None,
+                 report_interval: int = default("report_interval", TOOL),
+                 verbose: bool = False,
                  progress: Union[bool, Callable[[Iteration], Any], None] = None,
                  logger: Optional[logging.Logger] = None) -> None:
         self.shared_topics = shared_topics
@@ -158,6 +171,7 @@ class Model:
         self.partitions = partitions
         self.optimize_after = optimize_after
         self.optimize_every = optimize_every
+        self.report_interval = report_interval
         self.verbose = verbose
         self.progress = progress
         self.logger = logger
@@ -166,7 +180,8 @@ class Model:
     _PARAMETERS = ("shared_topics", "class_topics", "alpha", "beta", "burnin", "samples",
                    "lag", "seed", "alpha_rule", "alpha_step", "fixed_alpha", "fixed_beta",
                    "shared_label", "store_samples", "sampler", "threads", "partitions",
-                   "optimize_after", "optimize_every", "verbose", "progress", "logger")
+                   "optimize_after", "optimize_every", "report_interval", "verbose", "progress",
+                   "logger")
 
     def get_params(self, deep: bool = True) -> dict:
         """The constructor's parameters, by name."""
@@ -197,11 +212,12 @@ class Model:
             if isinstance(value, bool) or not isinstance(value, (int, np.integer)) or value < 1:
                 raise ValueError(f"{name} must be a whole number of 1 or more, not {value!r}")
         # In the Model's names, before fit_arrays checks them in its own.
-        for name in ("burnin", "samples", "lag", "seed", "threads"):
+        for name in ("burnin", "samples", "lag", "seed", "threads", "report_interval"):
             integer(name, getattr(self, name))
         for name in ("optimize_after", "optimize_every"):
             if getattr(self, name) is not None:
                 integer(name, getattr(self, name))
+        check_run_option("report_interval", self.report_interval)
         if self.partitions is not None:
             integer("partitions", self.partitions)
         for name in ("fixed_alpha", "fixed_beta", "verbose"):
@@ -212,9 +228,6 @@ class Model:
         except TypeError:
             raise ValueError(f"shared_label must be a label (hashable), "
                              f"not {self.shared_label!r}") from None
-        if self.sampler == "sparse" and self.alpha_step == "defined" and not self.fixed_alpha:
-            raise ValueError("alpha_step='defined': the sparse sampler re-estimates alpha by "
-                             "the minka step only; choose alpha_step='minka' or fixed_alpha=True")
 
     def fit(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
             vocabulary: Optional[Sequence[Any]] = None,
@@ -236,15 +249,16 @@ class Model:
         if document_names is not None and len(document_names) != tokens.nd:
             raise ValueError(f"document_names has {len(document_names)} entries but there "
                              f"are {tokens.nd} documents")
-        result = fit_arrays(
-            tokens.ws, tokens.ds, classes.dc, classes.tc, len(tokens.vocabulary), tokens.nd,
+        result = run_fit(
+            TOOL, tokens.ws, tokens.ds, classes.dc, classes.tc, len(tokens.vocabulary), tokens.nd,
             classes.alpha, self.beta, self.burnin, self.samples, self.lag, self.seed,
             alpha_step=self.alpha_step, alpha_rule=self.alpha_rule,
             reestimate_alpha=not self.fixed_alpha, reestimate_beta=not self.fixed_beta,
             sampler=self.sampler, threads=self.threads, partitions=self.partitions,
             optimize_after=self.optimize_after, optimize_every=self.optimize_every,
-            keep_mean=self.store_samples == "mean",
-            verbose=self.verbose, progress=self.progress, logger=self.logger)
+            keep_mean=self.store_samples == "mean", column_major=False,
+            verbose=self.verbose, progress=self.progress, logger=self.logger,
+            report_interval=self.report_interval)
         self._set_fitted(phi=list(result.phi), theta=list(result.theta),
                          loglik=result.loglik, alpha=result.alpha, beta=result.beta,
                          vocabulary=tokens.vocabulary, classes=classes.names,
@@ -256,6 +270,7 @@ class Model:
         self.word_freq_ = np.bincount(tokens.ws, minlength=len(tokens.vocabulary))
         self.beta_trace_ = result.beta_trace
         self.alpha_trace_ = result.alpha_total_trace
+        self.tokenizer_ = None
         return self
 
     def _set_fitted(self, phi: List[np.ndarray], theta: List[np.ndarray], loglik: np.ndarray,
@@ -346,6 +361,7 @@ class Model:
 
     def _new_documents(self, documents: Any, labels: Optional[Sequence[Any]]) -> tuple:
         self._check_fitted()
+        documents = split_texts(documents, getattr(self, "tokenizer_", None))
         tokens = new_tokens_of(documents, self.vocabulary_)
         return (index_array("word ids", tokens.ws), index_array("documents", tokens.ds),
                 self._class_numbers(labels, tokens.nd))
@@ -371,7 +387,7 @@ class Model:
 
     def transform(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
                   burnin: int = 20, samples: int = 20, seed: int = 1,
-                  threads: int = 1, progress: Any = None) -> np.ndarray:
+                  threads: int = 0, progress: Any = None) -> np.ndarray:
         """The topic proportions of new documents, ND-by-NT (0 outside each
         document's open topics), by Gibbs sampling of their tokens with the
         model's word distributions held fixed (fold-in): per document and
@@ -379,7 +395,8 @@ class Model:
         sweeps, averaged. Documents are taken as by :meth:`fit`; words the
         model does not know are dropped. Without labels, each document's
         class is first predicted (:meth:`predict`). The same model,
-        documents and seed give the same bits.
+        documents and seed give the same bits, on any number of ``threads``
+        (0, every inference method's default: one for each processor).
 
         ``progress=True`` shows a tqdm bar of the documents done (a log line
         every tenth without tqdm), or give a callable that takes a
@@ -401,16 +418,35 @@ class Model:
             finish()
 
     def predict_proba(self, documents: Any, *, prior: Optional[str] = None,
-                      particles: int = 20, rejuvenated: int = 10, seed: int = 1,
-                      threads: int = 1, progress: Any = None) -> np.ndarray:
+                      method: str = "left-to-right", particles: int = 20,
+                      rejuvenated: int = 10, seed: int = 1, threads: int = 0,
+                      progress: Any = None) -> np.ndarray:
         """Each document's posterior over the classes, ND-by-NC (columns in
         the order of ``classes_``): p(document | class) by the left-to-right
         held-out estimator (``particles`` particles, ``rejuvenated`` earlier
         positions resampled), times the prior, ``'training'`` (the classes'
         shares of the training documents, the default where the model knows
-        them) or ``'uniform'``."""
-        return self._analyse(documents, None, False, 20, 20, particles, rejuvenated, prior,
-                             seed, threads, progress)["posterior"]
+        them) or ``'uniform'``. ``method='fold-in'`` is the fast
+        approximation: one fold-in chain over every topic per document and
+        sample, and each class scored by how well its open topics, weighted
+        as the chain found them, predict the words (20 to 40 times faster;
+        its accuracy against the estimator's is in docs/performance.md)."""
+        method = choice("method", method, ("left-to-right", "fold-in"))
+        options = _inference_options(particles=particles, rejuvenated=rejuvenated, seed=seed,
+                                     threads=threads)
+        if prior is not None:
+            choice("prior", prior, ("training", "uniform"))
+        on_documents, finish = document_callables(progress, self.logger)
+        ws, ds, dc = self._new_documents(documents, None)
+        if prior is None:
+            prior = "training" if self.doc_class_ is not None else "uniform"
+        try:
+            return _velmora.predict(self._inference_model(), ws, ds, dc, method,
+                                    options["particles"], options["rejuvenated"], prior,
+                                    options["seed"], options["threads"],
+                                    on_documents)["posterior"]
+        finally:
+            finish()
 
     def predict(self, documents: Any, **options: Any) -> np.ndarray:
         """Each document's most probable class label (options as for
@@ -420,7 +456,7 @@ class Model:
 
     def score(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
               particles: int = 20, rejuvenated: int = 10, seed: int = 1,
-              threads: int = 1, progress: Any = None) -> float:
+              threads: int = 0, progress: Any = None) -> float:
         """The held-out log-likelihood of the documents (higher is better),
         summed over them: under each document's class where labels are given,
         else the mixture over the classes weighted by their prior."""
@@ -438,10 +474,12 @@ class Model:
     def save(self, path: str) -> None:
         """Writes the model in the tool's model.mat format (MAT version 5):
         PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT, VOCABULARY, CLASSES, DOCUMENTS,
-        readable by MATLAB, Octave, scipy.io.loadmat and :func:`velmora.load`.
-        The file is written beside the target and renamed into place once it
-        is whole on the disk: a failed save (a full disk, say) raises
-        OSError naming the file and leaves a file already there as it was."""
+        readable by MATLAB, Octave, scipy.io.loadmat and :func:`velmora.load`;
+        and FITSETTINGS, the constructor's parameters (JSON text), which
+        :func:`velmora.load` gives back. The file is written beside the
+        target and renamed into place once it is whole on the disk: a failed
+        save (a full disk, say) raises OSError naming the file and leaves a
+        file already there as it was."""
         self._check_fitted()
         write_model_file(file_name("path", path),
                          ModelFile(list(self.phi_samples_), list(self.theta_samples_),
@@ -449,23 +487,46 @@ class Model:
                                    self.vocabulary_, self.classes_, self.documents_,
                                    self.class_topics_, self.doc_class_,
                                    self.doc_length_, self.word_freq_, self.beta_trace_,
-                                   self.alpha_trace_))
+                                   self.alpha_trace_,
+                                   getattr(self, "tokenizer_", None),
+                                   settings_text(self.get_params())))
+
+
+add_parameter_list(Model, ("sampler", "alpha_step", "partitions", "threads", "optimize_after",
+                           "optimize_every", "alpha", "beta", "report_interval"), TOOL)
 
 
 def load(path: str) -> Model:
     """A fitted Model from a model.mat written by :meth:`Model.save` or by the
-    velmora tool. The blocks' sizes are TC, or where the file has none the
+    velmora tool, or from the tool's fit directory (its model.mat and
+    summary.json). The blocks' sizes are TC, or where the file has none the
     zeros of ALPHAOUT (each class's alpha is 0 outside the shared block and
     its own block); ``doc_class_`` is DOCCLASS (None without it). The
-    constructor's parameters other than the topic counts keep their
-    defaults."""
+    constructor's other parameters are the fit's: those Model.save recorded
+    in the file, or the run of the fit directory's summary.json (of a
+    directory, or beside a file named model.mat); the defaults where there
+    is neither, as for a model.mat of an earlier velmora."""
     path = file_name("path", path)
+    summary = None
+    if os.path.isdir(path):
+        summary = os.path.join(path, "summary.json")
+        path = os.path.join(path, "model.mat")
+    elif os.path.basename(path) == "model.mat":
+        summary = summary_beside(path)
     contents = read_model_file(path)
     class_topics = contents.class_topics or blocks_from_alpha(contents.alpha)
     if sum(class_topics) != contents.alpha.shape[1] or len(class_topics) != len(contents.classes):
         raise ValueError(f"{path}: TC does not match ALPHAOUT and CLASSES")
+    sizes = {"NW": len(contents.vocabulary), "ND": len(contents.documents),
+             "NT": sum(class_topics)}
+    if contents.settings is not None:
+        settings = settings_of_text(contents.settings, path)
+    elif summary is not None and os.path.exists(summary):
+        settings = settings_of_summary(summary, sizes)
+    else:
+        settings = {}
     model = Model(shared_topics=class_topics[0],
-                  class_topics=dict(zip(contents.classes[1:], class_topics[1:])))
+                  class_topics=dict(zip(contents.classes[1:], class_topics[1:])), **settings)
     model._set_fitted(phi=contents.phi, theta=contents.theta, loglik=contents.loglik,
                       alpha=contents.alpha, beta=contents.beta,
                       vocabulary=contents.vocabulary, classes=contents.classes,
@@ -475,4 +536,5 @@ def load(path: str) -> Model:
     model.word_freq_ = contents.word_freq
     model.beta_trace_ = contents.beta_trace
     model.alpha_trace_ = contents.alpha_trace
+    model.tokenizer_ = contents.tokenizer
     return model

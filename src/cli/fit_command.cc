@@ -13,15 +13,19 @@
 #include <utility>
 
 #include "cli/chains/many_chains.h"
+#include "cli/counted.h"
+#include "cli/checkpoint/checkpoint_place.h"
 #include "cli/checkpoint/gentle_interrupts.h"
 #include "cli/checkpoint/input_digest.h"
 #include "cli/checkpoint/run_checkpointer.h"
+#include "cli/checkpoint/shell_words.h"
 #include "cli/directory/output_directory.h"
 #include "cli/input_error.h"
 #include "cli/progress/human_report.h"
 #include "cli/progress/run_description.h"
 #include "cli/progress_line.h"
 #include "cli/read/memory_budget.h"
+#include "cli/read/recorded_tokenizer.h"
 #include "cli/read/stopwords.h"
 #include "cli/read/text_corpus_reader.h"
 #include "cli/read/token_pattern.h"
@@ -30,6 +34,7 @@
 #include "cli/read/vocabulary_filter.h"
 #include "cli/report/report_entry.h"
 #include "cli/setup/corpus_warnings.h"
+#include "cli/setup/memory_check.h"
 #include "cli/setup/schedule_warnings.h"
 #include "cli/use/fit_evaluation.h"
 #include "cli/warnings.h"
@@ -40,6 +45,7 @@
 #include "cli/write/summary_writer.h"
 #include "cli/write/top_words.h"
 #include "cli/write/topic_printout.h"
+#include "cli/write/staged_results.h"
 #include "cli/write/state_writer.h"
 #include "cli/write/topics_writer.h"
 
@@ -83,9 +89,11 @@ LabelledCorpus readText(const FitOptions& options) {
   std::optional<TokenPattern> pattern;
   if (!options.tokenRegex.empty()) pattern.emplace(options.tokenRegex);
   const WordRule rule{options.keepDigits, pattern ? &*pattern : nullptr};
-  return readTextCorpus(options.corpusPath,
-                        buildStopwords(!options.keepStopwords, options.stopwordFiles, rule),
-                        rule);
+  const StopwordSet stopwords =
+      buildStopwords(!options.keepStopwords, options.stopwordFiles, rule);
+  LabelledCorpus corpus = readTextCorpus(options.corpusPath, stopwords, rule);
+  corpus.tokenizer = tokenizerRecordOf(options.tokenRegex, options.keepDigits, stopwords);
+  return corpus;
 }
 
 LabelledCorpus readCorpus(const FitOptions& options) {
@@ -161,6 +169,8 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   // Without every sample in model.mat, the mean is all the outputs need.
   config.sampleKeeping = options.storeSamples == SampleStorage::kAll ? SampleKeeping::kEvery
                                                                     : SampleKeeping::kMean;
+  // The outputs are made from the topics and the samples; no dense counts.
+  config.denseCounts = false;
   return config;
 }
 
@@ -205,18 +215,6 @@ FitResults fitWithProgress(const Corpus& input, FitConfig config, const FitOptio
   return results;
 }
 
-// DIR.checkpoint of an interrupted run is not replaced by a new fit of DIR
-// unless --force says so; the temporary files of a killed writer go.
-void prepareCheckpointPlace(const std::string& path, const FitOptions& options, bool resuming) {
-  removeLeftoverCheckpointFiles(path);
-  if (resuming || ::access(path.c_str(), F_OK) != 0) return;
-  if (!options.force)
-    throw CliError(path + ": holds the state of an interrupted run; continue it with "
-                          "\"velmora resume " + options.outputDir +
-                   "\", or start over with --force");
-  if (::unlink(path.c_str()) != 0) throw CliError(path + ": cannot be replaced");
-}
-
 std::string workingDirectory() {
   std::error_code error;
   const std::filesystem::path directory = std::filesystem::current_path(error);
@@ -249,6 +247,21 @@ void attachCheckpoints(FitConfig& config, RunCheckpointer& checkpointer,
 
 // An interrupted run's staging goes with the StagedOutput; the message
 // says how to go on.
+// Bytes in MB (10^6 bytes), to one decimal.
+std::string megabytes(std::uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / 1e6);
+  return text;
+}
+
+// " (1.8 MB)": the size of the checkpoint as it is on disk.
+std::string checkpointFileSize(const RunCheckpointer& checkpointer) {
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(checkpointer.path(), error);
+  if (error) return "";
+  return " (" + megabytes(static_cast<std::uint64_t>(bytes)) + " MB)";
+}
+
 void throwIfInterrupted(const RunCheckpointer& checkpointer, const FitOptions& options) {
   if (checkpointer.stoppedBy() == 0) return;
   std::string text = std::string("interrupted by ") +
@@ -256,8 +269,8 @@ void throwIfInterrupted(const RunCheckpointer& checkpointer, const FitOptions& o
                      std::to_string(checkpointer.iterationsDone()) + " of " +
                      std::to_string(checkpointer.totalIterations()) + "; ";
   if (checkpointer.wroteCheckpoint())
-    text += "the run's state is in " + checkpointer.path() +
-            "; continue it with: velmora resume " + options.outputDir;
+    text += "the run's state is in " + checkpointer.path() + checkpointFileSize(checkpointer) +
+            "; continue it with: " + resumeCommandFor(options.outputDir);
   else if (options.checkpointEvery.off())
     text += "no checkpoint was written (--checkpoint-every off), so it cannot be resumed";
   else
@@ -275,16 +288,30 @@ void note(const FitOptions& options, const std::string& text) {
   if (!options.quiet) std::fprintf(stderr, "velmora: %s\n", text.c_str());
 }
 
-// What the checkpoints cost, for the figures of docs/performance.md.
+// What the checkpoints cost, for the figures of docs/performance.md. Each
+// checkpoint holds the samples kept so far, so they grow through the
+// sampling phase: the note gives the smallest and the largest.
 void noteCheckpointCost(const FitOptions& options, const RunCheckpointer& checkpointer) {
   const std::vector<CheckpointWriteCost>& costs = checkpointer.costs();
   if (costs.empty()) return;
   double seconds = 0.0;
-  for (const CheckpointWriteCost& cost : costs) seconds += cost.seconds;
-  char text[160];
-  std::snprintf(text, sizeof text, "wrote %zu checkpoints of %.1f MB, %.3f s each on average",
-                costs.size(), static_cast<double>(costs.back().bytes) / 1e6,
-                seconds / static_cast<double>(costs.size()));
+  std::uint64_t smallest = costs.front().bytes, largest = costs.front().bytes;
+  for (const CheckpointWriteCost& cost : costs) {
+    seconds += cost.seconds;
+    smallest = std::min(smallest, cost.bytes);
+    largest = std::max(largest, cost.bytes);
+  }
+  char text[200];
+  if (megabytes(smallest) == megabytes(largest))
+    std::snprintf(text, sizeof text, "wrote %zu checkpoints of %s MB, %.3f s each on average",
+                  costs.size(), megabytes(largest).c_str(),
+                  seconds / static_cast<double>(costs.size()));
+  else
+    std::snprintf(text, sizeof text,
+                  "wrote %zu checkpoints of %s to %s MB (each holds the samples kept so far), "
+                  "%.3f s each on average",
+                  costs.size(), megabytes(smallest).c_str(), megabytes(largest).c_str(),
+                  seconds / static_cast<double>(costs.size()));
   note(options, text);
 }
 
@@ -316,30 +343,39 @@ long long storedSamples(const FitOptions& options) {
   return options.samples;
 }
 
-// The tokens, the count arrays and the samples kept must fit in memory.
+// The tokens, the exact sampler's count arrays and the samples kept must
+// fit in memory (the sparse sampler holds no dense count array).
 void checkFitMemory(const Corpus& input, const FitConfig& config, const FitOptions& options) {
   const MemoryBudget budget;
   std::uint64_t NT = 0;
   for (int topics : config.classTopics) NT += static_cast<std::uint64_t>(topics);
+  const bool denseCounts = config.options.sampler == Sampler::kExact;
   const std::uint64_t bytes =
       fitBytes(input.tokenWord.size(), static_cast<std::uint64_t>(input.NW),
                static_cast<std::uint64_t>(input.ND), NT,
-               static_cast<std::uint64_t>(storedSamples(options)));
+               static_cast<std::uint64_t>(storedSamples(options)), denseCounts);
   if (budget.fits(bytes)) return;
-  throw CliError("the run's tokens, count arrays (NW*NT = " + std::to_string(input.NW) + "*" +
-                 std::to_string(NT) + ", ND*NT = " + std::to_string(input.ND) + "*" +
-                 std::to_string(NT) + ") and kept samples need" + budget.beyond(bytes) +
+  const std::string held =
+      denseCounts ? "the run's tokens, count arrays (NW*NT = " + std::to_string(input.NW) + "*" +
+                        std::to_string(NT) + ", ND*NT = " + std::to_string(input.ND) + "*" +
+                        std::to_string(NT) + ") and kept samples need"
+                  : "the run's tokens and kept samples (NW*NT = " + std::to_string(input.NW) +
+                        "*" + std::to_string(NT) + ", ND*NT = " + std::to_string(input.ND) + "*" +
+                        std::to_string(NT) + " doubles each) need";
+  throw CliError(held + budget.beyond(bytes) +
                  "; use fewer topics, or --store-samples mean or none");
 }
 
 // What can be known to fail before the first sweep fails then: the
-// sampler's domain, the size of model.mat, then the memory.
+// sampler's domain, the size of model.mat, then (on this machine) the
+// exact sampler's dense arrays against the memory, then all the run holds.
 void checkBeforeTheFit(const Corpus& input, const FitConfig& config, const FitOptions& options,
                        const LabelledCorpus& corpus, const ModelSetup& setup) {
   const std::string error = findInputError(input, config);
   if (!error.empty()) throw InputError(error);
   checkModelFileSize((std::filesystem::path(options.outputDir) / "model.mat").string(), corpus,
                      setup, storedSamples(options), options.burnin);
+  checkDenseArraysFit(input, config, usableMemoryBytes());
   checkFitMemory(input, config, options);
 }
 
@@ -351,10 +387,23 @@ void writeReport(StagedOutput& output, const FitOptions& options, const Labelled
                  output.pathOf("summary.json"));
 }
 
-// doc-topics.csv, or its sparse form where the options ask for it.
+// Above this many proportions (ND*NT), about 90 MB of text, doc-topics.csv
+// gives way to doc-topics-sparse.csv of the topics with tokens.
+constexpr long long kDenseDocTopicsLimit = 10000000;
+
+// doc-topics.csv, or its sparse form where the options ask for it or the
+// dense one would be too large.
 void writeDocTopics(StagedOutput& output, const FitOptions& options,
                     const LabelledCorpus& corpus, const ModelSetup& setup,
                     const FitResults& results) {
+  const long long proportions =
+      static_cast<long long>(corpus.documents.size()) * static_cast<long long>(results.NT);
+  if (!options.sparseDocTopics && !options.denseDocTopics &&
+      proportions > kDenseDocTopicsLimit) {
+    writeDocTopicsWithTokensFile(output.pathOf("doc-topics-sparse.csv"), results.docTopicSamples,
+                                 corpus, setup, results.classAlpha, options.samples);
+    return;
+  }
   if (!options.sparseDocTopics) {
     writeDocTopicsFile(output.pathOf("doc-topics.csv"), results.docTopicSamples, corpus, setup);
     return;
@@ -363,34 +412,38 @@ void writeDocTopics(StagedOutput& output, const FitOptions& options,
                            corpus, setup, {options.docTopicsMax, options.docTopicsThreshold});
 }
 
-void writeResults(StagedOutput& output, const FitOptions& options,
-                  const LabelledCorpus& corpus, const ModelSetup& setup,
-                  const FitResults& results, RunTimings& timings,
-                  const std::vector<std::vector<WordProbability>>& topWords,
-                  const FitEvaluation& evaluation, const HeldOutDocuments& heldOut,
-                  const std::optional<Convergence>& convergence) {
-  const Clock::time_point start = Clock::now();
-  output.beginWriting();
-  writeModelFile(output.pathOf("model.mat"), results, corpus, setup,
-                 options.storeSamples != SampleStorage::kNone);
-  std::vector<std::string> topicNotes;
-  for (int t = 0; t < results.NT; ++t) topicNotes.push_back(coherenceNote(evaluation, t));
-  writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup, results.classAlpha,
-                  results.topicCount, options.topWords, topicNotes);
-  writeDocTopics(output, options, corpus, setup, results);
-  if (options.saveState)
-    writeStateFile(output.pathOf("topic-state.gz"), corpus, setup, results.tokenTopic,
-                   results.classAlpha, results.beta);
-  writeLoglikCsv(output.pathOf("loglik.csv"), results.loglikTrace);
-  writeLoglikSvg(output.pathOf("loglik.svg"), results.loglikTrace);
-  timings.writeSeconds = secondsSince(start);
-  writeSummaryFile(output.pathOf("summary.json"), options, corpus, setup, results, timings,
-                   convergence ? &*convergence : nullptr,
-                   [&](nlohmann::ordered_json& summary) {
-                     addEvaluationToSummary(summary, evaluation, heldOut, setup);
-                   });
-  writeReport(output, options, corpus, setup, results);
-  output.commit();
+// Removes the finished run's checkpoint once the results are in place;
+// returns the signal of an interrupt that came while they were written,
+// or 0 (cli/write/staged_results.h).
+int writeResults(StagedOutput& output, const FitOptions& options, const LabelledCorpus& corpus,
+                 const ModelSetup& setup, const FitResults& results, RunTimings& timings,
+                 const std::vector<std::vector<WordProbability>>& topWords,
+                 const FitEvaluation& evaluation, const HeldOutDocuments& heldOut,
+                 const std::optional<Convergence>& convergence,
+                 const std::string& checkpointPath) {
+  const auto write = [&] {
+    const Clock::time_point start = Clock::now();
+    writeModelFile(output.pathOf("model.mat"), results, corpus, setup,
+                   options.storeSamples != SampleStorage::kNone);
+    std::vector<std::string> topicNotes;
+    for (int t = 0; t < results.NT; ++t) topicNotes.push_back(coherenceNote(evaluation, t));
+    writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup, results.classAlpha,
+                    results.topicCount, options.topWords, topicNotes);
+    writeDocTopics(output, options, corpus, setup, results);
+    if (options.saveState)
+      writeStateFile(output.pathOf("topic-state.gz"), corpus, setup, results.tokenTopic,
+                     results.classAlpha, results.beta);
+    writeLoglikCsv(output.pathOf("loglik.csv"), results.loglikTrace);
+    writeLoglikSvg(output.pathOf("loglik.svg"), results.loglikTrace);
+    timings.writeSeconds = secondsSince(start);
+    writeSummaryFile(output.pathOf("summary.json"), options, corpus, setup, results, timings,
+                     convergence ? &*convergence : nullptr,
+                     [&](nlohmann::ordered_json& summary) {
+                       addEvaluationToSummary(summary, evaluation, heldOut, setup);
+                     });
+    writeReport(output, options, corpus, setup, results);
+  };
+  return writeAndCommit(output, write, [&] { removeFinishedCheckpoint(checkpointPath); });
 }
 
 }  // namespace
@@ -403,7 +456,8 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
   const std::string checkpointPath = checkpointPathFor(options.outputDir);
   if (options.writesOutput) {
     staged.emplace(options.outputDir, options.force, inputFiles(options));
-    prepareCheckpointPlace(checkpointPath, options, checkpointing.resumeFrom != nullptr);
+    prepareCheckpointPlace(checkpointPath, options.outputDir, options.force,
+                           checkpointing.resumeFrom != nullptr);
     for (const std::string& warning : staged->takeWarnings()) warnings.add(warning);
   }
   warnings.flush(stderr);
@@ -429,10 +483,9 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
                                 !options.fixedAlpha || !options.fixedBeta, warnings);
   warnings.flush(stderr);
   timings.readSeconds = secondsSince(start);
-  note(options, "read " + std::to_string(input.ND) + " documents, " +
-                    std::to_string(input.NW) + " words and " +
-                    std::to_string(input.tokenWord.size()) + " tokens in " +
-                    std::to_string(setup.classNames.size()) + " classes");
+  note(options, "read " + counted(input.ND, "document") + ", " + counted(input.NW, "word") +
+                    " and " + counted(static_cast<long long>(input.tokenWord.size()), "token") +
+                    " in " + counted(static_cast<long long>(setup.classNames.size()), "class"));
 
   start = Clock::now();
   const std::unique_ptr<ChainProcesses> chains = startChains(input, config, options.chains);
@@ -455,11 +508,11 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
   const auto topWords =
       topWordsOfTopics(results.wordTopicSamples, static_cast<int>(corpus.vocabulary.size()),
                        results.NT, std::max(options.topWords, options.printTopics));
-  writeResults(output, options, corpus, setup, results, timings, topWords, evaluation, heldOut,
-               convergence);
-  removeFinishedCheckpoint(checkpointPath);
+  const int interrupt = writeResults(output, options, corpus, setup, results, timings, topWords,
+                                     evaluation, heldOut, convergence, checkpointPath);
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
   warnings.flush(stderr);
+  throwIfInterruptedWhileWriting(output, interrupt);
   note(options, "wrote " + output.target());
   if (options.printTopics > 0 && !options.quiet)
     printTopicsByClass(stdout, topWords, corpus, setup, options.printTopics);

@@ -1,15 +1,15 @@
 #include "cli/resume_command.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 
 #include "cli/checkpoint/checkpoint_file.h"
+#include "cli/checkpoint/checkpoint_owner.h"
 #include "cli/checkpoint/run_checkpointer.h"
 #include "cli/fit_command.h"
 #include "cli/input_error.h"
+#include "sampler/api/fit.h"
 
 namespace velmora::cli {
 namespace {
@@ -52,26 +52,29 @@ CommandLine parseFitArguments(const std::vector<std::string>& arguments, const s
 
 ResumedFit loadResumedFit(const ResumeOptions& resume) {
   const std::string file = checkpointFileOf(resume.path);
+  const CheckpointFile identity = identifyCheckpointFile(file);
   ResumedFit resumed;
+  resumed.checkpointFile = file;
   resumed.checkpoint = readCheckpointFile(file);
   const ToolSections tool = readToolSections(resumed.checkpoint, file);
-  if (::chdir(tool.directory.c_str()) != 0)
-    throw CliError(file + ": the fit's working directory " + tool.directory +
-                   " cannot be entered: " + std::strerror(errno));
   resumed.options = *parseFitArguments(tool.fitArguments, file).fit;
   resumed.fitArguments = tool.fitArguments;
-  // A run killed after its results were in place but before its
-  // checkpoint was removed is finished.
-  const FitOptions& options = resumed.options;
-  if (!options.force && exists(options.outputDir))
-    throw CliError(options.outputDir + ": exists already, so the run finished; " + file +
-                   " is left over from it and may be removed");
+  checkCheckpointName(identity, resumed.options);
+  resumed.note = enterRunFolder(identity, tool.directory, resumed.options);
+  checkOutputPlace(identity, resumed.options);
   return resumed;
 }
 
 void runResume(const ResumeOptions& resume) {
   const ResumedFit resumed = loadResumedFit(resume);
-  runFit(resumed.options, FitCheckpointing{resumed.fitArguments, &resumed.checkpoint});
+  if (!resumed.note.empty() && !resumed.options.quiet)
+    std::fprintf(stderr, "velmora: %s\n", resumed.note.c_str());
+  try {
+    runFit(resumed.options, FitCheckpointing{resumed.fitArguments, &resumed.checkpoint});
+  } catch (const ResumeError& refused) {
+    throw CliError(resumed.checkpointFile + ": " + refused.what() +
+                   "; the checkpoint is left as it is");
+  }
 }
 
 }  // namespace velmora::cli

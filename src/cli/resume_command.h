@@ -14,9 +14,11 @@ namespace velmora::cli {
 // working directory entered and its command line parsed, the options of
 // which a front end may adjust (velmora-mpi's spread) before runFit.
 struct ResumedFit {
+  std::string checkpointFile;  // as found from the path given
   RunCheckpoint checkpoint;
   std::vector<std::string> fitArguments;
   FitOptions options;
+  std::string note;  // where the run goes on, if not where it was started
 };
 
 // Throws CliError for a checkpoint that cannot be read or holds no command
@@ -24,7 +26,7 @@ struct ResumedFit {
 ResumedFit loadResumedFit(const ResumeOptions& resume);
 
 // Throws as runFit does, and CliError for a checkpoint that cannot be read
-// or holds no command line.
+// or holds no command line, or that cannot continue the run (naming it).
 void runResume(const ResumeOptions& resume);
 
 }  // namespace velmora::cli

@@ -22,8 +22,7 @@ inline constexpr int kNS = 10;
 inline constexpr int kLAG = 11;
 inline constexpr int kSEED = 12;
 inline constexpr int kCount = 13;  // the inputs every call has
-inline constexpr int kOPTIONS = 13;
-inline constexpr int kMaxCount = 14;
+inline constexpr int kOPTIONS = 13;  // read only when it is a struct
 }  // namespace in
 
 namespace out {

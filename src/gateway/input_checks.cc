@@ -59,11 +59,6 @@ bool findCountProblem(int nlhs, int nrhs, Problem& problem) {
                   "Velmora needs 13 inputs (WS, DS, DC, TC, NW, ND, NC, "
                   "ALPHA, BETA, N, NS, LAG, SEED) but got %d",
                   nrhs);
-  if (nrhs > in::kMaxCount)
-    return report(problem,
-                  "Velmora takes at most 14 inputs (the 13 of the call and "
-                  "OPTIONS) but got %d",
-                  nrhs);
   if (nlhs > out::kCount)
     return report(problem,
                   "Velmora gives 5 results (PHI, THETA, LOGLIK, ALPHAOUT, "
@@ -102,6 +97,20 @@ bool reportNotIndexArray(Problem& problem, const char* name,
     return report(problem, "%s %s; it is sparse", name, kind);
   return report(problem, "%s %s; it is of class %s", name, kind,
                 mxGetClassName(array));
+}
+
+// The two checks of findTokenVectorError compare element counts alone.
+// Where they fail on an array of a class that holds no numbers (a struct,
+// a cell, a function handle), it is named for what it is, rather than
+// called a vector of another length.
+bool holdsNoNumbers(const mxArray* array) {
+  return !mxIsNumeric(array) && !mxIsLogical(array) && !mxIsChar(array);
+}
+
+bool findTokenVectorClassProblem(const mxArray* WS, const mxArray* DS, Problem& problem) {
+  if (holdsNoNumbers(WS)) return reportNotIndexArray(problem, "WS", WS);
+  if (holdsNoNumbers(DS)) return reportNotIndexArray(problem, "DS", DS);
+  return false;
 }
 
 bool findArrayTypeProblem(const mxArray* const prhs[], Problem& problem) {
@@ -321,7 +330,7 @@ bool findClosedClassProblem(const mxArray* const prhs[], const CallSizes& sizes,
 // first NT entries of the first NC cells of ALPHA are read.
 bool findPriorProblem(int nrhs, const mxArray* const prhs[], const CallSizes& sizes,
                       Problem& problem) {
-  const bool sound = nrhs > in::kOPTIONS;
+  const bool sound = hasOptions(nrhs, prhs);
   const double beta = mxGetScalar(prhs[in::kBETA]);
   if (!std::isfinite(beta))
     return report(problem, "BETA = %.15g is not finite; beta must be a "
@@ -359,7 +368,7 @@ bool findPriorProblem(int nrhs, const mxArray* const prhs[], const CallSizes& si
 // its class's open topics, so every class's alpha must be 0 outside them.
 bool findSparseModelProblem(int nrhs, const mxArray* const prhs[], const CallSizes& sizes,
                             Problem& problem) {
-  if (readOptions(nrhs, prhs).sampler != Sampler::kSparse) return false;
+  if (readOptions(nrhs, prhs).run.sampler != Sampler::kSparse) return false;
   const IndexArray topics(prhs[in::kTC]);
   // Block c ends (exclusive) at blockEnd[1] and begins at blockEnd[0].
   int blockEnd[2] = {0, 0};
@@ -384,7 +393,7 @@ bool findSparseModelProblem(int nrhs, const mxArray* const prhs[], const CallSiz
 bool findDomainProblem(int nlhs, int nrhs, const mxArray* const prhs[],
                        Problem& problem) {
   if (findCountProblem(nlhs, nrhs, problem) ||
-      (nrhs > in::kOPTIONS &&
+      (hasOptions(nrhs, prhs) &&
        findOptionsProblem(prhs[in::kOPTIONS], problem.text, sizeof problem.text)) ||
       findArrayTypeProblem(prhs, problem) ||
       findScalarTypeProblem(prhs, problem) ||
@@ -420,7 +429,13 @@ void checkCall(int nlhs, int nrhs, const mxArray* const prhs[]) {
     mexErrMsgIdAndTxt(kBadInput, "%s", problem.text);
   }
   const char* tokenVectorError = findTokenVectorError(prhs[in::kWS], prhs[in::kDS]);
-  if (tokenVectorError != nullptr) mexErrMsgTxt(tokenVectorError);
+  if (tokenVectorError != nullptr) {
+    // An empty WS is reported as such, whatever its class.
+    if (elementCount(prhs[in::kWS]) != 0 &&
+        findTokenVectorClassProblem(prhs[in::kWS], prhs[in::kDS], problem))
+      mexErrMsgIdAndTxt(kBadInput, "%s", problem.text);
+    mexErrMsgTxt(tokenVectorError);
+  }
   if (findDomainProblem(nlhs, nrhs, prhs, problem))
     mexErrMsgIdAndTxt(kBadInput, "%s", problem.text);
 }

@@ -24,12 +24,6 @@ AlphaRule alphaRuleOf(const std::string& name) {
   throw py::value_error("alpha_rule must be 'joint' or 'per-class', not '" + name + "'");
 }
 
-AlphaStep alphaStepOf(const std::string& name) {
-  if (name == "defined") return AlphaStep::kDefined;
-  if (name == "minka") return AlphaStep::kMinka;
-  throw py::value_error("alpha_step must be 'defined' or 'minka', not '" + name + "'");
-}
-
 Corpus corpusOf(const PythonFitArguments& a) {
   Corpus corpus;
   corpus.NW = a.NW;
@@ -50,10 +44,9 @@ FitConfig configOf(const PythonFitArguments& a) {
   config.LAG = a.LAG;
   config.SEED = a.SEED;
   config.options.alphaRule = alphaRuleOf(a.alphaRule);
-  config.options.alphaStep = alphaStepOf(a.alphaStep);
   config.options.reestimateAlpha = a.reestimateAlpha;
   config.options.reestimateBeta = a.reestimateBeta;
-  applySamplerArguments(a.samplerChoice, config.N, config.options);
+  applySamplerArguments(a.samplerChoice, config.options);
   config.options.sampleLayout = a.columnMajor ? SampleLayout::kColumnMajor : SampleLayout::kRowMajor;
   config.sampleKeeping = a.keepMean ? SampleKeeping::kMean : SampleKeeping::kEvery;
   return config;

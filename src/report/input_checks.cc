@@ -96,10 +96,10 @@ void checkTracesAndScores(const ReportInputs& in, std::size_t NT) {
     checkSize("alphaSum", in.alphaSum.size(), in.classTopics.size(), "one per class, or none");
   for (std::size_t c = 0; c < in.alphaSum.size(); ++c)
     checkTrace("alphaSum of class " + std::to_string(c), in.alphaSum[c]);
-  if (!in.coherence.empty()) checkSize("coherence", in.coherence.size(), NT, "one per topic, or none");
-  for (std::size_t t = 0; t < in.coherence.size(); ++t)
-    if (!std::isfinite(in.coherence[t]))
-      fail("coherence: topic " + std::to_string(t) + "'s score is not finite");
+  if (!in.coherenceUmass.empty())
+    checkSize("coherenceUmass", in.coherenceUmass.size(), NT, "one per topic, or none");
+  if (!in.coherenceNpmi.empty())
+    checkSize("coherenceNpmi", in.coherenceNpmi.size(), NT, "one per topic, or none");
 }
 
 void checkRun(const std::string& runJson) {
@@ -116,6 +116,9 @@ void checkLimits(const ReportLimits& limits) {
   for (std::size_t i = 0; i < std::size(values); ++i)
     if (values[i] < 1 || (i >= 4 && values[i] > 17))
       fail(std::string("limits: ") + names[i] + " is " + std::to_string(values[i]));
+  if (limits.wordTopics < 0) fail("limits: wordTopics is " + std::to_string(limits.wordTopics));
+  if (!(limits.wordTopicLeast >= 0.0 && limits.wordTopicLeast <= 1.0))
+    fail("limits: wordTopicLeast is " + std::to_string(limits.wordTopicLeast) + ", not in [0, 1]");
 }
 
 }  // namespace

@@ -40,7 +40,11 @@ struct ReportInputs {
   Trace loglik;                  // the word log-likelihood
   Trace beta;                    // may be empty
   std::vector<Trace> alphaSum;   // empty, or NC: the sum of each class's alpha
-  std::vector<double> coherence;  // empty, or NT: one score per topic
+  // Each topic's coherence as the fit scores it, UMass and NPMI over its
+  // top words: empty for none, or NT scores each. A score that is no
+  // number (the fit's "NaN") is shown as none.
+  std::vector<double> coherenceUmass;
+  std::vector<double> coherenceNpmi;
 
   // A JSON object shown as it is under "run" (the fit's summary.json:
   // inputs, options, timings); empty for none.

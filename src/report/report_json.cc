@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <thread>
@@ -41,6 +42,7 @@ struct TopicFacts {
   std::vector<std::array<double, 2>> position;
   std::vector<std::vector<int>> candidates;  // vocabulary words
   std::vector<int> salientWords;             // vocabulary words
+  std::vector<SparseTopic> sparse;
 };
 
 std::vector<int> blockOfTopics(const std::vector<int>& classTopics) {
@@ -75,7 +77,8 @@ TopicFacts topicFacts(const ReportInputs& in, const ReportLimits& limits, int th
   const std::size_t NT = facts.block.size();
   facts.tokens = topicTokens(in.thetaMean, in.documentLength, NT);
   facts.share = topicShares(facts.tokens);
-  const std::vector<SparseTopic> topics = sparseTopics(in.phiMean, NW, NT);
+  facts.sparse = sparseTopics(in.phiMean, NW, NT);
+  const std::vector<SparseTopic>& topics = facts.sparse;
   facts.position = classicalScaling(jensenShannonMatrix(topics, NW, threadsToUse(threads)), NT);
   const RelevanceCandidates relevance(in.wordCount, limits.barWords);
   for (const SparseTopic& topic : topics) facts.candidates.push_back(relevance.of(topic));
@@ -98,8 +101,78 @@ std::vector<int> wordTable(const TopicFacts& facts, std::size_t NW) {
   return place;
 }
 
-json wordsJson(const ReportInputs& in, const WordWeights& weights,
-               const std::vector<int>& place, int digits) {
+// Each table word's topics where it is most probable, beyond those where
+// it is a candidate: at most limits.wordTopics of those where it is above
+// the topic's floor and P(topic | word) is at least limits.wordTopicLeast,
+// the largest first kept, listed by topic number with P(topic | word) in
+// ten-thousandths (the shortest text of it that a circle can show). With
+// the candidates and the floors they give the word's distribution over
+// every topic, the rest of it spread thinly.
+struct OtherTopics {
+  std::vector<json> topic, weight;
+};
+
+constexpr double kWeightUnits = 10000.0;
+
+struct WordInTopic {
+  int topic;
+  double weight;
+};
+
+std::vector<std::vector<WordInTopic>> aboveFloorElsewhere(const TopicFacts& facts,
+                                                          const std::vector<int>& place,
+                                                          const WordWeights& weights,
+                                                          std::size_t words,
+                                                          double least) {
+  std::vector<std::vector<WordInTopic>> found(words);
+  std::vector<char> candidate(place.size(), 0);
+  for (std::size_t t = 0; t < facts.sparse.size(); ++t) {
+    for (int w : facts.candidates[t]) candidate[static_cast<std::size_t>(w)] = 1;
+    const SparseTopic& topic = facts.sparse[t];
+    for (std::size_t i = 0; i < topic.word.size(); ++i) {
+      const auto w = static_cast<std::size_t>(topic.word[i]);
+      if (place[w] < 0 || candidate[w] || !(weights.marginal[w] > 0.0)) continue;
+      const double weight = topic.probability[i] * facts.share[t] / weights.marginal[w];
+      if (weight >= least)
+        found[static_cast<std::size_t>(place[w])].push_back(
+            {static_cast<int>(t), weight});
+    }
+    for (int w : facts.candidates[t]) candidate[static_cast<std::size_t>(w)] = 0;
+  }
+  return found;
+}
+
+OtherTopics otherTopicsOfWords(const TopicFacts& facts, const std::vector<int>& place,
+                               const WordWeights& weights, std::size_t words,
+                               const ReportLimits& limits) {
+  std::vector<std::vector<WordInTopic>> found =
+      aboveFloorElsewhere(facts, place, weights, words, limits.wordTopicLeast);
+  OtherTopics other;
+  other.topic.assign(words, json::array());
+  other.weight.assign(words, json::array());
+  const auto most = static_cast<std::size_t>(limits.wordTopics);
+  for (std::size_t p = 0; p < words; ++p) {
+    std::vector<WordInTopic>& list = found[p];
+    if (list.size() > most) {
+      std::partial_sort(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(most), list.end(),
+                        [](const WordInTopic& a, const WordInTopic& b) {
+                          return a.weight != b.weight ? a.weight > b.weight : a.topic < b.topic;
+                        });
+      list.resize(most);
+      std::sort(list.begin(), list.end(),
+                [](const WordInTopic& a, const WordInTopic& b) { return a.topic < b.topic; });
+    }
+    for (const WordInTopic& entry : list) {
+      other.topic[p].push_back(entry.topic);
+      other.weight[p].push_back(static_cast<std::int64_t>(std::llround(entry.weight * kWeightUnits)));
+    }
+  }
+  return other;
+}
+
+json wordsJson(const ReportInputs& in, const WordWeights& weights, const TopicFacts& facts,
+               const std::vector<int>& place, const ReportLimits& limits) {
+  const int digits = limits.digits;
   json text = json::array(), count = json::array(), marginal = json::array();
   for (std::size_t w = 0; w < place.size(); ++w) {
     if (place[w] < 0) continue;
@@ -107,13 +180,30 @@ json wordsJson(const ReportInputs& in, const WordWeights& weights,
     count.push_back(in.wordCount[w]);
     marginal.push_back(roundToDigits(weights.marginal[w], digits));
   }
-  return {{"text", text}, {"count", count}, {"marginal", marginal}};
+  OtherTopics other = otherTopicsOfWords(facts, place, weights, text.size(), limits);
+  return {{"text", text},
+          {"count", count},
+          {"marginal", marginal},
+          {"topics", std::move(other.topic)},
+          {"weight", std::move(other.weight)}};
 }
 
 json placesOf(const std::vector<int>& words, const std::vector<int>& place) {
   json places = json::array();
   for (int w : words) places.push_back(place[static_cast<std::size_t>(w)]);
   return places;
+}
+
+// A score to digits, or null where there is none or it is no number.
+json scoreJson(const std::vector<double>& scores, std::size_t t, int digits) {
+  if (scores.empty() || !std::isfinite(scores[t])) return json();
+  return roundToDigits(scores[t], digits);
+}
+
+json coherenceJson(const ReportInputs& in, std::size_t t, int digits) {
+  if (in.coherenceUmass.empty() && in.coherenceNpmi.empty()) return json();
+  return {{"umass", scoreJson(in.coherenceUmass, t, digits)},
+          {"npmi", scoreJson(in.coherenceNpmi, t, digits)}};
 }
 
 json topicsJson(const ReportInputs& in, const TopicFacts& facts, const std::vector<int>& place,
@@ -127,11 +217,10 @@ json topicsJson(const ReportInputs& in, const TopicFacts& facts, const std::vect
     json topic = {{"block", facts.block[t]},
                   {"tokens", roundToDigits(facts.tokens[t], digits)},
                   {"share", roundToDigits(facts.share[t], digits)},
+                  {"floor", roundToDigits(facts.sparse[t].floor, digits)},
                   {"x", roundToDigits(facts.position[t][0], digits)},
                   {"y", roundToDigits(facts.position[t][1], digits)},
-                  {"coherence", in.coherence.empty()
-                                    ? json()
-                                    : json(roundToDigits(in.coherence[t], digits))},
+                  {"coherence", coherenceJson(in, t, digits)},
                   {"words", placesOf(facts.candidates[t], place)},
                   {"phi", phi}};
     topics.push_back(topic);
@@ -233,7 +322,7 @@ std::string reportJson(const ReportInputs& inputs, const ReportLimits& limits, i
       {"barWords", limits.barWords},
       {"classes", classesJson(inputs)},
       {"topics", topicsJson(inputs, facts, place, limits.digits)},
-      {"words", wordsJson(inputs, weights, place, limits.digits)},
+      {"words", wordsJson(inputs, weights, facts, place, limits)},
       {"salientWords", placesOf(facts.salientWords, place)},
       {"classTopicMeans", classMeansJson(inputs, NT, limits.digits)},
       {"traces", tracesJson(inputs, limits)},

@@ -8,6 +8,11 @@ struct ReportLimits {
   // Bars of a topic's words; each topic's candidates are the words that
   // can be among its top barWords by relevance for some lambda.
   int barWords = 30;
+  // A word's topics listed beyond those where it is a candidate: at most
+  // wordTopics, where it is most probable, each holding at least
+  // wordTopicLeast of it (P(topic | word)).
+  int wordTopics = 10;
+  double wordTopicLeast = 0.001;
   // Documents in the browser; a larger corpus is sampled evenly.
   int documents = 5000;
   // Topics listed for each document, its largest.

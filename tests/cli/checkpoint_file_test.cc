@@ -1,10 +1,12 @@
 // The checkpoint file: what is written reads back section for section, and
 // a file cut short at any length, with any byte changed, or of a later
-// version is refused with the message that says so; the interval option.
+// version is refused with the message that says so; what is taken for a
+// whole checkpoint; the interval option; the quoting of printed paths.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 
 #include "cli/checkpoint/checkpoint_file.h"
 #include "cli/checkpoint/checkpoint_interval.h"
+#include "cli/checkpoint/shell_words.h"
 #include "cli/input_error.h"
 
 namespace velmora::cli {
@@ -136,6 +139,71 @@ TEST(CheckpointFile, OtherFilesAndLaterVersionsAreRefused) {
   } catch (const CliError& error) {
     EXPECT_TRUE(contains(error.what(), "cannot read the checkpoint"));
   }
+}
+
+// What fit --force may remove as a checkpoint: a whole one, found without
+// reading it into memory; anything else, said how.
+TEST(CheckpointFile, OnlyAWholeCheckpointIsTakenForOne) {
+  const std::string dir = ::testing::TempDir() + "/whole";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/run.checkpoint";
+  const std::string bytes = encodeCheckpoint(smallCheckpoint());
+  const auto whyNotWith = [&path](const std::string& content) {
+    std::filesystem::remove(path);
+    std::ofstream(path, std::ios::binary) << content;
+    return whyNotWholeCheckpoint(path);
+  };
+  EXPECT_EQ(whyNotWith(bytes), "");
+  EXPECT_EQ(whyNotWith("my own notes\n"), "is not a velmora checkpoint");
+  EXPECT_EQ(whyNotWith(""), "is not a velmora checkpoint");
+  for (std::size_t length = 8; length < bytes.size(); ++length)
+    EXPECT_TRUE(contains(whyNotWith(bytes.substr(0, length)), "is not a whole velmora checkpoint"))
+        << length;
+  EXPECT_TRUE(contains(whyNotWith(bytes + "x"), "its length is not the one its header gives"));
+  for (std::size_t at = 24; at < bytes.size(); ++at) {
+    std::string changed = bytes;
+    changed[at] = static_cast<char>(changed[at] ^ 0x10);
+    EXPECT_TRUE(contains(whyNotWith(changed), "its checksum does not match")) << at;
+  }
+  const std::string link = dir + "/link.checkpoint";
+  std::filesystem::remove(link);
+  whyNotWith(bytes);
+  std::filesystem::create_symlink(path, link);
+  EXPECT_EQ(whyNotWholeCheckpoint(link), "is a symbolic link");
+  EXPECT_EQ(whyNotWholeCheckpoint(dir), "is not a regular file");
+  EXPECT_TRUE(contains(whyNotWholeCheckpoint(dir + "/missing.checkpoint"), "cannot be read"));
+}
+
+// A path printed as a command reads back through the shell unchanged.
+TEST(ShellWord, EveryPathReadsBackThroughTheShell) {
+  const struct {
+    const char* path;
+    const char* word;
+  } cases[] = {
+      {"out", "out"},
+      {"runs/2024-01_a.b", "runs/2024-01_a.b"},
+      {"my results", "'my results'"},
+      {"it's", "'it'\\''s'"},
+      {"$HOME/*; rm -rf x", "'$HOME/*; rm -rf x'"},
+      {"-o", "./-o"},
+      {"-my run", "'./-my run'"},
+      {"", "''"},
+      {"tab\there\nnewline", "'tab\there\nnewline'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(shellWord(c.path), c.word);
+    const std::string command = "printf '%s' " + shellWord(c.path);
+    std::FILE* shell = ::popen(command.c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    std::string read;
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, shell)) > 0;) read.append(buffer, n);
+    EXPECT_EQ(::pclose(shell), 0);
+    const std::string expected = c.path[0] == '-' ? std::string("./") + c.path : c.path;
+    EXPECT_EQ(read, expected);
+  }
+  EXPECT_EQ(resumeCommandFor("my results"), "velmora resume 'my results'");
 }
 
 TEST(CheckpointInterval, ReadsIterationsTimesAndOff) {

@@ -1,11 +1,14 @@
 """Shared helpers of the end-to-end tests of the `velmora` tool.
 
 CTest passes the binary in VELMORA_BIN, the fixtures' folder in
-VELMORA_CLI_FIXTURES, and VELMORA_REPORT=1 where the tool writes reports.
+VELMORA_CLI_FIXTURES, VELMORA_REPORT=1 where the tool writes reports, and
+the preloaded library that makes writes fail in VELMORA_WRITE_FAULTS.
 """
 
 import os
+import resource
 import shutil
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -29,6 +32,69 @@ MODEL = ["--shared-topics", "2", "--class-topics", "1,news=2",
 # The MEX function's banner and progress text on standard output, byte for
 # byte, for the tests that read it (the human report is the default).
 EXACT = ["--report", "exact"]
+
+
+def with_faults(pattern, call=None, error="ENOSPC", after=0, interrupt=None, interrupt_at=None):
+    """The environment of a run whose writes to the files matching the
+    shell pattern fail (write_faults/write_faults.cc: the call "write",
+    "fsync" or "close" fails with error, a write once after bytes have
+    gone), or that is interrupted at its first write to one of them (or
+    to one matching interrupt_at)."""
+    env = dict(os.environ)
+    env["LD_PRELOAD"] = ":".join(filter(None, [env.get("LD_PRELOAD"),
+                                               os.environ["VELMORA_WRITE_FAULTS"]]))
+    # The sanitizer build's runtime then does not come first; it works.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"),
+                                                 "verify_asan_link_order=0"]))
+    env["VELMORA_FAULT_FILE"] = pattern
+    env["VELMORA_FAULT_ERRNO"] = error
+    env["VELMORA_FAULT_AFTER"] = str(after)
+    if call is not None:
+        env["VELMORA_FAULT_CALL"] = call
+    if interrupt is not None:
+        env["VELMORA_FAULT_SIGNAL"] = str(int(interrupt))
+    if interrupt_at is not None:
+        env["VELMORA_FAULT_SIGNAL_FILE"] = interrupt_at
+    return env
+
+
+def file_size_limit(limit):
+    """A preexec_fn: `ulimit -f` in bytes, SIGXFSZ ignored (so a write past
+    the limit fails with EFBIG rather than killing the run)."""
+    def limit_files():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    return limit_files
+
+
+def snapshot_files(folder):
+    """Every file below folder with its bytes."""
+    files = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            files[os.path.relpath(path, folder)] = read_bytes(path)
+    return files
+def mat_elements(content):
+    """The variables of an uncompressed MAT version 5 file, in file order:
+    [(name, the element's bytes)], after the 128-byte header."""
+    elements = []
+    at = 128
+    while at < len(content):
+        size = int.from_bytes(content[at + 4:at + 8], "little")
+        element = content[at:at + 8 + size]
+        # The name follows the array flags (16 bytes) and the dimensions.
+        dims = int.from_bytes(element[28:32], "little")
+        name_at = 32 + dims + (-dims % 8)
+        tag = int.from_bytes(element[name_at:name_at + 4], "little")
+        if tag >> 16:  # a small element: the length in the tag, 4 bytes of data
+            name = element[name_at + 4:name_at + 4 + (tag >> 16)]
+        else:
+            length = int.from_bytes(element[name_at + 4:name_at + 8], "little")
+            name = element[name_at + 8:name_at + 8 + length]
+        elements.append((name.decode(), element))
+        at += 8 + size + (-size % 8)
+    return elements
 
 
 def fixture(name):

@@ -152,13 +152,21 @@ class BadInput(WorkDirTest):
             (["--vocab", fixture("vocab.txt")], "--vocab: applies to --format uci and tokens only"),
             (["--class-topics", "news=many"], '"news=many" needs a topic count of 0 or more'),
             (["--no-such-option"], "--no-such-option"),
-            (["--partitions", "4"], "--partitions: applies to --sampler sparse only"),
-            (["--sampler", "sparse", "--threads", "9"],
-             "--threads (9) must not exceed --partitions (8): raise --partitions or lower --threads"),
+            (["--sampler", "exact", "--partitions", "4"],
+             "--partitions applies to --sampler sparse only"),
+            # --alpha-step defined alone chooses the exact sampler.
+            (["--alpha-step", "defined", "--partitions", "4"],
+             "--partitions applies to --sampler sparse only"),
+            (["--sampler", "exact", "--threads", "9"],
+             "--threads must be from 0 to 8 with the exact sampler (0: the run chooses), not 9"),
+            (["--threads", "17"],
+             "--threads (17) must not exceed --partitions (16): raise --partitions or lower "
+             "--threads"),
             (["--sampler", "sparse", "--partitions", "2", "--threads", "3"],
              "--threads (3) must not exceed --partitions (2)"),
             (["--sampler", "sparse", "--alpha-step", "defined"],
-             "--sampler sparse re-estimates alpha by --alpha-step minka only"),
+             "--alpha-step defined: the sparse sampler re-estimates alpha by --alpha-step minka"
+             " only, or keeps alpha fixed"),
             (["--chains", "2", "--burnin", "100", "--checkpoint-every", "5"],
              "--checkpoint-every: --chains takes no checkpoints yet (only off)"),
             # An empty value after "=" is the option's, not the next argument (-o DIR).
@@ -173,6 +181,25 @@ class BadInput(WorkDirTest):
         for extra, message in cases:
             with self.subTest(" ".join(extra)):
                 self.expectFailure([fixture("corpus.txt"), *extra], message, status=2)
+
+    def test_an_unknown_option_gets_the_options_it_may_mean(self):
+        cases = [
+            (["fit", fixture("corpus.txt"), "--topics", "10"],
+             "Did you mean --shared-topics, --class-topics, --print-topics or --dense-doc-topics?\n"
+             'Run "velmora fit --help" for the options.'),
+            (["fit", fixture("corpus.txt"), "--burnn=10"], "Did you mean --burnin?\n"),
+            (["infer", self.path("model"), fixture("corpus.txt"), "-o", self.path("out"),
+              "--sed", "3"], 'Did you mean --seed?\nRun "velmora infer --help"'),
+        ]
+        for arguments, message in cases:
+            with self.subTest(" ".join(arguments)):
+                result = run_velmora(*arguments)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn(message, result.stderr)
+        # Nothing near: no guess.
+        result = run_velmora("fit", fixture("corpus.txt"), "--qwertyuiop", "-o", self.path("out"))
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertNotIn("Did you mean", result.stderr)
 
     def test_each_bad_option_value_says_what_the_option_takes(self):
         # The whole message: no range spelled out as a 309-digit number.
@@ -205,8 +232,8 @@ class BadInput(WorkDirTest):
             ("--print-topics", "-2", "--print-topics must be 0 or more, not -2"),
             ("--seed", "x", '--seed: "x" is not an integer'),
             ("--seed", "-3000000000", "--seed must be at least -2147483648, not -3000000000"),
-            ("--threads", "9", "--threads must be from 1 to 8, not 9"),
-            ("--threads", "0", "--threads must be from 1 to 256, not 0"),
+            ("--threads", "257", "--threads must be from 0 to 256, not 257"),
+            ("--threads", "-1", "--threads must be from 0 to 256, not -1"),
             ("--partitions", "0", "--partitions must be from 1 to 256, not 0"),
             ("--sampler", "fast", '--sampler must be exact or sparse, not "fast"'),
             ("--format", "1", '--format must be text, uci or tokens, not "1"'),

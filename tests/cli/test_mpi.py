@@ -8,16 +8,19 @@ resume` in one process, to the bits of the run never stopped.
 CTest passes velmora-mpi in VELMORA_MPI_BIN and mpiexec in VELMORA_MPIEXEC,
 and Open MPI's settings for running as root."""
 
+import errno
 import json
 import os
 import random
 import shutil
 import signal
 import subprocess
+import sys
 import time
 import unittest
 
-from cli_support import VELMORA, WorkDirTest, alive, children_of, read_bytes
+from cli_support import (VELMORA, WorkDirTest, alive, children_of, read_bytes, snapshot_files,
+                         with_faults)
 
 VELMORA_MPI = os.environ["VELMORA_MPI_BIN"]
 MPIEXEC = os.environ["VELMORA_MPIEXEC"]
@@ -35,8 +38,23 @@ def replaced(arguments, option, value):
     return [*arguments[:k + 1], value, *arguments[k + 2:]]
 
 
-def mpirun(ranks, *arguments, command="fit"):
-    return [MPIEXEC, "--oversubscribe", "-np", str(ranks), VELMORA_MPI, command, *arguments]
+def mpirun(ranks, *arguments, command="fit", passed=(), wrapper=()):
+    """The command line; passed names environment variables that mpirun
+    hands to every rank, wrapper what runs velmora-mpi."""
+    forwarded = [part for name in passed for part in ("-x", name)]
+    return [MPIEXEC, "--oversubscribe", *forwarded, "-np", str(ranks), *wrapper, VELMORA_MPI,
+            command, *arguments]
+
+
+# `ulimit -f` (argv[1] bytes, SIGXFSZ ignored) for rank 0 alone, which
+# writes the output: Open MPI's own shared-memory files pass a small limit.
+LIMIT_RANK_0 = """
+import os, resource, signal, sys
+if os.environ.get("OMPI_COMM_WORLD_RANK") == "0":
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (int(sys.argv[1]),) * 2)
+os.execv(sys.argv[2], sys.argv[2:])
+"""
 
 
 def rank_of(pid):
@@ -178,6 +196,37 @@ class Spread(WorkDirTest):
                 self.assertEqual(sorted(os.listdir(self.work)),
                                  ["labels.txt", "one", "out", "saved.checkpoint", "tokens.txt"])
                 shutil.rmtree(self.path("out"))
+
+
+class FailedWrites(WorkDirTest):
+    corpus = Spread.corpus
+
+    def test_a_failed_write_ends_the_job_naming_the_file_and_keeps_the_earlier_output(self):
+        out = self.path("out")
+        arguments = [*self.corpus(), *MODEL, "--partitions", "4", "-o", out, "--force"]
+        result = subprocess.run(mpirun(2, *arguments), capture_output=True, text=True,
+                                timeout=120)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        before, beside = snapshot_files(out), sorted(os.listdir(self.work))
+        # (the file, the environment of the faults or None, what runs
+        # velmora-mpi, what the message says failed)
+        limit = [sys.executable, "-c", LIMIT_RANK_0, str(len(before["model.mat"]) // 2)]
+        cases = [("model.mat", with_faults("*/model.mat", "write"), [], "a write was refused"),
+                 ("topics.txt", with_faults("*/topics.txt", "fsync", "EIO"), [],
+                  os.strerror(errno.EIO)),
+                 ("model.mat", None, limit, os.strerror(errno.EFBIG))]
+        for name, env, wrapper, what in cases:
+            with self.subTest(file=name, limited=wrapper != []):
+                passed = [key for key in env if key.startswith(("VELMORA_FAULT", "LD_PRELOAD",
+                                                                "ASAN_OPTIONS"))] if env else []
+                result = subprocess.run(mpirun(2, *arguments, passed=passed, wrapper=wrapper),
+                                        env=env, capture_output=True, text=True, timeout=120)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(f"velmora: {out}/{name}: cannot write: {what}", result.stderr)
+                self.assertIn(f"the results were not kept, and {out} is as it was",
+                              result.stderr)
+                self.assertEqual(snapshot_files(out), before)
+                self.assertEqual(sorted(os.listdir(self.work)), beside)
 
 
 if __name__ == "__main__":

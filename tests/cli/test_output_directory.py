@@ -237,6 +237,46 @@ class KilledWhileWriting(WorkDirTest):
         self.assertEqual(sorted(os.listdir(self.work)), ["out"])
 
 
+class InferDirectories(WorkDirTest):
+    """velmora infer marks its directory as fit does (its summary.json), so
+    --force and the cleanup of a killed run's staging know its files."""
+
+    INFER = ["--burnin", "2", "--samples", "2", "--particles", "2", "--quiet"]
+
+    def infer(self, *arguments):
+        return run_velmora("infer", self.path("model"), fixture("corpus.txt"), *self.INFER,
+                           "-o", self.path("inferred"), *arguments)
+
+    def test_force_replaces_an_earlier_infer_and_a_killed_ones_staging_goes(self):
+        self.fit(fixture("corpus.txt"), *SHORT, output="model")
+        self.assertEqual(self.infer().returncode, 0)
+        first = snapshot(self.path("inferred"))
+        result = self.infer("--force")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(snapshot(self.path("inferred")).keys(), first.keys())
+        # What an infer killed while writing leaves.
+        staging = self.path(".inferred.tmp-Ab12Cd")
+        os.mkdir(staging)
+        for name in ["doc-topics.csv", "doc-loglik.csv", "predicted-classes.csv",
+                     ".summary.json.Xy34Zw"]:
+            self.write(os.path.join(".inferred.tmp-Ab12Cd", name), "1\n")
+        result = self.infer("--force")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("warning", result.stderr)
+        self.assertFalse(os.path.exists(staging))
+
+    def test_a_mix_of_two_subcommands_files_is_not_replaced(self):
+        self.fit(fixture("corpus.txt"), *SHORT, output="model")
+        self.assertEqual(self.infer().returncode, 0)
+        self.write(os.path.join("inferred", "model.mat"), "mine")
+        before = snapshot(self.work)
+        result = self.infer("--force")
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("not replaced: it mixes the files of velmora fit and velmora infer",
+                      result.stderr)
+        self.assertEqual(snapshot(self.work), before)
+
+
 class Interrupted(WorkDirTest):
     def test_an_interrupt_says_what_happened_in_one_line(self):
         # SIGHUP ends the run at once; SIGINT and SIGTERM let the sweep
@@ -255,8 +295,8 @@ class Interrupted(WorkDirTest):
                 self.assertRegex(stderr.splitlines()[-1],
                                  f"^velmora: interrupted by {interrupt.name} after iteration "
                                  f"[0-9]+ of 100100; the run's state is in "
-                                 f"{self.path('out.checkpoint')}; continue it with: velmora "
-                                 f"resume {self.path('out')}$")
+                                 f"{self.path('out.checkpoint')} \\([0-9]+\\.[0-9] MB\\); "
+                                 f"continue it with: velmora resume {self.path('out')}$")
                 self.assertEqual(os.listdir(self.work), ["out.checkpoint"])
                 os.remove(self.path("out.checkpoint"))
 

@@ -32,8 +32,24 @@ class HumanReport(WorkDirTest):
             "5 topics: a shared block of 2 and 2 class blocks (1 of 1, 1 of 2)",
             "burn-in of 25 iterations, then 3 samples 2 iterations apart; alpha step minka "
             "(joint rule), alpha and beta re-estimated from iteration 6"])
+        self.assertRegex(lines[4], r"^sampler sparse, 16 partitions, its sweep on \d+ threads?$")
+        exact = self.report("--sampler", "exact", output="exact")
+        self.assertEqual(exact[4], "sampler exact (the defined run), its sweep on 1 thread")
         self.assertFalse(any(line.startswith(("Arguments:", "Burnin iteration", "alpha="))
                              for line in lines))
+
+    def test_counts_of_one_take_the_singular(self):
+        corpus = self.write("one.txt", "d1\t-\tgold\n")
+        result = self.fit(corpus, "--shared-topics", "1", "--burnin", "1", "--samples", "1",
+                          "--lag", "1")
+        self.assertEqual(result.stdout.splitlines()[:4], [
+            "velmora fit: 1 document, 1 word, 1 token",
+            "1 class: the shared class (1 document)",
+            "1 topic: a shared block of 1",
+            "burn-in of 1 iteration, then 1 sample 1 iteration apart; alpha step minka "
+            "(joint rule), alpha and beta re-estimated at every iteration"])
+        self.assertIn("velmora: read 1 document, 1 word and 1 token in 1 class\n",
+                      result.stderr)
 
     def test_the_opening_summarises_classes_and_blocks_of_any_shape(self):
         # Three labels of 1, 2 and 4 documents, no shared documents.
@@ -55,7 +71,7 @@ class HumanReport(WorkDirTest):
 
     def test_a_run_shorter_than_the_interval_shows_each_phases_ends(self):
         lines = self.report()
-        progress = [line.split(":")[0] for line in lines[4:]]
+        progress = [line.split(":")[0] for line in lines[5:]]
         self.assertEqual(progress, ["burn-in 1/25", "burn-in 25/25", "sampling 1/6 (sample 0/3); 0",
                                     "sampling 6/6 (sample 3/3); 0", "done"])
 

@@ -81,7 +81,12 @@ class Report(WorkDirTest):
                          [[round(0.3 * k, 7)] * 25 for k in OPEN_TOPICS])
         summary = json.loads(read_text(self.path("out", "summary.json")))
         self.assertEqual(report["run"], summary)
-        self.assertEqual({t["coherence"] for t in report["topics"]}, {None})
+        # Each topic's coherence is the fit's, both measures, to 4 digits.
+        for t, topic in enumerate(report["topics"]):
+            for measure in ("umass", "npmi"):
+                score = summary["coherence"][measure][t]
+                self.assertAlmostEqual(topic["coherence"][measure], score,
+                                       delta=abs(score) * 1e-3, msg=(t, measure))
 
     def test_the_title_is_the_directorys_name_however_it_is_given(self):
         self.fit(*TOKENS, *MODEL, "--quiet", output="run-7/")
@@ -99,18 +104,22 @@ class Report(WorkDirTest):
     def test_coherence_is_read_from_the_summary_where_every_topic_has_one(self):
         self.fit(*TOKENS, *MODEL, "--quiet")
         summary = json.loads(read_text(self.path("out", "summary.json")))
-        scores = [-1.5, -2.25, -0.5, -3.0, -1.0]
+        umass = [-1.5, -2.25, -0.5, -3.0, -1.0]
+        npmi = [0.25, -0.125, 0.5, 0.0, 1.0]
+        both = [{"umass": u, "npmi": n} for u, n in zip(umass, npmi)]
         cases = [
-            ("a list", {"coherence": scores}, scores),
-            ("a list under perTopic", {"coherence": {"measure": "umass", "perTopic": scores}},
-             scores),
-            ("one per topic entry", {"topics": [{"coherence": s} for s in scores]}, scores),
-            ("too few", {"coherence": scores[:4]}, [None] * 5),
-            ("one is no number", {"coherence": scores[:4] + ["NaN"]}, [None] * 5),
+            ("both measures", {"umass": umass, "npmi": npmi}, both),
+            ("one measure", {"umass": umass}, [{"umass": u, "npmi": None} for u in umass]),
+            ("one is no number", {"umass": umass[:4] + ["NaN"], "npmi": npmi},
+             both[:4] + [{"umass": None, "npmi": 1.0}]),
+            ("too few", {"umass": umass[:4], "npmi": npmi[:4]}, [None] * 5),
+            ("none", {}, [None] * 5),
         ]
-        for name, extra, expected in cases:
+        for name, coherence, expected in cases:
             with self.subTest(name):
-                self.write(os.path.join("out", "summary.json"), json.dumps({**summary, **extra}))
+                changed = {**summary, "coherence": {**summary["coherence"], "umass": None,
+                                                     "npmi": None, **coherence}}
+                self.write(os.path.join("out", "summary.json"), json.dumps(changed))
                 result = run_velmora("report", "-q", self.path("out"))
                 self.assertEqual(result.returncode, 0, result.stderr)
                 report = page_document(self.path("out", "report.html"))

@@ -50,3 +50,15 @@ expect_bad_call({[], 1:5}, 1, '', empty);
 % They come before the count of inputs and of results.
 expect_bad_call({[], 1:5}, 7, '', empty);
 expect_bad_call({1:6, 1:5, 1}, 1, '', mismatch);
+
+% Where the count check fails on an array of a class that holds no numbers
+% (a struct, a cell, a function handle), the message names its class
+% instead; an empty one is still "WS vector is empty".
+bad = 'Velmora:badInput';
+kind = 'must be a real, full array of class double, single or an integer class; it is of class';
+expect_bad_call({struct('a', 1), 1:5}, 1, bad, ['WS ' kind ' struct']);
+expect_bad_call([{@sin}, good(2:end)], 5, bad, ['WS ' kind ' function_handle']);
+expect_bad_call({{1, 2}, 1:5}, 1, bad, ['WS ' kind ' cell']);
+expect_bad_call({1:6, struct('a', {1, 2})}, 1, bad, ['DS ' kind ' struct']);
+expect_bad_call({1:6, @cos}, 1, bad, ['DS ' kind ' function_handle']);
+expect_bad_call({struct('a', {}), 1:5}, 1, '', empty);

@@ -22,29 +22,52 @@ end
 use_velmora('joint');
 inputs = velmora_inputs(c);
 bad = {
-  5,                                         'OPTIONS must be a scalar struct'
   [struct('alphaStep', 'minka'), struct('alphaStep', 'minka')], 'it is a 1x2 struct array'
   struct('alphaStep', 'Minka'),              'OPTIONS.alphaStep must be ''defined'' or ''minka'''
   struct('alphaStep', 3),                    'OPTIONS.alphaStep must be'
   struct('alphaStep', ['mi'; 'nk']),         'OPTIONS.alphaStep must be'
-  struct('kernel', 'fast'),                  'OPTIONS has an unknown field ''kernel''; the known fields are alphaStep, sampler, threads, partitions and quiet'
+  struct('kernel', 'fast'),                  'OPTIONS has an unknown field ''kernel''; the known fields are sampler, alphaStep, partitions, threads and quiet'
   struct('sampler', 'Sparse'),               'OPTIONS.sampler must be ''exact'' or ''sparse'''
-  struct('sampler', 'sparse', 'threads', 0), 'OPTIONS.threads must be a whole number from 1 to 256'
+  struct('sampler', 'sparse', 'threads', -1), 'OPTIONS.threads must be from 0 to 256, not -1'
   struct('sampler', 'sparse', 'threads', 2.5), 'OPTIONS.threads must be a whole number'
   struct('sampler', 'sparse', 'threads', [1 2]), 'OPTIONS.threads must be a whole number'
   struct('sampler', 'sparse', 'threads', '8'), 'OPTIONS.threads must be a whole number'
-  struct('sampler', 'sparse', 'partitions', 257), 'OPTIONS.partitions must be a whole number from 1 to 256'
-  struct('sampler', 'sparse', 'partitions', 2, 'threads', 3), 'OPTIONS.threads = 3 must not exceed OPTIONS.partitions = 2'
-  struct('sampler', 'sparse', 'alphaStep', 'defined'), 'the sparse sampler re-estimates alpha by the ''minka'' step only'
-  struct('threads', 9),                      'OPTIONS.threads = 9: the exact sampler''s burn-in runs on 1 to 8 threads'
-  struct('partitions', 4),                   'OPTIONS.partitions applies to sampler ''sparse'' only'
+  struct('sampler', 'sparse', 'partitions', 257), 'OPTIONS.partitions must be from 1 to 256, not 257'
+  struct('sampler', 'sparse', 'partitions', 2, 'threads', 3), 'OPTIONS.threads (3) must not exceed OPTIONS.partitions (2): raise OPTIONS.partitions or lower OPTIONS.threads'
+  struct('sampler', 'sparse', 'alphaStep', 'defined'), 'OPTIONS.alphaStep = ''defined'': the sparse sampler re-estimates alpha by OPTIONS.alphaStep = ''minka'' only, or keeps alpha fixed'
+  struct('threads', 9),                      'OPTIONS.threads must be from 0 to 8 with the exact sampler (0: the run chooses), not 9'
+  struct('partitions', 4),                   'OPTIONS.partitions applies to OPTIONS.sampler = ''sparse'' only'
   struct('quiet', 'yes'),                    'OPTIONS.quiet must be true or false'
   struct('quiet', NaN),                      'OPTIONS.quiet must be true or false'
 };
 for k = 1:rows(bad)
   expect_bad_call([inputs, bad(k, 1)], 5, 'Velmora:badInput', bad{k, 2});
 end
-expect_bad_call([inputs, {struct(), 1}], 5, 'Velmora:badInput', 'at most 14 inputs');
+
+% The 14th input is OPTIONS only when it is a struct: one of another class
+% is ignored, and so is every input after the 14th, whatever it holds.
+plain = api_results(c, 'joint');
+jointMinka = api_results(c, 'joint', 'minka');
+ignored = {
+  {5}
+  {'minka'}
+  {struct('alphaStep', 'minka'); 'x'}.'
+  {[], @sin}
+  [{7}, num2cell(1:6)]
+  [{struct()}, repmat({{}}, 1, 6)]
+};
+for k = 1:numel(ignored)
+  extended = c;
+  extended.extra = ignored{k};
+  count = 13 + numel(ignored{k});
+  results = call_velmora(extended);
+  if k == 3
+    expected = jointMinka;   % the struct is OPTIONS: the minka step
+  else
+    expected = plain;
+  end
+  assert_same_bits(results_hex(results), expected, sprintf('%d inputs, case %d', count, k));
+end
 
 % Six shared topics at alpha 2 on four tiny documents: the defined step
 % would take alpha out of the positive range at its first iteration.
@@ -108,6 +131,9 @@ edge.BETA = 1e-320;
 expect_bad_call([velmora_inputs(edge), {struct('alphaStep', 'minka')}], 5, 'Velmora:badInput', ...
                 'BETA = 9.99988867182683e-321 lies outside the range where the sampler''s arithmetic is sound; with OPTIONS, beta must be from 1e-15 to 1e+06');
 call_velmora(edge);
+% A 14th input that is not a struct is no OPTIONS: the call is the defined one.
+inputs = [velmora_inputs(edge), {7}];
+evalc('Velmora(inputs{:});');
 edge = c;
 edge.ALPHA{2}(1) = 2e9;
 expect_bad_call([velmora_inputs(edge), {struct()}], 5, 'Velmora:badInput', ...

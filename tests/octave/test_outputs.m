@@ -101,3 +101,34 @@ for nout = 0:4
     assert(isequal(someHex.(names{k}), fullHex.(names{k})), 'nout = %d: %s differs', nout, names{k});
   end
 end
+
+% A zero alpha entry of a block with one document: the step's sum is
+% 0 - psi(0) = -1e308 and the entry becomes -1e308 / m * 0 = -0, then
+% -1e308 / m * -0 = +0 in the next iteration, and so on by turns. The
+% step's own zero stands, in ALPHAOUT and in the report ("-0.000000").
+zero = velmora_case();
+zero.DC = [1 2 1 1];                 % class 2 has one document
+zero.ALPHA = {[0.5 0.5 0], [0.4 0.6 0]};
+for N = [11 12]
+  zero.N = N;
+  [results, text] = call_velmora(zero);
+  assert(results{4}{2}(3) == 0 && (1 / results{4}{2}(3) < 0) == (mod(N, 2) == 1), ...
+         'N = %d: ALPHAOUT{2}(3) = %s', N, num2hex(results{4}{2}(3)));
+  assert(numel(strfind(text, ' -0.000000 ')) == 2, 'N = %d: no -0.000000 in\n%s', N, text);
+  assert_same_bits(results_hex(results), api_results(zero, 'joint'), sprintf('zero entry, N = %d', N));
+end
+
+% Two documents of class 2: the sum is 2 * (psi(n) - psi(0)), about
+% -2e308, which overflows a double, so the step gives -infinity * 0, a
+% NaN, and the entry keeps its 0 (+0, "0.000000"). The 32-bit Windows
+% build carries the sum in the x87 unit's extended range and gives the
+% step's own -0 instead (tests/w32, the zero alpha entry case).
+overflow = velmora_case();
+overflow.ALPHA = {[0.5 0.5 0], [0.4 0.6 0]};
+overflow.N = 11;
+[results, text, warned] = call_velmora(overflow);
+assert(results{4}{2}(3) == 0 && 1 / results{4}{2}(3) > 0, 'two documents: ALPHAOUT{2}(3) = %s', ...
+       num2hex(results{4}{2}(3)));
+assert(isempty(strfind(text, '-0.000000')) && ~isempty(strfind(text, ' 0.000000 ')), ...
+       'two documents: the report shows\n%s', text);
+assert(isempty(warned), 'two documents: the guard warned %s', warned);

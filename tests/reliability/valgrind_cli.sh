@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # valgrind memcheck of the `velmora` tool on the small fixture corpus of
 # tests/cli: a fit in each corpus format (both alpha rules, the topic
-# printout), and calls that fail on bad input, so that the error paths are
-# checked too. Fails on any memcheck error and on any definite or indirect
+# printout), and calls that fail on bad input or on writes past a
+# file-size limit, so that the error paths are checked too. Fails on any memcheck error and on any definite or indirect
 # leak (memory still reachable at exit is not a leak).
 #
 #   tests/reliability/valgrind_cli.sh PATH/TO/velmora
@@ -63,4 +63,10 @@ check "a word number out of range" 1 fit --format tokens "$fixtures/tokens.txt" 
 check "a model beyond the int range" 1 fit "$fixtures/corpus.txt" -o "$work/bad" \
   --shared-topics 1000000000 --class-topics 0 --quiet
 check "a bad option" 2 fit "$fixtures/corpus.txt" -o "$work/bad" --samples 0
+# Writes that fail (a 2 KiB file-size limit, SIGXFSZ ignored) while an
+# earlier output is replaced: model.mat is cut short.
+(ulimit -f 2; trap '' XFSZ
+ check "a write past a file-size limit" 1 fit "$fixtures/corpus.txt" -o "$work/text" \
+   "${model[@]}" --force
+ exit "$failed") || failed=1
 exit "$failed"

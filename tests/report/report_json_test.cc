@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -83,7 +84,8 @@ TEST(ReportJson, HoldsTheClassMeansTracesDocumentsAndRun) {
   ReportInputs in = smallInputs();
   in.classNames.push_back("weather");
   in.classTopics.push_back(0);
-  in.coherence = {-1.5, -2.25, -3.125, -4.0};
+  in.coherenceUmass = {-1.5, -2.25, -3.125, -4.0};
+  in.coherenceNpmi = {0.5, -0.25, std::nan(""), 0.125};
   const json report = reportOf(in);
   EXPECT_EQ(report["classTopicMeans"][0], json({0.5, 0.5, 0.0, 0.0}));
   EXPECT_EQ(report["classTopicMeans"][3], json());
@@ -91,7 +93,8 @@ TEST(ReportJson, HoldsTheClassMeansTracesDocumentsAndRun) {
             json({{"iteration", {0, 1, 2}}, {"value", {-30.5, -25.25, -24.125}}}));
   EXPECT_TRUE(report["traces"]["beta"].is_null());
   EXPECT_TRUE(report["traces"]["alphaSum"].is_null());
-  EXPECT_EQ(report["topics"][2]["coherence"], -3.125);
+  EXPECT_EQ(report["topics"][1]["coherence"], json({{"umass", -2.25}, {"npmi", -0.25}}));
+  EXPECT_EQ(report["topics"][2]["coherence"], json({{"umass", -3.125}, {"npmi", nullptr}}));
   const json& documents = report["documents"];
   EXPECT_EQ(documents["total"], 4);
   EXPECT_EQ(documents["name"], json({"d1", "d2", "d3", "d4"}));
@@ -100,6 +103,87 @@ TEST(ReportJson, HoldsTheClassMeansTracesDocumentsAndRun) {
   EXPECT_EQ(documents["topics"][1], json({2, 0, 1}));
   EXPECT_EQ(documents["proportions"][1], json({0.6, 0.2, 0.2}));
   EXPECT_EQ(report["run"], json::parse(in.runJson));
+}
+
+// With two bars a topic's candidates leave out words above its floor: the
+// words' other topics and the floors give the rest, so that the page
+// knows each table word's probability in every topic.
+TEST(ReportJson, EachWordsProbabilityInEveryTopicIsInTheDocument) {
+  const ReportInputs in = smallInputs();
+  ReportLimits limits;
+  limits.barWords = 1;
+  limits.wordTopicLeast = 0.0;
+  const json report = reportOf(in, limits);
+  const json& words = report["words"];
+  const std::size_t table = words["text"].size();
+  ASSERT_EQ(words["topics"].size(), table);
+  ASSERT_EQ(words["weight"].size(), table);
+  std::size_t others = 0;
+  for (std::size_t place = 0; place < table; ++place) {
+    const auto w = static_cast<std::size_t>(
+        std::find(in.vocabulary.begin(), in.vocabulary.end(), words["text"][place]) -
+        in.vocabulary.begin());
+    others += words["topics"][place].size();
+    for (std::size_t t = 0; t < 4; ++t) {
+      const json& topic = report["topics"][t];
+      // P(topic | word) from the candidates' phi, the list and the floors.
+      const double share = topic["share"], marginal = words["marginal"][place];
+      double weight = topic["floor"].get<double>() * share / marginal;
+      for (std::size_t k = 0; k < topic["words"].size(); ++k)
+        if (topic["words"][k] == place) weight = topic["phi"][k].get<double>() * share / marginal;
+      for (std::size_t k = 0; k < words["topics"][place].size(); ++k)
+        if (words["topics"][place][k] == t) weight = words["weight"][place][k].get<double>() / 1e4;
+      const double expected = in.phiMean[t * 6 + w] * share / marginal;
+      EXPECT_NEAR(weight, expected, 5e-5 + 1e-3 * expected) << place << " " << t;
+    }
+  }
+  EXPECT_GT(others, 0u);
+}
+
+// Beyond its candidates a word lists at most wordTopics topics, those where
+// it is most probable, and none that holds less than wordTopicLeast of it.
+TEST(ReportJson, AWordsOtherTopicsAreCapped) {
+  // Five words above the floor of every topic, each topic led by another.
+  ReportInputs in = smallInputs();
+  in.wordCount = {5, 5, 5, 5, 5, 1};
+  in.phiMean.clear();
+  for (const std::vector<int>& words : std::vector<std::vector<int>>{
+           {0, 1, 2, 3, 4}, {1, 2, 3, 4, 0}, {2, 3, 4, 0, 1}, {3, 4, 0, 1, 2}}) {
+    const std::vector<double> column = topicColumn(6, words, {16, 8, 4, 2, 1}, 0.01);
+    in.phiMean.insert(in.phiMean.end(), column.begin(), column.end());
+  }
+  const auto otherTopics = [&](int most, double least) {
+    ReportLimits limits;
+    limits.barWords = 1;
+    limits.wordTopics = most;
+    limits.wordTopicLeast = least;
+    const json report = reportOf(in, limits);
+    std::vector<std::size_t> counts;
+    for (const json& topics : report["words"]["topics"]) counts.push_back(topics.size());
+    return std::make_pair(counts, report);
+  };
+  const auto [all, report] = otherTopics(100, 0.0);
+  const auto [one, capped] = otherTopics(1, 0.0);
+  const auto [none, unused] = otherTopics(100, 1.0);
+  ASSERT_GT(*std::max_element(all.begin(), all.end()), 1u);  // the cap has something to cut
+  for (std::size_t p = 0; p < all.size(); ++p) {
+    EXPECT_EQ(one[p], std::min<std::size_t>(all[p], 1)) << p;
+    EXPECT_EQ(none[p], 0u) << p;
+  }
+  // The one kept is the topic where the word is most probable: phi times
+  // share is largest.
+  for (std::size_t p = 0; p < all.size(); ++p) {
+    if (all[p] < 2) continue;
+    const json& words = report["words"];
+    std::size_t best = 0;
+    double most = -1.0;
+    for (std::size_t k = 0; k < all[p]; ++k) {
+      const std::size_t t = words["topics"][p][k];
+      const double weight = words["weight"][p][k];
+      if (weight > most) most = weight, best = t;
+    }
+    EXPECT_EQ(capped["words"]["topics"][p][0], best) << p;
+  }
 }
 
 TEST(ReportJson, CapsWhatItEmbeds) {
@@ -206,7 +290,10 @@ TEST(ReportJson, RefusesInputsThatCannotMakeAReport) {
       {"trace value", [](ReportInputs& in) { in.loglik.value[1] = INFINITY; },
        "loglik: the value after iteration 1 is not finite"},
       {"alpha", [](ReportInputs& in) { in.alphaSum.resize(2); }, "alphaSum: 2 entries, expected 3"},
-      {"coherence", [](ReportInputs& in) { in.coherence = {1.0}; }, "coherence: 1 entries, expected 4"},
+      {"coherence", [](ReportInputs& in) { in.coherenceUmass = {1.0}; },
+       "coherenceUmass: 1 entries, expected 4"},
+      {"coherence npmi", [](ReportInputs& in) { in.coherenceNpmi = {1.0, 2.0}; },
+       "coherenceNpmi: 2 entries, expected 4"},
       {"run", [](ReportInputs& in) { in.runJson = "[1, 2]"; }, "runJson: not a JSON object"},
       {"run text", [](ReportInputs& in) { in.runJson = "{\"a\": "; }, "runJson: not a JSON object"},
       {"no documents", [](ReportInputs& in) { in.documentNames.clear(); }, "documentNames: no documents"},

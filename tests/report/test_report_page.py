@@ -14,81 +14,41 @@ import io
 import json
 import math
 import os
-import re
 import shutil
 import subprocess
 import sys
-import random
 import tempfile
 import unittest
 
 from browser import Browser
+from report_documents import fit_report, page_document, write_corpus, write_report
 
 from PIL import Image
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
-REPORT_FIXTURE = os.environ["REPORT_FIXTURE"]
-VELMORA = os.environ.get("VELMORA_BIN", "")
 DEMO_REPORT = os.environ.get("VELMORA_DEMO_REPORT", "")
 
+SCREENSHOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
+                          "report_screenshot.py")
 CIRCLES = "#map g.circles path"
 WORD_LABELS = "#bars g.wordLabels text"
 HEAT_CELLS = "#heatmap g.cells path"
 
 
-def write_report(folder, name, *arguments):
-    """Runs report_fixture; returns the page's path and its document."""
-    page = os.path.join(folder, name + ".html")
-    document = os.path.join(folder, name + ".json")
-    result = subprocess.run([REPORT_FIXTURE, page, "--json", document, *arguments],
-                            capture_output=True, text=True, timeout=300)
-    if result.returncode != 0:
-        raise AssertionError("report_fixture failed: " + result.stderr)
-    with open(document, encoding="utf-8") as file:
-        return page, json.load(file)
-
-
-def page_document(path):
-    """The JSON document inside a report page."""
-    with open(path, encoding="utf-8") as file:
-        page = file.read()
-    found = re.search(r'<script type="application/json" id="report-data">(.*?)</script>', page,
-                      re.S)
-    return json.loads(found.group(1))
-
-
-# A small corpus of planted topics: eight syllables make 64 words of two,
-# the first 24 the shared topics' words, then 20 for news's and 20 for
-# sport's; each document draws from its class's words.
-SYLLABLES = ["ka", "lo", "mi", "nu", "pe", "ra", "si", "tu"]
-WORDS = [a + b for a in SYLLABLES for b in SYLLABLES]
-CLASS_WORDS = {"-": WORDS[:24], "news": WORDS[:24] + WORDS[24:44],
-               "sport": WORDS[:24] + WORDS[44:]}
-
-
-def write_corpus(path, documents_per_class=30, length=40, seed=5):
-    generator = random.Random(seed)
-    with open(path, "w", encoding="utf-8") as file:
-        for d in range(documents_per_class * 3):
-            label = ["-", "news", "sport"][d % 3]
-            words = CLASS_WORDS[label]
-            focus = generator.randrange(len(words) - 8)  # a few words weigh most
-            text = [words[focus + generator.randrange(8)] if generator.random() < 0.7
-                    else generator.choice(words) for _ in range(length)]
-            file.write("doc%d\t%s\t%s\n" % (d + 1, label, " ".join(text)))
-
-
-def fit_report(folder, name, *arguments):
-    """Runs `velmora fit` on arguments into folder/name; returns its
-    report's path and document."""
-    output = os.path.join(folder, name)
-    result = subprocess.run([VELMORA, "fit", *arguments, "-o", output, "--quiet"],
-                            capture_output=True, text=True, timeout=300)
-    if result.returncode != 0:
-        raise AssertionError("velmora fit failed: " + result.stderr)
-    page = os.path.join(output, "report.html")
-    return page, page_document(page)
+def topic_weights(report, word):
+    """P(topic | word) over every topic, from the document as SCHEMA.md
+    says: the candidates' phi, the word's other topics, the floors."""
+    words = report["words"]
+    phi = [topic["floor"] for topic in report["topics"]]
+    for t, topic in enumerate(report["topics"]):
+        if word in topic["words"]:
+            phi[t] = topic["phi"][topic["words"].index(word)]
+    marginal = words["marginal"][word]
+    weights = [p * topic["share"] / marginal for p, topic in zip(phi, report["topics"])]
+    for t, weight in zip(words["topics"][word], words["weight"][word]):
+        weights[t] = weight / 10000
+    return weights
 
 
 def label_matches(label, word):
@@ -257,13 +217,19 @@ class SmallModel(PageTest):
         after = self.circles()
         word = self.report["words"]["text"].index(
             next(t for t in self.report["words"]["text"] if label_matches(word_text, t)))
-        holding = {t for t, entry in enumerate(self.report["topics"]) if word in entry["words"]}
-        self.assertIn(number - 1, holding)
+        # Every topic holds some of it, candidate or not: the areas follow
+        # P(topic | word) over all ten.
+        weights = topic_weights(self.report, word)
+        self.assertAlmostEqual(sum(weights), 1.0, delta=2e-3)
+        self.assertEqual(len([p for p in weights if p > 0]), 10)
+        largest = max(range(10), key=lambda t: weights[t])
         for t in range(10):
-            if t in holding:
-                self.assertGreater(after[t + 1][1], 0, t)
-            else:
-                self.assertEqual(after[t + 1][1], 0, t)
+            if after[t + 1][1] > 20:  # a circle large enough to measure
+                self.assertAlmostEqual(after[t + 1][1] / weights[t],
+                                       after[largest + 1][1] / weights[largest],
+                                       delta=0.1 * after[largest + 1][1] / weights[largest])
+        caption = self.run_js("return document.getElementById('map-caption').textContent")
+        self.assertIn("over all 10 topics; topic %d holds most of it" % (largest + 1), caption)
         self.assertNotEqual(before, after)
         self.assertQuiet()
 
@@ -289,6 +255,51 @@ class SmallModel(PageTest):
         self.assertBarsAre(expected_bars(self.report, shared_topics, 1.0))
         self.assertQuiet()
 
+    def test_the_map_finds_a_topic_by_word_or_says_what_it_cannot_find(self):
+        words = self.report["words"]["text"]
+        word = next(w for w in range(len(words)) if words[w].isalnum())
+        weights = topic_weights(self.report, word)
+        largest = max(range(10), key=lambda t: (weights[t], -t))
+        cases = [(words[word].upper(), "Topic %d " % (largest + 1),
+                  "\u201c%s\u201d: most in topic %d." % (words[word], largest + 1)),
+                 ("11", None, "No topic 11: the topics are 1 to 10."),
+                 ("zzzz", None, "No topic or word \u201czzzz\u201d: the report holds %s words, "
+                                "the topics\u2019 top words." % format(len(words), ","))]
+        for query, caption, note in cases:
+            with self.subTest(query):
+                self.run_js("const s = document.getElementById('topic-search'); s.value = arguments[0];"
+                            "s.dispatchEvent(new Event('change'));", query)
+                self.assertEqual(self.run_js("return document.getElementById('search-note').textContent"),
+                                 note)
+                if caption:
+                    self.browser.wait_until("return document.getElementById('bars-caption').textContent"
+                                            ".startsWith(arguments[0])", caption)
+                    self.assertIn("P(topic | \u201c%s\u201d) over all 10 topics" % words[word],
+                                  self.run_js("return document.getElementById('map-caption').textContent"))
+        self.assertQuiet()
+
+    def test_a_long_document_name_ends_in_an_ellipsis_and_keeps_the_class(self):
+        with open(self.page, encoding="utf-8") as file:
+            text = file.read()
+        long_name = "chapter " * 60 + "end"
+        page = os.path.join(self.work, "long-names.html")
+        with open(page, "w", encoding="utf-8") as file:
+            file.write(text.replace('"doc 12"', json.dumps(long_name), 1))
+        self.open(page)
+        item = self.run_js(
+            "const li = Array.from(document.querySelectorAll('#doc-list li'))"
+            ".find(e => e.firstChild.title === arguments[0]);"
+            "const list = document.getElementById('doc-list').getBoundingClientRect();"
+            "const r = li.getBoundingClientRect(), c = li.lastChild.getBoundingClientRect();"
+            "return [r.height, c.width, c.right <= list.right + 0.5, li.firstChild.scrollWidth > li.firstChild.clientWidth];",
+            long_name)
+        height, class_width, class_inside, clipped = item
+        self.assertLess(height, 30)  # one line
+        self.assertGreater(class_width, 10)
+        self.assertTrue(class_inside)
+        self.assertTrue(clipped)
+        self.assertQuiet()
+
     def test_markup_in_words_and_names_is_text(self):
         self.assertEqual(self.run_js("return document.querySelectorAll('main b, main i').length"), 0)
         names = self.run_js("return Array.from(document.querySelectorAll('#doc-list li span:first-child'))"
@@ -298,11 +309,15 @@ class SmallModel(PageTest):
 
     def test_document_browser_searches_and_shows_proportions(self):
         search = self.browser.driver.find_element(By.ID, "doc-search")
+        self.assertEqual(self.run_js("return document.getElementById('doc-count').textContent"),
+                         "300 documents.")
         search.send_keys("doc 12")
         names = self.run_js("return Array.from(document.querySelectorAll('#doc-list li span:first-child'))"
                             ".map(e => e.textContent)")
         self.assertEqual(names, ["doc 12", "doc 120", "doc 121", "doc 122", "doc 123", "doc 124",
                                  "doc 125", "doc 126", "doc 127", "doc 128", "doc 129"])
+        self.assertEqual(self.run_js("return document.getElementById('doc-count').textContent"),
+                         "11 documents match \u201cdoc 12\u201d.")
         self.click(self.browser.driver.find_elements(By.CSS_SELECTOR, "#doc-list li")[0])
         self.browser.wait_until("return document.querySelectorAll('#doc-chart g.documentBars path').length > 0")
         documents = self.report["documents"]
@@ -315,6 +330,16 @@ class SmallModel(PageTest):
         bars = self.run_js("return document.querySelectorAll('#doc-chart g.documentBars path').length")
         listed = len(documents["topics"][d])
         self.assertIn(bars, (listed, listed + 1))  # and "other topics"
+        # Each topic's bar says its number and top words.
+        labels = self.run_js(
+            "const axis = Array.from(document.querySelectorAll('#doc-chart .role-axis'))"
+            ".find(e => e.getAttribute('aria-label').startsWith('Y-axis'));"
+            "return Array.from(axis.querySelectorAll('.role-axis-label text')).map(e => e.textContent)")
+        words = self.report["words"]["text"]
+        for k, t in enumerate(documents["topics"][d]):
+            expected = "topic %d: %s" % (t + 1, " ".join(
+                words[w] for w in self.report["topics"][t]["words"][:3]))
+            self.assertTrue(label_matches(labels[k], expected), (labels[k], expected))
         self.assertQuiet()
 
     def test_screenshot_is_not_blank_and_has_the_viewports_size(self):
@@ -360,7 +385,170 @@ class SmallestModel(PageTest):
         self.assertQuiet()
 
 
-class LargeModel(PageTest):
+# The shown labels' boxes, each as wide as its text and as high as its font
+# size (the line box's leading above and below holds no ink), and the pairs
+# that overlap.
+OVERLAPS = """
+const boxes = Array.from(document.querySelectorAll(arguments[0]))
+  .filter(e => e.getAttribute('opacity') !== '0' && e.textContent !== '')
+  .map(e => { const r = e.getBoundingClientRect();
+              const leading = Math.max(0, (r.height - parseFloat(e.getAttribute('font-size'))) / 2);
+              return [e.textContent, r.left, r.top + leading, r.right, r.bottom - leading]; });
+const overlaps = [];
+for (let i = 0; i < boxes.length; ++i)
+  for (let j = i + 1; j < boxes.length; ++j) {
+    const a = boxes[i], b = boxes[j];
+    if (a[1] < b[3] - 0.5 && b[1] < a[3] - 0.5 && a[2] < b[4] - 0.5 && b[2] < a[4] - 0.5)
+      overlaps.push(a[0] + ' and ' + b[0]);
+  }
+return [boxes.length, overlaps];
+"""
+
+
+class ScaleChecks:
+    """What the page must show at any number of topics: labels that do not
+    overlap, at the default zoom and zoomed in; a chosen topic that stays
+    visible, its mark and its bars; a topic table that sorts, filters and
+    chooses; counts that follow a search; a layout that fits 1,024 pixels.
+    Set cls.page and cls.report in setUpClass."""
+
+    def find(self, query):
+        self.run_js("const s = document.getElementById('topic-search'); s.value = arguments[0];"
+                    "s.dispatchEvent(new Event('change'));", query)
+
+    def assertLabelsApart(self):
+        shown, overlaps = self.run_js(OVERLAPS, "#map g.numbers text")
+        self.assertEqual(overlaps[:5], [])
+        return shown
+
+    def test_map_labels_do_not_overlap_at_any_zoom(self):
+        NT = self.report["sizes"]["NT"]
+        shown = self.assertLabelsApart()
+        self.assertGreater(shown, min(NT, 20) // 2)
+        self.assertLessEqual(shown, NT)
+        for _ in range(2):
+            self.run_js("document.getElementById('zoom-in').click()")
+        self.browser.wait_until("const v = window.velmoraReport.views.map, x = v.signal('xdom'),"
+                                " w = v.signal('whole').x; return (x[1] - x[0]) < 0.3 * (w[1] - w[0])")
+        self.run_js("return window.velmoraReport.views.map.runAsync().then(() => true)")
+        self.assertLabelsApart()
+        self.run_js("document.getElementById('zoom-reset').click()")
+        self.assertQuiet()
+
+    def test_pointing_at_a_circle_labels_it(self):
+        # A topic whose number gave way to another's where there is one.
+        labelled = set(self.run_js(
+            "return Array.from(document.querySelectorAll('#map g.numbers text'))"
+            ".filter(e => e.getAttribute('opacity') !== '0').map(e => Number(e.textContent))"))
+        uncovered = self.uncovered_topics()
+        unlabelled = [n for n in uncovered if n not in labelled]
+        number = (unlabelled or uncovered)[0]
+        if self.report["sizes"]["NT"] >= 130:
+            self.assertTrue(unlabelled)  # crowded: some numbers give way
+        circle = self.browser.driver.find_element(By.CSS_SELECTOR, CIRCLES + "[aria-label='topic %d']" % number)
+        ActionChains(self.browser.driver).move_to_element(circle).perform()
+        self.browser.wait_until("const e = document.querySelector('#map g.pointedLabel text');"
+                                "return e !== null && e.textContent.startsWith(arguments[0])",
+                                "%d \u00b7 " % number)
+        words = self.report["words"]["text"]
+        top = " ".join(words[w] for w in self.report["topics"][number - 1]["words"][:3])
+        self.assertEqual(self.run_js("return document.querySelector('#map g.pointedLabel text').textContent"),
+                         "%d \u00b7 %s" % (number, top))
+        self.assertQuiet()
+
+    def test_printing_shows_the_tables_whole_and_no_controls(self):
+        self.browser.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        self.addCleanup(self.browser.driver.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"media": ""})
+        for control in ["topic-search", "topic-filter", "doc-search", "clear", "zoom-in"]:
+            self.assertEqual(self.run_js("return document.getElementById(arguments[0])"
+                                         ".getClientRects().length", control), 0, control)
+        box = self.run_js("const b = document.getElementById('topic-box');"
+                          "return [b.scrollHeight, b.clientHeight]")
+        self.assertLessEqual(box[0], box[1] + 1)
+        pdf = self.browser.driver.execute_cdp_cmd("Page.printToPDF", {})
+        self.assertGreater(len(pdf["data"]), 1000)
+        self.assertQuiet()
+
+    def test_a_chosen_topic_is_marked_and_its_bars_are_readable(self):
+        topics = self.report["topics"]
+        smallest = min(range(len(topics)), key=lambda t: (topics[t]["share"], t))
+        self.find(str(smallest + 1))
+        self.browser.wait_until("return document.getElementById('bars-caption').textContent"
+                                ".startsWith('Topic %d ')" % (smallest + 1))
+        self.run_js("return window.velmoraReport.views.map.runAsync().then(() => true)")
+        halo = self.run_js("const e = document.querySelector('#map g.halo path');"
+                           "const r = e.getBoundingClientRect(); return [r.width, r.height];")
+        self.assertGreaterEqual(min(halo), 20)
+        label = self.run_js("return Array.from(document.querySelectorAll('#map g.chosenLabel text'))"
+                            ".map(e => e.textContent)")
+        self.assertEqual(label, ["topic %d" % (smallest + 1)])
+        # The label is inside the map, where it can be seen.
+        inside = self.run_js(
+            "const m = document.querySelector('#map g.plane').getBoundingClientRect();"
+            "const r = document.querySelector('#map g.chosenLabel text').getBoundingClientRect();"
+            "return r.left >= m.left - 60 && r.right <= m.right + 60 && r.top >= m.top - 20 && r.bottom <= m.bottom;")
+        self.assertTrue(inside)
+        widths = self.run_js("return Array.from(document.querySelectorAll('#bars g.topicBars path'))"
+                             ".map(e => e.getBoundingClientRect().width)")
+        self.assertGreater(len(widths), 0)
+        self.assertGreater(max(widths), 100)  # on its own scale, however small the topic
+        row = self.run_js("return document.querySelector('#topic-table tr.selected').dataset.topic")
+        self.assertEqual(row, str(smallest))
+        self.assertQuiet()
+
+    def test_the_topic_table_sorts_filters_and_chooses(self):
+        NT = self.report["sizes"]["NT"]
+        rows = "#topic-table tbody tr"
+        visible = ("return Array.from(document.querySelectorAll(arguments[0])).filter(r => !r.hidden)"
+                   ".map(r => Number(r.dataset.topic))")
+        self.assertEqual(self.run_js(visible, rows), list(range(NT)))
+        self.run_js("document.querySelectorAll('#topic-table th button')[2].click()")  # share
+        shares = [t["share"] for t in self.report["topics"]]
+        order = self.run_js(visible, rows)
+        self.assertEqual(order, sorted(range(NT), key=lambda t: (-shares[t], t)))
+        umass = self.run_js("return Array.from(document.querySelectorAll(arguments[0]))"
+                            ".map(r => r.cells[4].textContent)", rows)
+        coherence = self.report["topics"][order[0]]["coherence"]
+        self.assertEqual(umass[0], "%.3f" % coherence["umass"] if coherence else "\u2013")
+        filter_box = self.browser.driver.find_element(By.ID, "topic-filter")
+        filter_box.send_keys(str(NT))
+        self.assertEqual(self.run_js(visible, rows), [NT - 1])
+        self.assertEqual(self.run_js("return document.getElementById('topic-count').textContent"),
+                         "1 of %s topic%s match" % (format(NT, ","), "" if NT == 1 else "s"))
+        self.click(self.browser.driver.find_element(By.CSS_SELECTOR,
+                                                    "#topic-table tr[data-topic='%d']" % (NT - 1)))
+        self.browser.wait_until("return document.getElementById('bars-caption').textContent"
+                                ".startsWith('Topic %d ')" % NT)
+        self.assertQuiet()
+
+    def test_document_counts_follow_the_search(self):
+        documents = self.report["documents"]
+        name = documents["name"][len(documents["name"]) // 2]
+        query = name[:max(1, len(name) - 1)]
+        matching = [n for n in documents["name"] if query.lower() in n.lower()]
+        self.browser.driver.find_element(By.ID, "doc-search").send_keys(query)
+        count = self.run_js("return document.getElementById('doc-count').textContent")
+        self.assertTrue(count.startswith("%s document%s" % (format(len(matching), ","),
+                                                            "" if len(matching) == 1 else "s")), count)
+        listed = self.run_js("return document.querySelectorAll('#doc-list li:not(.more)').length")
+        self.assertEqual(listed, min(len(matching), 200))
+        self.assertQuiet()
+
+    def test_the_page_fits_1024_pixels(self):
+        self.browser.set_viewport(1024, 800)
+        self.addCleanup(self.browser.driver.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+        self.open(self.page, timeout=120)
+        self.assertLessEqual(self.run_js("return document.documentElement.scrollWidth"), 1024)
+        for chart in ["map", "bars"]:
+            overflow = self.run_js(
+                "const box = document.getElementById(arguments[0]).getBoundingClientRect();"
+                "const svg = document.querySelector('#' + arguments[0] + ' svg').getBoundingClientRect();"
+                "return svg.right - box.right;", chart)
+            self.assertLessEqual(overflow, 0.5, chart)
+        self.assertQuiet()
+
+
+class LargeModel(ScaleChecks, PageTest):
     """NT = 1,000 over 50,000 words: the page opens and draws every topic;
     the time it takes goes to the test's output (docs/performance.md)."""
 
@@ -370,6 +558,9 @@ class LargeModel(PageTest):
         cls.page, cls.report = write_report(
             cls.work, "large", "--topics", ",".join(["100"] * 10), "--words", "50000",
             "--documents", "5000")
+
+    def setUp(self):
+        self.open(self.page, timeout=120)
 
     def test_opens_and_draws_every_topic(self):
         seconds = self.open(self.page, timeout=120)
@@ -384,6 +575,49 @@ class LargeModel(PageTest):
         self.assertBarsAre(expected_bars(self.report, number - 1, 1.0))
         print("large report: %d bytes, drawn %.2f s after the request (%.0f ms after the "
               "page's start)" % (os.path.getsize(self.page), seconds, render_ms), file=sys.stderr)
+
+
+class MiddleModel(ScaleChecks, PageTest):
+    """NT = 130 in five blocks over 20,000 words."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # As README.md's picture of 130 topics.
+        cls.page, cls.report = write_report(
+            cls.work, "middle", "--topics", "10,30,30,30,30", "--words", "20000",
+            "--documents", "3000", "--plain-text")
+
+    def setUp(self):
+        self.open(self.page)
+
+    def test_the_screenshot_tool_saves_what_it_is_asked(self):
+        cases = [("README's", ["--topic", "77"], (1400, 1160)),
+                 ("a word, zoomed, the whole page", ["--word", "w1", "--zoom", "2", "--lambda", "0.6",
+                                                     "--full-page", "--size", "1024x800"], None)]
+        for name, arguments, size in cases:
+            with self.subTest(name):
+                png = os.path.join(self.work, name.replace(" ", "_") + ".png")
+                result = subprocess.run([sys.executable, SCREENSHOT, self.page, png, *arguments],
+                                        capture_output=True, text=True, timeout=120)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                image = Image.open(png)
+                if size:
+                    self.assertEqual(image.size, size)
+                else:
+                    self.assertEqual(image.size[0], 1024)
+                    self.assertGreater(image.size[1], 2000)  # every section
+        # A page that fails is no picture.
+        broken = os.path.join(self.work, "broken.html")
+        with open(self.page, encoding="utf-8") as file:
+            text = file.read()
+        with open(broken, "w", encoding="utf-8") as file:
+            file.write(text.replace('"version":1', '"version":9', 1))
+        png = os.path.join(self.work, "broken.png")
+        result = subprocess.run([sys.executable, SCREENSHOT, broken, png],
+                                capture_output=True, text=True, timeout=120)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertFalse(os.path.exists(png))
 
 
 class ReportChecks:
@@ -449,7 +683,7 @@ class ReportChecks:
         self.assertLess(white, 0.95 * 1280 * 900)
 
 
-class FitModel(ReportChecks, PageTest):
+class FitModel(ReportChecks, ScaleChecks, PageTest):
     """The report `velmora fit` writes: 7 topics in three blocks over a small
     corpus of planted topics."""
 
@@ -466,7 +700,67 @@ class FitModel(ReportChecks, PageTest):
         with open(os.path.join(os.path.dirname(self.page), "summary.json"), encoding="utf-8") as file:
             summary = json.load(file)
         self.assertEqual(self.report["run"], summary)
-        self.assertIn("fitSeconds", self.run_js("return document.getElementById('run').textContent"))
+        rows = dict(self.run_js(
+            "return Array.from(document.querySelectorAll('#run table.record tr'))"
+            ".filter(r => r.cells.length === 2).map(r => [r.cells[0].textContent, r.cells[1].textContent])"))
+        headings = self.run_js("return Array.from(document.querySelectorAll('#run h3'))"
+                               ".map(e => e.textContent)")
+        self.assertEqual(headings[:6], ["Corpus", "Classes", "Options", "Priors",
+                                        "Alpha, last, by class", "Timings"])
+        self.assertIn("Convergence", headings)
+        self.assertEqual(rows["fitting"], "%.2f s" % summary["timings"]["fitSeconds"])
+        self.assertEqual(rows["burn-in iterations"], "60")
+        self.assertEqual(rows["topics"], "7")
+        self.assertEqual(rows["beta, last"], str(float("%.6g" % summary["result"]["beta"])))
+        text = self.run_js("return document.getElementById('run').textContent")
+        for raw in ["{", "[", "fitSeconds", "result.alpha"]:
+            self.assertNotIn(raw, text)
+
+
+class FitChainsModel(PageTest):
+    """A fit of two chains with held-out documents: the run's tables show
+    each chain's record and the held-out figures, still no JSON."""
+
+    def test_run_record_shows_the_chains_and_the_held_out_documents(self):
+        corpus = os.path.join(self.work, "corpus.txt")
+        write_corpus(corpus)
+        page, report = fit_report(self.work, "chains", corpus, "--keep-stopwords",
+                                  "--shared-topics", "2", "--class-topics", "1", "--burnin", "20",
+                                  "--samples", "1", "--seed", "3", "--chains", "2",
+                                  "--held-out", "0.2")
+        self.open(page)
+        self.assertQuiet()
+        headings = self.run_js("return Array.from(document.querySelectorAll('#run h3'))"
+                               ".map(e => e.textContent)")
+        for heading in ["Convergence", "Convergence by chain", "Held out"]:
+            self.assertIn(heading, headings)
+        chains = self.run_js("const h = Array.from(document.querySelectorAll('#run h3'))"
+                             ".find(e => e.textContent === 'Convergence by chain');"
+                             "return h.nextElementSibling.tBodies[0].rows.length")
+        self.assertEqual(chains, len(report["run"]["convergence"]["byChain"]))
+        rows = dict(self.run_js(
+            "return Array.from(document.querySelectorAll('#run table.record tr'))"
+            ".filter(r => r.cells.length === 2).map(r => [r.cells[0].textContent, r.cells[1].textContent])"))
+        self.assertEqual(rows["chains"], "2")
+        self.assertEqual(rows["fraction"], "0.2")
+        self.assertEqual(rows["perplexity"], str(float("%.6g" % report["run"]["heldOut"]["perplexity"])))
+        text = self.run_js("return document.getElementById('run').textContent")
+        for raw in ["{", "[", "byChain", "heldOut"]:
+            self.assertNotIn(raw, text)
+
+
+class Fit32Model(ReportChecks, ScaleChecks, PageTest):
+    """The report `velmora fit` writes with 32 topics, as many as the
+    demo's: 8 shared and 12 for each class."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        corpus = os.path.join(cls.work, "corpus.txt")
+        write_corpus(corpus, documents_per_class=60)
+        cls.page, cls.report = fit_report(
+            cls.work, "fit32", corpus, "--keep-stopwords", "--shared-topics", "8",
+            "--class-topics", "12", "--burnin", "40", "--samples", "2", "--lag", "2", "--seed", "2")
 
 
 class FitSmallestModels(PageTest):
@@ -501,7 +795,7 @@ class FitSmallestModels(PageTest):
 
 @unittest.skipUnless(DEMO_REPORT and os.path.exists(DEMO_REPORT),
                      "no demo output (make demo writes it)")
-class DemoModel(ReportChecks, PageTest):
+class DemoModel(ReportChecks, ScaleChecks, PageTest):
     """The demo's report, where `make demo` has written it."""
 
     @classmethod

@@ -5,6 +5,7 @@
 // a checkpoint that cannot continue a call is refused, saying why.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -162,6 +163,28 @@ TEST_P(CheckpointResume, AnyFormContinuesAnotherFormsCheckpoint) {
   }
 }
 
+// A starting alpha that gives weight to a topic outside a class's blocks
+// lets its tokens take that topic; their checkpoints resume as any other.
+TEST_P(CheckpointResume, TopicsAStartingAlphaOpensResumeToo) {
+  const RunCase run{AlphaRule::kJointBlocks, AlphaStep::kDefined, SampleKeeping::kEvery};
+  FitConfig config = checkpointConfig(*GetParam(), run);
+  config.classAlpha[0][2] = 5.0;
+  config.classAlpha[2][3] = 0.3;
+  const FitResults full = fitQuietly(config);
+  const Corpus corpus = checkpointCorpus();
+  bool outside = false;
+  for (std::size_t j = 0; j < corpus.tokenDoc.size(); ++j)
+    outside = outside || (corpus.docClass[corpus.tokenDoc[j]] == 0 && full.tokenTopic[j] == 2);
+  EXPECT_TRUE(outside) << "no token of class 0 took topic 2";
+  for (int stopAfter : {2, 9, 16}) {
+    SCOPED_TRACE(stopAfter);
+    const RunCheckpoint checkpoint = checkpointAfter(config, stopAfter);
+    FitConfig resumed = config;
+    resumed.resumeFrom = &checkpoint;
+    expectSameResults(fitQuietly(resumed), full);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryForm, CheckpointResume, ::testing::ValuesIn(availableForms()),
                          FormName());
 
@@ -252,6 +275,80 @@ const RefusalCase kRefusals[] = {
        setValue<std::int32_t>(checkpoint, "run.generator", 624, 9999);
      },
      "generator state is out of range"},
+    // Sections whose checksum would be valid and whose values are not.
+    {"beta NaN",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "run.beta", 0, std::nan(""));
+     },
+     "run.beta = nan is not a positive, finite number"},
+    {"beta 0",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) { setValue(checkpoint, "run.beta", 0, 0.0); },
+     "run.beta = 0 is not a positive"},
+    {"beta -1",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) { setValue(checkpoint, "run.beta", 0, -1.0); },
+     "run.beta = -1 is not a positive"},
+    {"beta infinite",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "run.beta", 0, HUGE_VAL);
+     },
+     "run.beta = inf is not a positive"},
+    {"the swept beta 0",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "run.sweptBeta", 0, 0.0);
+     },
+     "run.sweptBeta = 0 is not a positive"},
+    {"an alpha entry NaN in a class with tokens",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "run.classAlpha", 5 + 3, std::nan(""));
+     },
+     "alpha of class 1, topic 3 = nan is not a non-negative, finite number"},
+    {"an alpha entry negative",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "run.classAlpha", 1, -0.5);
+     },
+     "alpha of class 0, topic 1 = -0.5"},
+    {"an alpha entry outside its class's blocks",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "run.classAlpha", 2, 0.1);
+     },
+     "alpha of class 0, topic 2 = 0.1 gives weight to a topic outside the class's blocks"},
+    {"an all-zero generator",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       std::vector<unsigned char>& bytes = sectionOf(checkpoint, "run.generator").bytes;
+       std::memset(bytes.data(), 0, 624 * sizeof(std::uint32_t));
+     },
+     "generator state is all zeros"},
+    {"a token on a topic its class cannot use",
+     // Document 0 is of class 0, which has the shared block (topics 0, 1) alone.
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue<std::int32_t>(checkpoint, "run.tokenTopic", 0, 2);
+     },
+     "token 0 has topic 2, which is not open to its document's class 0"},
+    {"a guard that kept entries at no iteration",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue<std::int32_t>(checkpoint, "run.guard", 0, 3);
+     },
+     "guard (entries kept, first iteration, step's iteration) is out of range"},
+    {"a guard's step after the iteration",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue<std::int32_t>(checkpoint, "run.guard", 2, 8);
+     },
+     "guard (entries kept"},
+    {"a joint vector that is not the classes'",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "joint.jointAlpha", 3, std::nan(""));
+     },
+     "its joint rule's alpha of topic 3 is not class 1's"},
+    {"a log-likelihood NaN",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "run.loglikTrace", 2, std::nan(""));
+     },
+     "log-likelihood of iteration 2 = nan is not finite"},
+    {"a traced beta of -1",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "run.trace.beta", 4, -1.0);
+     },
+     "beta of iteration 4 = -1"},
 };
 
 TEST(CheckpointRefusal, EachChangeIsRefusedSayingWhy) {
@@ -270,6 +367,39 @@ TEST(CheckpointRefusal, EachChangeIsRefusedSayingWhy) {
       ADD_FAILURE() << "accepted";
     } catch (const ResumeError& error) {
       EXPECT_NE(std::string(error.what()).find(refusal.says), std::string::npos) << error.what();
+    }
+  }
+}
+
+// The samples kept so far, every one or the mean's sums and the last: a
+// word's estimate is positive and finite.
+TEST(CheckpointRefusal, WordEstimatesOutOfRangeAreRefused) {
+  const struct {
+    SampleKeeping keeping;
+    const char* section;
+    double value;
+  } cases[] = {
+      {SampleKeeping::kEvery, "fit.sample.word.1", std::nan("")},
+      {SampleKeeping::kEvery, "fit.sample.word.0", -0.25},
+      {SampleKeeping::kMean, "fit.mean.last.word", HUGE_VAL},
+      {SampleKeeping::kMean, "fit.mean.sum.word", 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.section);
+    const RunCase run{AlphaRule::kJointBlocks, AlphaStep::kDefined, c.keeping};
+    FitConfig config = checkpointConfig(*availableForms().front(), run);
+    RunCheckpoint checkpoint = checkpointAfter(config, 17);  // samples at 13, 15 and 17
+    setValue(checkpoint, c.section, 4, c.value);
+    config.resumeFrom = &checkpoint;
+    try {
+      fitQuietly(config);
+      ADD_FAILURE() << "accepted";
+    } catch (const ResumeError& error) {
+      EXPECT_NE(std::string(error.what())
+                    .find(std::string("section ") + c.section +
+                          " holds an entry that is not a positive, finite number"),
+                std::string::npos)
+          << error.what();
     }
   }
 }

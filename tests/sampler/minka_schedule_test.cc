@@ -6,7 +6,8 @@
 #include <algorithm>
 
 #include "sampler/api/velmora.h"
-#include "sampler/minka/minka_schedule.h"
+#include "sampler/api/minka_schedule.h"
+#include "sampler/api/run_option_values.h"
 #include "sampler/run/run_iterations.h"
 
 namespace velmora {
@@ -48,6 +49,36 @@ TEST(MinkaDefaultSchedule, ItsEnds) {
   const ReestimationSchedule empty = minkaDefaultSchedule(0);
   EXPECT_EQ(empty.optimizeAfter, 0);
   EXPECT_EQ(empty.optimizeEvery, 1);
+}
+
+// Resolved for a front end: the tool's profile takes the schedule under
+// the minka step where none is given, and keeps one that is; the defined
+// step, and the defined call (the MEX function, fit_arrays) under either
+// step, re-estimate before every sweep.
+TEST(MinkaDefaultSchedule, TheToolTakesItUnderTheMinkaStepAlone) {
+  struct Case {
+    RunProfile profile;
+    AlphaStep step;
+    int givenEvery;  // 0: not given
+    int after, every;
+  };
+  const Case cases[] = {
+      {RunProfile::kTool, AlphaStep::kMinka, 0, 50, 10},
+      {RunProfile::kTool, AlphaStep::kMinka, 3, 50, 3},
+      {RunProfile::kTool, AlphaStep::kDefined, 0, 0, 1},
+      {RunProfile::kDefinedCall, AlphaStep::kMinka, 0, 0, 1},
+      {RunProfile::kDefinedCall, AlphaStep::kDefined, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    RunOptionValues values;
+    values.set(RunOption::kAlphaStep, static_cast<double>(c.step));
+    values.set(RunOption::kSampler, static_cast<double>(Sampler::kExact));
+    if (c.givenEvery > 0) values.set(RunOption::kOptimizeEvery, c.givenEvery);
+    values.burnin = 200;
+    const RunSettings settings = resolveRunSettings(values, c.profile);
+    EXPECT_EQ(settings.optimizeAfter, c.after);
+    EXPECT_EQ(settings.optimizeEvery, c.every);
+  }
 }
 
 }  // namespace

@@ -138,8 +138,8 @@ TEST(UpdateAlpha, AClassWithoutDocumentsKeepsItsBlock) {
 // -infinity and the new entry -infinity * 0, a NaN. A document with no
 // stored entry adds delta = 1e308 - 1e308 = 0. Where the sum is carried
 // in the x87 unit's 80-bit registers it may keep the extended range, as in
-// the 32-bit Windows build, and the entry becomes 0 instead. The guard
-// keeps the zero in every build, without a note: the entry was not
+// the 32-bit Windows build, and the entry becomes the step's zero instead.
+// The guard keeps a zero in every build, without a note: the entry was not
 // positive to begin with.
 TEST(UpdateAlpha, AZeroAlphaStaysZeroAndEmptyDocumentsAddNothing) {
   for (const bool guarded : {false, true}) {
@@ -149,13 +149,32 @@ TEST(UpdateAlpha, AZeroAlphaStaysZeroAndEmptyDocumentsAddNothing) {
     setCounts(f, {2, 0, 1, 0, 0, 0});
     s.steps.alphaStep(s);
     if (guarded)
-      EXPECT_SAME_DOUBLE(s.joint.jointAlpha[1], 0.0);
+      EXPECT_EQ(s.joint.jointAlpha[1], 0.0);
     else if (kX87Evaluation)
       EXPECT_TRUE(std::isnan(s.joint.jointAlpha[1]) || s.joint.jointAlpha[1] == 0.0) << s.joint.jointAlpha[1];
     else
       EXPECT_TRUE(std::isnan(s.joint.jointAlpha[1]));
     EXPECT_EQ(s.guard.alphaEntriesKept, 0);
     EXPECT_SAME_DOUBLE(s.joint.blockDenominator[0], (psi(2.5) - psi(0.5)) + (psi(1.5) - psi(0.5)));
+  }
+}
+
+// One document in the block, whose entry of topic 1 was never stored: the
+// sum is 0 - psi(0) = -1e308, finite, and the new entry -1e308 / m * 0.0 =
+// -0.0. That -0.0 is the step's result and stands, guarded or not, in the
+// joint vector and in the class vector it is written back to; a run prints
+// it as "-0.000000".
+TEST(UpdateAlpha, AZeroAlphaTheStepMakesMinusZeroStaysMinusZero) {
+  for (const bool guarded : {false, true}) {
+    SamplerFixture f;
+    SamplerState& s = countsOnly(f, {2}, {{0.5, 0.0}}, {0});
+    s.options.guardAlphaStep = guarded;
+    setCounts(f, {2, 0});
+    s.steps.alphaStep(s);
+    EXPECT_EQ(s.joint.jointAlpha[1], 0.0);
+    EXPECT_TRUE(std::signbit(s.joint.jointAlpha[1])) << "guarded " << guarded;
+    EXPECT_TRUE(std::signbit(f.alpha[0][1])) << "guarded " << guarded;
+    EXPECT_EQ(s.guard.alphaEntriesKept, 0);
   }
 }
 

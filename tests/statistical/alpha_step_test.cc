@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "sampler/api/fit.h"
-#include "sampler/minka/minka_schedule.h"
+#include "sampler/api/minka_schedule.h"
 #include "standalone_host/standalone_host.h"
 #include "support/realistic_corpus.h"
 

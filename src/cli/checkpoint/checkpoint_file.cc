@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -69,6 +70,7 @@ class ChecksummedWriter {
     while (size > 0) {
       const ssize_t done = ::write(fd_, bytes, size);
       if (done < 0 && errno == EINTR) continue;
+      if (done == 0) errno = ENOSPC;  // no byte taken: the disk is full
       if (done <= 0) return false;
       bytes += done;
       size -= static_cast<std::size_t>(done);
@@ -209,7 +211,7 @@ CheckpointWriteCost writeCheckpointFile(const std::string& path, const RunCheckp
   const int savedErrno = errno;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    if (written && closed) errno = savedErrno;
+    if (!written) errno = savedErrno;  // the write's error, not close's
     const std::string message = systemError(path + ": cannot write the checkpoint");
     ::unlink(temporary.c_str());
     throw CliError(message);
@@ -256,6 +258,71 @@ RunCheckpoint readCheckpointFile(const std::string& path) {
   content << file.rdbuf();
   if (file.bad()) throw CliError(systemError(path + ": cannot read the checkpoint"));
   return decodeCheckpoint(content.str(), path);
+}
+
+namespace {
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool readFully(int fd, unsigned char* into, std::size_t size) {
+  while (size > 0) {
+    const ssize_t done = ::read(fd, into, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    into += done;
+    size -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+// The crc32 of the file's first length bytes, read in pieces.
+bool crcOfStart(int fd, std::uint64_t length, uLong& crc) {
+  std::vector<unsigned char> piece(1u << 20);
+  crc = crc32(0L, Z_NULL, 0);
+  while (length > 0) {
+    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(length, piece.size()));
+    if (!readFully(fd, piece.data(), size)) return false;
+    crc = ChecksummedWriter::crc32Of(crc, piece.data(), size);
+    length -= size;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string whyNotWholeCheckpoint(const std::string& path) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) return "is a symbolic link";
+  FdCloser file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+  struct stat status {};
+  if (file.fd < 0 || ::fstat(file.fd, &status) != 0)
+    return std::string("cannot be read: ") + std::strerror(errno);
+  if (!S_ISREG(status.st_mode)) return "is not a regular file";
+  unsigned char header[kHeaderBytes];
+  const std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
+  const std::size_t start = static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeaderBytes));
+  if (!readFully(file.fd, header, start))
+    return std::string("cannot be read: ") + std::strerror(errno);
+  if (start < sizeof kMagic || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+    return "is not a velmora checkpoint";
+  if (start < kHeaderBytes) return "is not a whole velmora checkpoint (it is cut short)";
+  std::uint64_t payload;
+  std::memcpy(&payload, header + 16, sizeof payload);
+  if (payload > size || size != kHeaderBytes + payload + kChecksumBytes)
+    return "is not a whole velmora checkpoint (its length is not the one its header gives)";
+  uLong crc = 0;
+  std::uint32_t stored = 0;
+  if (::lseek(file.fd, 0, SEEK_SET) != 0 || !crcOfStart(file.fd, size - kChecksumBytes, crc) ||
+      !readFully(file.fd, reinterpret_cast<unsigned char*>(&stored), sizeof stored))
+    return std::string("cannot be read: ") + std::strerror(errno);
+  if (static_cast<std::uint32_t>(crc) != stored)
+    return "is not a whole velmora checkpoint (its checksum does not match)";
+  return "";
 }
 
 void removeLeftoverCheckpointFiles(const std::string& path) {

@@ -37,6 +37,13 @@ RunCheckpoint readCheckpointFile(const std::string& path);
 RunCheckpoint decodeCheckpoint(const std::string& bytes, const std::string& path);
 std::string encodeCheckpoint(const RunCheckpoint& checkpoint);
 
+// Why the file at path is not a whole velmora checkpoint (a regular file,
+// not a link, with the magic, the length its header gives and a checksum
+// that matches), in words that follow its name ("is not a velmora
+// checkpoint"), or "" for one. Read in pieces, so a large one costs no
+// memory.
+std::string whyNotWholeCheckpoint(const std::string& path);
+
 // Removes the temporary files a killed writer left beside path.
 void removeLeftoverCheckpointFiles(const std::string& path);
 

@@ -14,6 +14,7 @@
 #include "cli/directory/previous_output.h"
 #include "cli/directory/protected_paths.h"
 #include "cli/input_error.h"
+#include "cli/write/checked_file.h"
 
 namespace velmora::cli {
 namespace {
@@ -192,7 +193,9 @@ StagedOutput::~StagedOutput() {
     reportPendingInterrupt();
     for (int k = 0; k < 3; ++k) ::sigaction(kInterrupts[k], &previous_[k], nullptr);
   }
-  // A signal that waited during the writing ends the process here.
+  // A signal that waited during the writing ends the process here; the
+  // lock goes first.
+  lock_.reset();
   if (writing_) ::sigprocmask(SIG_UNBLOCK, &interrupts_, nullptr);
 }
 
@@ -221,17 +224,31 @@ std::string StagedOutput::pathOf(const std::string& fileName) const {
 }
 
 void StagedOutput::commit() {
-  if (renameWithoutReplacing(staging_, target_)) {
-    committed_ = true;
-    return;
+  if (!syncDirectory(staging_))
+    throw CliError(systemError(shownTarget_ + ": cannot write the results to the disk"));
+  if (!renameWithoutReplacing(staging_, target_)) {
+    if (errno != EEXIST && errno != ENOTEMPTY)
+      throw CliError(systemError(shownTarget_ + ": cannot move the results into place"));
+    if (!replace_)
+      throw CliError(shownTarget_ + ": the output directory appeared during the run "
+                     "and is left alone (give --force to replace it)");
+    checkReplaceable();
+    replaceTarget();
   }
-  if (errno != EEXIST && errno != ENOTEMPTY)
-    throw CliError(systemError(shownTarget_ + ": cannot move the results into place"));
-  if (!replace_)
-    throw CliError(shownTarget_ + ": the output directory appeared during the run "
-                   "and is left alone (give --force to replace it)");
-  checkReplaceable();
-  replaceTarget();
+  committed_ = true;
+}
+
+void StagedOutput::flushCommit() {
+  if (!syncDirectory(parent_))
+    warnings_.push_back(systemError(shownTarget_ + ": the results are in place, but the move "
+                                    "could not be flushed to the disk"));
+}
+
+int StagedOutput::takeInterrupt() {
+  if (!writing_) return 0;
+  const struct timespec now {};
+  const int signal = ::sigtimedwait(&interrupts_, nullptr, &now);
+  return signal > 0 ? signal : 0;
 }
 
 void StagedOutput::replaceTarget() {

@@ -40,8 +40,19 @@ class StagedOutput {
 
   std::string pathOf(const std::string& fileName) const;
 
-  // Moves the finished directory into place.
+  // Moves the finished directory into place, its files' names flushed to
+  // the disk first.
   void commit();
+
+  // Flushes to the disk the move of commit() and whatever else was done
+  // beside the target since (the finished run's checkpoint removed); a
+  // failure is a warning, since the results are in place.
+  void flushCommit();
+
+  // An interrupt that came while the files were written (they wait, see
+  // beginWriting), taken so that it no longer ends the process: its
+  // signal, or 0.
+  int takeInterrupt();
 
   // The target as it was given.
   const std::string& target() const { return shownTarget_; }

@@ -16,9 +16,24 @@ namespace {
 // How every summary.json that velmora writes begins (summary_writer.cc).
 constexpr char kSummaryStart[] = "{\n  \"velmora\": \"";
 
+bool writes(const OutputFiles& files, const std::string& name) {
+  return std::find(files.names.begin(), files.names.end(), name) != files.names.end();
+}
+
 bool isOutputFileName(const std::string& name) {
-  const auto& names = outputFileNames();
-  return std::find(names.begin(), names.end(), name) != names.end();
+  for (const OutputFiles& files : outputFilesOfSubcommands())
+    if (writes(files, name)) return true;
+  return false;
+}
+
+// The first subcommand that writes every one of names, or null.
+const OutputFiles* writerOfAll(const std::vector<std::string>& names) {
+  for (const OutputFiles& files : outputFilesOfSubcommands()) {
+    bool all = true;
+    for (const std::string& name : names) all = all && writes(files, name);
+    if (all) return &files;
+  }
+  return nullptr;
 }
 
 bool startsAsVelmoraSummary(const std::string& path) {
@@ -48,14 +63,16 @@ bool listNames(const std::string& directory, std::vector<std::string>& names) {
 
 }  // namespace
 
-const std::vector<std::string>& outputFileNames() {
-  static const std::vector<std::string> names = {
-      "model.mat",  "topics.txt",   "doc-topics.csv", "doc-topics-sparse.csv", "topic-state.gz",
-      "loglik.csv", "loglik.svg", "summary.json",   "report.html"};
-  return names;
+const std::vector<OutputFiles>& outputFilesOfSubcommands() {
+  static const std::vector<OutputFiles> subcommands = {
+      {"fit",
+       {"model.mat", "topics.txt", "doc-topics.csv", "doc-topics-sparse.csv", "topic-state.gz",
+        "loglik.csv", "loglik.svg", "summary.json", "report.html"}},
+      {"infer", {"doc-topics.csv", "doc-loglik.csv", "predicted-classes.csv", "summary.json"}}};
+  return subcommands;
 }
 
-std::string whyNotVelmoraOutput(const std::string& directory) {
+std::string whyNotVelmoraOutput(const std::string& directory, std::string* subcommand) {
   std::vector<std::string> names;
   if (!listNames(directory, names))
     return std::string("cannot be read: ") + std::strerror(errno);
@@ -67,24 +84,29 @@ std::string whyNotVelmoraOutput(const std::string& directory) {
     if (::lstat((directory + "/" + name).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
       return "holds \"" + name + "\", which is not a file that velmora wrote";
   }
+  const OutputFiles* writer = writerOfAll(names);
+  if (writer == nullptr) return "mixes the files of velmora fit and velmora infer";
   if (!startsAsVelmoraSummary(directory + "/summary.json"))
     return "has no summary.json of a velmora run, so velmora did not write it";
+  if (subcommand != nullptr) *subcommand = writer->subcommand;
   return "";
 }
 
 // ".NAME.XXXXXX": the temporary file an output file is written to before
 // it is renamed (report_file.cc), which a run killed by SIGKILL leaves.
 bool isTemporaryOfOutputFile(const std::string& entry) {
-  for (const std::string& name : outputFileNames()) {
-    const std::string prefix = "." + name + ".";
-    if (entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0)
-      return true;
-  }
+  for (const OutputFiles& files : outputFilesOfSubcommands())
+    for (const std::string& name : files.names) {
+      const std::string prefix = "." + name + ".";
+      if (entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0)
+        return true;
+    }
   return false;
 }
 
 bool removeVelmoraOutput(const std::string& directory) {
-  for (const std::string& name : outputFileNames()) ::unlink((directory + "/" + name).c_str());
+  for (const OutputFiles& files : outputFilesOfSubcommands())
+    for (const std::string& name : files.names) ::unlink((directory + "/" + name).c_str());
   std::vector<std::string> names;
   if (listNames(directory, names))
     for (const std::string& name : names) {

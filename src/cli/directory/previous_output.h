@@ -1,9 +1,10 @@
-// What `--force` may replace: a directory that velmora itself wrote. Such
-// a directory holds velmora's output files and nothing else (model.mat,
-// topics.txt, doc-topics.csv, loglik.csv, loglik.svg, summary.json), each
-// a regular file, and its summary.json begins as velmora writes it. The
-// removal of one takes those files alone, so a file that velmora did not
-// write is never deleted.
+// What `--force` may replace: a directory that velmora itself wrote. Every
+// subcommand that writes a directory (`velmora fit`, `velmora infer`)
+// marks it with a summary.json that begins as velmora writes it; such a
+// directory holds that subcommand's output files and nothing else, each a
+// regular file. The removal of one takes those files alone (of any
+// subcommand, since a staging directory a killed run left says not whose
+// it was), so a file that velmora did not write is never deleted.
 #pragma once
 
 #include <string>
@@ -11,13 +12,19 @@
 
 namespace velmora::cli {
 
-// The names of the files of an output directory.
-const std::vector<std::string>& outputFileNames();
+// The subcommands that write an output directory, and the names of the
+// files each writes there.
+struct OutputFiles {
+  const char* subcommand;  // "fit", "infer"
+  std::vector<std::string> names;
+};
+const std::vector<OutputFiles>& outputFilesOfSubcommands();
 
-// Why directory is not a velmora output directory, in words that follow
-// its name ("holds notes.txt, which velmora did not write"), or an empty
-// string when it is one.
-std::string whyNotVelmoraOutput(const std::string& directory);
+// Why directory is not an output directory of a velmora subcommand, in
+// words that follow its name ("holds notes.txt, which velmora did not
+// write"), or an empty string when it is one; then subcommand, if given,
+// is set to the one that wrote it.
+std::string whyNotVelmoraOutput(const std::string& directory, std::string* subcommand = nullptr);
 
 // Removes velmora's output files from directory, then the directory; false
 // (with the directory still there) when it held anything else.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/counted.h"
 #include "cli/progress/block_summary.h"
 
 namespace velmora::cli {
@@ -15,9 +16,9 @@ std::vector<long long> documentsPerClass(const ModelSetup& setup) {
 }
 
 std::string describeSchedule(const FitOptions& options) {
-  std::string text = "burn-in of " + std::to_string(options.burnin) + " iterations, then " +
-                     std::to_string(options.samples) + " samples " +
-                     std::to_string(options.lag) + " iterations apart; alpha step " +
+  std::string text = "burn-in of " + counted(options.burnin, "iteration") + ", then " +
+                     counted(options.samples, "sample") + " " +
+                     counted(options.lag, "iteration") + " apart; alpha step " +
                      alphaStepName(options.alphaStep) + " (" + alphaRuleName(options.alphaRule) +
                      " rule)";
   if (options.fixedAlpha && options.fixedBeta) return text + ", alpha and beta fixed";
@@ -30,18 +31,29 @@ std::string describeSchedule(const FitOptions& options) {
   return text;
 }
 
+// The sampler, its partitions and its sweep's threads.
+std::string describeSampler(const FitOptions& options, long long ntokens) {
+  const int threads = sweepThreads(options, ntokens);
+  const std::string onThreads =
+      " on " + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
+  if (options.sampler == Sampler::kExact) return "sampler exact (the defined run), its sweep" + onThreads;
+  return "sampler sparse, " + std::to_string(options.partitions) + " partitions, its sweep" +
+         onThreads;
+}
+
 }  // namespace
 
 // The human report's opening lines: the corpus, the classes, the blocks
 // and the schedule.
 void describeRun(HumanReport& report, const FitOptions& options, const Corpus& input,
                  const ModelSetup& setup) {
-  report.printLine("velmora fit: " + std::to_string(input.ND) + " documents, " +
-                   std::to_string(input.NW) + " words, " +
-                   std::to_string(input.tokenWord.size()) + " tokens");
+  report.printLine("velmora fit: " + counted(input.ND, "document") + ", " +
+                   counted(input.NW, "word") + ", " +
+                   counted(static_cast<long long>(input.tokenWord.size()), "token"));
   report.printLine(describeClasses(setup.classNames, documentsPerClass(setup)));
   report.printLine(describeBlocks(setup.classTopics));
   report.printLine(describeSchedule(options));
+  report.printLine(describeSampler(options, static_cast<long long>(input.tokenWord.size())));
 }
 
 }  // namespace velmora::cli

@@ -39,34 +39,19 @@ std::vector<std::string> documentNames(const LabelledCorpus& corpus) {
   return names;
 }
 
-// The coherence scores as the summary lists them, or none.
-const nlohmann::json* coherenceList(const nlohmann::json& summary) {
+// One coherence measure of every topic as the fit's summary lists it
+// under "coherence" (a number, or a string such as "NaN" for a score that
+// is none), or none where the list is not there or not of NT entries.
+std::vector<double> coherenceOf(const nlohmann::json& summary, const char* measure,
+                                std::size_t NT) {
   const auto coherence = summary.find("coherence");
-  if (coherence != summary.end()) {
-    if (coherence->is_array()) return &*coherence;
-    if (coherence->is_object())
-      for (const char* key : {"perTopic", "topics"}) {
-        const auto list = coherence->find(key);
-        if (list != coherence->end() && list->is_array()) return &*list;
-      }
-  }
-  return nullptr;
-}
-
-std::vector<double> coherenceOf(const nlohmann::json& summary, std::size_t NT) {
+  if (coherence == summary.end() || !coherence->is_object()) return {};
+  const auto list = coherence->find(measure);
+  if (list == coherence->end() || !list->is_array() || list->size() != NT) return {};
   std::vector<double> scores;
-  if (const nlohmann::json* list = coherenceList(summary)) {
-    for (const nlohmann::json& score : *list)
-      if (score.is_number()) scores.push_back(score.get<double>());
-  } else if (const auto topics = summary.find("topics");
-             topics != summary.end() && topics->is_array()) {
-    for (const nlohmann::json& topic : *topics)
-      if (topic.is_object() && topic.contains("coherence") && topic["coherence"].is_number())
-        scores.push_back(topic["coherence"].get<double>());
-  }
-  for (double score : scores)
-    if (!std::isfinite(score)) return {};
-  return scores.size() == NT ? scores : std::vector<double>();
+  for (const nlohmann::json& score : *list)
+    scores.push_back(score.is_number() ? score.get<double>() : std::nan(""));
+  return scores;
 }
 
 }  // namespace
@@ -124,7 +109,8 @@ void addRunRecord(ReportInputs& inputs, const std::string& summaryText, const st
   inputs.runJson = summaryText;
   std::size_t NT = 0;
   for (int topics : inputs.classTopics) NT += static_cast<std::size_t>(topics);
-  inputs.coherence = coherenceOf(summary, NT);
+  inputs.coherenceUmass = coherenceOf(summary, "umass", NT);
+  inputs.coherenceNpmi = coherenceOf(summary, "npmi", NT);
 }
 
 }  // namespace velmora::cli

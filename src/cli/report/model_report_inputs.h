@@ -23,10 +23,9 @@ report::ReportInputs fitReportInputs(const FitResults& results, const LabelledCo
 report::ReportInputs storedReportInputs(const modelfile::StoredModel& model);
 
 // Sets the run's record to summary.json's text, and each topic's coherence
-// where the summary gives one for every topic: "coherence" as an array of
-// NT numbers or an object holding one under "perTopic" or "topics", or
-// "topics" as NT objects each with a number "coherence". A summary that is
-// not a JSON object is refused with a CliError naming path.
+// where the summary gives it for every topic: "coherence" with "umass" and
+// "npmi" lists of NT scores, as `velmora fit` writes them. A summary that
+// is not a JSON object is refused with a CliError naming path.
 void addRunRecord(report::ReportInputs& inputs, const std::string& summaryText,
                   const std::string& path);
 

@@ -1,6 +1,8 @@
 #include "cli/report/report_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,9 +10,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
+#include "cli/fit_command.h"
 #include "cli/input_error.h"
+#include "cli/write/checked_file.h"
 #include "report/report_json.h"
 #include "report/report_page.h"
 
@@ -40,6 +45,7 @@ void checkReplaceable(const std::string& path) {
                           "it is (move it away to write the report)");
 }
 
+// A new file beside target, removed unless it is renamed to target.
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::string& target) {
@@ -49,46 +55,63 @@ class TemporaryFile {
                           ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    fd_ = ::mkstemp(name.data());
-    if (fd_ < 0) throw CliError(target + ": cannot create a file beside it: " + std::strerror(errno));
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) throw CliError(target + ": cannot create a file beside it: " + std::strerror(errno));
     path_ = name.data();
+    file_.emplace(fd, target);
   }
   ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
+    file_.reset();
     if (!path_.empty()) ::unlink(path_.c_str());
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  // Writes text, gives it the permissions a new file gets, and renames it
-  // to target.
+  // Writes text, gives it the permissions a new file gets, flushes it to
+  // the disk, renames it to target, and flushes that. Any failure names
+  // target.
   void commit(const std::string& text, const std::string& target) {
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-      const ssize_t written = ::write(fd_, data, left);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) fail(target);
-      data += written;
-      left -= static_cast<std::size_t>(written);
-    }
+    file_->write(text);
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    if (::fchmod(fd_, 0666 & ~mask) != 0 || ::fsync(fd_) != 0) fail(target);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) fail(target);
-    if (::rename(path_.c_str(), target.c_str()) != 0) fail(target);
+    if (::fchmod(file_->fd(), 0666 & ~mask) != 0) CheckedFile::fail(target, errno);
+    file_->finish();
+    if (::rename(path_.c_str(), target.c_str()) != 0) CheckedFile::fail(target, errno);
     path_.clear();
+    if (!syncDirectory(directoryOf(target))) CheckedFile::fail(target, errno);
   }
 
  private:
-  [[noreturn]] static void fail(const std::string& target) {
-    throw CliError(target + ": cannot write: " + std::strerror(errno));
+  std::string path_;
+  std::optional<CheckedFile> file_;
+};
+
+// SIGINT, SIGTERM and SIGHUP wait while the report is written, so that
+// none leaves its temporary file behind. Where they waited already (the
+// report of a fit, among its results), the caller answers them.
+class InterruptsWait {
+ public:
+  InterruptsWait() {
+    sigemptyset(&interrupts_);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts_, signal);
+    ::sigprocmask(SIG_BLOCK, &interrupts_, &before_);
+  }
+  // One that waited and is still pending ends the process here.
+  ~InterruptsWait() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  InterruptsWait(const InterruptsWait&) = delete;
+  InterruptsWait& operator=(const InterruptsWait&) = delete;
+
+  // The signal of an interrupt that came meanwhile, taken, or 0.
+  int take() {
+    if (sigismember(&before_, SIGINT) == 1) return 0;
+    const struct timespec now {};
+    const int signal = ::sigtimedwait(&interrupts_, nullptr, &now);
+    return signal > 0 ? signal : 0;
   }
 
-  std::string path_;
-  int fd_ = -1;
+ private:
+  sigset_t interrupts_{};
+  sigset_t before_{};
 };
 
 }  // namespace
@@ -101,8 +124,11 @@ void writeReportFile(const std::string& path, const report::ReportInputs& inputs
     throw CliError(path + ": cannot make the report: " + error.what());
   }
   checkReplaceable(path);
-  TemporaryFile file(path);
-  file.commit(page, path);
+  InterruptsWait interrupts;
+  TemporaryFile(path).commit(page, path);
+  if (const int signal = interrupts.take())
+    throw RunInterrupted("interrupted by SIG" + std::string(::sigabbrev_np(signal)) +
+                         " while writing the report; it was completed first: " + path);
 }
 
 }  // namespace velmora::cli

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "cli/input_error.h"
-#include "cli/read/stopwords.h"
+#include "cli/read/recorded_tokenizer.h"
 #include "cli/read/text_corpus_reader.h"
 #include "cli/read/token_list_reader.h"
 #include "cli/read/uci_corpus_reader.h"
@@ -22,11 +22,13 @@ std::string uciVocabularyFor(const std::string& docwordPath) {
   return path.replace_filename(name).string();
 }
 
-LabelledCorpus readAnyFormat(const UseOptions& options) {
+LabelledCorpus readAnyFormat(const UseOptions& options,
+                             const modelfile::TokenizerRecord& tokenizer) {
   switch (options.format) {
-    case CorpusFormat::kText:
-      return readTextCorpus(options.corpusPath,
-                            buildStopwords(!options.keepStopwords, options.stopwordFiles));
+    case CorpusFormat::kText: {
+      const RecordedTokenizer words(tokenizer);
+      return readTextCorpus(options.corpusPath, words.stopwords(), words.rule());
+    }
     case CorpusFormat::kUci:
       return readUciCorpus(options.corpusPath,
                            options.vocabPath.empty() ? uciVocabularyFor(options.corpusPath)
@@ -52,8 +54,9 @@ bool hasLabels(const UseOptions& options) {
 
 }  // namespace
 
-NewCorpus readNewCorpus(const UseOptions& options, const inference::FittedModel& model) {
-  LabelledCorpus corpus = readAnyFormat(options);
+NewCorpus readNewCorpus(const UseOptions& options, const inference::FittedModel& model,
+                        const modelfile::TokenizerRecord& tokenizer) {
+  LabelledCorpus corpus = readAnyFormat(options, tokenizer);
   std::unordered_map<std::string, int> modelWord;
   for (std::size_t w = 0; w < model.vocabulary.size(); ++w)
     modelWord.emplace(model.vocabulary[w], static_cast<int>(w));

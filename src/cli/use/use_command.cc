@@ -12,6 +12,9 @@
 #include "cli/use/new_corpus.h"
 #include "cli/use/use_outputs.h"
 #include "cli/use/use_results.h"
+#include "cli/use/use_tokenizer.h"
+#include "cli/use/use_watch.h"
+#include "cli/write/staged_results.h"
 #include "inference/completion.h"
 
 namespace velmora::cli {
@@ -31,6 +34,25 @@ void checkOptions(const UseOptions& options) {
   const inference::AnalysisOptions analysis = analysisOptions(options, true);
   inference::throwIfError(inference::findHeldOutOptionsError(analysis.prediction.estimator));
   inference::throwIfError(inference::findInferOptionsError(analysis.foldIn));
+}
+
+// The tokenizer of text, with its note; other formats have none.
+std::optional<UseTokenizer> textTokenizer(const UseOptions& options,
+                                          const ModelDirectory& directory) {
+  if (options.format != CorpusFormat::kText) return std::nullopt;
+  UseTokenizer tokenizer = chooseTokenizer(options, directory.tokenizer, directory.modelPath);
+  if (!options.quiet && !tokenizer.note.empty())
+    std::fprintf(stderr, "velmora: note: %s\n", tokenizer.note.c_str());
+  return tokenizer;
+}
+
+// The new documents, split as textTokenizer says.
+NewCorpus readCorpusOf(const UseOptions& options, const ModelDirectory& directory) {
+  const std::optional<UseTokenizer> tokenizer = textTokenizer(options, directory);
+  NewCorpus corpus = readNewCorpus(options, directory.model,
+                                   tokenizer ? tokenizer->record : modelfile::TokenizerRecord());
+  corpus.tokenizer = tokenizer;
+  return corpus;
 }
 
 void noteCorpus(const UseOptions& options, const NewCorpus& corpus) {
@@ -94,6 +116,25 @@ void printWarnings(StagedOutput& output) {
     std::fprintf(stderr, "velmora: warning: %s\n", warning.c_str());
 }
 
+// The inference, followed and stopped by an interrupt (use_watch.h).
+UseResults watchedResults(const UseOptions& options, const inference::FittedModel& model,
+                          const NewCorpus& corpus, const std::optional<StagedOutput>& output) {
+  const bool withTopics = options.command == UseCommand::kInfer;
+  UseWatch watch;
+  watch.documents = static_cast<long long>(corpus.documents.size());
+  watch.passes = withTopics ? 2 : 1;
+  watch.quiet = options.quiet;
+  watch.leftAsItWas = output ? "nothing was written, and " + output->target() + " is as it was"
+                             : "nothing was printed";
+  UseResults results;
+  runWatchedUse(
+      [&](const inference::StopRequest& stop, inference::DocumentCount& done) {
+        results = computeUseResults(model, corpus, options, withTopics, stop, done);
+      },
+      watch);
+  return results;
+}
+
 }  // namespace
 
 void runUse(const UseOptions& options) {
@@ -102,8 +143,9 @@ void runUse(const UseOptions& options) {
   if (options.command == UseCommand::kInfer)
     output.emplace(options.outputDir, options.force, inputFiles(options));
   if (output) printWarnings(*output);
-  const inference::FittedModel model = readModelDirectory(options.modelDir);
-  const NewCorpus corpus = readNewCorpus(options, model);
+  const ModelDirectory directory = readModelDirectory(options.modelDir);
+  const inference::FittedModel& model = directory.model;
+  const NewCorpus corpus = readCorpusOf(options, directory);
   if (options.command == UseCommand::kEvaluate && options.completion) {
     const std::vector<inference::NewDocument> documents = documentsWithClasses(model, corpus);
     noteCorpus(options, corpus);
@@ -111,19 +153,19 @@ void runUse(const UseOptions& options) {
     return;
   }
   noteCorpus(options, corpus);
-  const UseResults results =
-      computeUseResults(model, corpus, options, options.command == UseCommand::kInfer);
+  const UseResults results = watchedResults(options, model, corpus, output);
   if (options.command == UseCommand::kEvaluate) {
     printEvaluation(corpus, results);
     return;
   }
-  output->beginWriting();
-  writeInferDocTopics(output->pathOf("doc-topics.csv"), model, corpus, results);
-  writeDocLoglik(output->pathOf("doc-loglik.csv"), model, corpus, results);
-  writePredictedClasses(output->pathOf("predicted-classes.csv"), model, corpus, results);
-  writeInferSummary(output->pathOf("summary.json"), options, model, corpus, results);
-  output->commit();
+  const int interrupt = writeAndCommit(*output, [&] {
+    writeInferDocTopics(output->pathOf("doc-topics.csv"), model, corpus, results);
+    writeDocLoglik(output->pathOf("doc-loglik.csv"), model, corpus, results);
+    writePredictedClasses(output->pathOf("predicted-classes.csv"), model, corpus, results);
+    writeInferSummary(output->pathOf("summary.json"), options, model, corpus, results);
+  });
   printWarnings(*output);
+  throwIfInterruptedWhileWriting(*output, interrupt);
   if (!options.quiet) std::fprintf(stderr, "velmora: wrote %s\n", output->target().c_str());
 }
 

@@ -9,13 +9,21 @@ namespace {
 
 const char* const kInferFooter = R"(DESCRIPTION
   velmora infer reads the model directory that velmora fit wrote (its
-  model.mat) and new documents in any corpus format of velmora fit. Words
-  are matched to the model's vocabulary by their text; words it does not
-  know are dropped and counted. A document's label names one of the
+  model.mat) and new documents in any corpus format of velmora fit. Text is
+  split into words as the fit split its corpus (the pattern or the
+  built-in rule, digits, case and stopwords that model.mat records);
+  --token-regex, --keep-digits, --stopwords and --keep-stopwords must give
+  that same tokenizer, unless --override-tokenizer takes them in its
+  place. Words are matched to the model's vocabulary by their text; words
+  it does not know are dropped and counted. A document's label names one of the
   model's classes; a document whose label the model does not know (for
   example "?"), and every document of a uci or tokens corpus without
   --labels, has its class predicted. The same model, documents and seed
-  give the same bits.
+  give the same bits, on any number of --threads (by default one a
+  processor). On a terminal a line on standard error follows the
+  documents done; SIGINT (Ctrl-C) or SIGTERM stops the inference before
+  its next document, and the command ends with status 130 having written
+  nothing.
 
   Topics: each document's topic assignments are sampled with the word
   distributions held fixed at each sample of PHI, over the open topics of
@@ -38,11 +46,11 @@ OUTPUT (DIR)
   doc-loglik.csv         document, class, tokens, unknown_tokens, loglik,
                          loglik_per_token
   predicted-classes.csv  document, label (as given), predicted, p(CLASS) per class
-  summary.json           the model, the corpus, the options, the held-out
-                         log-likelihood, per token and the perplexity, and with
-                         labels the accuracy, the majority class's accuracy
-                         and the confusion table (rows: given, columns:
-                         predicted)
+  summary.json           the model, the corpus (and how its text was split),
+                         the options, the held-out log-likelihood, per token
+                         and the perplexity, and with labels the accuracy,
+                         the majority class's accuracy and the confusion
+                         table (rows: given, columns: predicted)
   DIR is written as velmora fit writes its directory: whole or not at all,
   replaced only with --force and only when velmora wrote it.
 
@@ -95,6 +103,15 @@ void addInputs(CLI::App& command, UseOptions& options) {
       ->check(nonEmptyOption("--stopwords"))->type_name("FILE");
   command.add_flag("--keep-stopwords", options.keepStopwords,
                    "Do not drop the built-in English stopwords (text)");
+  command.add_option("--token-regex", options.tokenRegex,
+                     "Words are the matches of this pattern (text)")
+      ->type_name("REGEX");
+  command.add_flag("--keep-digits", options.keepDigits,
+                   "Keep digits inside words (text)");
+  command.add_flag("--override-tokenizer", options.overrideTokenizer,
+                   "Split the text by --token-regex, --keep-digits,\n"
+                   "--stopwords and --keep-stopwords (their defaults\n"
+                   "where not given), not as the model's fit did (text)");
 }
 
 void addEstimatorOptions(CLI::App& command, UseOptions& options) {
@@ -109,8 +126,8 @@ void addEstimatorOptions(CLI::App& command, UseOptions& options) {
   command.add_option("--seed", options.seed, "The seed of the inference")
       ->transform(integerOption("--seed", 0, LLONG_MAX))->type_name("SEED");
   command.add_option("--threads", options.threads,
-                     "Threads, 1 to 64 (the results are the same\nfor any number)")
-      ->transform(integerOption("--threads", 1, 64))->type_name("T");
+                     "Threads, 1 to 64, or 0 for one a processor\n(the results are the same for any number)")
+      ->transform(integerOption("--threads", 0, 64))->type_name("T");
   command.add_flag("-q,--quiet", options.quiet, "No notes on standard error");
 }
 
@@ -157,6 +174,8 @@ UseCommands addUseCommands(CLI::App& app, UseOptions& infer, UseOptions& evaluat
 
 void checkUseFormatOptions(const UseOptions& options) {
   if (options.format == CorpusFormat::kText) {
+    if (options.keepDigits && !options.tokenRegex.empty())
+      throw CLI::ValidationError("--keep-digits", "and --token-regex: give one of the two");
     if (!options.vocabPath.empty())
       throw CLI::ValidationError("--vocab", "applies to --format uci and tokens only");
     if (!options.labelsPath.empty())
@@ -165,6 +184,9 @@ void checkUseFormatOptions(const UseOptions& options) {
   }
   if (!options.stopwordFiles.empty() || options.keepStopwords)
     throw CLI::ValidationError("--stopwords/--keep-stopwords", "apply to --format text only");
+  if (!options.tokenRegex.empty() || options.keepDigits || options.overrideTokenizer)
+    throw CLI::ValidationError("--token-regex/--keep-digits/--override-tokenizer",
+                               "apply to --format text only");
 }
 
 void addFitEvaluationOptions(CLI::App& fit, FitOptions& options) {

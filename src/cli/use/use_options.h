@@ -23,6 +23,10 @@ struct UseOptions {
   std::string labelsPath;
   std::vector<std::string> stopwordFiles;
   bool keepStopwords = false;
+  std::string tokenRegex;
+  bool keepDigits = false;
+  // Split text by the options above, not as the model's fit did.
+  bool overrideTokenizer = false;
 
   // The fold-in chains (infer), the held-out estimator and the prior of
   // class prediction.
@@ -35,7 +39,7 @@ struct UseOptions {
   // its fold-in of --burnin and --samples sweeps.
   bool completion = false;
   std::uint64_t seed = 1;
-  int threads = 1;
+  int threads = 0;  // 0: one for each processor (inference::kEveryProcessor)
 
   // The output (infer).
   std::string outputDir;

@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cli/input_error.h"
+#include "cli/write/checked_file.h"
+#include "cli/write/mat_file_check.h"
 
 namespace velmora::cli {
 namespace {
@@ -72,20 +76,29 @@ class MatFile {
   MatFile& operator=(const MatFile&) = delete;
 
   void write(const Matvar& variable) {
+    errno = 0;
     if (variable == nullptr || Mat_VarWrite(file_, variable.get(), MAT_COMPRESSION_NONE) != 0)
       throw CliError(path_ + ": cannot write " +
-                     (variable ? std::string(variable->name) : std::string("a variable")));
+                     (variable ? std::string(variable->name) : std::string("a variable")) +
+                     (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
+    written_.emplace_back(variable->name);
   }
 
+  // matio does not check all its writes, so the file is flushed to the
+  // disk and then checked to hold whole every variable written.
   void close() {
+    errno = 0;
     const int status = Mat_Close(file_);
     file_ = nullptr;
-    if (status != 0) throw CliError(path_ + ": cannot write: " + std::strerror(errno));
+    if (status != 0) CheckedFile::fail(path_, errno != 0 ? errno : EIO);
+    syncWrittenFile(path_);
+    checkWrittenMatFile(path_, written_);
   }
 
  private:
   std::string path_;
   mat_t* file_ = nullptr;
+  std::vector<std::string> written_;
 };
 
 // An NS-by-1 cell of rows-by-NT matrices; the samples are column-major.
@@ -199,6 +212,20 @@ void checkClassesCountsAndTracesSize(const std::string& path, std::uint64_t NW,
   checkVariableSize(path, "ALPHATRACE", matrixBytes(N * NC, 8));
 }
 
+// How the fit split its text into words (modelfile/tokenizer_record.h):
+// TOKENREGEX a column cell of the pattern (none for the built-in rule),
+// KEEPDIGITS and LOWERCASE 1-by-1 flags, STOPWORDS a column cell.
+void writeTokenizer(MatFile& file, const modelfile::TokenizerRecord& tokenizer) {
+  std::vector<std::string> pattern;
+  if (!tokenizer.tokenRegex.empty()) pattern.push_back(tokenizer.tokenRegex);
+  const double keepDigits = tokenizer.keepDigits ? 1.0 : 0.0;
+  const double lowercase = tokenizer.lowercase ? 1.0 : 0.0;
+  file.write(textCell("TOKENREGEX", pattern));
+  file.write(doubleMatrix("KEEPDIGITS", 1, 1, &keepDigits));
+  file.write(doubleMatrix("LOWERCASE", 1, 1, &lowercase));
+  file.write(textCell("STOPWORDS", tokenizer.stopwords));
+}
+
 // MODELFORMAT, the layout of model.mat that velmora infer and evaluate
 // check (cli/use/model_reader.h).
 void writeModelFormat(MatFile& file) {
@@ -245,6 +272,7 @@ void writeModelFile(const std::string& path, const FitResults& results,
   file.write(textCell("CLASSES", setup.classNames));
   file.write(textCell("DOCUMENTS", documentNames(corpus)));
   writeClassesCountsAndTraces(file, results, corpus, setup);
+  if (corpus.tokenizer) writeTokenizer(file, *corpus.tokenizer);
   writeModelFormat(file);
   file.close();
 }

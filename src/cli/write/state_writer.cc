@@ -1,5 +1,7 @@
 #include "cli/write/state_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -7,48 +9,59 @@
 #include <cstring>
 
 #include "cli/input_error.h"
+#include "cli/write/checked_file.h"
 
 namespace velmora::cli {
 namespace {
 
-// A gzip file written piece by piece; any failure names the file.
+// A gzip file written piece by piece through zlib, over a checked file
+// that is flushed to the disk once zlib has written its last byte; any
+// failure names the file.
 class GzipFile {
  public:
-  explicit GzipFile(const std::string& path) : path_(path), file_(gzopen(path.c_str(), "wb")) {
-    if (file_ == nullptr)
-      throw CliError(path + ": cannot create: " +
-                     std::strerror(errno != 0 ? errno : ENOMEM));
-    gzbuffer(file_, 1 << 18);
+  explicit GzipFile(const std::string& path) : file_(path) {
+    const int fd = ::fcntl(file_.fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd >= 0) gz_ = gzdopen(fd, "wb");
+    if (gz_ == nullptr) {
+      const int error = errno != 0 ? errno : ENOMEM;
+      if (fd >= 0) ::close(fd);
+      throw CliError(path + ": cannot create: " + std::strerror(error));
+    }
+    gzbuffer(gz_, 1 << 18);
   }
   ~GzipFile() {
-    if (file_ != nullptr) gzclose(file_);
+    if (gz_ != nullptr) gzclose(gz_);
   }
   GzipFile(const GzipFile&) = delete;
   GzipFile& operator=(const GzipFile&) = delete;
 
   void write(const std::string& text) {
     if (text.empty()) return;
-    if (gzwrite(file_, text.data(), static_cast<unsigned>(text.size())) == 0) fail();
+    errno = 0;
+    if (gzwrite(gz_, text.data(), static_cast<unsigned>(text.size())) == 0) fail();
   }
 
   void close() {
-    const int status = gzclose(file_);
-    file_ = nullptr;
-    if (status != Z_OK)
-      throw CliError(path_ + ": cannot write: " +
-                     (status == Z_ERRNO ? std::strerror(errno) : "compression failed"));
+    errno = 0;
+    const int status = gzclose(gz_);
+    gz_ = nullptr;
+    if (status != Z_OK) failWith(status, "compression failed");
+    file_.finish();
   }
 
  private:
   [[noreturn]] void fail() {
     int code = 0;
-    const char* message = gzerror(file_, &code);
-    throw CliError(path_ + ": cannot write: " +
-                   (code == Z_ERRNO ? std::strerror(errno) : std::string(message)));
+    const char* message = gzerror(gz_, &code);
+    failWith(code, message);
+  }
+  [[noreturn]] void failWith(int code, const char* message) {
+    if (code == Z_ERRNO) CheckedFile::fail(file_.path(), errno != 0 ? errno : EIO);
+    throw CliError(file_.path() + ": cannot write: " + message);
   }
 
-  std::string path_;
-  gzFile file_;
+  CheckedFile file_;
+  gzFile gz_ = nullptr;
 };
 
 std::string number(double value) {

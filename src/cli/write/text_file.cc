@@ -1,49 +1,33 @@
 #include "cli/write/text_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include "cli/input_error.h"
-
 namespace velmora::cli {
+namespace {
+
+constexpr std::size_t kWriteSize = 1 << 20;
+
+}  // namespace
 
 void writeTextFile(const std::string& path, const std::string& content) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr)
-    throw CliError(path + ": cannot create: " + std::strerror(errno));
-  const bool written =
-      std::fwrite(content.data(), 1, content.size(), file) == content.size();
-  const int writeErrno = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed)
-    throw CliError(path + ": cannot write: " +
-                   std::strerror(written ? errno : writeErrno));
+  CheckedFile file(path);
+  file.write(content);
+  file.finish();
 }
 
-TextFileStream::TextFileStream(const std::string& path)
-    : path_(path), file_(std::fopen(path.c_str(), "wb")) {
-  if (file_ == nullptr)
-    throw CliError(path + ": cannot create: " + std::strerror(errno));
-}
-
-TextFileStream::~TextFileStream() {
-  if (file_ != nullptr) std::fclose(file_);
+TextFileStream::TextFileStream(const std::string& path) : file_(path) {
+  pending_.reserve(kWriteSize);
 }
 
 void TextFileStream::write(const std::string& text) {
-  if (failed_) return;
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
-    failed_ = true;
-    failure_ = errno;
-  }
+  pending_ += text;
+  if (pending_.size() < kWriteSize) return;
+  file_.write(pending_);
+  pending_.clear();
 }
 
 void TextFileStream::close() {
-  const int closed = std::fclose(file_);
-  file_ = nullptr;
-  if (failed_ || closed != 0)
-    throw CliError(path_ + ": cannot write: " + std::strerror(failed_ ? failure_ : errno));
+  file_.write(pending_);
+  pending_.clear();
+  file_.finish();
 }
 
 }  // namespace velmora::cli

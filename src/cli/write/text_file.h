@@ -1,32 +1,31 @@
-// Writes a whole text file, reporting any failure (a full disk included)
-// with the file's name.
+// Writes a whole text file, reporting any failure (a full disk, a
+// file-size limit included) with the file's name; the file is on the disk
+// (fsync) when the call returns.
 #pragma once
 
-#include <cstdio>
 #include <string>
+
+#include "cli/write/checked_file.h"
 
 namespace velmora::cli {
 
 void writeTextFile(const std::string& path, const std::string& content);
 
 // A text file written piece by piece, for outputs too large to build in
-// memory first; close() reports any failure with the file's name, and the
-// destructor closes a file left open by an exception.
+// memory first: the pieces are gathered into large writes, each checked;
+// close() writes the rest and flushes the file to the disk. Any failure
+// throws CliError naming the file; the destructor closes a file left open
+// by an exception.
 class TextFileStream {
  public:
   explicit TextFileStream(const std::string& path);
-  ~TextFileStream();
-  TextFileStream(const TextFileStream&) = delete;
-  TextFileStream& operator=(const TextFileStream&) = delete;
 
   void write(const std::string& text);
   void close();
 
  private:
-  std::string path_;
-  std::FILE* file_;
-  bool failed_ = false;
-  int failure_ = 0;
+  CheckedFile file_;
+  std::string pending_;
 };
 
 }  // namespace velmora::cli

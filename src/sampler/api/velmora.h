@@ -7,6 +7,7 @@
 
 #include "sampler/api/domain.h"
 #include "sampler/api/partition_exchange.h"
+#include "sampler/api/sample_counts.h"
 #include "sampler/checkpoint/run_checkpoint.h"
 
 namespace velmora {
@@ -67,9 +68,15 @@ enum class SampleLayout { kRowMajor, kColumnMajor };
 // point wordTopicSamples[k] and docTopicSamples[k] at blocks of NW*NT and
 // ND*NT doubles; the run then writes every entry of both. The blocks of
 // samples the run never stores are the host's to make, all zeros.
+//
+// Under the sparse sampler a host may take each sample as its counts
+// instead (sample_counts.h), so that no dense block is made: the run then
+// calls storeCounts(context, k, counts) where it would store sample k, and
+// neither calls prepare nor writes a block.
 struct SampleBlockSource {
   void* context = nullptr;
   void (*prepare)(void* context, int sample) = nullptr;
+  void (*storeCounts)(void* context, int sample, const SampleCounts& counts) = nullptr;
 };
 
 // How the fast sweep keeps each document's counts. Open rows hold a
@@ -197,6 +204,8 @@ struct VelmoraCall {
   const int* tokenDoc;        // ntokens, 0-based
   int* tokenTopic;            // ntokens
   const int* docClass;        // ND, 0-based
+  // Under the sparse sampler either may be null: the run then keeps no
+  // dense counts, and its samples come from rows of non-zero counts.
   int* wordTopicCount;        // NW*NT, row-major, zero-filled
   int* docTopicCount;         // ND*NT, row-major, zero-filled
   int* topicCount;            // NT, zero-filled
@@ -224,6 +233,12 @@ void Velmora(double** classAlpha, double beta, int NW, const int* classTopics,
 RunReport runVelmora(VelmoraCall& call, const SamplerOptions& options,
                      const SampleBlockSource& sampleBlocks = SampleBlockSource{},
                      const RunHooks& hooks = RunHooks{});
+
+// The threads that a run of these options over ntokens tokens sweeps on,
+// on this machine: the sparse sampler's (its threads, or where 0 the
+// smallest of P, the processors and one for every 50,000 tokens), 1 for
+// the exact sampler, whose sweep is one token after another.
+int sweepThreadsOf(const SamplerOptions& options, long long ntokens);
 
 // Why hooks.checkpoints.resumeFrom cannot continue this call (a checkpoint
 // of another corpus, another configuration or seed, a later layout,

@@ -9,6 +9,7 @@
 #include "sampler/checkpoint/run_checkpoint.h"
 #include "sampler/checkpoint/run_state_sections.h"
 #include "sampler/checkpoint/section_check.h"
+#include "sampler/checkpoint/state_domain_checks.h"
 #include "sampler/checkpoint/state_shape.h"
 #include "sampler/fast/fast_scratch.h"
 #include "sampler/sparse/sparse_run_state_checks.h"
@@ -141,6 +142,7 @@ std::string findResumeError(const VelmoraCall& call, const SamplerOptions& optio
   }
   error = checkSizes(call, options, sampleBlocks, hooks, in, shape, done);
   if (error.empty()) error = checkValues(call, in, shape, done);
+  if (error.empty()) error = findStateDomainError(call, options, in, shape, done);
   if (error.empty()) error = findSparseStateError(call, options, in, done, shape.totalIterations);
   return error;
 }

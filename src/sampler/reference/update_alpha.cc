@@ -75,15 +75,19 @@ void noteAlphaEntryKept(SamplerState& s) {
 }
 
 // A separate pass over the stored values, so that the step's own
-// arithmetic is exactly as it would be without the guard. A zero entry,
-// which the step makes NaN or -0.0, stays 0 without a note.
+// arithmetic is exactly as it would be without the guard. A zero entry
+// stays a zero without a note: where the step makes it -0.0 (or +0.0)
+// that zero is the step's own result and stands; where the step makes it
+// NaN (its psi(0) terms overflow the sum) the entry keeps its zero.
 void keepJointAlphaInRange(SamplerState& s) {
   if (!s.options.guardAlphaStep) return;
   for (int t = 0; t < s.NT; ++t) {
     const double updated = s.joint.jointAlpha[t];
     if (updated > 0.0 && updated <= DBL_MAX) continue;
-    if (s.joint.prevAlpha[t] > 0.0) noteAlphaEntryKept(s);
-    s.joint.jointAlpha[t] = s.joint.prevAlpha[t];
+    const double previous = s.joint.prevAlpha[t];
+    if (previous == 0.0 && updated == 0.0) continue;
+    if (previous > 0.0) noteAlphaEntryKept(s);
+    s.joint.jointAlpha[t] = previous;
   }
 }
 

@@ -1,4 +1,4 @@
-#include "sampler/minka/minka_schedule.h"
+#include "sampler/api/minka_schedule.h"
 
 #include <algorithm>
 
