@@ -98,7 +98,8 @@ def test_sampler_parameters_pass_through_get_params(fitted_sparse):
     model, docs, labels = fitted_sparse
     assert {name: model.get_params()[name] for name in
             ("sampler", "partitions", "threads", "optimize_after", "optimize_every")} == \
-        dict(sampler="sparse", partitions=4, threads=2, optimize_after=0, optimize_every=1)
+        dict(sampler="sparse", partitions=4, threads=2, optimize_after=None,
+             optimize_every=None)
     assert "sampler='sparse'" in repr(model) and "partitions=4" in repr(model)
     clone = velmora.Model(**model.get_params()).set_params(burnin=20, threads=1)
     again = velmora.Model(**clone.get_params()).set_params(threads=4)

@@ -233,7 +233,10 @@ def test_fit_arrays_gives_the_tools_bits_on_any_threads(velmora_bin, tmp_path, n
     options, threads = ARRAY_CASES[name]
     docs = documents()
     write_tokens_corpus(tmp_path, docs)
-    path = run_tool(velmora_bin, tmp_path, options)
+    # fit_arrays re-estimates before every sweep unless told otherwise, as
+    # the MATLAB call does; the tool's minka step has a schedule of its own.
+    path = run_tool(velmora_bin, tmp_path,
+                    {"optimize_after": 0, "optimize_every": 1, **options})
     for count in threads:
         result = velmora.fit_arrays(**corpus_arrays(docs), **options, threads=count)
         assert_result_is_file(result, path, f"{count} threads")

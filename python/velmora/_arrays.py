@@ -171,8 +171,8 @@ def run_fit(profile: str, ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: Array
             nw: int, nd: int, alpha: Any, beta: float, n: int, ns: int, lag: int,
             seed: int, *, alpha_step: Optional[str], alpha_rule: str,
             reestimate_alpha: bool, reestimate_beta: bool, sampler: Optional[str],
-            threads: int, partitions: Optional[int], optimize_after: int,
-            optimize_every: int, keep_mean: bool, column_major: bool, verbose: bool,
+            threads: int, partitions: Optional[int], optimize_after: Optional[int],
+            optimize_every: Optional[int], keep_mean: bool, column_major: bool, verbose: bool,
             progress: Union[bool, Callable[[Iteration], Any], None],
             logger: Optional[logging.Logger],
             report_interval: Optional[int] = None) -> FitResult:
@@ -186,8 +186,11 @@ def run_fit(profile: str, ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: Array
     vectors = _alpha_vectors(alpha)
     sizes = {name: integer(name, value) for name, value in
              (("nw", nw), ("nd", nd), ("n", n), ("ns", ns), ("lag", lag), ("seed", seed),
-              ("threads", threads), ("optimize_after", optimize_after),
-              ("optimize_every", optimize_every))}
+              ("threads", threads))}
+    # None: the profile's default, which under the tool's follows the alpha
+    # step and the burn-in.
+    for name, value in (("optimize_after", optimize_after), ("optimize_every", optimize_every)):
+        sizes[name] = None if value is None else integer(name, value)
     flags = {name: flag(name, value) for name, value in
              (("reestimate_alpha", reestimate_alpha), ("reestimate_beta", reestimate_beta),
               ("keep_mean", keep_mean), ("column_major", column_major), ("verbose", verbose))}

@@ -89,7 +89,8 @@ class Model:
     any number. ``optimize_after`` and ``optimize_every`` are the tool's
     ``--optimize-after`` and ``--optimize-every``: alpha and beta keep their
     starting values through the first ``optimize_after`` burn-in iterations,
-    then are re-estimated every ``optimize_every``-th iteration.
+    then are re-estimated every ``optimize_every``-th iteration; not given
+    (None), they follow the alpha step and the burn-in as the tool's do.
 
     ``verbose=True`` sends the sampler's report to the ``velmora`` logger
     (INFO); ``progress=True`` shows a tqdm bar (where tqdm is installed), or
@@ -145,8 +146,8 @@ class Model:
                  shared_label: Optional[Any] = None, store_samples: str = "all",
                  sampler: Optional[str] = None, threads: int = default("threads", TOOL),
                  partitions: Optional[int] = None,
-                 optimize_after: int = default("optimize_after", TOOL),
-                 optimize_every: int = default("optimize_every", TOOL),
+                 optimize_after: Optional[int] = None,
+                 optimize_every: Optional[int] = None,
                  report_interval: int = default("report_interval", TOOL),
                  verbose: bool = False,
                  progress: Union[bool, Callable[[Iteration], Any], None] = None,
@@ -211,9 +212,11 @@ class Model:
             if isinstance(value, bool) or not isinstance(value, (int, np.integer)) or value < 1:
                 raise ValueError(f"{name} must be a whole number of 1 or more, not {value!r}")
         # In the Model's names, before fit_arrays checks them in its own.
-        for name in ("burnin", "samples", "lag", "seed", "threads", "optimize_after",
-                     "optimize_every", "report_interval"):
+        for name in ("burnin", "samples", "lag", "seed", "threads", "report_interval"):
             integer(name, getattr(self, name))
+        for name in ("optimize_after", "optimize_every"):
+            if getattr(self, name) is not None:
+                integer(name, getattr(self, name))
         check_run_option("report_interval", self.report_interval)
         if self.partitions is not None:
             integer("partitions", self.partitions)

@@ -37,7 +37,12 @@ const char* const kFitFooter = R"(DESCRIPTION
   take out of the positive range, and says so). --optimize-after N keeps
   alpha and beta at their starting values through the first N burn-in
   iterations, --optimize-every K re-estimates them every K-th iteration
-  after that (MALLET's --optimize-burn-in and --optimize-interval).
+  after that (MALLET's --optimize-burn-in and --optimize-interval). The
+  minka step waits by default for a quarter of the burn-in, at most 50
+  iterations, and then re-estimates every twentieth of it, at most every
+  10 (200 iterations: from iteration 50, every 10): re-estimated from the
+  first sweep on, alpha falls while the topics are still forming and the
+  model fits worse. The defined step re-estimates before every sweep.
   Standard output shows a report for people (--report human): the run's
   sizes and blocks, then the iteration of the burn-in or the sampling,
   the log-likelihood per token, beta, alpha summed over each block, the

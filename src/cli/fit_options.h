@@ -58,7 +58,8 @@ struct FitOptions {
   const PartitionExchange* exchange = nullptr;
   bool writesOutput = true;
   // The burn-in's re-estimation schedule (SamplerOptions::optimizeAfter,
-  // optimizeEvery); 0 and 1 re-estimate before every sweep.
+  // optimizeEvery); 0 and 1 re-estimate before every sweep. Not given, the
+  // minka step's default for the burn-in (minka_schedule.h).
   int optimizeAfter = 0;
   int optimizeEvery = 1;
 

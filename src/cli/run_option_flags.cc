@@ -74,6 +74,7 @@ void applyRunOptions(const CLI::App& fit, const RunOptionSlots& slots, FitOption
       values.set(option, slots[k]);
   }
   values.keepsAlpha = options.fixedAlpha;
+  values.burnin = options.burnin;
   const std::vector<RunOptionError> errors =
       findRunOptionErrors(values, RunProfile::kTool, OptionSpelling::kCommandLine);
   if (!errors.empty()) throw CLI::ValidationError(errors.front().message);

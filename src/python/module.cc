@@ -49,7 +49,7 @@ PYBIND11_MODULE(_velmora, m) {
             reestimateAlpha,
             reestimateBeta,
             SamplerArguments{std::move(profile), std::move(sampler), std::move(alphaStep),
-                             threads, partitions, optimizeAfter, optimizeEvery},
+                             threads, partitions, optimizeAfter, optimizeEvery, N},
             keepMean,
             columnMajor,
             std::move(onLine),

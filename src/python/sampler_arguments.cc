@@ -70,6 +70,7 @@ void applySamplerArguments(const SamplerArguments& a, SamplerOptions& options) {
   setNumber(values, RunOption::kOptimizeAfter, a.optimizeAfter);
   setNumber(values, RunOption::kOptimizeEvery, a.optimizeEvery);
   values.keepsAlpha = !options.reestimateAlpha;
+  values.burnin = a.burnin;
   const std::vector<RunOptionError> errors = findRunOptionErrors(values, profile, kSpelling);
   if (!errors.empty()) throw py::value_error(errors.front().message);
   applyRunSettings(resolveRunSettings(values, profile), options);

@@ -24,6 +24,7 @@ struct SamplerArguments {
   std::optional<int> partitions;    // none: the default
   std::optional<int> optimizeAfter;
   std::optional<int> optimizeEvery;
+  int burnin;  // N: the minka step's default schedule follows it
 };
 
 // Sets the sampler, the alpha step, its threads and partitions and the

@@ -124,6 +124,40 @@ class InferOutputs(ModelTest):
         self.assertAlmostEqual(float(figures["majority-class accuracy"]), 2 / 6, places=4)
 
 
+class Completion(ModelTest):
+    def completion(self, *arguments):
+        result = run_velmora("evaluate", self.model, *arguments, "--completion", "--seed", "3")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result.stdout, evaluation_lines(result.stdout)
+
+    def test_the_help_example_splits_every_known_token_and_repeats_its_bits(self):
+        # The --help example, on the fixture corpus in the uci format.
+        uci = [fixture("docword.txt"), "--format", "uci", "--vocab", fixture("vocab.txt"),
+               "--labels", fixture("labels.txt")]
+        stdout, figures = self.completion(*uci)
+        self.assertEqual(stdout, self.completion(*uci)[0])
+        known = int(self.evaluate(fixture("corpus.txt"))["tokens"])
+        folded, scored = int(figures["tokens folded in"]), int(figures["tokens scored"])
+        self.assertEqual(folded + scored, known)
+        self.assertIn(folded - scored, range(0, 7))  # each of 6 documents: one more even
+        per_token = float(figures["log-likelihood per token"])
+        self.assertAlmostEqual(per_token, float(figures["completion log-likelihood"]) / scored,
+                               places=5)
+        self.assertAlmostEqual(float(figures["perplexity"]), math.exp(-per_token), places=3)
+        # More sweeps kept: another estimate of the same figure.
+        _, longer = self.completion(*uci, "--burnin", "20", "--samples", "200")
+        self.assertNotEqual(longer["perplexity"], figures["perplexity"])
+        self.assertLess(float(longer["perplexity"]), 7.0)  # the vocabulary's size
+
+    def test_a_document_without_a_class_of_the_model_is_refused(self):
+        corpus = self.write("unknown.txt", "a\t?\tgold river silver market\n")
+        result = run_velmora("evaluate", self.model, corpus, "--completion")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout, "")
+        self.assertIn("--completion needs each document's class, and document 1 (\"a\") has "
+                      "the label \"?\", which is none of the model's classes", result.stderr)
+
+
 class WordsAndLabels(ModelTest):
     def test_words_are_matched_by_text_whatever_the_format_numbers_them(self):
         # The fixture's documents as token lists over a vocabulary in

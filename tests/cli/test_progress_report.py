@@ -31,7 +31,7 @@ class HumanReport(WorkDirTest):
             "3 classes: the shared class (2 documents) and 2 labelled, of 2 documents each",
             "5 topics: a shared block of 2 and 2 class blocks (1 of 1, 1 of 2)",
             "burn-in of 25 iterations, then 3 samples 2 iterations apart; alpha step minka "
-            "(joint rule), alpha and beta re-estimated at every iteration"])
+            "(joint rule), alpha and beta re-estimated from iteration 6"])
         self.assertRegex(lines[4], r"^sampler sparse, 16 partitions, its sweep on \d+ threads?$")
         exact = self.report("--sampler", "exact", output="exact")
         self.assertEqual(exact[4], "sampler exact (the defined run), its sweep on 1 thread")

@@ -47,6 +47,28 @@ class ReestimationSchedule(WorkDirTest):
         self.assertNotEqual(self.trace("every4"), self.trace("default"))
         self.assertEqual(self.trace("every4")[0], self.trace("default")[0])
 
+    def test_the_minka_step_waits_a_quarter_of_the_burnin_and_the_defined_one_does_not(self):
+        model = [arg for arg in MODEL]
+        burnin_at = model.index("--burnin") + 1
+        for burnin, after, every in [("25", 6, 1), ("200", 50, 10)]:
+            model[burnin_at] = burnin
+            with self.subTest(burnin=burnin):
+                self.fit(*TEXT, *model, "--quiet", output=f"minka-{burnin}")
+                self.fit(*TEXT, *model, "--quiet", "--optimize-after", str(after),
+                         "--optimize-every", str(every), output=f"given-{burnin}")
+                run = self.summary(f"minka-{burnin}")["run"]
+                self.assertEqual((run["optimizeAfter"], run["optimizeEvery"]), (after, every))
+                self.assertEqual(read_bytes(self.path(f"minka-{burnin}", "model.mat")),
+                                 read_bytes(self.path(f"given-{burnin}", "model.mat")))
+                self.fit(*TEXT, *model, "--quiet", "--alpha-step", "defined",
+                         output=f"defined-{burnin}")
+                run = self.summary(f"defined-{burnin}")["run"]
+                self.assertEqual((run["optimizeAfter"], run["optimizeEvery"]), (0, 1))
+        # One of the two given, the other keeps its default.
+        self.fit(*TEXT, *model, "--quiet", "--optimize-every", "3", output="every3")
+        run = self.summary("every3")["run"]
+        self.assertEqual((run["optimizeAfter"], run["optimizeEvery"]), (50, 3))
+
     def test_starting_after_the_burnin_is_the_fixed_run_and_says_so(self):
         self.fit(*TEXT, *MODEL, "--quiet", *FIXED, output="fixed")
         late = self.fit(*TEXT, *MODEL, "--quiet", "--optimize-after", "25", output="late")

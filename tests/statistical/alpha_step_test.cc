@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sampler/api/fit.h"
+#include "sampler/api/minka_schedule.h"
 #include "standalone_host/standalone_host.h"
 #include "support/realistic_corpus.h"
 
@@ -68,11 +69,11 @@ std::vector<int> plantedTopicOfEach(const FitResults& results, int NW) {
 
 // The largest relative error of class 1's vector (which holds every
 // topic) against the planted alpha, topics matched by their words.
-double largestRelativeError(AlphaStep step, unsigned seed) {
+double largestRelativeError(const SamplerOptions& options, unsigned seed) {
   Corpus corpus;
   FitConfig config;
   plantedAlphaCorpus(seed, corpus, config);
-  config.options.alphaStep = step;
+  config.options = options;
   StandaloneHost host(nullptr);
   const FitResults results = fit(corpus, config, host.host());
   const std::vector<int> planted = plantedTopicOfEach(results, corpus.NW);
@@ -91,10 +92,33 @@ double largestRelativeError(AlphaStep step, unsigned seed) {
 // step is off by 50% to 230% on average, entry by entry: its zero-count
 // terms pull every entry by about the same amount per document, whatever
 // the data.
+SamplerOptions stepOptions(AlphaStep step) {
+  SamplerOptions options;
+  options.alphaStep = step;
+  return options;
+}
+
 TEST(AlphaStep, MinkaRecoversAPlantedAlphaAndTheDefinedStepDoesNot) {
   for (const unsigned seed : {1u, 2u, 3u}) {
-    EXPECT_LT(largestRelativeError(AlphaStep::kMinka, seed), 0.2) << "seed " << seed;
-    EXPECT_GT(largestRelativeError(AlphaStep::kDefined, seed), 1.0) << "seed " << seed;
+    EXPECT_LT(largestRelativeError(stepOptions(AlphaStep::kMinka), seed), 0.2) << "seed " << seed;
+    EXPECT_GT(largestRelativeError(stepOptions(AlphaStep::kDefined), seed), 1.0)
+        << "seed " << seed;
+  }
+}
+
+// The minka step's default schedule re-estimates far less often (from
+// iteration 37 of 150, every 7th): it still ends at the planted alpha, at
+// the same bound, on the exact sampler and on the sparse one.
+TEST(AlphaStep, MinkaOnItsDefaultScheduleRecoversThePlantedAlpha) {
+  const ReestimationSchedule schedule = minkaDefaultSchedule(150);
+  for (const Sampler sampler : {Sampler::kExact, Sampler::kSparse}) {
+    SamplerOptions options = stepOptions(AlphaStep::kMinka);
+    options.sampler = sampler;
+    options.optimizeAfter = schedule.optimizeAfter;
+    options.optimizeEvery = schedule.optimizeEvery;
+    for (const unsigned seed : {1u, 2u, 3u})
+      EXPECT_LT(largestRelativeError(options, seed), 0.2)
+          << "seed " << seed << (sampler == Sampler::kSparse ? ", sparse" : ", exact");
   }
 }
 

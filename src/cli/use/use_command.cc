@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/directory/output_directory.h"
+#include "cli/input_error.h"
 #include "cli/use/model_reader.h"
 #include "cli/use/new_corpus.h"
 #include "cli/use/use_outputs.h"
@@ -12,6 +15,7 @@
 #include "cli/use/use_tokenizer.h"
 #include "cli/use/use_watch.h"
 #include "cli/write/staged_results.h"
+#include "inference/completion.h"
 
 namespace velmora::cli {
 namespace {
@@ -75,6 +79,38 @@ void printEvaluation(const NewCorpus& corpus, const UseResults& results) {
               majorityAccuracy(corpus, prediction.NC));
 }
 
+// Document completion needs each document's class; a model of one class
+// has only the one.
+std::vector<inference::NewDocument> documentsWithClasses(const inference::FittedModel& model,
+                                                         const NewCorpus& corpus) {
+  std::vector<inference::NewDocument> documents = corpus.documents;
+  for (std::size_t d = 0; d < documents.size(); ++d) {
+    if (documents[d].label != inference::kUnknownClass) continue;
+    if (model.NC() > 1)
+      throw CliError("--completion needs each document's class, and document " +
+                     std::to_string(d + 1) + " (\"" + corpus.names[d] + "\") has " +
+                     (corpus.labels[d].empty() ? std::string("no label")
+                                               : "the label \"" + corpus.labels[d] + "\"") +
+                     ", which is none of the model's classes");
+    documents[d].label = 0;
+  }
+  return documents;
+}
+
+void printCompletion(const inference::FittedModel& model, const NewCorpus& corpus,
+                     const std::vector<inference::NewDocument>& documents,
+                     const UseOptions& options) {
+  const inference::CompletionScore score =
+      inference::scoreCompletion(model, documents, analysisOptions(options, true).foldIn);
+  std::printf("documents                      %zu\n", corpus.names.size());
+  std::printf("tokens folded in               %lld (%lld unknown, dropped)\n",
+              score.foldedTokens, corpus.unknownTokens);
+  std::printf("tokens scored                  %lld\n", score.scoredTokens);
+  std::printf("completion log-likelihood      %.6f\n", score.loglik);
+  std::printf("log-likelihood per token       %.6f\n", score.perTokenLoglik());
+  std::printf("perplexity                     %.4f\n", score.perplexity());
+}
+
 void printWarnings(StagedOutput& output) {
   for (const std::string& warning : output.takeWarnings())
     std::fprintf(stderr, "velmora: warning: %s\n", warning.c_str());
@@ -110,6 +146,12 @@ void runUse(const UseOptions& options) {
   const ModelDirectory directory = readModelDirectory(options.modelDir);
   const inference::FittedModel& model = directory.model;
   const NewCorpus corpus = readCorpusOf(options, directory);
+  if (options.command == UseCommand::kEvaluate && options.completion) {
+    const std::vector<inference::NewDocument> documents = documentsWithClasses(model, corpus);
+    noteCorpus(options, corpus);
+    printCompletion(model, corpus, documents, options);
+    return;
+  }
   noteCorpus(options, corpus);
   const UseResults results = watchedResults(options, model, corpus, output);
   if (options.command == UseCommand::kEvaluate) {

@@ -63,7 +63,22 @@ const char* const kEvaluateFooter = R"(DESCRIPTION
   token, and the perplexity exp(-loglik / tokens), by the estimator of
   velmora infer (see velmora infer --help); with labels, also the accuracy
   of the predicted classes and that of always guessing the most frequent
-  given class. Nothing is written.)";
+  given class. Nothing is written.
+
+  --completion scores document completion instead, the same for any
+  model: each document's known words are split by position, the even
+  positions (0, 2, 4, ...) folded in as velmora infer folds in a document
+  (--burnin sweeps, then --samples kept and averaged: by default 10 and
+  90, the 100 sweeps of MALLET's infer-topics), and the odd positions
+  scored under the topic proportions so found, log sum_t theta(d,t)
+  phi(w,t) with phi the mean of the model's samples. It prints their
+  log-likelihood per token and the perplexity exp(-loglik / tokens).
+  Every document needs a class the model knows (a model of one class
+  takes any label).
+
+EXAMPLE
+  velmora evaluate kjv-model held-out/docword.txt --format uci \
+      --vocab held-out/vocab.txt --labels held-out/labels.txt --completion)";
 
 CLI::Validator count(const std::string& option) { return integerOption(option, 0, INT_MAX); }
 CLI::Validator positiveCount(const std::string& option) {
@@ -143,6 +158,17 @@ UseCommands addUseCommands(CLI::App& app, UseOptions& infer, UseOptions& evaluat
   evaluate.command = UseCommand::kEvaluate;
   addInputs(*commands.evaluate, evaluate);
   addEstimatorOptions(*commands.evaluate, evaluate);
+  commands.evaluate->add_flag("--completion", evaluate.completion,
+                              "Score document completion: fold in the even\n"
+                              "positions, score the odd ones");
+  evaluate.burnin = 10;
+  evaluate.samples = 90;
+  commands.evaluate->add_option("--burnin", evaluate.burnin,
+                                "--completion: sweeps before the kept ones")
+      ->transform(count("--burnin"))->type_name("N");
+  commands.evaluate->add_option("--samples", evaluate.samples,
+                                "--completion: sweeps kept and averaged, at least 1")
+      ->transform(positiveCount("--samples"))->type_name("NS");
   return commands;
 }
 

@@ -35,6 +35,9 @@ struct UseOptions {
   int particles = 20;
   int resampleWindow = 10;
   bool uniformPrior = false;
+  // evaluate: document completion in place of the held-out estimator,
+  // its fold-in of --burnin and --samples sweeps.
+  bool completion = false;
   std::uint64_t seed = 1;
   int threads = 0;  // 0: one for each processor (inference::kEveryProcessor)
 

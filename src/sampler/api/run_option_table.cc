@@ -33,10 +33,12 @@ const RunOptionEntry kTable[kRunOptionCount] = {
      "exact sampler's burn-in alpha step takes up to 8, the sparse sampler's sweep up to P; "
      "the results are the same for any"},
     {RunOption::kOptimizeAfter, "optimize-after", OptionKind::kWholeNumber, {}, 0, kIntMax, 0,
-     0, nullptr, 0, AppliesTo::kEither, kToolOnly | kOnKeyword,
+     0, "under the defined step; under the minka step a quarter of the burn-in, at most 50", -1,
+     AppliesTo::kEither, kToolOnly | kOnKeyword,
      "Keep alpha and beta at their starting values through the first N burn-in iterations"},
     {RunOption::kOptimizeEvery, "optimize-every", OptionKind::kWholeNumber, {}, 1, kIntMax, 1,
-     1, nullptr, 0, AppliesTo::kEither, kToolOnly | kOnKeyword,
+     1, "under the defined step; under the minka step a twentieth of the burn-in, 1 to 10", -1,
+     AppliesTo::kEither, kToolOnly | kOnKeyword,
      "Re-estimate alpha and beta every K-th burn-in iteration after those first N"},
     {RunOption::kAlpha, "alpha", OptionKind::kPrior, {}, 0, 0, 0.1, 0.1, nullptr, 0,
      AppliesTo::kEither, kToolOnly | kOnKeyword, "The starting alpha of every open topic"},
@@ -129,6 +131,11 @@ double defaultOf(const RunOptionEntry& entry, RunProfile profile) {
 }
 
 bool defaultRuleApplies(const RunOptionEntry& entry, RunProfile profile) {
+  // The minka step's schedule is the tool's alone: the defined call
+  // re-estimates before every sweep under either step.
+  const bool schedule =
+      entry.option == RunOption::kOptimizeAfter || entry.option == RunOption::kOptimizeEvery;
+  if (schedule && profile == RunProfile::kDefinedCall) return false;
   return entry.defaultRule != nullptr && defaultOf(entry, profile) != entry.ruleValue;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "sampler/api/domain.h"
+#include "sampler/api/minka_schedule.h"
 
 namespace velmora {
 namespace {
@@ -145,6 +146,11 @@ RunSettings resolveRunSettings(const RunOptionValues& values, RunProfile profile
   s.threads = wholeValue(values, RunOption::kThreads, profile);
   s.optimizeAfter = wholeValue(values, RunOption::kOptimizeAfter, profile);
   s.optimizeEvery = wholeValue(values, RunOption::kOptimizeEvery, profile);
+  if (profile == RunProfile::kTool && s.alphaStep == AlphaStep::kMinka) {
+    const ReestimationSchedule schedule = minkaDefaultSchedule(values.burnin);
+    if (!values.given(RunOption::kOptimizeAfter)) s.optimizeAfter = schedule.optimizeAfter;
+    if (!values.given(RunOption::kOptimizeEvery)) s.optimizeEvery = schedule.optimizeEvery;
+  }
   s.alpha = numberValue(values, RunOption::kAlpha, profile);
   s.beta = numberValue(values, RunOption::kBeta, profile);
   s.reportInterval = wholeValue(values, RunOption::kReportInterval, profile);

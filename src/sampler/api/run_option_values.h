@@ -26,6 +26,9 @@ class RunOptionValues {
   // Alpha is kept at its starting value (--fixed-alpha): any alpha step
   // goes with either sampler then.
   bool keepsAlpha = false;
+  // The burn-in's length: under the tool's profile the minka step's
+  // schedule, where none is given, follows it (minka_schedule.h).
+  int burnin = 0;
 
  private:
   static std::size_t index(RunOption option) { return static_cast<std::size_t>(option); }
