@@ -47,8 +47,14 @@ OUTPUT (DIR)
   replaced only with --force and only when velmora wrote it.
 
 EXAMPLE
-  velmora infer kjv-model held-out/docword.txt --format uci \
-      --vocab held-out/vocab.txt --labels held-out/labels.txt -o kjv-infer)";
+  The model of velmora fit --help's example, and two new documents of
+  unknown class ("?") in the text format:
+  velmora fit examples/kjv/docword.txt --format uci \
+      --labels examples/kjv/labels.txt -o kjv-model \
+      --shared-topics 6 --class-topics 3 --burnin 200 --print-topics 10
+  printf 'psalm\t?\tpraise the lord o my soul sing a new song\n' > new.txt
+  printf 'letter\t?\tgrace and peace from god our father brethren\n' >> new.txt
+  velmora infer kjv-model new.txt -o kjv-infer)";
 
 const char* const kEvaluateFooter = R"(DESCRIPTION
   velmora evaluate prints the held-out log-likelihood of the documents, per
