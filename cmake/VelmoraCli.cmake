@@ -74,6 +74,9 @@ set(VELMORA_CLI_SOURCES
   src/cli/write/sample_means.cc
   src/cli/write/top_words.cc
   src/cli/write/topics_writer.cc
+  src/cli/write/word_topic_counts.cc
+  src/cli/write/topic_word_weights_writer.cc
+  src/cli/write/word_topic_counts_writer.cc
   src/cli/write/doc_topics_writer.cc
   src/cli/write/loglik_csv_writer.cc
   src/cli/write/loglik_svg_writer.cc

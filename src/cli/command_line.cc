@@ -118,7 +118,9 @@ OUTPUT (DIR)
                   number, block, class, alpha, tokens at the end of the
                   run, and the --top-words (20) most probable words of the
                   samples' mean, separated by spaces; then its coherence
-                  (UMass, NPMI of its --coherence-words top words).
+                  (UMass, NPMI of its --coherence-words top words). Its
+                  first line names the columns: "topic block class alpha
+                  tokens words umass npmi".
   doc-topics.csv  Per document: name, class and mean topic proportions (NA
                   where there is none: a class without tokens); the header
                   names each topic's block and class ("topic3 block1 news").
@@ -130,6 +132,15 @@ OUTPUT (DIR)
   topic-state.gz  With --save-state: every token's final topic, gzip text
                   as MALLET's --output-state ("doc source pos typeindex
                   type topic", numbers from 0).
+  topic-word-weights.txt
+                  With --topic-word-weights: "topic<TAB>word<TAB>weight"
+                  for every topic and word, the weight the final beta plus
+                  the word's tokens in the topic (topics from 0), as
+                  MALLET's --topic-word-weights-file.
+  word-topic-counts.txt
+                  With --word-topic-counts: per word "index word
+                  topic:count ...", most tokens first (numbers from 0), as
+                  MALLET's --word-topic-counts-file.
   loglik.csv      The burn-in log-likelihood trace (LOGLIK).
   loglik.svg      A plot of that trace, its y-axis fitted to the trace
                   after its first tenth (at most 20 iterations).
@@ -433,6 +444,14 @@ void addOutputShapeOptions(CLI::App& fit, FitOptions& options) {
   fit.add_flag("--save-state", options.saveState,
                "Also write topic-state.gz: every token's final\n"
                "topic, as MALLET's --output-state")->group(group);
+  fit.add_flag("--topic-word-weights", options.topicWordWeights,
+               "Also write topic-word-weights.txt: beta plus\n"
+               "each word's final tokens in each topic, as\n"
+               "MALLET's --topic-word-weights-file")->group(group);
+  fit.add_flag("--word-topic-counts", options.wordTopicCounts,
+               "Also write word-topic-counts.txt: each word's\n"
+               "final tokens by topic, as MALLET's\n"
+               "--word-topic-counts-file")->group(group);
   fit.add_flag("--keep-digits", options.keepDigits,
                "Words are runs of letters and digits that hold\n"
                "a letter (\"utf8\", \"x86\"), not of letters alone\n"

@@ -44,7 +44,9 @@
 #include "cli/write/topic_printout.h"
 #include "cli/write/staged_results.h"
 #include "cli/write/state_writer.h"
+#include "cli/write/topic_word_weights_writer.h"
 #include "cli/write/topics_writer.h"
+#include "cli/write/word_topic_counts_writer.h"
 
 namespace velmora::cli {
 namespace {
@@ -370,11 +372,17 @@ int writeResults(StagedOutput& output, const FitOptions& options, const Labelled
     std::vector<std::string> topicNotes;
     for (int t = 0; t < results.NT; ++t) topicNotes.push_back(coherenceNote(evaluation, t));
     writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup, results.classAlpha,
-                    results.topicCount, options.topWords, topicNotes);
+                    results.topicCount, options.topWords, topicNotes,
+                    coherenceColumns(evaluation));
     writeDocTopics(output, options, corpus, setup, results);
     if (options.saveState)
       writeStateFile(output.pathOf("topic-state.gz"), corpus, setup, results.tokenTopic,
                      results.classAlpha, results.beta);
+    if (options.topicWordWeights)
+      writeTopicWordWeightsFile(output.pathOf("topic-word-weights.txt"), corpus, results.NT,
+                                results.tokenTopic, results.beta);
+    if (options.wordTopicCounts)
+      writeWordTopicCountsFile(output.pathOf("word-topic-counts.txt"), corpus, results.tokenTopic);
     writeLoglikCsv(output.pathOf("loglik.csv"), results.loglikTrace);
     writeLoglikSvg(output.pathOf("loglik.svg"), results.loglikTrace);
     timings.writeSeconds = secondsSince(start);

@@ -76,6 +76,8 @@ struct FitOptions {
   double docTopicsThreshold = 0.0;
   bool sparseDocTopics = false;
   bool saveState = false;  // topic-state.gz
+  bool topicWordWeights = false;  // topic-word-weights.txt
+  bool wordTopicCounts = false;   // word-topic-counts.txt
   bool keepDigits = false;  // text: digits inside words
   std::string tokenRegex;   // text: the words are its matches, if given
 

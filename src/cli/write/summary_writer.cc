@@ -105,7 +105,9 @@ json files(const FitOptions& options) {
   }
   return {{"topWords", options.topWords},
           {"docTopics", docTopics},
-          {"saveState", options.saveState}};
+          {"saveState", options.saveState},
+          {"topicWordWeights", options.topicWordWeights},
+          {"wordTopicCounts", options.wordTopicCounts}};
 }
 
 }  // namespace
