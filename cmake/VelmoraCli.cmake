@@ -48,7 +48,10 @@ set(VELMORA_CLI_SOURCES
   src/cli/read/stopwords.cc
   src/cli/read/vocabulary_reader.cc
   src/cli/read/labels_reader.cc
+  src/cli/read/corpus_builder.cc
   src/cli/read/text_corpus_reader.cc
+  src/cli/read/mallet_corpus_reader.cc
+  src/cli/read/directory_corpus_reader.cc
   src/cli/read/uci_corpus_reader.cc
   src/cli/read/token_list_reader.cc
   src/cli/read/vocabulary_filter.cc

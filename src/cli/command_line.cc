@@ -58,6 +58,17 @@ CORPUS FORMATS
           Stopwords are dropped (--stopwords, --keep-stopwords).
           Words are numbered in order of first appearance. Tokens go to the
           sampler in document order and, within a document, in text order.
+  mallet  MALLET's one-document-a-line file: NAME LABEL TEXT, the name and
+          the label each ended by blanks (spaces, tabs), the blanks and
+          commas after them skipped, as MALLET's import-file reads it. The
+          text is split as the text format's.
+  dir     CORPUS is a directory of text files, one document each, named by
+          its path below CORPUS; a file in a subfolder has the first-level
+          subfolder's name as its label, a file directly in CORPUS the
+          empty label (the shared class: without subfolders, plain LDA).
+          Names starting with "." are left out, links to folders are not
+          followed; documents in the byte order of their names. The text
+          is split as the text format's.
   uci     The UCI bag-of-words pair. CORPUS is docword.txt: three header
           lines D, W and NNZ, then NNZ lines "doc word count" (1-based).
           --vocab names vocab.txt (W words, one a line; by default the file
@@ -201,11 +212,13 @@ CLI::Validator positiveCount(const std::string& option) {
 void addCorpusOptions(CLI::App& fit, FitOptions& options) {
   const std::string group = "Corpus";
   fit.add_option("CORPUS", options.corpusPath,
-                 "The corpus file (for --format uci, the docword file)")
+                 "The corpus file (for --format uci, the docword file;\n"
+                 "for --format dir, the directory)")
       ->required()->check(nonEmptyOption("CORPUS"))->type_name("FILE")->group(group);
   fit.add_option("--format", options.format,
-                 "The corpus format: text, uci or tokens (see CORPUS FORMATS)")
-      ->transform(choiceOption("--format", {"text", "uci", "tokens"}))
+                 "The corpus format: text, uci, tokens, mallet or dir\n"
+                 "(see CORPUS FORMATS)")
+      ->transform(choiceOption("--format", {"text", "uci", "tokens", "mallet", "dir"}))
       ->type_name("FORMAT")->default_str("text")->group(group);
   fit.add_option("--vocab", options.vocabPath,
                  "The vocabulary, one word a line (uci, tokens)")
@@ -493,7 +506,7 @@ FitOptions defaultOptions() {
 
 // The options that only some formats read.
 void checkFormatOptions(const FitOptions& options) {
-  if (options.format == CorpusFormat::kText) {
+  if (isTextFormat(options.format)) {
     if (options.keepDigits && !options.tokenRegex.empty())
       throw CLI::ValidationError("--keep-digits", "and --token-regex: give one of the two");
     if (!options.vocabPath.empty())
@@ -504,11 +517,11 @@ void checkFormatOptions(const FitOptions& options) {
   }
   if (!options.stopwordFiles.empty() || options.keepStopwords)
     throw CLI::ValidationError("--stopwords/--keep-stopwords",
-                               "apply to --format text only");
+                               "apply to --format text, mallet and dir only");
   if (options.keepDigits)
-    throw CLI::ValidationError("--keep-digits", "applies to --format text only");
+    throw CLI::ValidationError("--keep-digits", "applies to --format text, mallet and dir only");
   if (!options.tokenRegex.empty())
-    throw CLI::ValidationError("--token-regex", "applies to --format text only");
+    throw CLI::ValidationError("--token-regex", "applies to --format text, mallet and dir only");
 }
 
 // The sampler's options together: the exact sampler's burn-in takes at

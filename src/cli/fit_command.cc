@@ -25,6 +25,8 @@
 #include "cli/progress_line.h"
 #include "cli/read/memory_budget.h"
 #include "cli/read/stopwords.h"
+#include "cli/read/directory_corpus_reader.h"
+#include "cli/read/mallet_corpus_reader.h"
 #include "cli/read/text_corpus_reader.h"
 #include "cli/read/token_pattern.h"
 #include "cli/read/token_list_reader.h"
@@ -76,6 +78,8 @@ std::string vocabularyPath(const FitOptions& options) {
 // Every file the run reads, for the directories --force must not replace.
 std::vector<std::string> inputFiles(const FitOptions& options) {
   std::vector<std::string> files = {options.corpusPath};
+  if (options.format == CorpusFormat::kDirectory)
+    for (const std::string& file : corpusDirectoryFiles(options.corpusPath)) files.push_back(file);
   for (const std::string& file : {vocabularyPath(options), options.labelsPath})
     if (!file.empty()) files.push_back(file);
   files.insert(files.end(), options.stopwordFiles.begin(), options.stopwordFiles.end());
@@ -88,15 +92,21 @@ LabelledCorpus readText(const FitOptions& options) {
   std::optional<TokenPattern> pattern;
   if (!options.tokenRegex.empty()) pattern.emplace(options.tokenRegex);
   const WordRule rule{options.keepDigits, pattern ? &*pattern : nullptr};
-  return readTextCorpus(options.corpusPath,
-                        buildStopwords(!options.keepStopwords, options.stopwordFiles, rule),
-                        rule);
+  const StopwordSet stopwords =
+      buildStopwords(!options.keepStopwords, options.stopwordFiles, rule);
+  if (options.format == CorpusFormat::kMallet)
+    return readMalletCorpus(options.corpusPath, stopwords, rule);
+  if (options.format == CorpusFormat::kDirectory)
+    return readDirectoryCorpus(options.corpusPath, stopwords, rule);
+  return readTextCorpus(options.corpusPath, stopwords, rule);
 }
 
 LabelledCorpus readCorpus(const FitOptions& options) {
   LabelledCorpus corpus;
   switch (options.format) {
     case CorpusFormat::kText:
+    case CorpusFormat::kMallet:
+    case CorpusFormat::kDirectory:
       corpus = readText(options);
       break;
     case CorpusFormat::kUci:
@@ -109,7 +119,7 @@ LabelledCorpus readCorpus(const FitOptions& options) {
   filterVocabulary(corpus, options.minDocFreq, options.maxDocFraction);
   if (corpus.tokenWord.empty())
     failAt({options.corpusPath, 0},
-           options.format == CorpusFormat::kText
+           isTextFormat(options.format)
                ? "the corpus has no tokens once the stopwords and the words "
                  "outside the document-frequency limits are dropped"
                : "the corpus has no tokens");
@@ -404,6 +414,8 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
   // (FitOptions::writesOutput); the others take their part in each.
   std::optional<StagedOutput> staged;
   const std::string checkpointPath = checkpointPathFor(options.outputDir);
+  if (options.format == CorpusFormat::kDirectory)
+    checkOutputOutsideCorpus(options.corpusPath, options.outputDir);
   if (options.writesOutput) {
     staged.emplace(options.outputDir, options.force, inputFiles(options));
     prepareCheckpointPlace(checkpointPath, options.outputDir, options.force,

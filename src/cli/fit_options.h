@@ -10,7 +10,11 @@
 
 namespace velmora::cli {
 
-enum class CorpusFormat { kText, kUci, kTokens };
+enum class CorpusFormat { kText, kUci, kTokens, kMallet, kDirectory };
+
+// The formats of text, which the tokenizer splits into words (text,
+// mallet, dir), as against the formats of word numbers (uci, tokens).
+bool isTextFormat(CorpusFormat format);
 
 // What model.mat keeps of the samples: every one, their mean as one
 // sample, or none (topics.txt and doc-topics.csv show the mean in every case).

@@ -4,6 +4,8 @@
 #include <unordered_map>
 
 #include "cli/input_error.h"
+#include "cli/read/directory_corpus_reader.h"
+#include "cli/read/mallet_corpus_reader.h"
 #include "cli/read/stopwords.h"
 #include "cli/read/text_corpus_reader.h"
 #include "cli/read/token_list_reader.h"
@@ -32,6 +34,12 @@ LabelledCorpus readAnyFormat(const UseOptions& options) {
                            options.vocabPath.empty() ? uciVocabularyFor(options.corpusPath)
                                                      : options.vocabPath,
                            options.labelsPath);
+    case CorpusFormat::kMallet:
+      return readMalletCorpus(options.corpusPath,
+                              buildStopwords(!options.keepStopwords, options.stopwordFiles));
+    case CorpusFormat::kDirectory:
+      return readDirectoryCorpus(options.corpusPath,
+                                 buildStopwords(!options.keepStopwords, options.stopwordFiles));
     case CorpusFormat::kTokens:
       break;
   }
@@ -47,7 +55,7 @@ int classOfLabel(const std::string& label, const inference::FittedModel& model) 
 }
 
 bool hasLabels(const UseOptions& options) {
-  return options.format == CorpusFormat::kText || !options.labelsPath.empty();
+  return isTextFormat(options.format) || !options.labelsPath.empty();
 }
 
 }  // namespace

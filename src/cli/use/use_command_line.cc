@@ -72,10 +72,12 @@ void addInputs(CLI::App& command, UseOptions& options) {
   command.add_option("MODEL_DIR", options.modelDir, "The output directory of velmora fit")
       ->required()->check(nonEmptyOption("MODEL_DIR"))->type_name("DIR");
   command.add_option("CORPUS", options.corpusPath,
-                     "The new documents (for --format uci, the docword file)")
+                     "The new documents (for --format uci, the docword file;\n"
+                     "for --format dir, the directory)")
       ->required()->check(nonEmptyOption("CORPUS"))->type_name("FILE");
-  command.add_option("--format", options.format, "The corpus format: text, uci or tokens")
-      ->transform(choiceOption("--format", {"text", "uci", "tokens"}))
+  command.add_option("--format", options.format,
+                     "The corpus format: text, uci, tokens, mallet or dir")
+      ->transform(choiceOption("--format", {"text", "uci", "tokens", "mallet", "dir"}))
       ->type_name("FORMAT")->default_str("text");
   command.add_option("--vocab", options.vocabPath, "The vocabulary, one word a line (uci, tokens)")
       ->check(nonEmptyOption("--vocab"))->type_name("FILE");
@@ -136,7 +138,7 @@ UseCommands addUseCommands(CLI::App& app, UseOptions& infer, UseOptions& evaluat
 }
 
 void checkUseFormatOptions(const UseOptions& options) {
-  if (options.format == CorpusFormat::kText) {
+  if (isTextFormat(options.format)) {
     if (!options.vocabPath.empty())
       throw CLI::ValidationError("--vocab", "applies to --format uci and tokens only");
     if (!options.labelsPath.empty())
@@ -144,7 +146,7 @@ void checkUseFormatOptions(const UseOptions& options) {
     return;
   }
   if (!options.stopwordFiles.empty() || options.keepStopwords)
-    throw CLI::ValidationError("--stopwords/--keep-stopwords", "apply to --format text only");
+    throw CLI::ValidationError("--stopwords/--keep-stopwords", "apply to --format text, mallet and dir only");
 }
 
 void addFitEvaluationOptions(CLI::App& fit, FitOptions& options) {
