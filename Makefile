@@ -182,7 +182,7 @@ install-python: deps-python
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_PYTHON=ON \
 	  -DVELMORA_PYTHON_INSTALL_DIR=$(PYTHON_INSTALL_DIR)
 	cmake --build $(BUILD) -j $(JOBS) --target velmora_python
-	cmake --install $(BUILD) --component python
+	cmake --install $(BUILD) --component python --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_M32) $(BUILD_W32) $(BUILD_X64_REFERENCE) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_TSAN)
