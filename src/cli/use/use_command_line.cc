@@ -47,11 +47,9 @@ OUTPUT (DIR)
   replaced only with --force and only when velmora wrote it.
 
 EXAMPLE
-  The model of velmora fit --help's example, and two new documents of
-  unknown class ("?") in the text format:
-  velmora fit examples/kjv/docword.txt --format uci \
-      --labels examples/kjv/labels.txt -o kjv-model \
-      --shared-topics 6 --class-topics 3 --burnin 200 --print-topics 10
+  After velmora fit --help's example, which writes kjv-model: two new
+  documents of unknown class ("?") in the text format, and their topics
+  and classes.
   printf 'psalm\t?\tpraise the lord o my soul sing a new song\n' > new.txt
   printf 'letter\t?\tgrace and peace from god our father brethren\n' >> new.txt
   velmora infer kjv-model new.txt -o kjv-infer)";
