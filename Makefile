@@ -7,6 +7,9 @@ BUILD_M32 ?= build-m32
 # the 64-bit Linux reference they are compared with.
 BUILD_W32 ?= build-w32
 BUILD_X64_REFERENCE ?= build-x64-reference
+# The document counts of bench-memory's whole runs at K = 1,000 (bench/peak_memory.sh);
+# "200000 1000000" adds the million.
+BENCH_DOCUMENTS ?= 200000
 
 .PHONY: all build test clean
 
@@ -64,8 +67,9 @@ bench: deps-test
 
 bench-memory: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS) --target velmora velmora_mex_octave write_synthetic_corpus
-	bench/peak_memory.sh $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS) --target velmora velmora_mex_octave write_synthetic_corpus \
+	  write_lda_corpus
+	VELMORA_BENCH_DOCUMENTS="$(BENCH_DOCUMENTS)" bench/peak_memory.sh $(BUILD)
 
 # What a checkpoint costs (docs/performance.md): its capture and its write
 # on the demo corpus and on 5 million tokens.

@@ -4,8 +4,21 @@
 # tool, and of one MEX call in octave-cli over what Octave held before the
 # call. Each is reported as a ratio to the five results plus the count
 # arrays. Usage: bench/peak_memory.sh [BUILD_DIR]   (default build)
+#
+# Then the whole runs whose memory and time should follow the tokens: the
+# tool's sparse sampler at K = 1,000 on corpora drawn from an LDA model of
+# 200 topics over 50,000 Zipf words, 60 tokens a document
+# (write_lda_corpus), with --store-samples mean --no-report; the peak
+# resident memory, the fit's time and the writing's (summary.json). The
+# document counts are VELMORA_BENCH_DOCUMENTS (default 200000; "200000
+# 1000000" adds the million, some ten minutes and over 10 GB), the schedule
+# VELMORA_BENCH_SCHEDULE. Where THETA's mean would pass the 2 GB of a MAT
+# version 5 variable (beyond 268,435 documents at K = 1,000) the run keeps
+# it out of model.mat (--store-samples none), which model.mat would refuse.
 set -eu
 build=${1:-build}
+documents=${VELMORA_BENCH_DOCUMENTS-200000}
+schedule=${VELMORA_BENCH_SCHEDULE:-"--burnin 50 --samples 5 --lag 5"}
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT INT TERM
 "$build/bench/write_synthetic_corpus" 100 "$corpus"
@@ -81,3 +94,32 @@ call = (peak - before) * 1024
 print("MEX call in Octave peak %7.1f MiB over Octave's %.1f MiB before the call: %.2f times"
       % (call / 2**20, before / 1024, call / (results + counts)))
 PY
+
+for nd in $documents; do
+  rm -rf "$corpus/lda"
+  mkdir "$corpus/lda"
+  "$build/bench/write_lda_corpus" "$nd" 60 "$corpus/lda"
+  # shellcheck disable=SC2086
+  python3 - "$build" "$corpus/lda" "$nd" $schedule <<'PY'
+import json, re, subprocess, sys
+build, corpus, nd, schedule = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
+store = "mean" if 64 + nd * 1000 * 8 <= 0x7FFFFFFF else "none"
+command = ["/usr/bin/time", "-v", build + "/velmora", "fit", corpus + "/docword.txt",
+           "--format", "uci", "--shared-topics", "1000", "--sampler", "sparse",
+           "--store-samples", store, "--no-report", "--checkpoint-every", "off", "--quiet",
+           "-o", corpus + "/out"] + schedule
+run = subprocess.run(command, capture_output=True, text=True)
+if run.returncode != 0:
+    sys.exit("failed: %s\n%s%s" % (" ".join(command), run.stdout, run.stderr))
+peak = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", run.stderr).group(1))
+wall = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): (\S+)", run.stderr).group(1)
+with open(corpus + "/out/summary.json") as f:
+    timings = json.load(f)["timings"]
+tokens = nd * 60
+print("velmora fit, sparse, K = 1000, %d documents, %.1fM tokens (%s, --store-samples %s):"
+      % (nd, tokens / 1e6, " ".join(schedule), store))
+print("  peak %7.1f MiB (%.1f bytes a token), whole command %s, read %.1f s, fit %.1f s, "
+      "writing %.1f s" % (peak / 1024, peak * 1024 / tokens, wall, timings["readSeconds"],
+                          timings["fitSeconds"], timings["writeSeconds"]))
+PY
+done

@@ -14,6 +14,8 @@ set(VELMORA_CLI_SOURCES
   # The command: its options, the fit and its progress, warnings, errors.
   src/cli/main.cc
   src/cli/command_line.cc
+  src/cli/option_suggestion.cc
+  src/cli/counted.cc
   src/cli/option_values.cc
   src/cli/fit_options.cc
   src/cli/fit_command.cc
@@ -46,6 +48,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/read/tokenizer.cc
   src/cli/read/token_pattern.cc
   src/cli/read/stopwords.cc
+  src/cli/read/recorded_tokenizer.cc
   src/cli/read/vocabulary_reader.cc
   src/cli/read/labels_reader.cc
   src/cli/read/corpus_builder.cc
@@ -63,6 +66,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/setup/class_topics_option.cc
   src/cli/setup/corpus_warnings.cc
   src/cli/setup/schedule_warnings.cc
+  src/cli/setup/memory_check.cc
   # The output directory: staging, the lock, what --force may replace.
   src/cli/directory/output_directory.cc
   src/cli/directory/output_lock.cc
@@ -96,6 +100,7 @@ set(VELMORA_CLI_SOURCES
   # Using a fitted model: velmora infer and velmora evaluate.
   src/cli/use/model_reader.cc
   src/cli/use/new_corpus.cc
+  src/cli/use/use_tokenizer.cc
   src/cli/use/use_results.cc
   src/cli/use/use_outputs.cc
   src/cli/use/use_command.cc

@@ -60,11 +60,16 @@ function(velmora_add_python_module)
     src/python/numpy_results.cc
     src/python/inference_calls.cc
     src/python/model_file_call.cc
-    src/python/call_watch.cc)
+    src/python/call_watch.cc
+    src/python/text_call.cc
+    # The tool's word rules, for text given to a model that records them.
+    src/cli/read/tokenizer.cc
+    src/cli/read/token_pattern.cc)
 endfunction()
 velmora_add_python_module()
 target_link_libraries(velmora_python PRIVATE velmora_inference velmora_core
-                                             velmora_standalone_host velmora_modelfile)
+                                             velmora_standalone_host velmora_modelfile
+                                             PkgConfig::PCRE2)
 # The core's symbols stay inside the module: calls and data within it bind
 # directly, as in the tool, instead of through the PLT and the GOT.
 target_link_options(velmora_python PRIVATE "LINKER:--exclude-libs,ALL")

@@ -6,10 +6,12 @@ blocks' sizes, 1-by-NC), DOCCLASS (each training document's 1-based class,
 ND-by-1) and MODELFORMAT (1), and to report on it: DOCLENGTH (ND-by-1) and
 WORDFREQ (NW-by-1), the tokens of each document and word, BETATRACE
 (N-by-1) and ALPHATRACE (N-by-NC), the beta and each class's alpha total
-that each burn-in sweep used. Written as MAT version 5, uncompressed,
-through scipy.io, whole or not at all (_safe_write.py); read through the
-tool's reader (src/modelfile), which also reads files re-saved compressed
-or as version 7.3. A file without TC
+that each burn-in sweep used; for a text corpus TOKENREGEX, KEEPDIGITS,
+LOWERCASE and STOPWORDS, how the tool's fit split it into words; and
+FITSETTINGS, the settings Model.save records. Written as MAT version 5,
+uncompressed, through scipy.io, whole or not at all (_safe_write.py); read
+through the tool's reader (src/modelfile), which also reads files re-saved
+compressed or as version 7.3. A file without TC
 (from an earlier velmora) gives the blocks from the zeros of ALPHAOUT."""
 
 from __future__ import annotations
@@ -43,6 +45,12 @@ class ModelFile(NamedTuple):
     word_freq: Optional[np.ndarray] = None
     beta_trace: Optional[np.ndarray] = None
     alpha_trace: Optional[np.ndarray] = None
+    # How the tool's fit split its text corpus (token_regex, keep_digits,
+    # lowercase, stopwords); None: not in the file.
+    tokenizer: Optional[Dict[str, Any]] = None
+    # FITSETTINGS: the fit's settings as JSON text (Model.save); None: not
+    # in the file.
+    settings: Optional[str] = None
 
 
 def _cell(items: Sequence[Any]) -> np.ndarray:
@@ -54,6 +62,16 @@ def _cell(items: Sequence[Any]) -> np.ndarray:
 
 def _text_cell(texts: Sequence[Any]) -> np.ndarray:
     return _cell([str(text) for text in texts])
+
+
+def _tokenizer_variables(tokenizer: Dict[str, Any]) -> Dict[str, Any]:
+    """TOKENREGEX (the pattern, or none for the built-in rule), KEEPDIGITS,
+    LOWERCASE and STOPWORDS, as the tool writes them."""
+    pattern = [tokenizer["token_regex"]] if tokenizer["token_regex"] else []
+    return {"TOKENREGEX": _text_cell(pattern),
+            "KEEPDIGITS": np.array([[float(tokenizer["keep_digits"])]]),
+            "LOWERCASE": np.array([[float(tokenizer["lowercase"])]]),
+            "STOPWORDS": _text_cell(sorted(tokenizer["stopwords"]))}
 
 
 def write_model_file(path: str, model: ModelFile) -> None:
@@ -83,6 +101,10 @@ def write_model_file(path: str, model: ModelFile) -> None:
     if model.alpha_trace is not None:
         variables["ALPHATRACE"] = np.asarray(model.alpha_trace, dtype=np.float64).reshape(
             -1, len(model.classes))
+    if model.tokenizer is not None:
+        variables.update(_tokenizer_variables(model.tokenizer))
+    if model.settings is not None:
+        variables["FITSETTINGS"] = _text_cell([model.settings])
     write_file_atomically(path, lambda stream: scipy.io.savemat(
         stream, variables, format="5", do_compression=False, oned_as="column"))
 
@@ -102,7 +124,8 @@ def read_model_file(path: str) -> ModelFile:
                      documents=v["documents"], class_topics=v["class_topics"],
                      doc_class=v["doc_class"], doc_length=v["doc_length"],
                      word_freq=v["word_freq"], beta_trace=v["beta_trace"],
-                     alpha_trace=v["alpha_trace"])
+                     alpha_trace=v["alpha_trace"], tokenizer=v["tokenizer"],
+                     settings=v["fit_settings"])
 
 
 def blocks_from_alpha(alpha: np.ndarray) -> List[int]:

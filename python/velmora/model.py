@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import logging
 import numbers
+import os
 from typing import Any, Callable, List, Mapping, Optional, Sequence, Tuple, Union
 
 import numpy as np
@@ -14,6 +15,8 @@ from ._checks import INT_MAX, UINT64_MAX, choice, file_name, flag, integer, sequ
 from ._corpus import classes_of, is_shared, new_tokens_of, tokens_of
 from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
 from ._progress import Iteration, document_callables
+from ._settings import settings_of_summary, settings_of_text, settings_text, summary_beside
+from ._text import split_texts
 
 
 # The inference's options: the smallest value of each, and the seed's
@@ -106,7 +109,10 @@ class Model:
       ``doc_length_`` and ``word_freq_`` (the training tokens of each
       document and word);
     - ``beta_trace_`` and ``alpha_trace_`` (N-by-NC): the beta and each
-      class's alpha total that each burn-in sweep used.
+      class's alpha total that each burn-in sweep used;
+    - ``tokenizer_``: how the velmora tool's fit split its text corpus
+      (``token_regex``, ``keep_digits``, ``lowercase``, ``stopwords``), from
+      a model.mat that records it; None for a fit in Python.
 
     Example::
 
@@ -121,7 +127,9 @@ class Model:
 
     New documents (:meth:`transform`, :meth:`predict`, :meth:`predict_proba`,
     :meth:`score`, :meth:`perplexity`) go through the inference library; words
-    the model does not know are dropped.
+    the model does not know are dropped. Where the model records the tool's
+    tokenizer (``tokenizer_``), a document may also be a str, split into
+    words as the fit split its corpus.
     """
 
     def __init__(self, shared_topics: int = 5,
@@ -251,6 +259,7 @@ class Model:
         self.word_freq_ = np.bincount(tokens.ws, minlength=len(tokens.vocabulary))
         self.beta_trace_ = result.beta_trace
         self.alpha_trace_ = result.alpha_total_trace
+        self.tokenizer_ = None
         return self
 
     def _set_fitted(self, phi: List[np.ndarray], theta: List[np.ndarray], loglik: np.ndarray,
@@ -341,6 +350,7 @@ class Model:
 
     def _new_documents(self, documents: Any, labels: Optional[Sequence[Any]]) -> tuple:
         self._check_fitted()
+        documents = split_texts(documents, getattr(self, "tokenizer_", None))
         tokens = new_tokens_of(documents, self.vocabulary_)
         return (index_array("word ids", tokens.ws), index_array("documents", tokens.ds),
                 self._class_numbers(labels, tokens.nd))
@@ -433,10 +443,12 @@ class Model:
     def save(self, path: str) -> None:
         """Writes the model in the tool's model.mat format (MAT version 5):
         PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT, VOCABULARY, CLASSES, DOCUMENTS,
-        readable by MATLAB, Octave, scipy.io.loadmat and :func:`velmora.load`.
-        The file is written beside the target and renamed into place once it
-        is whole on the disk: a failed save (a full disk, say) raises
-        OSError naming the file and leaves a file already there as it was."""
+        readable by MATLAB, Octave, scipy.io.loadmat and :func:`velmora.load`;
+        and FITSETTINGS, the constructor's parameters (JSON text), which
+        :func:`velmora.load` gives back. The file is written beside the
+        target and renamed into place once it is whole on the disk: a failed
+        save (a full disk, say) raises OSError naming the file and leaves a
+        file already there as it was."""
         self._check_fitted()
         write_model_file(file_name("path", path),
                          ModelFile(list(self.phi_samples_), list(self.theta_samples_),
@@ -444,23 +456,42 @@ class Model:
                                    self.vocabulary_, self.classes_, self.documents_,
                                    self.class_topics_, self.doc_class_,
                                    self.doc_length_, self.word_freq_, self.beta_trace_,
-                                   self.alpha_trace_))
+                                   self.alpha_trace_,
+                                   getattr(self, "tokenizer_", None),
+                                   settings_text(self.get_params())))
 
 
 def load(path: str) -> Model:
     """A fitted Model from a model.mat written by :meth:`Model.save` or by the
-    velmora tool. The blocks' sizes are TC, or where the file has none the
+    velmora tool, or from the tool's fit directory (its model.mat and
+    summary.json). The blocks' sizes are TC, or where the file has none the
     zeros of ALPHAOUT (each class's alpha is 0 outside the shared block and
     its own block); ``doc_class_`` is DOCCLASS (None without it). The
-    constructor's parameters other than the topic counts keep their
-    defaults."""
+    constructor's other parameters are the fit's: those Model.save recorded
+    in the file, or the run of the fit directory's summary.json (of a
+    directory, or beside a file named model.mat); the defaults where there
+    is neither, as for a model.mat of an earlier velmora."""
     path = file_name("path", path)
+    summary = None
+    if os.path.isdir(path):
+        summary = os.path.join(path, "summary.json")
+        path = os.path.join(path, "model.mat")
+    elif os.path.basename(path) == "model.mat":
+        summary = summary_beside(path)
     contents = read_model_file(path)
     class_topics = contents.class_topics or blocks_from_alpha(contents.alpha)
     if sum(class_topics) != contents.alpha.shape[1] or len(class_topics) != len(contents.classes):
         raise ValueError(f"{path}: TC does not match ALPHAOUT and CLASSES")
+    sizes = {"NW": len(contents.vocabulary), "ND": len(contents.documents),
+             "NT": sum(class_topics)}
+    if contents.settings is not None:
+        settings = settings_of_text(contents.settings, path)
+    elif summary is not None and os.path.exists(summary):
+        settings = settings_of_summary(summary, sizes)
+    else:
+        settings = {}
     model = Model(shared_topics=class_topics[0],
-                  class_topics=dict(zip(contents.classes[1:], class_topics[1:])))
+                  class_topics=dict(zip(contents.classes[1:], class_topics[1:])), **settings)
     model._set_fitted(phi=contents.phi, theta=contents.theta, loglik=contents.loglik,
                       alpha=contents.alpha, beta=contents.beta,
                       vocabulary=contents.vocabulary, classes=contents.classes,
@@ -470,4 +501,5 @@ def load(path: str) -> Model:
     model.word_freq_ = contents.word_freq
     model.beta_trace_ = contents.beta_trace
     model.alpha_trace_ = contents.alpha_trace
+    model.tokenizer_ = contents.tokenizer
     return model

@@ -9,6 +9,7 @@
 
 #include "cli/chains/chain_seeds.h"
 #include "cli/checkpoint/checkpoint_interval.h"
+#include "cli/option_suggestion.h"
 #include "cli/option_values.h"
 #include "cli/read/token_pattern.h"
 #include "cli/report/report_command_line.h"
@@ -139,7 +140,11 @@ OUTPUT (DIR)
                   In place of doc-topics.csv with --doc-topics-max K or
                   --doc-topics-threshold T: "document,class,topic,proportion"
                   rows, per document the topics of proportion T or more, at
-                  most K, largest first.
+                  most K, largest first. Without them, where doc-topics.csv
+                  would hold more than 10,000,000 proportions (ND*NT), the
+                  same rows of the topics that held one of the document's
+                  tokens in some sample (above the share of alpha alone),
+                  unless --dense-doc-topics.
   topic-state.gz  With --save-state: every token's final topic, gzip text
                   as MALLET's --output-state ("doc source pos typeindex
                   type topic", numbers from 0).
@@ -454,6 +459,11 @@ void addOutputShapeOptions(CLI::App& fit, FitOptions& options) {
                  "proportion is below T (0 to 1)")
       ->transform(fractionOption("--doc-topics-threshold"))->type_name("T")->default_str("none")
       ->group(group);
+  fit.add_flag("--dense-doc-topics", options.denseDocTopics,
+               "Write doc-topics.csv however many proportions\n"
+               "it holds (above 10,000,000, ND*NT, the default\n"
+               "is doc-topics-sparse.csv)")
+      ->group(group);
   fit.add_flag("--save-state", options.saveState,
                "Also write topic-state.gz: every token's final\n"
                "topic, as MALLET's --output-state")->group(group);
@@ -630,6 +640,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
     if (fit->count("--shared-label") > 0) options.model.sharedLabel = sharedLabel;
     options.sparseDocTopics =
         fit->count("--doc-topics-max") > 0 || fit->count("--doc-topics-threshold") > 0;
+    if (options.sparseDocTopics && options.denseDocTopics)
+      throw CLI::ValidationError("--dense-doc-topics",
+                                 "cannot go with --doc-topics-max or --doc-topics-threshold, "
+                                 "which write doc-topics-sparse.csv");
   } catch (const CLI::CallForHelp& help) {
     commandLine.exitStatus = app.exit(help);
     return commandLine;
@@ -640,13 +654,13 @@ CommandLine parseCommandLine(int argc, char** argv) {
     commandLine.exitStatus = app.exit(version);
     return commandLine;
   } catch (const CLI::ParseError& error) {
-    const char* command = useCommands.infer->parsed()      ? "infer"
-                          : useCommands.evaluate->parsed() ? "evaluate"
-                          : report->parsed()               ? "report"
-                          : resumeCommand->parsed()        ? "resume"
-                                                           : "fit";
-    std::fprintf(stderr, "velmora: %s\nRun \"velmora %s --help\" for the options.\n",
-                 error.what(), command);
+    const CLI::App* parsed = useCommands.infer->parsed()      ? useCommands.infer
+                             : useCommands.evaluate->parsed() ? useCommands.evaluate
+                             : report->parsed()               ? report
+                             : resumeCommand->parsed()        ? resumeCommand
+                                                              : fit;
+    std::fprintf(stderr, "velmora: %s\n%sRun \"velmora %s --help\" for the options.\n",
+                 error.what(), suggestOptions(*parsed).c_str(), parsed->get_name().c_str());
     commandLine.exitStatus = kUsageError;
     return commandLine;
   }

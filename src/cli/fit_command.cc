@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "cli/chains/many_chains.h"
+#include "cli/counted.h"
 #include "cli/checkpoint/checkpoint_place.h"
 #include "cli/checkpoint/gentle_interrupts.h"
 #include "cli/checkpoint/input_digest.h"
@@ -23,10 +24,11 @@
 #include "cli/progress/human_report.h"
 #include "cli/progress/run_description.h"
 #include "cli/progress_line.h"
-#include "cli/read/memory_budget.h"
-#include "cli/read/stopwords.h"
 #include "cli/read/directory_corpus_reader.h"
 #include "cli/read/mallet_corpus_reader.h"
+#include "cli/read/memory_budget.h"
+#include "cli/read/recorded_tokenizer.h"
+#include "cli/read/stopwords.h"
 #include "cli/read/text_corpus_reader.h"
 #include "cli/read/token_pattern.h"
 #include "cli/read/token_list_reader.h"
@@ -34,6 +36,7 @@
 #include "cli/read/vocabulary_filter.h"
 #include "cli/report/report_entry.h"
 #include "cli/setup/corpus_warnings.h"
+#include "cli/setup/memory_check.h"
 #include "cli/setup/schedule_warnings.h"
 #include "cli/use/fit_evaluation.h"
 #include "cli/warnings.h"
@@ -94,11 +97,13 @@ LabelledCorpus readText(const FitOptions& options) {
   const WordRule rule{options.keepDigits, pattern ? &*pattern : nullptr};
   const StopwordSet stopwords =
       buildStopwords(!options.keepStopwords, options.stopwordFiles, rule);
-  if (options.format == CorpusFormat::kMallet)
-    return readMalletCorpus(options.corpusPath, stopwords, rule);
-  if (options.format == CorpusFormat::kDirectory)
-    return readDirectoryCorpus(options.corpusPath, stopwords, rule);
-  return readTextCorpus(options.corpusPath, stopwords, rule);
+  LabelledCorpus corpus =
+      options.format == CorpusFormat::kMallet ? readMalletCorpus(options.corpusPath, stopwords, rule)
+      : options.format == CorpusFormat::kDirectory
+          ? readDirectoryCorpus(options.corpusPath, stopwords, rule)
+          : readTextCorpus(options.corpusPath, stopwords, rule);
+  corpus.tokenizer = tokenizerRecordOf(options.tokenRegex, options.keepDigits, stopwords);
+  return corpus;
 }
 
 LabelledCorpus readCorpus(const FitOptions& options) {
@@ -176,6 +181,8 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   // Without every sample in model.mat, the mean is all the outputs need.
   config.sampleKeeping = options.storeSamples == SampleStorage::kAll ? SampleKeeping::kEvery
                                                                     : SampleKeeping::kMean;
+  // The outputs are made from the topics and the samples; no dense counts.
+  config.denseCounts = false;
   return config;
 }
 
@@ -252,6 +259,21 @@ void attachCheckpoints(FitConfig& config, RunCheckpointer& checkpointer,
 
 // An interrupted run's staging goes with the StagedOutput; the message
 // says how to go on.
+// Bytes in MB (10^6 bytes), to one decimal.
+std::string megabytes(std::uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / 1e6);
+  return text;
+}
+
+// " (1.8 MB)": the size of the checkpoint as it is on disk.
+std::string checkpointFileSize(const RunCheckpointer& checkpointer) {
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(checkpointer.path(), error);
+  if (error) return "";
+  return " (" + megabytes(static_cast<std::uint64_t>(bytes)) + " MB)";
+}
+
 void throwIfInterrupted(const RunCheckpointer& checkpointer, const FitOptions& options) {
   if (checkpointer.stoppedBy() == 0) return;
   std::string text = std::string("interrupted by ") +
@@ -259,7 +281,7 @@ void throwIfInterrupted(const RunCheckpointer& checkpointer, const FitOptions& o
                      std::to_string(checkpointer.iterationsDone()) + " of " +
                      std::to_string(checkpointer.totalIterations()) + "; ";
   if (checkpointer.wroteCheckpoint())
-    text += "the run's state is in " + checkpointer.path() +
+    text += "the run's state is in " + checkpointer.path() + checkpointFileSize(checkpointer) +
             "; continue it with: " + resumeCommandFor(options.outputDir);
   else if (options.checkpointEvery.off())
     text += "no checkpoint was written (--checkpoint-every off), so it cannot be resumed";
@@ -278,16 +300,30 @@ void note(const FitOptions& options, const std::string& text) {
   if (!options.quiet) std::fprintf(stderr, "velmora: %s\n", text.c_str());
 }
 
-// What the checkpoints cost, for the figures of docs/performance.md.
+// What the checkpoints cost, for the figures of docs/performance.md. Each
+// checkpoint holds the samples kept so far, so they grow through the
+// sampling phase: the note gives the smallest and the largest.
 void noteCheckpointCost(const FitOptions& options, const RunCheckpointer& checkpointer) {
   const std::vector<CheckpointWriteCost>& costs = checkpointer.costs();
   if (costs.empty()) return;
   double seconds = 0.0;
-  for (const CheckpointWriteCost& cost : costs) seconds += cost.seconds;
-  char text[160];
-  std::snprintf(text, sizeof text, "wrote %zu checkpoints of %.1f MB, %.3f s each on average",
-                costs.size(), static_cast<double>(costs.back().bytes) / 1e6,
-                seconds / static_cast<double>(costs.size()));
+  std::uint64_t smallest = costs.front().bytes, largest = costs.front().bytes;
+  for (const CheckpointWriteCost& cost : costs) {
+    seconds += cost.seconds;
+    smallest = std::min(smallest, cost.bytes);
+    largest = std::max(largest, cost.bytes);
+  }
+  char text[200];
+  if (megabytes(smallest) == megabytes(largest))
+    std::snprintf(text, sizeof text, "wrote %zu checkpoints of %s MB, %.3f s each on average",
+                  costs.size(), megabytes(largest).c_str(),
+                  seconds / static_cast<double>(costs.size()));
+  else
+    std::snprintf(text, sizeof text,
+                  "wrote %zu checkpoints of %s to %s MB (each holds the samples kept so far), "
+                  "%.3f s each on average",
+                  costs.size(), megabytes(smallest).c_str(), megabytes(largest).c_str(),
+                  seconds / static_cast<double>(costs.size()));
   note(options, text);
 }
 
@@ -319,30 +355,39 @@ long long storedSamples(const FitOptions& options) {
   return options.samples;
 }
 
-// The tokens, the count arrays and the samples kept must fit in memory.
+// The tokens, the exact sampler's count arrays and the samples kept must
+// fit in memory (the sparse sampler holds no dense count array).
 void checkFitMemory(const Corpus& input, const FitConfig& config, const FitOptions& options) {
   const MemoryBudget budget;
   std::uint64_t NT = 0;
   for (int topics : config.classTopics) NT += static_cast<std::uint64_t>(topics);
+  const bool denseCounts = config.options.sampler == Sampler::kExact;
   const std::uint64_t bytes =
       fitBytes(input.tokenWord.size(), static_cast<std::uint64_t>(input.NW),
                static_cast<std::uint64_t>(input.ND), NT,
-               static_cast<std::uint64_t>(storedSamples(options)));
+               static_cast<std::uint64_t>(storedSamples(options)), denseCounts);
   if (budget.fits(bytes)) return;
-  throw CliError("the run's tokens, count arrays (NW*NT = " + std::to_string(input.NW) + "*" +
-                 std::to_string(NT) + ", ND*NT = " + std::to_string(input.ND) + "*" +
-                 std::to_string(NT) + ") and kept samples need" + budget.beyond(bytes) +
+  const std::string held =
+      denseCounts ? "the run's tokens, count arrays (NW*NT = " + std::to_string(input.NW) + "*" +
+                        std::to_string(NT) + ", ND*NT = " + std::to_string(input.ND) + "*" +
+                        std::to_string(NT) + ") and kept samples need"
+                  : "the run's tokens and kept samples (NW*NT = " + std::to_string(input.NW) +
+                        "*" + std::to_string(NT) + ", ND*NT = " + std::to_string(input.ND) + "*" +
+                        std::to_string(NT) + " doubles each) need";
+  throw CliError(held + budget.beyond(bytes) +
                  "; use fewer topics, or --store-samples mean or none");
 }
 
 // What can be known to fail before the first sweep fails then: the
-// sampler's domain, the size of model.mat, then the memory.
+// sampler's domain, the size of model.mat, then (on this machine) the
+// exact sampler's dense arrays against the memory, then all the run holds.
 void checkBeforeTheFit(const Corpus& input, const FitConfig& config, const FitOptions& options,
                        const LabelledCorpus& corpus, const ModelSetup& setup) {
   const std::string error = findInputError(input, config);
   if (!error.empty()) throw InputError(error);
   checkModelFileSize((std::filesystem::path(options.outputDir) / "model.mat").string(), corpus,
                      setup, storedSamples(options), options.burnin);
+  checkDenseArraysFit(input, config, usableMemoryBytes());
   checkFitMemory(input, config, options);
 }
 
@@ -354,10 +399,23 @@ void writeReport(StagedOutput& output, const FitOptions& options, const Labelled
                  output.pathOf("summary.json"));
 }
 
-// doc-topics.csv, or its sparse form where the options ask for it.
+// Above this many proportions (ND*NT), about 90 MB of text, doc-topics.csv
+// gives way to doc-topics-sparse.csv of the topics with tokens.
+constexpr long long kDenseDocTopicsLimit = 10000000;
+
+// doc-topics.csv, or its sparse form where the options ask for it or the
+// dense one would be too large.
 void writeDocTopics(StagedOutput& output, const FitOptions& options,
                     const LabelledCorpus& corpus, const ModelSetup& setup,
                     const FitResults& results) {
+  const long long proportions =
+      static_cast<long long>(corpus.documents.size()) * static_cast<long long>(results.NT);
+  if (!options.sparseDocTopics && !options.denseDocTopics &&
+      proportions > kDenseDocTopicsLimit) {
+    writeDocTopicsWithTokensFile(output.pathOf("doc-topics-sparse.csv"), results.docTopicSamples,
+                                 corpus, setup, results.classAlpha, options.samples);
+    return;
+  }
   if (!options.sparseDocTopics) {
     writeDocTopicsFile(output.pathOf("doc-topics.csv"), results.docTopicSamples, corpus, setup);
     return;
@@ -445,10 +503,9 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
                                 !options.fixedAlpha || !options.fixedBeta, warnings);
   warnings.flush(stderr);
   timings.readSeconds = secondsSince(start);
-  note(options, "read " + std::to_string(input.ND) + " documents, " +
-                    std::to_string(input.NW) + " words and " +
-                    std::to_string(input.tokenWord.size()) + " tokens in " +
-                    std::to_string(setup.classNames.size()) + " classes");
+  note(options, "read " + counted(input.ND, "document") + ", " + counted(input.NW, "word") +
+                    " and " + counted(static_cast<long long>(input.tokenWord.size()), "token") +
+                    " in " + counted(static_cast<long long>(setup.classNames.size()), "class"));
 
   start = Clock::now();
   const std::unique_ptr<ChainProcesses> chains = startChains(input, config, options.chains);

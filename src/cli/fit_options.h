@@ -79,6 +79,8 @@ struct FitOptions {
   int docTopicsMax = 0;
   double docTopicsThreshold = 0.0;
   bool sparseDocTopics = false;
+  // doc-topics.csv whatever its size (--dense-doc-topics).
+  bool denseDocTopics = false;
   bool saveState = false;  // topic-state.gz
   bool topicWordWeights = false;  // topic-word-weights.txt
   bool wordTopicCounts = false;   // word-topic-counts.txt

@@ -53,17 +53,23 @@ void ProgressHost::notice(const char* text) {
   int total = 0;
   if (std::sscanf(text, "Burnin iteration: %d/%d", &count, &total) == 2) {
     phase_ = "burn-in";
-    done_ = count + 1L;
+    noteDone(count + 1L);
   } else if (std::sscanf(text, "Obtain sample: %d/%d", &count, &total) == 2) {
     phase_ = "sampling";
     const long lag = schedule_.LAG;
     const long firstSample = (schedule_.N + lag - 1) / lag * lag;
-    done_ = firstSample + (count - 1L) * lag + 1;
+    noteDone(firstSample + (count - 1L) * lag + 1);
   }
 }
 
-void ProgressHost::progress(long done, const char* phase) {
+// The first iteration seen tells where a resumed run began.
+void ProgressHost::noteDone(long done) {
+  if (doneBefore_ < 0) doneBefore_ = done - 1;
   done_ = done;
+}
+
+void ProgressHost::progress(long done, const char* phase) {
+  noteDone(done);
   phase_ = phase;
   const auto now = std::chrono::steady_clock::now();
   if (now - lastDrawn_ < std::chrono::milliseconds(200)) return;
@@ -84,10 +90,16 @@ void ProgressHost::draw() {
   const long total = schedule_.N + static_cast<long>(schedule_.NS) * schedule_.LAG;
   const double elapsed =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  const double left = elapsed / static_cast<double>(done_) *
-                      static_cast<double>(total - done_);
-  std::fprintf(liveOutput_, "\rvelmora: %s, iteration %ld/%ld, about %s left\x1b[K", phase_,
-               done_, total, formatDuration(left).c_str());
+  const long doneHere = done_ - (doneBefore_ < 0 ? 0 : doneBefore_);
+  const double left = doneHere <= 0 ? 0.0
+                                    : elapsed / static_cast<double>(doneHere) *
+                                          static_cast<double>(total - done_);
+  // The phase's own count, as the report's lines give it.
+  const bool sampling = std::string(phase_) == "sampling";
+  const long inPhase = sampling ? done_ - schedule_.N : done_;
+  const long phaseLength = sampling ? total - schedule_.N : schedule_.N;
+  std::fprintf(liveOutput_, "\rvelmora: %s %ld/%ld (iteration %ld/%ld), about %s left\x1b[K",
+               phase_, inPhase, phaseLength, done_, total, formatDuration(left).c_str());
   std::fflush(liveOutput_);
   lineShown_ = true;
 }

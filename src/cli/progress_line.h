@@ -51,6 +51,7 @@ class ProgressHost {
   static void refresh(void* self);
 
   void notice(const char* text);
+  void noteDone(long done);
   void draw();
   void erase();
 
@@ -64,6 +65,7 @@ class ProgressHost {
   bool lineShown_ = false;
   const char* phase_ = "starting";
   long done_ = 0;  // iterations done, as far as the printed lines tell
+  long doneBefore_ = -1;  // done before this process began (a resume's), once known
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastDrawn_;
 };

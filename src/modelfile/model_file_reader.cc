@@ -76,6 +76,8 @@ class ModelReader {
     readSamples();
     readDocumentsAndWords();
     readTraces();
+    readTokenizer();
+    readFitSettings();
     return std::move(model_);
   }
 
@@ -289,6 +291,47 @@ class ModelReader {
                              totals.begin() + static_cast<std::ptrdiff_t>((c + 1) * N));
       model_.alphaTrace = std::move(byClass);
     }
+  }
+
+  // A flag stored as 0 or 1.
+  bool flag(const char* name) const {
+    const double value = matrix(name, {1, 1, "a flag, 0 or 1"})[0];
+    if (value != 0.0 && value != 1.0)
+      file_.fail(std::string(name) + " is " + numberText(value) + ", not a flag, 0 or 1");
+    return value == 1.0;
+  }
+
+  // The tokenizer's four variables, all or none (an earlier velmora's
+  // file, or Python's, has none).
+  void readTokenizer() {
+    const char* const names[] = {"TOKENREGEX", "KEEPDIGITS", "LOWERCASE", "STOPWORDS"};
+    std::string present, missing;
+    for (const char* name : names)
+      (file_.has(name) ? present : missing) +=
+          ((file_.has(name) ? present : missing).empty() ? "" : ", ") + std::string(name);
+    if (present.empty()) return;
+    if (!missing.empty())
+      file_.fail("holds " + present + " but not " + missing +
+                 ", the rest of the record of the fit's tokenizer: it is damaged");
+    TokenizerRecord record;
+    const std::vector<std::string> regex = texts("TOKENREGEX", false);
+    if (regex.size() > 1)
+      file_.fail("TOKENREGEX holds " + std::to_string(regex.size()) +
+                 " patterns, not one (or none for the built-in rule)");
+    if (!regex.empty()) record.tokenRegex = regex[0];
+    record.keepDigits = flag("KEEPDIGITS");
+    record.lowercase = flag("LOWERCASE");
+    record.stopwords = texts("STOPWORDS", true);
+    model_.tokenizer = std::move(record);
+  }
+
+  void readFitSettings() {
+    if (!file_.has("FITSETTINGS")) return;
+    const std::vector<std::string> settings = texts("FITSETTINGS", false);
+    if (settings.size() != 1)
+      file_.fail("FITSETTINGS holds " + std::to_string(settings.size()) +
+                 " texts, not the one of the fit's settings");
+    model_.fitSettings = settings[0];
   }
 
   MatFile file_;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "modelfile/tokenizer_record.h"
+
 namespace velmora::modelfile {
 
 struct StoredModel {
@@ -33,6 +35,15 @@ struct StoredModel {
   std::optional<std::vector<long long>> wordFrequency;       // NW
   std::optional<std::vector<double>> betaTrace;              // N
   std::optional<std::vector<std::vector<double>>> alphaTrace;  // NC of N
+
+  // TOKENREGEX, KEEPDIGITS, LOWERCASE and STOPWORDS: how the fit split its
+  // text; none in a file of an earlier velmora, of a model fitted in
+  // Python or of a uci or tokens corpus, whose words were given.
+  std::optional<TokenizerRecord> tokenizer;
+  // FITSETTINGS: the settings of the fit (Python's Model.save writes its
+  // constructor's, as JSON text), read back as they are; none where the
+  // file does not hold them.
+  std::optional<std::string> fitSettings;
 
   std::size_t NC() const { return classNames.size(); }
 };

@@ -47,6 +47,17 @@ py::object alphaTraceOf(const StoredModel& model) {
   return matrixOf(columns, N, model.NC());
 }
 
+// How the fit split its text, or None where the file does not record it.
+py::object tokenizerOf(const StoredModel& model) {
+  if (!model.tokenizer) return py::none();
+  py::dict tokenizer;
+  tokenizer["token_regex"] = model.tokenizer->tokenRegex;
+  tokenizer["keep_digits"] = model.tokenizer->keepDigits;
+  tokenizer["lowercase"] = model.tokenizer->lowercase;
+  tokenizer["stopwords"] = model.tokenizer->stopwords;
+  return std::move(tokenizer);
+}
+
 py::dict dictOf(const StoredModel& model) {
   const auto NW = static_cast<std::size_t>(model.NW), ND = static_cast<std::size_t>(model.ND),
              NT = static_cast<std::size_t>(model.NT);
@@ -77,6 +88,8 @@ py::dict dictOf(const StoredModel& model) {
   result["word_freq"] = columnOf(asDoubles(model.wordFrequency));
   result["beta_trace"] = columnOf(model.betaTrace);
   result["alpha_trace"] = alphaTraceOf(model);
+  result["tokenizer"] = tokenizerOf(model);
+  result["fit_settings"] = model.fitSettings ? py::cast(*model.fitSettings) : py::none();
   return result;
 }
 

@@ -2,7 +2,7 @@
 // which velmora/_arrays.py checks the arguments of and calls
 // (velmora.fit_arrays); and the inference over a fitted model, which
 // velmora/model.py calls (Model.transform, predict, score); and model.mat
-// read back for velmora.load.
+// read back for velmora.load; text split by the tool's word rules.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -12,6 +12,7 @@
 #include "python/fit_call.h"
 #include "python/inference_calls.h"
 #include "python/model_file_call.h"
+#include "python/text_call.h"
 
 namespace py = pybind11;
 
@@ -68,4 +69,5 @@ PYBIND11_MODULE(_velmora, m) {
       "One fit of the C++ interface; see velmora.fit_arrays.");
   velmora::python::addInferenceCalls(m);
   velmora::python::addModelFileCall(m);
+  velmora::python::addTextCall(m);
 }

@@ -75,6 +75,26 @@ def snapshot_files(folder):
             path = os.path.join(root, name)
             files[os.path.relpath(path, folder)] = read_bytes(path)
     return files
+def mat_elements(content):
+    """The variables of an uncompressed MAT version 5 file, in file order:
+    [(name, the element's bytes)], after the 128-byte header."""
+    elements = []
+    at = 128
+    while at < len(content):
+        size = int.from_bytes(content[at + 4:at + 8], "little")
+        element = content[at:at + 8 + size]
+        # The name follows the array flags (16 bytes) and the dimensions.
+        dims = int.from_bytes(element[28:32], "little")
+        name_at = 32 + dims + (-dims % 8)
+        tag = int.from_bytes(element[name_at:name_at + 4], "little")
+        if tag >> 16:  # a small element: the length in the tag, 4 bytes of data
+            name = element[name_at + 4:name_at + 4 + (tag >> 16)]
+        else:
+            length = int.from_bytes(element[name_at + 4:name_at + 8], "little")
+            name = element[name_at + 8:name_at + 8 + length]
+        elements.append((name.decode(), element))
+        at += 8 + size + (-size % 8)
+    return elements
 
 
 def fixture(name):

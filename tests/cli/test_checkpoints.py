@@ -11,6 +11,7 @@ import os
 import random
 import shlex
 import shutil
+import re
 import signal
 import struct
 import subprocess
@@ -116,14 +117,20 @@ class CheckpointTest(WorkDirTest):
     def interrupted_fit(self, arguments, output, sig=signal.SIGINT, report=EXACT):
         """A long fit stopped by sig once its burn-in has reported; returns
         (status, stderr)."""
+        status, _, stderr = self.interrupted_fit_outputs(arguments, output, sig, report)
+        return status, stderr
+
+    def interrupted_fit_outputs(self, arguments, output, sig=signal.SIGINT, report=EXACT):
+        """The same, returning (status, the standard output after the line
+        that showed the burn-in under way, stderr)."""
         options, started = report
         process = self.start("fit", *arguments, *options, "-o", output)
         for line in process.stdout:
             if line.startswith(started):
                 break
         process.send_signal(sig)
-        _, stderr = process.communicate(timeout=120)
-        return process.returncode, stderr.decode()
+        stdout, stderr = process.communicate(timeout=120)
+        return process.returncode, stdout.decode(), stderr.decode()
 
 
 class KilledRuns(CheckpointTest):
@@ -230,6 +237,65 @@ class Interrupts(CheckpointTest):
         self.assertEqual(status, 130, stderr)
         self.assertIn("cannot be resumed", stderr)
         self.assertNothingLeftBeside("out")
+
+
+class InterruptedRunReports(CheckpointTest):
+    def test_an_interrupted_burnin_says_where_it_stopped_with_only_the_figures_it_reached(self):
+        arguments = [self.corpus, *model_arguments("joint", "defined", "all", burnin=20000)]
+        status, stdout, stderr = self.interrupted_fit_outputs(arguments, "out", signal.SIGINT,
+                                                              self.HUMAN)
+        self.assertEqual(status, 130, stderr)
+        closing = stdout.splitlines()[-1]
+        found = re.fullmatch(r"interrupted after iteration (\d+) of 20006 \(burn-in (\d+)/20000\)"
+                             r" in \d+:\d\d; loglik/token (-\d+\.\d{4}) at burn-in iteration "
+                             r"(\d+); beta .*", closing)
+        self.assertIsNotNone(found, closing)
+        done = found.group(1)
+        self.assertEqual({found.group(2), found.group(4)}, {done}, closing)
+        self.assertIn("after iteration " + done + " of 20006", stderr)
+        # The figure is that of the last iteration done, as the finished
+        # run's loglik.csv has it (the fixture's 40 documents of 24 tokens).
+        resumed = run_velmora("resume", self.path("out"))
+        self.assertEqual(resumed.returncode, 0, resumed.stderr)
+        # The resumed run's closing line counts the whole run, and the time
+        # of its own part.
+        self.assertRegex(resumed.stdout.splitlines()[-1],
+                         r"^done: 20006 iterations \(resumed after iteration %s: %d in "
+                         r"\d+:\d\d\); loglik/token " % (done, 20006 - int(done)))
+        with open(self.path("out/loglik.csv")) as file:
+            loglik = float(file.read().splitlines()[int(done)].split(",")[1])
+        self.assertEqual(found.group(3), "%.4f" % (loglik / (40 * 24)))
+
+    def test_the_checkpoints_sizes_are_those_of_the_files(self):
+        arguments = [self.corpus, *model_arguments("joint", "defined", "all", burnin=20000)]
+        status, stderr = self.interrupted_fit(arguments, "out")
+        self.assertEqual(status, 130, stderr)
+        size = os.path.getsize(self.path("out.checkpoint"))
+        self.assertIn("the run's state is in out.checkpoint (%.1f MB)" % (size / 1e6), stderr)
+
+        # Each checkpoint of the sampling phase holds one sample more: a
+        # vocabulary of 3000 words adds 0.1 MB a sample.
+        with open(self.path("wide.txt"), "w") as file:
+            for d in range(60):
+                words = " ".join("zw%s" % _letters(d * 50 + k) for k in range(50))
+                file.write("doc%d\t-\t%s\n" % (d, words))
+        result = run_velmora("fit", "wide.txt", *model_arguments("joint", "defined", "all"),
+                             "--checkpoint-every", "1", "-o", "wide", cwd=self.work)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        found = re.search(r"wrote \d+ checkpoints of (\d+\.\d) to (\d+\.\d) MB \(each holds "
+                          r"the samples kept so far\)", result.stderr)
+        self.assertIsNotNone(found, result.stderr)
+        self.assertLess(float(found.group(1)), float(found.group(2)))
+
+
+def _letters(number):
+    """A distinct word of letters for each number."""
+    text = ""
+    while True:
+        text += chr(ord("a") + number % 26)
+        number //= 26
+        if number == 0:
+            return text
 
 
 class InterruptedRunTest(CheckpointTest):

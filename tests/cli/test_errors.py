@@ -174,6 +174,25 @@ class BadInput(WorkDirTest):
             with self.subTest(" ".join(extra)):
                 self.expectFailure([fixture("corpus.txt"), *extra], message, status=2)
 
+    def test_an_unknown_option_gets_the_options_it_may_mean(self):
+        cases = [
+            (["fit", fixture("corpus.txt"), "--topics", "10"],
+             "Did you mean --shared-topics, --class-topics, --print-topics or --dense-doc-topics?\n"
+             'Run "velmora fit --help" for the options.'),
+            (["fit", fixture("corpus.txt"), "--burnn=10"], "Did you mean --burnin?\n"),
+            (["infer", self.path("model"), fixture("corpus.txt"), "-o", self.path("out"),
+              "--sed", "3"], 'Did you mean --seed?\nRun "velmora infer --help"'),
+        ]
+        for arguments, message in cases:
+            with self.subTest(" ".join(arguments)):
+                result = run_velmora(*arguments)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn(message, result.stderr)
+        # Nothing near: no guess.
+        result = run_velmora("fit", fixture("corpus.txt"), "--qwertyuiop", "-o", self.path("out"))
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertNotIn("Did you mean", result.stderr)
+
     def test_each_bad_option_value_says_what_the_option_takes(self):
         # The whole message: no range spelled out as a 309-digit number.
         cases = [

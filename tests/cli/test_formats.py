@@ -4,7 +4,7 @@ form of the same corpus, and so the same results, bit for bit."""
 import os
 import unittest
 
-from cli_support import EXACT, MODEL, WorkDirTest, fixture, read_bytes, read_text
+from cli_support import EXACT, MODEL, WorkDirTest, fixture, mat_elements, read_bytes, read_text
 
 TEXT = ["--format", "text", fixture("corpus.txt")]
 UCI = ["--format", "uci", fixture("docword.txt"), "--labels", fixture("labels.txt")]
@@ -15,6 +15,10 @@ TOKENS = ["--format", "tokens", fixture("tokens.txt"), "--vocab", fixture("vocab
 # holds timings and file names).
 RESULT_FILES = ["model.mat", "topics.txt", "doc-topics.csv", "loglik.csv", "loglik.svg"]
 
+# What a text corpus's model.mat holds beyond the others': how the text was
+# split into words, before MODELFORMAT.
+TOKENIZER = ["TOKENREGEX", "KEEPDIGITS", "LOWERCASE", "STOPWORDS"]
+
 
 class SameInputsAsTokenList(WorkDirTest):
     def assertSameRun(self, reference, other, name):
@@ -22,10 +26,18 @@ class SameInputsAsTokenList(WorkDirTest):
         other_out, other_result = other
         # The banner and the report show the sizes and the whole run.
         self.assertEqual(other_result.stdout, reference_result.stdout, name)
-        for result_file in RESULT_FILES:
+        for result_file in RESULT_FILES[1:]:
             self.assertEqual(read_bytes(os.path.join(other_out, result_file)),
                              read_bytes(os.path.join(reference_out, result_file)),
                              f"{name}: {result_file}")
+        reference_mat = read_bytes(os.path.join(reference_out, "model.mat"))
+        other_mat = read_bytes(os.path.join(other_out, "model.mat"))
+        self.assertEqual(other_mat[:128], reference_mat[:128], f"{name}: model.mat's header")
+        other_variables = mat_elements(other_mat)
+        if name == "text":
+            self.assertEqual([n for n, _ in other_variables[-5:]], TOKENIZER + ["MODELFORMAT"])
+            other_variables = [v for v in other_variables if v[0] not in TOKENIZER]
+        self.assertEqual(other_variables, mat_elements(reference_mat), f"{name}: model.mat")
 
     def fitInto(self, output, arguments):
         result = self.fit(*arguments, *MODEL, *EXACT, output=output)

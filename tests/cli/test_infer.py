@@ -91,6 +91,16 @@ class InferOutputs(ModelTest):
         self.assertEqual(sum(confusion[i][i] for i in range(3)),
                          summary["classification"]["correct"])
 
+    def test_force_replaces_an_earlier_infer_output(self):
+        out = self.infer(fixture("corpus.txt"))
+        first = read_bytes(os.path.join(out, "doc-topics.csv"))
+        result = run_velmora("infer", self.model, fixture("corpus.txt"), *QUICK, "-o", out)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("exists already", result.stderr)
+        self.infer(fixture("corpus.txt"), "--force")
+        self.assertEqual(read_bytes(os.path.join(out, "doc-topics.csv")), first)
+        self.assertNoStagingLeft()
+
     def test_the_same_model_documents_and_seed_give_the_same_files(self):
         first = self.infer(fixture("corpus.txt"), output="first")
         second = self.infer(fixture("corpus.txt"), "--threads", "3", output="second")
@@ -303,6 +313,107 @@ class FitQuality(WorkDirTest):
         self.assertEqual(read_bytes(self.path("again", "model.mat")),
                          read_bytes(self.path("out", "model.mat")))
         self.assertEqual(again.returncode, 0)
+
+
+class TheFitsTokenizer(WorkDirTest):
+    """New text is split as the fit split its corpus, by the record in
+    model.mat; options of another tokenizer are refused unless
+    --override-tokenizer; a model.mat without the record (an earlier
+    velmora's) is split by the options as given, saying so."""
+
+    CORPUS = ("d1\tnews\tx86 amd64 cpu chip x86 cpu\n"
+              "d2\tsport\tarm64 risc chip arm64 cpu risc\n"
+              "d3\tnews\tx86 cpu chip amd64 the\n")
+    NEW = "n1\tnews\tx86 amd64 cpu chip\n"
+
+    def setUp(self):
+        super().setUp()
+        self.write("corpus.txt", self.CORPUS)
+        self.write("new.txt", self.NEW)
+        self.write("chip.txt", "chip\n")
+        self.inferred = 0
+
+    def fit_with(self, *options):
+        result = run_velmora("fit", self.path("corpus.txt"), "--shared-topics", "1",
+                             "--class-topics", "1", "--burnin", "5", "--samples", "2",
+                             "--lag", "1", "--seed", "3", "-q", *options, "-o", self.path("model"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return self.path("model")
+
+    def use(self, model, *options):
+        """infer on new.txt: (known tokens, unknown tokens, stderr, where
+        summary.json says the tokenizer came from)."""
+        self.inferred += 1
+        output = self.path("inferred%d" % self.inferred)
+        result = run_velmora("infer", model, self.path("new.txt"), *QUICK, *options, "-o", output)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        row = rows_of(os.path.join(output, "doc-loglik.csv"))[1]
+        with open(os.path.join(output, "summary.json")) as file:
+            source = json.load(file)["corpus"]["tokenizer"]["source"]
+        return int(row[2]), int(row[3]), result.stderr, source
+
+    def refusal(self, model, *options):
+        for command in (["infer", "-o", self.path("refused")], ["evaluate"]):
+            result = run_velmora(command[0], model, self.path("new.txt"), *ESTIMATOR, *options,
+                                 *command[1:])
+            self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertFalse(os.path.exists(self.path("refused")))
+        return result.stderr
+
+    def test_infer_splits_text_by_the_fits_pattern_digits_and_stopwords(self):
+        cases = [
+            # The built-in rule would give "x", "amd", "cpu", "chip": no
+            # word of this model.
+            (["--token-regex", "[a-z]+[0-9]+"], (2, 0)),
+            # Without digits "x86 amd64" would be "x" (a stopword) and
+            # "amd": two known tokens of four.
+            (["--keep-digits"], (4, 0)),
+            # "chip" is dropped as the fit dropped it, not counted unknown.
+            (["--keep-digits", "--stopwords", self.path("chip.txt")], (3, 0)),
+        ]
+        for options, expected in cases:
+            with self.subTest(options=options):
+                model = self.fit_with(*options, "--force")
+                known, unknown, stderr, source = self.use(model)
+                self.assertEqual((known, unknown), expected)
+                self.assertNotIn("note:", stderr)
+                self.assertEqual(source, "model.mat")
+                # Repeating the fit's options is no other tokenizer.
+                self.assertEqual(self.use(model, *options)[:2], expected)
+
+    def test_options_of_another_tokenizer_are_refused_unless_overridden(self):
+        model = self.fit_with("--keep-digits", "--stopwords", self.path("chip.txt"))
+        self.assertIn("model.mat: the model's fit split its text otherwise: the built-in rule "
+                      "where the model's fit had the built-in rule keeping digits",
+                      self.refusal(model, "--stopwords", self.path("chip.txt")))
+        self.assertIn("no stopwords 'chip', which the model's fit dropped",
+                      self.refusal(model, "--keep-digits"))
+        self.assertIn("stopwords the model's fit kept: 'cpu'",
+                      self.refusal(model, "--keep-digits", "--stopwords", self.path("chip.txt"),
+                                   "--stopwords", self.write("cpu.txt", "cpu\n")))
+        known, unknown, stderr, source = self.use(model, "--override-tokenizer")
+        self.assertEqual(source, "options")
+        # "cpu"; "amd" and "chip" (a stopword of the fit) unknown; "x" dropped.
+        self.assertEqual((known, unknown), (1, 2))
+        self.assertIn("note: --override-tokenizer: the text is split by the built-in rule", stderr)
+
+    def test_a_model_without_the_record_is_split_by_the_options_as_given(self):
+        model = self.fit_with("--keep-digits")
+        # An earlier velmora's model.mat: the same file without the four
+        # variables (renamed in place, which keeps the file whole).
+        path = os.path.join(model, "model.mat")
+        content = read_bytes(path)
+        for name in (b"TOKENREGEX", b"KEEPDIGITS", b"LOWERCASE", b"STOPWORDS"):
+            self.assertIn(name, content)
+            content = content.replace(name, name.lower())
+        with open(path, "wb") as file:
+            file.write(content)
+        known, unknown, stderr, source = self.use(model)
+        self.assertEqual(source, "options")
+        # The built-in rule: "x" (a stopword), "amd" (unknown), "cpu", "chip".
+        self.assertEqual((known, unknown), (2, 1))
+        self.assertIn("model.mat records no tokenizer (a model of an earlier velmora", stderr)
+        self.assertEqual(self.use(model, "--keep-digits")[:2], (4, 0))
 
 
 if __name__ == "__main__":

@@ -295,8 +295,8 @@ class Interrupted(WorkDirTest):
                 self.assertRegex(stderr.splitlines()[-1],
                                  f"^velmora: interrupted by {interrupt.name} after iteration "
                                  f"[0-9]+ of 100100; the run's state is in "
-                                 f"{self.path('out.checkpoint')}; continue it with: velmora "
-                                 f"resume {self.path('out')}$")
+                                 f"{self.path('out.checkpoint')} \\([0-9]+\\.[0-9] MB\\); "
+                                 f"continue it with: velmora resume {self.path('out')}$")
                 self.assertEqual(os.listdir(self.work), ["out.checkpoint"])
                 os.remove(self.path("out.checkpoint"))
 

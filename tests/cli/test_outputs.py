@@ -195,15 +195,16 @@ class Printing(WorkDirTest):
 
     def test_live_line_on_a_terminal(self):
         stdout, text = self.live_line_of(*EXACT)
-        self.assertIn("velmora: burn-in, iteration 21/31, about ", text)
-        self.assertIn("velmora: sampling, iteration 27/31, about ", text)
+        # The phase's count, as the report's lines give it, and the run's.
+        self.assertIn("velmora: burn-in 21/25 (iteration 21/31), about ", text)
+        self.assertIn("velmora: sampling 2/6 (iteration 27/31), about ", text)
         # Erased before every printed line and at the end; never on stdout.
         self.assertIn("\r\x1b[Kvelmora: wrote", text)
-        self.assertNotIn("iteration 21/31", stdout)
+        self.assertNotIn("(iteration 21/31)", stdout)
         # The human report's live line follows the run's observer, redrawn
         # at most a few times a second: here its first iteration.
         stdout, text = self.live_line_of()
-        self.assertIn("\rvelmora: burn-in, iteration 1/31, about ", text)
+        self.assertIn("\rvelmora: burn-in 1/25 (iteration 1/31), about ", text)
         self.assertIn("\r\x1b[Kvelmora: wrote", text)
         self.assertNotIn(", about ", stdout)
 

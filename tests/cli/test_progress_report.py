@@ -35,6 +35,19 @@ class HumanReport(WorkDirTest):
         self.assertFalse(any(line.startswith(("Arguments:", "Burnin iteration", "alpha="))
                              for line in lines))
 
+    def test_counts_of_one_take_the_singular(self):
+        corpus = self.write("one.txt", "d1\t-\tgold\n")
+        result = self.fit(corpus, "--shared-topics", "1", "--burnin", "1", "--samples", "1",
+                          "--lag", "1")
+        self.assertEqual(result.stdout.splitlines()[:4], [
+            "velmora fit: 1 document, 1 word, 1 token",
+            "1 class: the shared class (1 document)",
+            "1 topic: a shared block of 1",
+            "burn-in of 1 iteration, then 1 sample 1 iteration apart; alpha step minka "
+            "(joint rule), alpha and beta re-estimated at every iteration"])
+        self.assertIn("velmora: read 1 document, 1 word and 1 token in 1 class\n",
+                      result.stderr)
+
     def test_the_opening_summarises_classes_and_blocks_of_any_shape(self):
         # Three labels of 1, 2 and 4 documents, no shared documents.
         labels = ["a", "b", "b", "c", "c", "c", "c"]

@@ -296,6 +296,77 @@ TEST_F(ModelFileReaderTest, RefusesEachBadVariableByName) {
   }
 }
 
+// The record of the fit's tokenizer: TOKENREGEX (one pattern, or none for
+// the built-in rule), KEEPDIGITS, LOWERCASE and STOPWORDS.
+void addTokenizer(Variables& variables, std::vector<std::vector<std::uint16_t>> pattern) {
+  variables.cells["TOKENREGEX"] = {{}, std::move(pattern)};
+  variables.matrices["KEEPDIGITS"] = {1, 1, {1}};
+  variables.matrices["LOWERCASE"] = {1, 1, {1}};
+  variables.cells["STOPWORDS"] = {{}, {{'o', 'f'}, {'t', 'h', 'e'}}};
+}
+
+TEST_F(ModelFileReaderTest, ReadsTheTokenizerOrNoneFromAFileWithout) {
+  write(Variables());
+  EXPECT_FALSE(readModelFile(path_, ModelUse::inference).tokenizer.has_value());
+
+  Variables variables;
+  addTokenizer(variables, {{'[', 'a', '-', 'z', ']', '+'}});
+  write(variables);
+  const std::optional<TokenizerRecord> pattern =
+      readModelFile(path_, ModelUse::inference).tokenizer;
+  ASSERT_TRUE(pattern.has_value());
+  EXPECT_EQ(pattern->tokenRegex, "[a-z]+");
+  EXPECT_TRUE(pattern->keepDigits);
+  EXPECT_TRUE(pattern->lowercase);
+  EXPECT_EQ(pattern->stopwords, (std::vector<std::string>{"of", "the"}));
+
+  addTokenizer(variables, {});
+  write(variables);
+  EXPECT_EQ(readModelFile(path_, ModelUse::loading).tokenizer->tokenRegex, "");
+}
+
+TEST_F(ModelFileReaderTest, RefusesAPartOrABadValueOfTheTokenizer) {
+  struct Case {
+    const char* name;
+    std::function<void(Variables&)> fault;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"STOPWORDS missing", [](Variables& v) { v.cells.erase("STOPWORDS"); },
+       "holds TOKENREGEX, KEEPDIGITS, LOWERCASE but not STOPWORDS, the rest of the record of "
+       "the fit's tokenizer: it is damaged"},
+      {"KEEPDIGITS not a flag", [](Variables& v) { v.matrices["KEEPDIGITS"].data[0] = 2; },
+       "KEEPDIGITS is 2, not a flag, 0 or 1"},
+      {"two patterns", [](Variables& v) { v.cells["TOKENREGEX"].texts.push_back({'x'}); },
+       "TOKENREGEX holds 2 patterns, not one (or none for the built-in rule)"},
+      {"a stopword twice", [](Variables& v) { v.cells["STOPWORDS"].texts.push_back({'o', 'f'}); },
+       "STOPWORDS holds \"of\" twice: STOPWORDS{1} and STOPWORDS{3}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Variables variables;
+    addTokenizer(variables, {{'x'}});
+    c.fault(variables);
+    write(variables);
+    EXPECT_NE(refusal(ModelUse::inference).find(c.message), std::string::npos);
+  }
+}
+
+TEST_F(ModelFileReaderTest, ReadsTheFitSettingsAsTheyAreOrRefusesMoreThanOne) {
+  Variables variables;
+  write(variables);
+  EXPECT_FALSE(readModelFile(path_, ModelUse::loading).fitSettings.has_value());
+  variables.cells["FITSETTINGS"] = {{}, {{'{', '}'}}};
+  write(variables);
+  EXPECT_EQ(readModelFile(path_, ModelUse::loading).fitSettings,
+            std::optional<std::string>("{}"));
+  variables.cells["FITSETTINGS"].texts.push_back({'{', '}'});
+  write(variables);
+  EXPECT_NE(refusal(ModelUse::loading)
+                .find("FITSETTINGS holds 2 texts, not the one of the fit's settings"),
+            std::string::npos);
+}
+
 TEST_F(ModelFileReaderTest, RefusesAFileThatIsNoMatFile) {
   std::FILE* file = std::fopen(path_.c_str(), "wb");
   ASSERT_NE(file, nullptr);

@@ -159,17 +159,18 @@ class IntRangeLimits(unittest.TestCase):
 
     @unittest.skipIf(UNDER_ASAN, "ASan caps single allocations, not the address space")
     def test_a_model_beyond_the_memory_is_refused_before_the_fit(self):
-        # Within the int range and model.mat's limits, but 600 MB of counts
-        # under a 512 MB cap: before, "velmora: out of memory" at the fit.
+        # Within the int range and model.mat's limits, but 480 MB of counts
+        # and twice as many bytes of the samples' mean under a 512 MB cap:
+        # before, "velmora: out of memory" at the fit.
         tokens = self.write("tokens.txt", TOKENS_ONE_WORD)
         inputs = sorted(os.listdir(self.work))
         self.expect_refusal(
             "count arrays", [tokens, "--format", "tokens", "--shared-topics", "30000000",
                              "--store-samples", "none"],
-            "the run's tokens, count arrays (NW*NT = 1*30000000, ND*NT = 3*30000000) and kept "
-            "samples need at least 600000048 bytes (572.2 MiB), more than the 512.0 MiB of the "
-            "process's address-space limit (ulimit -v); use fewer topics, or --store-samples "
-            "mean or none", inputs)
+            "the exact sampler keeps dense arrays of NW*NT and ND*NT entries (its counts and "
+            "samples): 2.4 GB for this run, more than the 0.5 GB of memory this process may use; "
+            "the sparse sampler (--sampler sparse) holds no such array while it runs, only its "
+            "outputs' means", inputs)
 
     def expect_refusal(self, what, arguments, message, inputs):
         with self.subTest(what):

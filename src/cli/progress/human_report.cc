@@ -25,9 +25,14 @@ bool HumanReport::lineDue(const IterationView& view, Clock::time_point now) cons
   return std::chrono::duration<double>(now - lastLine_).count() >= setup_.intervalSeconds;
 }
 
+// The rate is that of this process's iterations: a resumed run did the
+// first ones before it began.
 std::string HumanReport::timing(long done, long total, Clock::time_point now) const {
   const double elapsed = std::chrono::duration<double>(now - start_).count();
-  const double left = elapsed / static_cast<double>(done) * static_cast<double>(total - done);
+  const long doneHere = done - resumedAfter_;
+  const double left = doneHere <= 0 ? 0.0
+                                    : elapsed / static_cast<double>(doneHere) *
+                                          static_cast<double>(total - done);
   return formatDuration(elapsed) + " elapsed, " + formatDuration(left) + " left";
 }
 
@@ -48,6 +53,7 @@ std::string HumanReport::sweptAlpha(const IterationView& view) const {
 }
 
 void HumanReport::report(const IterationView& view) {
+  if (resumedAfter_ < 0) resumedAfter_ = view.iteration;
   const long done = view.iteration + 1L;
   const bool burnin = view.iteration < view.N;
   host_.progress(done, burnin ? "burn-in" : "sampling");
@@ -77,15 +83,51 @@ void HumanReport::report(const IterationView& view) {
   host_.printLine(line + "; " + timing(done, view.totalIterations, now));
 }
 
+// Where the run stands: "burn-in 170/300" or "sampling 20/50".
+std::string HumanReport::phaseAt(int iterationsDone) const {
+  if (iterationsDone <= setup_.N)
+    return "burn-in " + std::to_string(iterationsDone) + "/" + std::to_string(setup_.N);
+  return "sampling " + std::to_string(iterationsDone - setup_.N) + "/" +
+         std::to_string(static_cast<long>(setup_.NS) * setup_.LAG);
+}
+
+// The burn-in's log-likelihood as far as the run came: at its end, or at
+// the last burn-in iteration an interrupted run did.
+std::string HumanReport::burninLoglik(const FitResults& results) const {
+  const int done = results.report.iterationsDone;
+  if (!results.report.stopped || done >= setup_.N) {
+    if (results.loglikTrace.empty()) return "";
+    return "; loglik/token " + perToken(results.loglikTrace.back()) + " at the end of the burn-in";
+  }
+  if (done < 1 || static_cast<std::size_t>(done) > results.loglikTrace.size()) return "";
+  return "; loglik/token " + perToken(results.loglikTrace[static_cast<std::size_t>(done) - 1]) +
+         " at burn-in iteration " + std::to_string(done);
+}
+
+// " in 0:19", or after a resume " (resumed after iteration 129: 271 in
+// 0:19)": the time is this process's alone.
+std::string HumanReport::timeTaken(int iterationsDone, double elapsed) const {
+  if (resumedAfter_ <= 0) return " in " + formatDuration(elapsed);
+  return " (resumed after iteration " + std::to_string(resumedAfter_) + ": " +
+         std::to_string(iterationsDone - resumedAfter_) + " in " + formatDuration(elapsed) + ")";
+}
+
 void HumanReport::finish(const FitResults& results) {
   const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
   std::vector<const double*> alpha;
   for (const auto& vector : results.classAlpha) alpha.push_back(vector.data());
-  std::string line = "done: " + std::to_string(results.report.iterationsDone) +
-                     " iterations in " + formatDuration(elapsed);
-  if (!results.loglikTrace.empty())
-    line += "; loglik/token " + perToken(results.loglikTrace.back()) +
-            " at the end of the burn-in";
+  const int done = results.report.iterationsDone;
+  std::string line;
+  if (results.report.stopped) {
+    const long total = setup_.N + static_cast<long>(setup_.NS) * setup_.LAG;
+    // The tool's observers stop a run only for an interrupt (SIGINT,
+    // SIGTERM; run_checkpointer.h).
+    line = "interrupted after iteration " + std::to_string(done) + " of " +
+           std::to_string(total) + " (" + phaseAt(done) + ")" + timeTaken(done, elapsed);
+  } else {
+    line = "done: " + std::to_string(done) + " iterations" + timeTaken(done, elapsed);
+  }
+  line += burninLoglik(results);
   line += "; beta " + shortNumber(results.beta) + ", " +
           summarizeAlpha(alpha.data(), setup_.classTopics);
   host_.printLine(line);

@@ -42,7 +42,9 @@ class HumanReport {
 
   // The observer to give the run; it never stops it.
   RunObserver observer();
-  // The closing line, once the run is over.
+  // The closing line, once the run is over: what was done, or for a run
+  // that was interrupted, after which iteration of which phase, with no
+  // figure the run did not reach.
   void finish(const FitResults& results);
 
   // "1189 documents ... tokens" and the like, before the run.
@@ -56,6 +58,9 @@ class HumanReport {
   bool lineDue(const IterationView& view, Clock::time_point now) const;
   std::string timing(long done, long total, Clock::time_point now) const;
   std::string perToken(double loglik) const;
+  std::string phaseAt(int iterationsDone) const;
+  std::string burninLoglik(const FitResults& results) const;
+  std::string timeTaken(int iterationsDone, double elapsed) const;
   // Alpha by block as this iteration's sweep used it, where the views have
   // shown it (empty otherwise).
   std::string sweptAlpha(const IterationView& view) const;
@@ -65,6 +70,9 @@ class HumanReport {
   Clock::time_point start_;
   Clock::time_point lastLine_;
   bool anyLine_ = false;
+  // The iterations done before this process began (a resumed run's), from
+  // the first view; -1 before it.
+  long resumedAfter_ = -1;
   bool lineWaiting_ = false;  // a line was due but the sweep's alpha was unseen
   // Alpha as the last view showed it, and whether that view was of a
   // re-estimation ahead of the next sweep (so the next sweep's alpha).

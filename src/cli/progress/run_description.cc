@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/counted.h"
 #include "cli/progress/block_summary.h"
 
 namespace velmora::cli {
@@ -15,9 +16,9 @@ std::vector<long long> documentsPerClass(const ModelSetup& setup) {
 }
 
 std::string describeSchedule(const FitOptions& options) {
-  std::string text = "burn-in of " + std::to_string(options.burnin) + " iterations, then " +
-                     std::to_string(options.samples) + " samples " +
-                     std::to_string(options.lag) + " iterations apart; alpha step " +
+  std::string text = "burn-in of " + counted(options.burnin, "iteration") + ", then " +
+                     counted(options.samples, "sample") + " " +
+                     counted(options.lag, "iteration") + " apart; alpha step " +
                      alphaStepName(options.alphaStep) + " (" + alphaRuleName(options.alphaRule) +
                      " rule)";
   if (options.fixedAlpha && options.fixedBeta) return text + ", alpha and beta fixed";
@@ -36,9 +37,9 @@ std::string describeSchedule(const FitOptions& options) {
 // and the schedule.
 void describeRun(HumanReport& report, const FitOptions& options, const Corpus& input,
                  const ModelSetup& setup) {
-  report.printLine("velmora fit: " + std::to_string(input.ND) + " documents, " +
-                   std::to_string(input.NW) + " words, " +
-                   std::to_string(input.tokenWord.size()) + " tokens");
+  report.printLine("velmora fit: " + counted(input.ND, "document") + ", " +
+                   counted(input.NW, "word") + ", " +
+                   counted(static_cast<long long>(input.tokenWord.size()), "token"));
   report.printLine(describeClasses(setup.classNames, documentsPerClass(setup)));
   report.printLine(describeBlocks(setup.classTopics));
   report.printLine(describeSchedule(options));

@@ -3,10 +3,12 @@
 // them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/input_error.h"
+#include "modelfile/tokenizer_record.h"
 
 namespace velmora::cli {
 
@@ -22,6 +24,9 @@ struct LabelledCorpus {
   std::vector<int> tokenWord;           // word of each token, 0-based
   std::vector<int> tokenDoc;            // document of each token, 0-based
   std::vector<std::string> files;       // every file read, in reading order
+  // How a text corpus was split into words (none for the uci and tokens
+  // formats, whose words are given).
+  std::optional<modelfile::TokenizerRecord> tokenizer;
 };
 
 }  // namespace velmora::cli

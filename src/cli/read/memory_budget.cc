@@ -47,8 +47,9 @@ void MemoryBudget::refuse(std::uint64_t bytes, const std::string& need,
 }
 
 std::uint64_t fitBytes(std::uint64_t tokens, std::uint64_t NW, std::uint64_t ND,
-                       std::uint64_t NT, std::uint64_t keptSamples) {
-  return tokens * kBytesPerToken + (NW * NT + ND * NT + NT) * sizeof(int) +
+                       std::uint64_t NT, std::uint64_t keptSamples, bool denseCounts) {
+  const std::uint64_t countCells = denseCounts ? NW * NT + ND * NT + NT : NT;
+  return tokens * kBytesPerToken + countCells * sizeof(int) +
          keptSamples * (NW + ND) * NT * sizeof(double);
 }
 

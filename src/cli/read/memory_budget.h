@@ -49,10 +49,10 @@ class MemoryBudget {
 };
 
 // What a fit holds at least: kBytesPerToken a token, its count arrays
-// (NW*NT, ND*NT and NT ints) and the samples it keeps ((NW + ND)*NT
-// doubles each).
+// where they are dense (NW*NT, ND*NT and NT ints) and the samples it
+// keeps ((NW + ND)*NT doubles each).
 std::uint64_t fitBytes(std::uint64_t tokens, std::uint64_t NW, std::uint64_t ND,
-                       std::uint64_t NT, std::uint64_t keptSamples);
+                       std::uint64_t NT, std::uint64_t keptSamples, bool denseCounts);
 
 // What the tokens and the unnamed records need: kBytesPerToken a token, a
 // record for each unnamed document and each unnamed word.

@@ -31,7 +31,7 @@ inference::FittedModel fittedModelOf(const modelfile::StoredModel& stored) {
 
 }  // namespace
 
-inference::FittedModel readModelDirectory(const std::string& directory) {
+ModelDirectory readModelDirectory(const std::string& directory) {
   std::error_code error;
   if (!std::filesystem::is_directory(directory, error))
     throw CliError(directory + ": no such model directory (the output directory of velmora fit)");
@@ -41,11 +41,11 @@ inference::FittedModel readModelDirectory(const std::string& directory) {
     throw CliError(path + ": missing: " + directory +
                    " is no model directory written by velmora fit");
   try {
-    const inference::FittedModel model =
-        fittedModelOf(modelfile::readModelFile(path, modelfile::ModelUse::inference));
-    const std::string modelError = inference::findModelError(model);
+    modelfile::StoredModel stored = modelfile::readModelFile(path, modelfile::ModelUse::inference);
+    ModelDirectory read{fittedModelOf(stored), std::move(stored.tokenizer), path};
+    const std::string modelError = inference::findModelError(read.model);
     if (!modelError.empty()) throw CliError(path + ": does not hold a model: " + modelError);
-    return model;
+    return read;
   } catch (const modelfile::ModelFileError& bad) {
     throw CliError(bad.what());
   }

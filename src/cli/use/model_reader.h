@@ -6,9 +6,11 @@
 // one model.mat reader (modelfile/model_file_reader.h).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "inference/fitted_model.h"
+#include "modelfile/tokenizer_record.h"
 
 namespace velmora::cli {
 
@@ -17,6 +19,12 @@ namespace velmora::cli {
 // cut short, a model.mat of another MODELFORMAT (or of a velmora that
 // wrote none), one that holds no sample of PHI (--store-samples none), and
 // variables whose sizes or values do not make a model.
-inference::FittedModel readModelDirectory(const std::string& directory);
+// The tokenizer is how the fit split its text, where model.mat records it.
+struct ModelDirectory {
+  inference::FittedModel model;
+  std::optional<modelfile::TokenizerRecord> tokenizer;
+  std::string modelPath;  // DIR/model.mat
+};
+ModelDirectory readModelDirectory(const std::string& directory);
 
 }  // namespace velmora::cli

@@ -6,7 +6,7 @@
 #include "cli/input_error.h"
 #include "cli/read/directory_corpus_reader.h"
 #include "cli/read/mallet_corpus_reader.h"
-#include "cli/read/stopwords.h"
+#include "cli/read/recorded_tokenizer.h"
 #include "cli/read/text_corpus_reader.h"
 #include "cli/read/token_list_reader.h"
 #include "cli/read/uci_corpus_reader.h"
@@ -24,22 +24,26 @@ std::string uciVocabularyFor(const std::string& docwordPath) {
   return path.replace_filename(name).string();
 }
 
-LabelledCorpus readAnyFormat(const UseOptions& options) {
+LabelledCorpus readAnyFormat(const UseOptions& options,
+                             const modelfile::TokenizerRecord& tokenizer) {
   switch (options.format) {
-    case CorpusFormat::kText:
-      return readTextCorpus(options.corpusPath,
-                            buildStopwords(!options.keepStopwords, options.stopwordFiles));
+    case CorpusFormat::kText: {
+      const RecordedTokenizer words(tokenizer);
+      return readTextCorpus(options.corpusPath, words.stopwords(), words.rule());
+    }
     case CorpusFormat::kUci:
       return readUciCorpus(options.corpusPath,
                            options.vocabPath.empty() ? uciVocabularyFor(options.corpusPath)
                                                      : options.vocabPath,
                            options.labelsPath);
-    case CorpusFormat::kMallet:
-      return readMalletCorpus(options.corpusPath,
-                              buildStopwords(!options.keepStopwords, options.stopwordFiles));
-    case CorpusFormat::kDirectory:
-      return readDirectoryCorpus(options.corpusPath,
-                                 buildStopwords(!options.keepStopwords, options.stopwordFiles));
+    case CorpusFormat::kMallet: {
+      const RecordedTokenizer words(tokenizer);
+      return readMalletCorpus(options.corpusPath, words.stopwords(), words.rule());
+    }
+    case CorpusFormat::kDirectory: {
+      const RecordedTokenizer words(tokenizer);
+      return readDirectoryCorpus(options.corpusPath, words.stopwords(), words.rule());
+    }
     case CorpusFormat::kTokens:
       break;
   }
@@ -60,8 +64,9 @@ bool hasLabels(const UseOptions& options) {
 
 }  // namespace
 
-NewCorpus readNewCorpus(const UseOptions& options, const inference::FittedModel& model) {
-  LabelledCorpus corpus = readAnyFormat(options);
+NewCorpus readNewCorpus(const UseOptions& options, const inference::FittedModel& model,
+                        const modelfile::TokenizerRecord& tokenizer) {
+  LabelledCorpus corpus = readAnyFormat(options, tokenizer);
   std::unordered_map<std::string, int> modelWord;
   for (std::size_t w = 0; w < model.vocabulary.size(); ++w)
     modelWord.emplace(model.vocabulary[w], static_cast<int>(w));

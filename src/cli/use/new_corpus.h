@@ -7,12 +7,15 @@
 // its class predicted.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/use/use_options.h"
+#include "cli/use/use_tokenizer.h"
 #include "inference/fitted_model.h"
 #include "inference/new_documents.h"
+#include "modelfile/tokenizer_record.h"
 
 namespace velmora::cli {
 
@@ -24,10 +27,15 @@ struct NewCorpus {
   long long unknownTokens = 0;
   long long unknownLabels = 0;        // documents whose class is predicted
   std::vector<std::string> files;     // every file read
+  // How text was split (cli/use/use_tokenizer.h); none for the other
+  // formats.
+  std::optional<UseTokenizer> tokenizer;
 };
 
 // Throws CliError for input a reader refuses and for a corpus with no
 // word the model knows.
-NewCorpus readNewCorpus(const UseOptions& options, const inference::FittedModel& model);
+// Text is split by tokenizer (cli/use/use_tokenizer.h).
+NewCorpus readNewCorpus(const UseOptions& options, const inference::FittedModel& model,
+                        const modelfile::TokenizerRecord& tokenizer);
 
 }  // namespace velmora::cli

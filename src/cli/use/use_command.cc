@@ -10,6 +10,7 @@
 #include "cli/use/use_outputs.h"
 #include "cli/use/use_results.h"
 #include "cli/write/staged_results.h"
+#include "cli/use/use_tokenizer.h"
 
 namespace velmora::cli {
 namespace {
@@ -28,6 +29,25 @@ void checkOptions(const UseOptions& options) {
   const inference::AnalysisOptions analysis = analysisOptions(options, true);
   inference::throwIfError(inference::findHeldOutOptionsError(analysis.prediction.estimator));
   inference::throwIfError(inference::findInferOptionsError(analysis.foldIn));
+}
+
+// The tokenizer of text, with its note; other formats have none.
+std::optional<UseTokenizer> textTokenizer(const UseOptions& options,
+                                          const ModelDirectory& directory) {
+  if (options.format != CorpusFormat::kText) return std::nullopt;
+  UseTokenizer tokenizer = chooseTokenizer(options, directory.tokenizer, directory.modelPath);
+  if (!options.quiet && !tokenizer.note.empty())
+    std::fprintf(stderr, "velmora: note: %s\n", tokenizer.note.c_str());
+  return tokenizer;
+}
+
+// The new documents, split as textTokenizer says.
+NewCorpus readCorpusOf(const UseOptions& options, const ModelDirectory& directory) {
+  const std::optional<UseTokenizer> tokenizer = textTokenizer(options, directory);
+  NewCorpus corpus = readNewCorpus(options, directory.model,
+                                   tokenizer ? tokenizer->record : modelfile::TokenizerRecord());
+  corpus.tokenizer = tokenizer;
+  return corpus;
 }
 
 void noteCorpus(const UseOptions& options, const NewCorpus& corpus) {
@@ -67,8 +87,9 @@ void runUse(const UseOptions& options) {
   if (options.command == UseCommand::kInfer)
     output.emplace(options.outputDir, options.force, inputFiles(options));
   if (output) printWarnings(*output);
-  const inference::FittedModel model = readModelDirectory(options.modelDir);
-  const NewCorpus corpus = readNewCorpus(options, model);
+  const ModelDirectory directory = readModelDirectory(options.modelDir);
+  const inference::FittedModel& model = directory.model;
+  const NewCorpus corpus = readCorpusOf(options, directory);
   noteCorpus(options, corpus);
   const UseResults results =
       computeUseResults(model, corpus, options, options.command == UseCommand::kInfer);

@@ -9,9 +9,13 @@ namespace {
 
 const char* const kInferFooter = R"(DESCRIPTION
   velmora infer reads the model directory that velmora fit wrote (its
-  model.mat) and new documents in any corpus format of velmora fit. Words
-  are matched to the model's vocabulary by their text; words it does not
-  know are dropped and counted. A document's label names one of the
+  model.mat) and new documents in any corpus format of velmora fit. Text is
+  split into words as the fit split its corpus (the pattern or the
+  built-in rule, digits, case and stopwords that model.mat records);
+  --token-regex, --keep-digits, --stopwords and --keep-stopwords must give
+  that same tokenizer, unless --override-tokenizer takes them in its
+  place. Words are matched to the model's vocabulary by their text; words
+  it does not know are dropped and counted. A document's label names one of the
   model's classes; a document whose label the model does not know (for
   example "?"), and every document of a uci or tokens corpus without
   --labels, has its class predicted. The same model, documents and seed
@@ -38,11 +42,11 @@ OUTPUT (DIR)
   doc-loglik.csv         document, class, tokens, unknown_tokens, loglik,
                          loglik_per_token
   predicted-classes.csv  document, label (as given), predicted, p(CLASS) per class
-  summary.json           the model, the corpus, the options, the held-out
-                         log-likelihood, per token and the perplexity, and with
-                         labels the accuracy, the majority class's accuracy
-                         and the confusion table (rows: given, columns:
-                         predicted)
+  summary.json           the model, the corpus (and how its text was split),
+                         the options, the held-out log-likelihood, per token
+                         and the perplexity, and with labels the accuracy,
+                         the majority class's accuracy and the confusion
+                         table (rows: given, columns: predicted)
   DIR is written as velmora fit writes its directory: whole or not at all,
   replaced only with --force and only when velmora wrote it.
 
@@ -86,6 +90,15 @@ void addInputs(CLI::App& command, UseOptions& options) {
       ->check(nonEmptyOption("--stopwords"))->type_name("FILE");
   command.add_flag("--keep-stopwords", options.keepStopwords,
                    "Do not drop the built-in English stopwords (text)");
+  command.add_option("--token-regex", options.tokenRegex,
+                     "Words are the matches of this pattern (text)")
+      ->type_name("REGEX");
+  command.add_flag("--keep-digits", options.keepDigits,
+                   "Keep digits inside words (text)");
+  command.add_flag("--override-tokenizer", options.overrideTokenizer,
+                   "Split the text by --token-regex, --keep-digits,\n"
+                   "--stopwords and --keep-stopwords (their defaults\n"
+                   "where not given), not as the model's fit did (text)");
 }
 
 void addEstimatorOptions(CLI::App& command, UseOptions& options) {
@@ -137,6 +150,8 @@ UseCommands addUseCommands(CLI::App& app, UseOptions& infer, UseOptions& evaluat
 
 void checkUseFormatOptions(const UseOptions& options) {
   if (isTextFormat(options.format)) {
+    if (options.keepDigits && !options.tokenRegex.empty())
+      throw CLI::ValidationError("--keep-digits", "and --token-regex: give one of the two");
     if (!options.vocabPath.empty())
       throw CLI::ValidationError("--vocab", "applies to --format uci and tokens only");
     if (!options.labelsPath.empty())
@@ -144,7 +159,11 @@ void checkUseFormatOptions(const UseOptions& options) {
     return;
   }
   if (!options.stopwordFiles.empty() || options.keepStopwords)
-    throw CLI::ValidationError("--stopwords/--keep-stopwords", "apply to --format text, mallet and dir only");
+    throw CLI::ValidationError("--stopwords/--keep-stopwords",
+                               "apply to --format text, mallet and dir only");
+  if (!options.tokenRegex.empty() || options.keepDigits || options.overrideTokenizer)
+    throw CLI::ValidationError("--token-regex/--keep-digits/--override-tokenizer",
+                               "apply to --format text, mallet and dir only");
 }
 
 void addFitEvaluationOptions(CLI::App& fit, FitOptions& options) {

@@ -23,6 +23,10 @@ struct UseOptions {
   std::string labelsPath;
   std::vector<std::string> stopwordFiles;
   bool keepStopwords = false;
+  std::string tokenRegex;
+  bool keepDigits = false;
+  // Split text by the options above, not as the model's fit did.
+  bool overrideTokenizer = false;
 
   // The fold-in chains (infer), the held-out estimator and the prior of
   // class prediction.

@@ -125,6 +125,21 @@ void writePredictedClasses(const std::string& path, const inference::FittedModel
   file.close();
 }
 
+namespace {
+
+// How the text was split, and from where: the model's record or the
+// options.
+json tokenizerEntry(const UseTokenizer& tokenizer) {
+  json entry = {{"source", tokenizer.source},
+                {"keepDigits", tokenizer.record.keepDigits},
+                {"lowercase", tokenizer.record.lowercase},
+                {"stopwords", tokenizer.record.stopwords.size()}};
+  if (!tokenizer.record.tokenRegex.empty()) entry["tokenRegex"] = tokenizer.record.tokenRegex;
+  return entry;
+}
+
+}  // namespace
+
 void writeInferSummary(const std::string& path, const UseOptions& options,
                        const inference::FittedModel& model, const NewCorpus& corpus,
                        const UseResults& results) {
@@ -145,6 +160,7 @@ void writeInferSummary(const std::string& path, const UseOptions& options,
                    {"loglikPerToken", number(results.perTokenLoglik())},
                    {"perplexity", number(results.perplexity())}}},
       {"prior", prediction.prior}};
+  if (corpus.tokenizer) summary["corpus"]["tokenizer"] = tokenizerEntry(*corpus.tokenizer);
   if (prediction.labelled > 0)
     summary["classification"] = {{"labelled", prediction.labelled},
                                  {"correct", prediction.correct},

@@ -64,6 +64,33 @@ std::vector<std::size_t> keptTopics(const std::vector<double>& means, const Spar
   return topics;
 }
 
+// The share alpha alone gives each topic of a document of this class and
+// length, summed over the samples and divided as its proportions are.
+void priorShares(const std::vector<double>& alpha, int length, int samplesSummed,
+                 std::vector<double>& shares) {
+  double alphaSum = 0.0;
+  for (double a : alpha) alphaSum += a;
+  const double denominator = alphaSum + length;
+  for (std::size_t t = 0; t < alpha.size(); ++t) {
+    const double share = (0 + alpha[t]) / denominator;
+    double sum = 0.0;
+    for (int s = 0; s < samplesSummed; ++s) sum += share;
+    shares[t] = sum / static_cast<double>(samplesSummed);
+  }
+}
+
+// The topics whose proportion is above its share, by falling proportion
+// (equal ones by topic number), as keptTopics orders them.
+std::vector<std::size_t> topicsAbove(const std::vector<double>& means,
+                                     const std::vector<double>& shares) {
+  std::vector<std::size_t> topics;
+  for (std::size_t t = 0; t < means.size(); ++t)
+    if (means[t] > shares[t] && means[t] > 0.0) topics.push_back(t);
+  std::stable_sort(topics.begin(), topics.end(),
+                   [&means](std::size_t a, std::size_t b) { return means[a] > means[b]; });
+  return topics;
+}
+
 }  // namespace
 
 void writeDocTopicsFile(const std::string& path,
@@ -109,6 +136,42 @@ void writeSparseDocTopicsFile(const std::string& path,
     }
     std::string rows;
     for (std::size_t t : keptTopics(means, keep))
+      rows += fields + "," + std::to_string(t + 1) + "," + proportion(means[t]) + "\n";
+    file.write(rows);
+  }
+  file.close();
+}
+
+void writeDocTopicsWithTokensFile(const std::string& path,
+                                  const std::vector<std::vector<double>>& thetaSamples,
+                                  const LabelledCorpus& corpus, const ModelSetup& setup,
+                                  const std::vector<std::vector<double>>& classAlpha,
+                                  int samplesSummed) {
+  const std::size_t ND = corpus.documents.size();
+  std::vector<int> length(ND, 0);
+  for (int d : corpus.tokenDoc) length[static_cast<std::size_t>(d)] += 1;
+  TextFileStream file(path);
+  file.write("document,class,topic,proportion\n");
+  std::vector<double> means(topicTotal(setup));
+  std::vector<double> shares(means.size());
+  int sharesClass = -1;
+  int sharesLength = -1;
+  for (std::size_t d = 0; d < ND; ++d) {
+    documentMeans(thetaSamples, d, ND, means);
+    const std::string fields = documentFields(corpus, setup, d);
+    if (hasNoProportions(means)) {
+      file.write(fields + ",NA,NA\n");
+      continue;
+    }
+    // Documents of the class and length of the one before share its shares.
+    const int c = setup.docClass[d];
+    if (c != sharesClass || length[d] != sharesLength) {
+      priorShares(classAlpha[static_cast<std::size_t>(c)], length[d], samplesSummed, shares);
+      sharesClass = c;
+      sharesLength = length[d];
+    }
+    std::string rows;
+    for (std::size_t t : topicsAbove(means, shares))
       rows += fields + "," + std::to_string(t + 1) + "," + proportion(means[t]) + "\n";
     file.write(rows);
   }

@@ -7,7 +7,9 @@
 // - doc-topics-sparse.csv, long: per document the topics whose proportion
 //   is at least a threshold, at most the k largest, each a row
 //   "document,class,topic,proportion", by falling proportion (equal ones
-//   by topic number), a proportion of 0 never.
+//   by topic number), a proportion of 0 never; or, the form written by
+//   default for large outputs, per document the topics that held one of
+//   its tokens in some sample.
 // Text fields are quoted as CSV requires when they hold a comma, a quote or
 // a line end. A proportion that is not a number (a document of a class
 // without tokens, whose alpha is NaN) is written NA; in the sparse form
@@ -40,5 +42,16 @@ void writeSparseDocTopicsFile(const std::string& path,
                               const std::vector<std::vector<double>>& thetaSamples,
                               const LabelledCorpus& corpus, const ModelSetup& setup,
                               const SparseTopics& keep);
+
+// doc-topics-sparse.csv with each document's topics that held one of its
+// tokens in some sample: those whose proportion is above the share alpha
+// alone gives it, which a topic without its tokens in any sample has to
+// the bit (the mean over samplesSummed samples of (0 + a_t) / (n_d +
+// sum_t a_t), with classAlpha the vectors the samples used).
+void writeDocTopicsWithTokensFile(const std::string& path,
+                                  const std::vector<std::vector<double>>& thetaSamples,
+                                  const LabelledCorpus& corpus, const ModelSetup& setup,
+                                  const std::vector<std::vector<double>>& classAlpha,
+                                  int samplesSummed);
 
 }  // namespace velmora::cli

@@ -212,6 +212,20 @@ void checkClassesCountsAndTracesSize(const std::string& path, std::uint64_t NW,
   checkVariableSize(path, "ALPHATRACE", matrixBytes(N * NC, 8));
 }
 
+// How the fit split its text into words (modelfile/tokenizer_record.h):
+// TOKENREGEX a column cell of the pattern (none for the built-in rule),
+// KEEPDIGITS and LOWERCASE 1-by-1 flags, STOPWORDS a column cell.
+void writeTokenizer(MatFile& file, const modelfile::TokenizerRecord& tokenizer) {
+  std::vector<std::string> pattern;
+  if (!tokenizer.tokenRegex.empty()) pattern.push_back(tokenizer.tokenRegex);
+  const double keepDigits = tokenizer.keepDigits ? 1.0 : 0.0;
+  const double lowercase = tokenizer.lowercase ? 1.0 : 0.0;
+  file.write(textCell("TOKENREGEX", pattern));
+  file.write(doubleMatrix("KEEPDIGITS", 1, 1, &keepDigits));
+  file.write(doubleMatrix("LOWERCASE", 1, 1, &lowercase));
+  file.write(textCell("STOPWORDS", tokenizer.stopwords));
+}
+
 // MODELFORMAT, the layout of model.mat that velmora infer and evaluate
 // check (cli/use/model_reader.h).
 void writeModelFormat(MatFile& file) {
@@ -258,6 +272,7 @@ void writeModelFile(const std::string& path, const FitResults& results,
   file.write(textCell("CLASSES", setup.classNames));
   file.write(textCell("DOCUMENTS", documentNames(corpus)));
   writeClassesCountsAndTraces(file, results, corpus, setup);
+  if (corpus.tokenizer) writeTokenizer(file, *corpus.tokenizer);
   writeModelFormat(file);
   file.close();
 }

@@ -2,8 +2,9 @@
 // in its shapes (PHI and THETA NS-by-1 cells of NW-by-NT and ND-by-NT
 // matrices, or 1-by-1 cells of their means, or 0-by-1 cells; LOGLIK N-by-1, ALPHAOUT an NC-by-1 cell of 1-by-NT rows,
 // BETAOUT 1-by-1), plus VOCABULARY, CLASSES and DOCUMENTS, column cells of
-// the words, class names and document names, and TC, DOCCLASS and
-// MODELFORMAT for using the model again. The file is MAT version 5,
+// the words, class names and document names, TC, DOCCLASS and MODELFORMAT
+// for using the model again, and for a text corpus TOKENREGEX,
+// KEEPDIGITS, LOWERCASE and STOPWORDS, how it was split into words. The file is MAT version 5,
 // which MATLAB and Octave both load; its header carries no date, so the
 // same run always writes the same bytes.
 #pragma once

@@ -8,6 +8,7 @@
 #include "numeric/mersenne_twister.h"
 #include "sampler/api/argument_banner.h"
 #include "sampler/api/domain.h"
+#include "sampler/api/sparse_sample_sums.h"
 #include "sampler/sparse/sparse_run.h"
 
 namespace velmora {
@@ -126,7 +127,9 @@ std::string findCorpusError(const Corpus& corpus, const FitConfig& config) {
 // Each sample's two blocks are made as the run is about to store that
 // sample, so that none is held through the burn-in beside its scratch.
 // Keeping the mean, every sample goes to the same two blocks, which are
-// added to the sums before the next sample overwrites them.
+// added to the sums before the next sample overwrites them; under the
+// sparse sampler the sums are kept from each sample's counts instead
+// (sparseSums), and no block is made until the mean.
 struct LazySamples {
   FitResults* results;
   double** wordSamples;
@@ -137,6 +140,10 @@ struct LazySamples {
   std::vector<double> word;  // the sample last stored, keeping the mean
   std::vector<double> doc;
   int stored;
+  bool sparseMean;
+  SparseSampleSums sparseSums;
+  SampleLayout layout;
+  int NW, ND, NT;
 };
 
 void addTo(std::vector<double>& sum, const std::vector<double>& sample) {
@@ -176,6 +183,10 @@ void prepareSample(void* context, int k) {
   lazy.docSamples[sample] = doc.data();
 }
 
+void storeSampleCounts(void* context, int, const SampleCounts& counts) {
+  static_cast<LazySamples*>(context)->sparseSums.add(counts);
+}
+
 // The samples the schedule never stored are all zeros.
 void fillUnstoredSamples(const LazySamples& lazy) {
   for (auto& sample : lazy.results->wordTopicSamples) sample.resize(lazy.wordLength);
@@ -183,6 +194,14 @@ void fillUnstoredSamples(const LazySamples& lazy) {
 }
 
 void finishMean(LazySamples& lazy, int NS) {
+  if (lazy.sparseMean) {
+    lazy.results->wordTopicSamples[0].resize(lazy.wordLength);
+    lazy.results->docTopicSamples[0].resize(lazy.docLength);
+    lazy.sparseSums.writeMean(NS, lazy.layout, lazy.results->wordTopicSamples[0].data(),
+                              lazy.results->docTopicSamples[0].data());
+    lazy.sparseSums = SparseSampleSums{};
+    return;
+  }
   addLastSampleToMean(lazy);
   lazy.word = {};
   lazy.doc = {};
@@ -204,6 +223,8 @@ const char* const kWordSum = "fit.mean.sum.word";
 const char* const kDocSum = "fit.mean.sum.doc";
 const char* const kLastWord = "fit.mean.last.word";
 const char* const kLastDoc = "fit.mean.last.doc";
+// The sparse sampler's sums of the non-zero counts' estimates.
+const char* const kSparseSums = "fit.mean.sparse.";
 }  // namespace sections
 
 void addSampleSections(void* context, const IterationView& view, RunCheckpoint& checkpoint) {
@@ -217,6 +238,10 @@ void addSampleSections(void* context, const IterationView& view, RunCheckpoint& 
       checkpoint.put(sections::docSample(k), results.docTopicSamples[sample].data(),
                      lazy.docLength);
     }
+    return;
+  }
+  if (lazy.sparseMean) {
+    lazy.sparseSums.save(checkpoint, sections::kSparseSums);
     return;
   }
   checkpoint.putValue<std::int32_t>(sections::kMeanStored, lazy.stored);
@@ -247,6 +272,37 @@ void restoreBlock(const RunCheckpoint& checkpoint, const std::string& name,
                         " holds an entry that is not a positive, finite number");
 }
 
+const char* const kNoMean =
+    "the checkpoint cannot continue this run: it does not hold the samples' mean as this run "
+    "keeps it";
+
+// The sparse sums, or a checkpoint's dense sums (of a run before the sums
+// were sparse), every entry then held.
+void restoreSparseSums(const RunCheckpoint& checkpoint, LazySamples& lazy, int taken) {
+  if (checkpoint.find(std::string(sections::kSparseSums) + "stored") != nullptr) {
+    if (!lazy.sparseSums.restore(checkpoint, sections::kSparseSums, lazy.NW, lazy.ND, lazy.NT) ||
+        lazy.sparseSums.stored() != taken)
+      throw ResumeError(kNoMean);
+    return;
+  }
+  if (!checkpoint.holds<std::int32_t>(sections::kMeanStored, 1) ||
+      checkpoint.value<std::int32_t>(sections::kMeanStored) != taken)
+    throw ResumeError(kNoMean);
+  if (taken == 0) return;
+  std::vector<double> wordSum, docSum, wordLast, docLast;
+  if (taken >= 2) {
+    restoreBlock(checkpoint, sections::kWordSum, wordSum, lazy.wordLength, true);
+    restoreBlock(checkpoint, sections::kDocSum, docSum, lazy.docLength, false);
+  }
+  restoreBlock(checkpoint, sections::kLastWord, wordLast, lazy.wordLength, true);
+  restoreBlock(checkpoint, sections::kLastDoc, docLast, lazy.docLength, false);
+  const double* noSum = nullptr;
+  lazy.sparseSums.restoreDense(taken, lazy.NW, lazy.ND, lazy.NT,
+                               {taken >= 2 ? wordSum.data() : noSum, wordLast.data()},
+                               {taken >= 2 ? docSum.data() : noSum, docLast.data()},
+                               lazy.layout);
+}
+
 void restoreSamples(const RunCheckpoint& checkpoint, LazySamples& lazy) {
   FitResults& results = *lazy.results;
   const int taken = checkpointSamplesTaken(checkpoint);
@@ -258,6 +314,10 @@ void restoreSamples(const RunCheckpoint& checkpoint, LazySamples& lazy) {
       restoreBlock(checkpoint, sections::docSample(k), results.docTopicSamples[sample],
                    lazy.docLength, false);
     }
+    return;
+  }
+  if (lazy.sparseMean) {
+    restoreSparseSums(checkpoint, lazy, taken);
     return;
   }
   if (!checkpoint.holds<std::int32_t>(sections::kMeanStored, 1) ||
@@ -273,6 +333,18 @@ void restoreSamples(const RunCheckpoint& checkpoint, LazySamples& lazy) {
   if (taken >= 1) {
     restoreBlock(checkpoint, sections::kLastWord, lazy.word, lazy.wordLength, true);
     restoreBlock(checkpoint, sections::kLastDoc, lazy.doc, lazy.docLength, false);
+  }
+}
+
+// The sparse sampler's dense counts, from the final topics, where asked.
+void tallyDenseCounts(const Corpus& corpus, FitResults& results) {
+  const std::size_t NT = static_cast<std::size_t>(results.NT);
+  results.wordTopicCount.assign(static_cast<std::size_t>(corpus.NW) * NT, 0);
+  results.docTopicCount.assign(static_cast<std::size_t>(corpus.ND) * NT, 0);
+  for (std::size_t j = 0; j < results.tokenTopic.size(); ++j) {
+    const std::size_t t = static_cast<std::size_t>(results.tokenTopic[j]);
+    results.wordTopicCount[static_cast<std::size_t>(corpus.tokenWord[j]) * NT + t] += 1;
+    results.docTopicCount[static_cast<std::size_t>(corpus.tokenDoc[j]) * NT + t] += 1;
   }
 }
 
@@ -327,8 +399,11 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   results.alphaTotalTrace.assign(static_cast<std::size_t>(config.N) * NC, 0.0);
   results.tokenTopic.assign(static_cast<std::size_t>(ntokens), 0);
   results.tokenOrder.assign(static_cast<std::size_t>(ntokens), 0);
-  results.wordTopicCount.assign(static_cast<std::size_t>(NW) * NT, 0);
-  results.docTopicCount.assign(static_cast<std::size_t>(ND) * NT, 0);
+  const bool sparse = config.options.sampler == Sampler::kSparse;
+  if (!sparse) {
+    results.wordTopicCount.assign(static_cast<std::size_t>(NW) * NT, 0);
+    results.docTopicCount.assign(static_cast<std::size_t>(ND) * NT, 0);
+  }
   results.topicCount.assign(static_cast<std::size_t>(NT), 0);
 
   std::vector<double*> classAlpha;
@@ -338,7 +413,8 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   LazySamples lazy{&results, wordSamples.data(), docSamples.data(),
                    static_cast<std::size_t>(NW) * static_cast<std::size_t>(NT),
                    static_cast<std::size_t>(ND) * static_cast<std::size_t>(NT),
-                   meanOnly, {}, {}, 0};
+                   meanOnly, {}, {}, 0, sparse && meanOnly, SparseSampleSums{},
+                   config.options.sampleLayout, NW, ND, NT};
   std::vector<double> topicWeight(static_cast<std::size_t>(NT));
 
   ScopedHost scopedHost(host);
@@ -357,8 +433,8 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
                    corpus.tokenDoc.data(),
                    results.tokenTopic.data(),
                    corpus.docClass.data(),
-                   results.wordTopicCount.data(),
-                   results.docTopicCount.data(),
+                   sparse ? nullptr : results.wordTopicCount.data(),
+                   sparse ? nullptr : results.docTopicCount.data(),
                    results.topicCount.data(),
                    results.tokenOrder.data(),
                    wordSamples.data(),
@@ -370,7 +446,8 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   hooks.observer = config.observer;
   hooks.traces = {results.betaTrace.data(), results.alphaTotalTrace.data()};
   hooks.checkpoints = {config.checkpoints, &lazy, addSampleSections, config.resumeFrom};
-  const SampleBlockSource sampleBlocks{&lazy, prepareSample};
+  const SampleBlockSource sampleBlocks{&lazy, prepareSample,
+                                       lazy.sparseMean ? storeSampleCounts : nullptr};
   if (config.resumeFrom != nullptr) {
     const std::string refused = findResumeError(call, config.options, sampleBlocks, hooks);
     if (!refused.empty()) throw ResumeError("the checkpoint cannot continue this run: " + refused);
@@ -384,6 +461,7 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
     finishMean(lazy, config.NS);
   else
     fillUnstoredSamples(lazy);
+  if (sparse && config.denseCounts) tallyDenseCounts(corpus, results);
   return results;
 }
 

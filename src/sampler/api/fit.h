@@ -46,8 +46,14 @@ struct FitConfig {
   // samples in FitResults, the burn-in's threads and the fast sweep's
   // document rows (neither of which changes the bits).
   SamplerOptions options;
-  // What FitResults keeps of the samples (see SampleKeeping).
+  // What FitResults keeps of the samples (see SampleKeeping). Under the
+  // sparse sampler the mean is summed from the samples' non-zero counts,
+  // in memory proportional to them, with the same bits.
   SampleKeeping sampleKeeping = SampleKeeping::kEvery;
+  // Whether FitResults holds the dense counts wordTopicCount and
+  // docTopicCount. The sparse sampler keeps none while it runs: they are
+  // tallied from the final topics where asked, else left empty.
+  bool denseCounts = true;
   // Called after every iteration; it may stop the run (velmora.h).
   RunObserver observer;
   // Whether the observer may take checkpoints (captureCheckpoint, which
@@ -74,8 +80,8 @@ struct FitResults {
 
   std::vector<int> tokenTopic;
   std::vector<int> tokenOrder;
-  std::vector<int> wordTopicCount;
-  std::vector<int> docTopicCount;
+  std::vector<int> wordTopicCount;  // empty where the config's denseCounts is false
+  std::vector<int> docTopicCount;   // and the sampler sparse
   std::vector<int> topicCount;
 };
 

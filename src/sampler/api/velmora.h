@@ -7,6 +7,7 @@
 
 #include "sampler/api/domain.h"
 #include "sampler/api/partition_exchange.h"
+#include "sampler/api/sample_counts.h"
 #include "sampler/checkpoint/run_checkpoint.h"
 
 namespace velmora {
@@ -67,9 +68,15 @@ enum class SampleLayout { kRowMajor, kColumnMajor };
 // point wordTopicSamples[k] and docTopicSamples[k] at blocks of NW*NT and
 // ND*NT doubles; the run then writes every entry of both. The blocks of
 // samples the run never stores are the host's to make, all zeros.
+//
+// Under the sparse sampler a host may take each sample as its counts
+// instead (sample_counts.h), so that no dense block is made: the run then
+// calls storeCounts(context, k, counts) where it would store sample k, and
+// neither calls prepare nor writes a block.
 struct SampleBlockSource {
   void* context = nullptr;
   void (*prepare)(void* context, int sample) = nullptr;
+  void (*storeCounts)(void* context, int sample, const SampleCounts& counts) = nullptr;
 };
 
 // How the fast sweep keeps each document's counts. Open rows hold a
@@ -197,6 +204,8 @@ struct VelmoraCall {
   const int* tokenDoc;        // ntokens, 0-based
   int* tokenTopic;            // ntokens
   const int* docClass;        // ND, 0-based
+  // Under the sparse sampler either may be null: the run then keeps no
+  // dense counts, and its samples come from rows of non-zero counts.
   int* wordTopicCount;        // NW*NT, row-major, zero-filled
   int* docTopicCount;         // ND*NT, row-major, zero-filled
   int* topicCount;            // NT, zero-filled

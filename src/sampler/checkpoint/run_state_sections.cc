@@ -89,17 +89,20 @@ void captureCallerSamples(const SamplerState& s, RunCheckpoint& out) {
   }
 }
 
-// The counts of the restored topics, in place of the set-up's.
+// The counts of the restored topics, in place of the set-up's; the
+// sparse sampler's call may hold no dense counts.
 void recountFromTopics(SamplerState& s) {
   VelmoraCall& call = s.call;
   const int NT = s.NT;
-  for (std::size_t i = 0; i < sizeOf(call.NW, NT); ++i) call.wordTopicCount[i] = 0;
-  for (std::size_t i = 0; i < sizeOf(call.ND, NT); ++i) call.docTopicCount[i] = 0;
+  if (call.wordTopicCount != nullptr)
+    for (std::size_t i = 0; i < sizeOf(call.NW, NT); ++i) call.wordTopicCount[i] = 0;
+  if (call.docTopicCount != nullptr)
+    for (std::size_t i = 0; i < sizeOf(call.ND, NT); ++i) call.docTopicCount[i] = 0;
   for (int t = 0; t < NT; ++t) call.topicCount[t] = 0;
   for (int j = 0; j < call.ntokens; ++j) {
     const int t = call.tokenTopic[j];
-    call.wordTopicCount[sizeOf(call.tokenWord[j], NT) + t] += 1;
-    call.docTopicCount[sizeOf(call.tokenDoc[j], NT) + t] += 1;
+    if (call.wordTopicCount != nullptr) call.wordTopicCount[sizeOf(call.tokenWord[j], NT) + t] += 1;
+    if (call.docTopicCount != nullptr) call.docTopicCount[sizeOf(call.tokenDoc[j], NT) + t] += 1;
     call.topicCount[t] += 1;
   }
 }

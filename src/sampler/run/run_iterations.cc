@@ -163,6 +163,7 @@ void releaseSweepScratch(SamplerState& s) { s.steps.releaseSweepScratch(s); }
 void releaseRunScratch(SamplerState& s) {
   releaseBurninScratch(s);
   releaseSweepScratch(s);
+  releaseGroup(s.sampleRows);
   s.layoutBlocks.release();
   s.classTopicEnd = nullptr;
 }

@@ -4,7 +4,8 @@
 // - the alpha rule's scratch and the minka step's, for the burn-in;
 // - the fast kernels' scratch: the sweep's, until the last sweep, and the
 //   burn-in steps', for the burn-in (fast/fast_scratch.h);
-// - the sparse sampler's, likewise (sparse/sparse_run.h);
+// - the sparse sampler's, likewise (sparse/sparse_run.h), and the rows of
+//   counts each of its samples is made from;
 // - what the alpha step's guard did, and the loop's own variables.
 // Each group of scratch takes its blocks from the host through its own
 // HostBlocks and gives them back at once (host/host_blocks.h); the loop
@@ -17,6 +18,7 @@
 #include "sampler/fast/fast_scratch.h"
 #include "sampler/minka/minka_scratch.h"
 #include "sampler/run/sampler_steps.h"
+#include "sampler/sparse/sample_count_rows.h"
 #include "sampler/sparse/sparse_run.h"
 
 namespace velmora {
@@ -94,6 +96,9 @@ struct SamplerState {
   // The sparse sampler's lists and streams, until the last sweep, and its
   // burn-in steps' histograms, for the burn-in (sparse/sparse_run.h).
   SparseRunScratch sparse;
+  // Under the sparse sampler, the counts of the sample about to be stored:
+  // made by the sweep before it, given back once it is stored.
+  SampleCountRows sampleRows;
 
   AlphaGuardRecord guard;
   LoopState loop;

@@ -45,6 +45,7 @@ void allocatePerClassRuleScratch(SamplerState& s) {
   p.prevAlpha = p.blocks.allocate<double>(s.NT);
 }
 
+// The sparse sampler's call may hold no dense counts.
 void drawFirstTopics(SamplerState& s) {
   const int NT = s.NT;
   for (int j = 0; j < s.call.ntokens; ++j) {
@@ -54,8 +55,8 @@ void drawFirstTopics(SamplerState& s) {
     const domain::OpenTopics open = domain::openTopicsOf(s.classTopicEnd, c);
     const int t = open.at(drawOffset(open.count(), randomMT()));
     s.call.tokenTopic[j] = t;
-    s.call.wordTopicCount[w * NT + t] += 1;
-    s.call.docTopicCount[d * NT + t] += 1;
+    if (s.call.wordTopicCount != nullptr) s.call.wordTopicCount[w * NT + t] += 1;
+    if (s.call.docTopicCount != nullptr) s.call.docTopicCount[d * NT + t] += 1;
     s.call.topicCount[t] += 1;
   }
 }

@@ -1,4 +1,5 @@
 #include "host/host.h"
+#include "sampler/run/sample_from_rows.h"
 #include "sampler/run/sampler_state.h"
 #include "sampler/run/store_sample.h"
 
@@ -38,11 +39,16 @@ void storeDocEstimates(const SamplerState& s, double* sample) {
 
 }  // namespace
 
+// The sparse sampler's sweep leaves the sample's rows of counts.
 void storeSample(SamplerState& s) {
-  if (s.sampleBlocks.prepare != nullptr)
-    s.sampleBlocks.prepare(s.sampleBlocks.context, s.loop.samplesTaken);
-  storeWordEstimates(s, s.call.wordTopicSamples[s.loop.samplesTaken]);
-  storeDocEstimates(s, s.call.docTopicSamples[s.loop.samplesTaken]);
+  if (s.sampleRows.made) {
+    storeSampleFromRows(s);
+  } else {
+    if (s.sampleBlocks.prepare != nullptr)
+      s.sampleBlocks.prepare(s.sampleBlocks.context, s.loop.samplesTaken);
+    storeWordEstimates(s, s.call.wordTopicSamples[s.loop.samplesTaken]);
+    storeDocEstimates(s, s.call.docTopicSamples[s.loop.samplesTaken]);
+  }
   s.loop.samplesTaken += 1;
   hostPrintf("Obtain sample: %d/%d, beta=%f\n", s.loop.samplesTaken, s.call.NS, s.loop.beta);
   hostDrawnow();

@@ -23,10 +23,10 @@ void gatherState(SamplerState& s) {
   r.stateGathered = true;
 }
 
-// The call's topics and dense counts as the sampler's topics give them,
-// for a stored sample and for the run's results, where this process takes
-// the whole state (gathered first); the topic totals, which every process
-// keeps, everywhere.
+// The call's topics and dense counts (where the call holds them) as the
+// sampler's topics give them, for a stored sample and for the run's
+// results, where this process takes the whole state (gathered first); the
+// topic totals, which every process keeps, everywhere.
 void copyStateOut(SamplerState& s) {
   const PartitionedTopics& topics = s.sparse.sampler.topics;
   if (s.call.topicCount != nullptr)
@@ -138,7 +138,8 @@ void releaseSparseRunSweep(SamplerState& s) {
 
 // In the burn-in the histogram of the word-topic cells follows each sweep,
 // for its log-likelihood and the next beta step; a sweep whose sample is
-// stored copies the counts out for it.
+// stored copies the topics out and tallies their rows of counts for it
+// (every process, from the topics it holds).
 void sweepSparse(SamplerState& s) {
   SparseRunScratch& r = s.sparse;
   sparseSweep(r.sampler, s.call.classAlpha, s.loop.beta, s.options.exchange);
@@ -149,6 +150,7 @@ void sweepSparse(SamplerState& s) {
   } else if (i % s.call.LAG == 0) {
     gatherState(s);
     copyStateOut(s);
+    tallySampleCountRows(s.sampleRows, r.view, s.NT, s.call.tokenTopic);
   }
 }
 

@@ -1,0 +1,239 @@
+// The sparse sampler's results kept without dense count arrays: the
+// topics of every token, the samples (each one, and their mean), the
+// log-likelihood trace, alpha and beta are the very bits the run gave when
+// it kept dense document-topic and word-topic counts and dense samples.
+// The checksums were taken from that run; every case gives them on one
+// thread and on four (where P allows), in both layouts of the samples.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "exactness.h"
+#include "lda_corpus.h"
+#include "sampler/api/fit.h"
+#include "sparse/sparse_test_corpus.h"
+#include "standalone_host/standalone_host.h"
+
+namespace velmora {
+namespace {
+
+class Checksum {
+ public:
+  template <typename T>
+  void add(const std::vector<T>& values) {
+    add(values.data(), values.size() * sizeof(T));
+  }
+  void add(const void* data, std::size_t bytes) {
+    const unsigned char* byte = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < bytes; ++i) hash_ = (hash_ ^ byte[i]) * 1099511628211ULL;
+  }
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 14695981039346656037ULL;
+};
+
+std::uint64_t checksumOf(const FitResults& r) {
+  Checksum sum;
+  sum.add(r.tokenTopic);
+  sum.add(r.topicCount);
+  for (const auto& sample : r.wordTopicSamples) sum.add(sample);
+  for (const auto& sample : r.docTopicSamples) sum.add(sample);
+  sum.add(r.loglikTrace);
+  for (const auto& alpha : r.classAlpha) sum.add(alpha);
+  sum.add(&r.beta, sizeof r.beta);
+  return sum.value();
+}
+
+// Class-blocked: 6 shared topics, 3 classes of 2, long-tailed lengths.
+void blockedCorpus(Corpus& corpus, FitConfig& config) {
+  smallRealisticCorpus(6, 3, 2, corpus, config);
+}
+
+// Drawn from an LDA model of 20 topics, fitted with 40; three documents
+// at the end have no token.
+void ldaCorpus(Corpus& corpus, FitConfig& config) {
+  LdaCorpusShape shape;
+  shape.ND = 120;
+  shape.NW = 500;
+  shape.topics = 20;
+  shape.wordsPerTopic = 25;
+  const LdaCorpus drawn = drawLdaCorpus(shape);
+  corpus = Corpus{};
+  corpus.NW = drawn.NW;
+  corpus.ND = drawn.ND + 3;
+  corpus.tokenWord = drawn.tokenWord;
+  for (int d = 0; d < drawn.ND; ++d)
+    for (int j = 0; j < drawn.docLength; ++j) corpus.tokenDoc.push_back(d);
+  corpus.docClass.assign(static_cast<std::size_t>(corpus.ND), 0);
+  config = FitConfig{};
+  config.classTopics = {40};
+  config.classAlpha = {std::vector<double>(40, 0.1)};
+  config.beta = 0.01;
+}
+
+struct GoldenCase {
+  const char* name;
+  void (*corpus)(Corpus&, FitConfig&);
+  int partitions;
+  SampleKeeping keeping;
+  std::uint64_t rowMajor;     // the checksum with row-major samples
+  std::uint64_t columnMajor;  // and with column-major ones
+};
+
+FitResults runCase(const GoldenCase& c, int threads, SampleLayout layout) {
+  Corpus corpus;
+  FitConfig config;
+  c.corpus(corpus, config);
+  config.N = 6;
+  config.NS = 3;
+  config.LAG = 2;
+  config.SEED = 7;
+  config.options.alphaStep = AlphaStep::kMinka;
+  config.options.sampler = Sampler::kSparse;
+  config.options.partitions = c.partitions;
+  config.options.threads = threads;
+  config.options.sampleLayout = layout;
+  config.sampleKeeping = c.keeping;
+  StandaloneHost host(nullptr);
+  return fit(corpus, config, host.host());
+}
+
+// The checksums hold only where every operation rounds to double; under
+// x87 the sparse sampler's own sums round otherwise.
+TEST(SparseSampleStorage, GivesTheBitsOfTheDenseRun) {
+  if (kX87Evaluation) GTEST_SKIP() << "the checksums are of double evaluation";
+  const GoldenCase cases[] = {
+      {"blocked, P = 1, every sample", blockedCorpus, 1, SampleKeeping::kEvery,
+       0x0439124406f72405ULL, 0x4ee928f3f1c0478dULL},
+      {"blocked, P = 8, every sample", blockedCorpus, 8, SampleKeeping::kEvery,
+       0xe0350a4d48fa94bdULL, 0x3cd0cb1c441d3b3dULL},
+      {"blocked, P = 1, mean", blockedCorpus, 1, SampleKeeping::kMean, 0x1680602ae49d2febULL,
+       0xb823599aebfcde2fULL},
+      {"blocked, P = 8, mean", blockedCorpus, 8, SampleKeeping::kMean, 0x59723a9450034e30ULL,
+       0xab055e4843271738ULL},
+      {"lda, P = 1, every sample", ldaCorpus, 1, SampleKeeping::kEvery, 0x42c0586470694dbdULL,
+       0x58ace90d5784f7fdULL},
+      {"lda, P = 8, every sample", ldaCorpus, 8, SampleKeeping::kEvery, 0xc79b648fcad85b6aULL,
+       0xf60046af865cc542ULL},
+      {"lda, P = 1, mean", ldaCorpus, 1, SampleKeeping::kMean, 0x66e4b359c12fd83aULL,
+       0xe3a60273f9ac4e2aULL},
+      {"lda, P = 8, mean", ldaCorpus, 8, SampleKeeping::kMean, 0xe42968691b9e0a41ULL,
+       0x3ed0ddb490e54571ULL},
+  };
+  for (const GoldenCase& c : cases)
+    for (SampleLayout layout : {SampleLayout::kRowMajor, SampleLayout::kColumnMajor})
+      for (int threads : {1, c.partitions < 4 ? c.partitions : 4}) {
+        const std::uint64_t expected =
+            layout == SampleLayout::kRowMajor ? c.rowMajor : c.columnMajor;
+        EXPECT_EQ(checksumOf(runCase(c, threads, layout)), expected)
+            << c.name << (layout == SampleLayout::kRowMajor ? ", row-major" : ", column-major")
+            << ", " << threads << " threads";
+      }
+}
+
+// A sparse run keeping the mean, checkpointed after each iteration.
+struct MeanCheckpoints {
+  Corpus corpus;
+  FitConfig config;
+  int stopAfter = -1;
+  RunCheckpoint checkpoint;
+
+  MeanCheckpoints() {
+    ldaCorpus(corpus, config);
+    config.N = 4;
+    config.NS = 3;
+    config.LAG = 2;
+    config.SEED = 3;
+    config.options.alphaStep = AlphaStep::kMinka;
+    config.options.sampler = Sampler::kSparse;
+    config.options.partitions = 2;
+    config.options.sampleLayout = SampleLayout::kColumnMajor;
+    config.sampleKeeping = SampleKeeping::kMean;
+    config.checkpoints = true;
+  }
+  FitResults run(const FitConfig& c) const {
+    StandaloneHost host(nullptr);
+    return fit(corpus, c, host.host());
+  }
+  static bool after(void* context, const IterationView& view) {
+    auto* self = static_cast<MeanCheckpoints*>(context);
+    if (view.iteration != self->stopAfter) return true;
+    self->checkpoint = captureCheckpoint(view);
+    return false;
+  }
+  RunCheckpoint checkpointAfter(int iteration) {
+    stopAfter = iteration;
+    FitConfig stopped = config;
+    stopped.observer = RunObserver{this, &MeanCheckpoints::after};
+    run(stopped);
+    return checkpoint;
+  }
+};
+
+// What a checkpoint of the dense sums held: the sum of every sample but
+// the last, in sample order, and the last, from the same run keeping every
+// sample.
+void replaceWithDenseSums(RunCheckpoint& checkpoint, const FitResults& every, int taken) {
+  auto& sections = checkpoint.sections;
+  for (auto at = sections.begin(); at != sections.end();)
+    at = at->name.rfind("fit.mean.sparse.", 0) == 0 ? sections.erase(at) : at + 1;
+  checkpoint.putValue<std::int32_t>("fit.mean.stored", taken);
+  auto put = [&](const std::vector<std::vector<double>>& samples, const char* sum,
+                 const char* last) {
+    const std::vector<double>& final = samples[static_cast<std::size_t>(taken) - 1];
+    checkpoint.put(last, final.data(), final.size());
+    if (taken < 2) return;
+    std::vector<double> total(final.size(), 0.0);
+    for (int k = 0; k + 1 < taken; ++k)
+      for (std::size_t i = 0; i < total.size(); ++i)
+        total[i] += samples[static_cast<std::size_t>(k)][i];
+    checkpoint.put(sum, total.data(), total.size());
+  };
+  put(every.wordTopicSamples, "fit.mean.sum.word", "fit.mean.last.word");
+  put(every.docTopicSamples, "fit.mean.sum.doc", "fit.mean.last.doc");
+}
+
+// A checkpoint of the sparse sums and one of the dense sums that a run
+// kept before its sums were sparse both continue to the uninterrupted
+// mean; sparse sums that do not hold together are refused.
+TEST(SparseSampleStorage, TheMeanContinuesFromEitherFormOfCheckpoint) {
+  MeanCheckpoints runs;
+  const FitResults full = runs.run(runs.config);
+  FitConfig everyConfig = runs.config;
+  everyConfig.sampleKeeping = SampleKeeping::kEvery;
+  everyConfig.checkpoints = false;
+  const FitResults every = runs.run(everyConfig);
+  // Samples are stored after iterations 4, 6 and 8.
+  for (int stopAfter : {3, 4, 5, 6, 7}) {
+    const int taken = stopAfter < 4 ? 0 : (stopAfter - 4) / 2 + 1;
+    for (bool dense : {false, true}) {
+      // The dense sums are formed here from the samples of another run,
+      // which under x87 need not round as the run's own sums do.
+      if (dense && (taken == 0 || kX87Evaluation)) continue;
+      RunCheckpoint checkpoint = runs.checkpointAfter(stopAfter);
+      if (dense) replaceWithDenseSums(checkpoint, every, taken);
+      FitConfig resumed = runs.config;
+      resumed.resumeFrom = &checkpoint;
+      const FitResults r = runs.run(resumed);
+      EXPECT_EQ(r.wordTopicSamples, full.wordTopicSamples) << stopAfter << (dense ? " dense" : "");
+      EXPECT_EQ(r.docTopicSamples, full.docTopicSamples) << stopAfter << (dense ? " dense" : "");
+      EXPECT_EQ(r.tokenTopic, full.tokenTopic) << stopAfter;
+    }
+  }
+  RunCheckpoint broken = runs.checkpointAfter(6);
+  for (CheckpointSection& section : broken.sections)
+    if (section.name == "fit.mean.sparse.doc.topic") {
+      const std::int32_t outside = 40;
+      std::memcpy(section.bytes.data(), &outside, sizeof outside);
+    }
+  FitConfig resumed = runs.config;
+  resumed.resumeFrom = &broken;
+  EXPECT_THROW(runs.run(resumed), ResumeError);
+}
+
+}  // namespace
+}  // namespace velmora
