@@ -67,9 +67,10 @@ CORPUS FORMATS
           its path below CORPUS; a file in a subfolder has the first-level
           subfolder's name as its label, a file directly in CORPUS the
           empty label (the shared class: without subfolders, plain LDA).
-          Names starting with "." are left out, links to folders are not
-          followed; documents in the byte order of their names. The text
-          is split as the text format's.
+          --labels FILE ("name<TAB>label" lines) gives the labels in place
+          of the subfolders. Names starting with "." are left out, links
+          to folders are not followed; documents in the byte order of their
+          names. The text is split as the text format's.
   uci     The UCI bag-of-words pair. CORPUS is docword.txt: three header
           lines D, W and NNZ, then NNZ lines "doc word count" (1-based).
           --vocab names vocab.txt (W words, one a line; by default the file
@@ -230,7 +231,8 @@ void addCorpusOptions(CLI::App& fit, FitOptions& options) {
       ->check(nonEmptyOption("--vocab"))->type_name("FILE")->group(group);
   fit.add_option("--labels", options.labelsPath,
                  "The documents, one a line: LABEL or NAME<TAB>LABEL\n"
-                 "(uci, tokens)")
+                 "(uci, tokens; dir: NAME<TAB>LABEL, NAME the file's\n"
+                 "path below CORPUS, in place of the subfolders)")
       ->check(nonEmptyOption("--labels"))->type_name("FILE")->group(group);
   fit.add_option("--stopwords", options.stopwordFiles,
                  "More stopwords, one a line, '#' for a comment;\n"
@@ -521,8 +523,8 @@ void checkFormatOptions(const FitOptions& options) {
       throw CLI::ValidationError("--keep-digits", "and --token-regex: give one of the two");
     if (!options.vocabPath.empty())
       throw CLI::ValidationError("--vocab", "applies to --format uci and tokens only");
-    if (!options.labelsPath.empty())
-      throw CLI::ValidationError("--labels", "applies to --format uci and tokens only");
+    if (!options.labelsPath.empty() && options.format != CorpusFormat::kDirectory)
+      throw CLI::ValidationError("--labels", "applies to --format uci, tokens and dir only");
     return;
   }
   if (!options.stopwordFiles.empty() || options.keepStopwords)

@@ -100,7 +100,7 @@ LabelledCorpus readText(const FitOptions& options) {
   LabelledCorpus corpus =
       options.format == CorpusFormat::kMallet ? readMalletCorpus(options.corpusPath, stopwords, rule)
       : options.format == CorpusFormat::kDirectory
-          ? readDirectoryCorpus(options.corpusPath, stopwords, rule)
+          ? readDirectoryCorpus(options.corpusPath, stopwords, rule, options.labelsPath)
           : readTextCorpus(options.corpusPath, stopwords, rule);
   corpus.tokenizer = tokenizerRecordOf(options.tokenRegex, options.keepDigits, stopwords);
   return corpus;

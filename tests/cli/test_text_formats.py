@@ -96,6 +96,33 @@ class DirectoryFormat(TextFormats):
         self.assertEqual(summary["classes"], [{"class": 0, "label": "-", "topics": 5,
                                                "documents": 2, "tokens": 5}])
 
+    def test_a_labels_file_gives_the_labels_in_place_of_the_subfolders(self):
+        files = {name: text for name, label, text in DOCUMENTS}
+        docs = self.make_directory(files)
+        labels = self.write("labels.txt", "".join(f"{name}\t{label}\n"
+                                                  for name, label, _ in reversed(DOCUMENTS)))
+        reference = self.fit_into("text", "--format", "text",
+                                  self.write("corpus.txt", text_corpus(DOCUMENTS)))
+        self.assertSameRun(reference,
+                           self.fit_into("dir", "--format", "dir", docs, "--labels", labels),
+                           "dir --labels")
+
+    def test_a_labels_file_that_misses_or_adds_a_document_is_refused(self):
+        docs = self.make_directory({"a": "gold river", "news/b": "silver market"})
+        cases = [("a\tnews\n", f"{docs}/news/b: has no line in "),
+                 ("a\tnews\nnews/b\tsport\nc\tnews\n", ":3: \"c\" is no document file"),
+                 ("a\tnews\na\tsport\nnews/b\tx\n",
+                  ":2: \"a\" is given a label a second time (first at "),
+                 ("news\nnews/b\tx\n", ":1: expected \"name<TAB>label\"")]
+        for content, message in cases:
+            with self.subTest(content):
+                labels = self.write("labels.txt", content)
+                result = run_velmora("fit", "--format", "dir", docs, "--labels", labels,
+                                     "-o", self.path("out"))
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(message, result.stderr)
+                self.assertFalse(os.path.exists(self.path("out")))
+
     def test_bad_directories_and_files_are_refused_with_their_place(self):
         docs = self.make_directory({"news/a.txt": "gold\nriver\x00x\n"})
         not_a_directory = self.write("corpus.txt", "a\tnews\tgold\n")

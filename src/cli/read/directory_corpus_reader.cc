@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 #include "cli/read/corpus_builder.h"
+#include "cli/read/labels_reader.h"
 #include "cli/read/line_reader.h"
 
 namespace velmora::cli {
@@ -62,6 +64,28 @@ std::string labelOf(const std::string& name) {
   return folderEnd == std::string::npos ? "" : name.substr(0, folderEnd);
 }
 
+// The labels file's documents by name; every name is a document file's.
+std::unordered_map<std::string, Document> labelsByName(const std::string& labelsPath,
+                                                       const std::vector<std::string>& names) {
+  std::unordered_map<std::string, Document> labels;
+  const auto isFile = [&](const std::string& name) {
+    return std::binary_search(names.begin(), names.end(), name);
+  };
+  for (Document& document : readDocumentLabels(labelsPath)) {
+    const std::string name = document.name;
+    if (name == std::to_string(document.origin.line) && !isFile(name))
+      failAt(document.origin, "expected \"name<TAB>label\": a document of --format dir is "
+                              "named by its path below the directory");
+    if (!isFile(name))
+      failAt(document.origin, "\"" + name + "\" is no document file of the directory");
+    const auto [entry, added] = labels.emplace(name, document);
+    if (!added)
+      failAt(document.origin, "\"" + name + "\" is given a label a second time (first at " +
+                                  describe(entry->second.origin) + ")");
+  }
+  return labels;
+}
+
 }  // namespace
 
 void checkOutputOutsideCorpus(const std::string& directory, const std::string& outputDir) {
@@ -85,14 +109,28 @@ std::vector<std::string> corpusDirectoryFiles(const std::string& directory) {
 }
 
 LabelledCorpus readDirectoryCorpus(const std::string& directory, const StopwordSet& stopwords,
-                                   const WordRule& rule) {
+                                   const WordRule& rule, const std::string& labelsPath) {
   CorpusBuilder builder(stopwords, rule);
+  const std::vector<std::string> names = documentNames(directory);
+  std::unordered_map<std::string, Document> labels;
+  if (!labelsPath.empty()) {
+    labels = labelsByName(labelsPath, names);
+    builder.addFile(labelsPath);
+  }
   std::string line;
-  for (const std::string& name : documentNames(directory)) {
+  for (const std::string& name : names) {
     const std::string path = pathOf(directory, name);
     builder.addFile(path);
     LineReader reader(path);
-    builder.startDocument(name, labelOf(name), reader.location());
+    if (labelsPath.empty()) {
+      builder.startDocument(name, labelOf(name), reader.location());
+    } else {
+      const auto found = labels.find(name);
+      if (found == labels.end())
+        throw CliError(path + ": has no line in " + labelsPath + ", which gives every "
+                       "document's label");
+      builder.startDocument(name, found->second.label, found->second.origin);
+    }
     while (reader.next(line)) builder.addText(line, reader.location());
   }
   return builder.take();

@@ -32,7 +32,13 @@ std::vector<std::string> corpusDirectoryFiles(const std::string& directory);
 // results would be documents of the next run.
 void checkOutputOutsideCorpus(const std::string& directory, const std::string& outputDir);
 
+// With a labels file (labelsPath not empty) the labels come from it, not
+// from the subfolders: one line "name<TAB>label" per document file, the
+// name its path below the directory. A file without a line, a line that
+// names no file of the directory, a line without a name and a name given
+// twice are refused with their place.
 LabelledCorpus readDirectoryCorpus(const std::string& directory, const StopwordSet& stopwords,
-                                   const WordRule& rule = {});
+                                   const WordRule& rule = {},
+                                   const std::string& labelsPath = "");
 
 }  // namespace velmora::cli

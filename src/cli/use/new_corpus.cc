@@ -42,7 +42,8 @@ LabelledCorpus readAnyFormat(const UseOptions& options,
     }
     case CorpusFormat::kDirectory: {
       const RecordedTokenizer words(tokenizer);
-      return readDirectoryCorpus(options.corpusPath, words.stopwords(), words.rule());
+      return readDirectoryCorpus(options.corpusPath, words.stopwords(), words.rule(),
+                                 options.labelsPath);
     }
     case CorpusFormat::kTokens:
       break;

@@ -84,7 +84,8 @@ void addInputs(CLI::App& command, UseOptions& options) {
   command.add_option("--vocab", options.vocabPath, "The vocabulary, one word a line (uci, tokens)")
       ->check(nonEmptyOption("--vocab"))->type_name("FILE");
   command.add_option("--labels", options.labelsPath,
-                     "The documents, one a line: LABEL or NAME<TAB>LABEL\n(uci, tokens)")
+                     "The documents, one a line: LABEL or NAME<TAB>LABEL\n"
+                     "(uci, tokens; dir: NAME<TAB>LABEL, in place of the subfolders)")
       ->check(nonEmptyOption("--labels"))->type_name("FILE");
   command.add_option("--stopwords", options.stopwordFiles, "More stopwords (text)")
       ->check(nonEmptyOption("--stopwords"))->type_name("FILE");
@@ -154,8 +155,8 @@ void checkUseFormatOptions(const UseOptions& options) {
       throw CLI::ValidationError("--keep-digits", "and --token-regex: give one of the two");
     if (!options.vocabPath.empty())
       throw CLI::ValidationError("--vocab", "applies to --format uci and tokens only");
-    if (!options.labelsPath.empty())
-      throw CLI::ValidationError("--labels", "applies to --format uci and tokens only");
+    if (!options.labelsPath.empty() && options.format != CorpusFormat::kDirectory)
+      throw CLI::ValidationError("--labels", "applies to --format uci, tokens and dir only");
     return;
   }
   if (!options.stopwordFiles.empty() || options.keepStopwords)
