@@ -51,7 +51,8 @@ demo: deps-demo
 	$(BUILD)/velmora fit examples/kjv/docword.txt --format uci \
 	  --labels examples/kjv/labels.txt -o $(DEMO_OUTPUT) --force \
 	  --shared-topics 8 --class-topics 4 --alpha 0.1 --beta 0.01 \
-	  --burnin 400 --samples 10 --lag 10 --seed 1 --print-topics 10
+	  --burnin 400 --samples 10 --lag 10 --seed 1 --print-topics 10 \
+	  --sampler exact
 
 # The benchmarks of docs/performance.md: the reference and the fast kernels
 # side by side, and the floor, on the synthetic corpora and the demo corpus;

@@ -31,6 +31,14 @@ double secondsOf(Step step) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The defaults, on one thread.
+template <typename Options>
+Options oneThread() {
+  Options options;
+  options.threads = 1;
+  return options;
+}
+
 std::vector<std::string> readLines(const std::string& path) {
   std::ifstream in(path);
   std::vector<std::string> lines;
@@ -57,13 +65,17 @@ Corpus subsetCorpus(const Corpus& corpus, const std::vector<int>& which) {
 
 void reportPrediction(const FittedModel& model, const std::vector<NewDocument>& heldOut,
                       const std::vector<std::string>& classNames) {
+  for (ClassPredictor predictor : {ClassPredictor::kLeftToRight, ClassPredictor::kFoldIn})
   for (ClassPrior prior : {ClassPrior::kTrainingFrequencies, ClassPrior::kUniform}) {
     ClassPredictionOptions options;
     options.prior = prior;
+    options.predictor = predictor;
     options.estimator.threads = 4;
     ClassPrediction prediction;
     const double seconds = secondsOf([&] { prediction = predictClass(model, heldOut, options); });
-    std::printf("class prediction, %s prior: accuracy %.4f (%lld of %lld), %.1f s on 4 threads\n",
+    std::printf("class prediction (%s), %s prior: accuracy %.4f (%lld of %lld), %.2f s on 4 "
+                "threads\n",
+                predictor == ClassPredictor::kFoldIn ? "fast fold-in" : "left-to-right",
                 prior == ClassPrior::kUniform ? "uniform" : "training", prediction.accuracy,
                 prediction.correct, prediction.labelled, seconds);
     if (prior != ClassPrior::kTrainingFrequencies) continue;
@@ -185,11 +197,12 @@ int run(const std::string& corpusDir, const std::string& outDir) {
 
   HeldOutResult likelihood;
   const double heldOutSeconds =
-      secondsOf([&] { likelihood = heldOutLoglik(model, heldOut, HeldOutOptions{}); });
+      secondsOf([&] { likelihood = heldOutLoglik(model, heldOut, oneThread<HeldOutOptions>()); });
   std::printf("held-out: log-likelihood per token %.5f, perplexity %.2f, %.2f s on 1 thread\n",
               likelihood.perTokenLoglik(), likelihood.perplexity(), heldOutSeconds);
   InferResult topics;
-  const double inferSeconds = secondsOf([&] { topics = infer(model, heldOut, {}); });
+  const double inferSeconds =
+      secondsOf([&] { topics = infer(model, heldOut, oneThread<InferOptions>()); });
   std::printf("fold-in of the held-out chapters: %.2f s on 1 thread\n", inferSeconds);
   reportPrediction(model, heldOut, classNames);
   reportSpread(model, heldOut);

@@ -258,6 +258,8 @@ BENCHMARK(BM_SparseSweep)
 BENCHMARK(BM_ParallelSideBySide)
     ->Args({kPlain, 100, 8, 8})->Args({kPlain, 1000, 8, 8})->Args({kBlocked, 100, 8, 8})
     ->Args({kPlain, 100, 4, 8})->Args({kPlain, 100, 8, 16})->Args({kPlain, 1000, 8, 16})
+    // The default P on the threads a machine of up to 16 cores gives it.
+    ->Args({kPlain, 100, 12, 16})->Args({kPlain, 100, 16, 16})
     ->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_MemorySideBySide)
     ->Args({kPlain, 100})->Args({kPlain, 1000})->Args({kBlocked, 100})

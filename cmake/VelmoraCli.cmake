@@ -1,5 +1,8 @@
 # The `velmora` command-line tool: reads a corpus, runs the core's fit and
-# writes the output directory. Its libraries come from the system:
+# writes the output directory. Everything but its main() is the library
+# velmora::cli (velmora_cli), which `velmora` and velmora-mpi
+# (cmake/VelmoraDistributed.cmake) link, so that each source is compiled
+# once. Its libraries come from the system:
 # CLI11 (arguments), matio (model.mat), nlohmann-json (summary.json), zlib
 # (topic-state.gz, the checkpoint's crc32) and PCRE2 (--token-regex).
 find_package(CLI11 CONFIG REQUIRED)
@@ -12,11 +15,11 @@ pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 
 set(VELMORA_CLI_SOURCES
   # The command: its options, the fit and its progress, warnings, errors.
-  src/cli/main.cc
   src/cli/command_line.cc
   src/cli/option_suggestion.cc
   src/cli/counted.cc
   src/cli/option_values.cc
+  src/cli/run_option_flags.cc
   src/cli/fit_options.cc
   src/cli/fit_command.cc
   src/cli/fit_errors.cc
@@ -102,6 +105,8 @@ set(VELMORA_CLI_SOURCES
   src/cli/use/new_corpus.cc
   src/cli/use/use_tokenizer.cc
   src/cli/use/use_results.cc
+  src/cli/use/use_interrupts.cc
+  src/cli/use/use_watch.cc
   src/cli/use/use_outputs.cc
   src/cli/use/use_command.cc
   src/cli/use/use_command_line.cc
@@ -109,12 +114,18 @@ set(VELMORA_CLI_SOURCES
 )
 list(TRANSFORM VELMORA_CLI_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 
-add_executable(velmora ${VELMORA_CLI_SOURCES})
-target_include_directories(velmora PRIVATE "${PROJECT_SOURCE_DIR}/src")
-target_link_libraries(velmora PRIVATE velmora::core velmora::inference velmora::standalone_host
-                                      velmora::diagnostics velmora::modelfile CLI11::CLI11
-                                      nlohmann_json::nlohmann_json
-                                      PkgConfig::MATIO ZLIB::ZLIB PkgConfig::PCRE2)
-target_compile_definitions(velmora PRIVATE
+add_library(velmora_cli STATIC ${VELMORA_CLI_SOURCES})
+add_library(velmora::cli ALIAS velmora_cli)
+target_include_directories(velmora_cli PUBLIC "${PROJECT_SOURCE_DIR}/src")
+target_link_libraries(velmora_cli PUBLIC velmora::core velmora::inference velmora::standalone_host
+                                         velmora::diagnostics velmora::modelfile CLI11::CLI11
+                                         nlohmann_json::nlohmann_json
+                                         PkgConfig::MATIO ZLIB::ZLIB PkgConfig::PCRE2)
+target_compile_definitions(velmora_cli PRIVATE
   VELMORA_VERSION="${PROJECT_VERSION}")
+velmora_apply_flags(velmora_cli)
+
+# The tool's main(): the subcommand parsed and run.
+add_executable(velmora "${PROJECT_SOURCE_DIR}/src/cli/main.cc")
+target_link_libraries(velmora PRIVATE velmora::cli)
 velmora_apply_flags(velmora)

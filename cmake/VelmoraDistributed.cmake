@@ -14,20 +14,14 @@ if(MPI_CXX_FOUND)
   add_executable(velmora_round_messages "${PROJECT_SOURCE_DIR}/bench/mpi/round_messages.cc")
   target_link_libraries(velmora_round_messages PRIVATE velmora_distributed MPI::MPI_CXX)
   velmora_apply_flags(velmora_round_messages)
-  # velmora-mpi: the tool's sources with a main of its own that spreads the
+  # velmora-mpi: the tool's library with a main of its own that spreads the
   # sparse sampler's partitions over the MPI processes.
-  if(TARGET velmora)
-    get_target_property(sources velmora SOURCES)
-    list(FILTER sources EXCLUDE REGEX "/src/cli/main\\.cc$")
-    add_executable(velmora-mpi ${sources}
+  if(TARGET velmora_cli)
+    add_executable(velmora-mpi
       "${PROJECT_SOURCE_DIR}/src/distributed/mpi_main.cc"
       "${PROJECT_SOURCE_DIR}/src/distributed/mpi_exchange.cc"
       "${PROJECT_SOURCE_DIR}/src/distributed/mpi_job.cc")
-    target_include_directories(velmora-mpi PRIVATE "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(velmora-mpi PRIVATE $<TARGET_PROPERTY:velmora,LINK_LIBRARIES>
-                                              velmora_distributed MPI::MPI_CXX)
-    target_compile_definitions(velmora-mpi PRIVATE
-                               $<TARGET_PROPERTY:velmora,COMPILE_DEFINITIONS>)
+    target_link_libraries(velmora-mpi PRIVATE velmora::cli velmora_distributed MPI::MPI_CXX)
     velmora_apply_flags(velmora-mpi)
   endif()
 elseif(CMAKE_SIZEOF_VOID_P EQUAL 8)

@@ -13,7 +13,7 @@ if(NOT Eigen3_FOUND OR NOT Python3_Interpreter_FOUND)
   message(STATUS "The report (src/report, tests/report) is left out: it needs "
                  "Eigen (libeigen3-dev) and Python 3")
   # The tool says so where a report is asked for.
-  target_sources(velmora PRIVATE "${PROJECT_SOURCE_DIR}/src/cli/report/report_not_built.cc")
+  target_sources(velmora_cli PRIVATE "${PROJECT_SOURCE_DIR}/src/cli/report/report_not_built.cc")
   set(VELMORA_REPORT_BUILT OFF)
   return()
 endif()
@@ -72,8 +72,8 @@ velmora_apply_flags(report_fixture)
 
 # The tool's report: `velmora fit` writes report.html, `velmora report`
 # writes it from a model directory (src/cli/report).
-target_sources(velmora PRIVATE
+target_sources(velmora_cli PRIVATE
   "${PROJECT_SOURCE_DIR}/src/cli/report/model_report_inputs.cc"
   "${PROJECT_SOURCE_DIR}/src/cli/report/report_file.cc"
   "${PROJECT_SOURCE_DIR}/src/cli/report/report_command.cc")
-target_link_libraries(velmora PRIVATE velmora::report)
+target_link_libraries(velmora_cli PUBLIC velmora::report)

@@ -1,6 +1,7 @@
 """The child of test_interrupt.py's inference tests: fits a small model,
 builds a long call of the method named on the command line (transform,
-predict or score: minutes of work), says "running" as it starts it, and
+predict or score: minutes of work on one thread, many seconds on every
+processor), says "running" as it starts it, and
 after the KeyboardInterrupt reports, as one line of JSON, what it raised
 and when, then makes a short call of the same method to show the
 interpreter is usable."""
@@ -34,7 +35,7 @@ def documents(count, rng):
 
 def call(model, method, matrix):
     if method == "transform":
-        return model.transform(matrix, burnin=200, samples=200)
+        return model.transform(matrix, burnin=1000, samples=1000)
     if method == "predict":
         return model.predict(matrix, particles=50)
     return model.score(matrix, particles=50)

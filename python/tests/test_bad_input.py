@@ -80,7 +80,8 @@ def test_fit_arrays_refuses(name):
 OPTION_CASES = {
     "alpha step": (dict(alpha_step="newton"), "alpha_step must be 'defined' or 'minka'"),
     "alpha rule": (dict(alpha_rule="joint-blocks"), "alpha_rule must be 'joint' or 'per-class'"),
-    "threads": (dict(threads=9), "threads must be 0"),
+    "threads": (dict(threads=9),
+                "threads must be from 0 to 8 with the exact sampler (0: the run chooses), not 9"),
     "unknown sampler": (dict(sampler="gibbs"), "sampler must be 'exact' or 'sparse', not 'gibbs'"),
     "sampler of another type": (dict(sampler=1), "sampler must be 'exact' or 'sparse', not 1"),
     "partitions with exact": (dict(partitions=4), "partitions applies to sampler='sparse' only"),
@@ -89,12 +90,12 @@ OPTION_CASES = {
     "threads beyond partitions": (dict(sampler="sparse", partitions=2, threads=3),
                                   "threads (3) must not exceed partitions (2)"),
     "negative sparse threads": (dict(sampler="sparse", threads=-1),
-                                "threads must be 0 (the run chooses) or 1 to partitions"),
+                                "threads must be from 0 to 256, not -1"),
     "defined step with sparse": (dict(sampler="sparse", alpha_step="defined"),
                                  "alpha_step='defined': the sparse sampler re-estimates alpha "
-                                 "by the minka step only"),
+                                 "by alpha_step='minka' only, or keeps alpha fixed"),
     "negative optimize_after": (dict(optimize_after=-1), "optimize_after must be 0 or more"),
-    "optimize_every of 0": (dict(optimize_every=0), "optimize_every must be 1 or more"),
+    "optimize_every of 0": (dict(optimize_every=0), "optimize_every must be at least 1, not 0"),
     "fractional optimize_every": (dict(optimize_every=1.5), "optimize_every must be an integer"),
     "progress": (dict(progress="yes"), "progress must be True, False or a callable"),
 }
@@ -198,14 +199,16 @@ PARAMETER_CASES = {
                                     "class 1 holds tokens but has no open topic"),
     "store samples": (dict(store_samples="none"), "store_samples must be 'all' or 'mean'"),
     "unknown sampler": (dict(sampler="fast"), "sampler must be 'exact' or 'sparse', not 'fast'"),
-    "partitions with exact": (dict(partitions=2), "partitions applies to sampler='sparse' only"),
+    "partitions with exact": (dict(sampler="exact", partitions=2),
+                              "partitions applies to sampler='sparse' only"),
     "threads beyond partitions": (dict(sampler="sparse", partitions=2, threads=4),
                                   "threads (4) must not exceed partitions (2)"),
     "defined step with sparse": (dict(sampler="sparse", alpha_step="defined"),
                                  "alpha_step='defined': the sparse sampler re-estimates alpha "
-                                 "by the minka step only; choose alpha_step='minka' or "
-                                 "fixed_alpha=True"),
-    "optimize_every of 0": (dict(optimize_every=0), "optimize_every must be 1 or more"),
+                                 "by alpha_step='minka' only, or keeps alpha fixed"),
+    "optimize_every of 0": (dict(optimize_every=0), "optimize_every must be at least 1, not 0"),
+    "report_interval below 0": (dict(report_interval=-1),
+                                "report_interval must be from 0 to 86400, not -1"),
 }
 
 
@@ -391,7 +394,7 @@ METHOD_CASES = {
     "transform samples of text": (lambda m: m.transform(DOCS, samples="2"),
                                   "samples must be an integer, not '2'"),
     "transform threads beyond int": (lambda m: m.transform(DOCS, threads=2**31),
-                                     "threads = 2147483648 is outside 1..2147483647"),
+                                     "threads = 2147483648 is outside 0..2147483647"),
     "transform burnin of a fraction": (lambda m: m.transform(DOCS, burnin=1.5),
                                        "burnin must be an integer, not 1.5"),
     "transform labels of a number": (lambda m: m.transform(DOCS, 5),
@@ -417,6 +420,9 @@ METHOD_CASES = {
                                         "prior must be 'training' or 'uniform', not 3"),
     "predict_proba an unknown prior": (lambda m: m.predict_proba(DOCS, prior="flat"),
                                        "prior must be 'training' or 'uniform', not 'flat'"),
+    "predict_proba an unknown method": (lambda m: m.predict_proba(DOCS, method="fast"),
+                                        "method must be 'left-to-right' or 'fold-in', not "
+                                        "'fast'"),
     "predict_proba no particles": (lambda m: m.predict_proba(DOCS, particles=0),
                                    "particles = 0 is outside 1..2147483647"),
     "predict_proba rejuvenated beyond int": (
@@ -432,8 +438,8 @@ METHOD_CASES = {
                                    "rejuvenated = -1 is outside 0..2147483647"),
     "score labels of text": (lambda m: m.score(DOCS, "xyy"),
                              "labels must be a sequence of labels"),
-    "perplexity no threads": (lambda m: m.perplexity(DOCS, threads=0),
-                              "threads = 0 is outside 1..2147483647"),
+    "perplexity negative threads": (lambda m: m.perplexity(DOCS, threads=-1),
+                                    "threads = -1 is outside 0..2147483647"),
     "top_words a negative count": (lambda m: m.top_words(0, -3), "n = -3 must be 0 or more"),
     "top_words a fractional count": (lambda m: m.top_words(0, 1.5),
                                      "n must be an integer, not 1.5"),

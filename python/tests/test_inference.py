@@ -58,6 +58,19 @@ def test_predict_gives_the_class_of_class_words(fitted):  # noqa: F811
     np.testing.assert_allclose(posterior.sum(axis=1), 1.0)
 
 
+def test_the_fast_predictor_gives_the_class_of_class_words(fitted):  # noqa: F811
+    model, _, _ = fitted
+    docs, labels, topics = pure_documents(np.random.default_rng(8))
+    own = [d for d, k in enumerate(topics) if PLANTED_BLOCKS[k] != "-"]
+    predicted = model.predict([docs[d] for d in own], method="fold-in")
+    assert list(predicted) == [labels[d] for d in own]
+    posterior = model.predict_proba(docs, method="fold-in", prior="uniform")
+    np.testing.assert_allclose(posterior.sum(axis=1), 1.0)
+    assert not np.array_equal(posterior, model.predict_proba(docs, prior="uniform"))
+    assert_same_bits(model.predict_proba(docs, method="fold-in", prior="uniform", threads=1),
+                     posterior, "the fast predictor on one thread")
+
+
 def test_score_prefers_the_models_own_documents(fitted):  # noqa: F811
     model, _, _ = fitted
     rng = np.random.default_rng(9)
@@ -146,6 +159,19 @@ def test_threads_the_system_refuses_are_done_without(spare_megabytes):
                            capture_output=True, text=True, timeout=120, env=os.environ)
     assert child.returncode == 0, child.stderr
     assert child.stdout.split() == ["same", "True"]
+
+
+@pytest.mark.parametrize("method, labelled", [
+    ("transform", True), ("transform", False), ("predict_proba", False), ("score", True),
+    ("score", False)])
+def test_the_same_bits_on_one_eight_and_every_processors_threads(fitted, method,  # noqa: F811
+                                                                 labelled):
+    model, docs, labels = fitted
+    arguments = (docs, labels) if labelled else (docs,)
+    alone = getattr(model, method)(*arguments, threads=1)
+    assert_same_bits(getattr(model, method)(*arguments, threads=8), alone, f"{method}, 8 threads")
+    # The default: one thread a processor.
+    assert_same_bits(getattr(model, method)(*arguments), alone, f"{method}, every processor")
 
 
 @pytest.mark.parametrize("method, labelled, passes", [

@@ -189,3 +189,36 @@ def test_octave_loads_the_saved_model(fitted, tmp_path):
     beta_hex = np.array([model.beta_]).view(np.uint64)[0]
     assert run.stdout.split() == ["5", str(len(model.vocabulary_)), "7", "150",
                                   f"{beta_hex:016x}", "b"]
+
+
+def test_the_run_options_defaults_and_docstrings_are_the_tables():
+    import inspect
+    from velmora import _velmora
+    model_defaults = inspect.signature(velmora.Model).parameters
+    arrays_defaults = inspect.signature(velmora.fit_arrays).parameters
+    for entry in _velmora.run_option_table():
+        name = entry["name"]
+        assert f"``{name}``: {entry['help'].split()[0]}" in velmora.Model.__doc__, name
+        signature_default = model_defaults[name].default
+        if entry["default_rule"] is None and name != "partitions":
+            assert signature_default == entry["tool_default"], name
+        if name in arrays_defaults and name in ("optimize_after", "optimize_every"):
+            assert arrays_defaults[name].default == entry["defined_call_default"], name
+    assert "``sampler``" in velmora.fit_arrays.__doc__
+
+
+def test_report_interval_zero_logs_every_iteration(caplog):
+    import logging
+    model = velmora.Model(shared_topics=2, class_topics=1, burnin=3, samples=1, lag=1,
+                          report_interval=0, progress=True)
+    with caplog.at_level(logging.INFO, logger="velmora"):
+        import velmora._progress as progress_module
+        real = progress_module._bar_or_log
+        progress_module._bar_or_log = lambda total, logger, interval: (
+            progress_module._log_every(interval, logger), lambda: None)
+        try:
+            model.fit([["a", "b"], ["b", "c"]], ["-", "x"])
+        finally:
+            progress_module._bar_or_log = real
+    lines = [r.getMessage() for r in caplog.records if r.getMessage().startswith("iteration")]
+    assert lines == [f"iteration {k}/4" for k in range(1, 5)]

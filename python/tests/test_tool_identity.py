@@ -2,6 +2,7 @@
 the tool's model.mat and the estimator's attributes agree to the bit, and
 velmora.load reads the tool's file back to the same attributes."""
 
+import json
 import subprocess
 
 import numpy as np
@@ -47,9 +48,10 @@ def tool_arguments(options):
     arguments = ["--shared-topics", "3", "--class-topics", "2", "--alpha", "0.2",
                  "--beta", "0.05", "--burnin", "14", "--samples", "3", "--lag", "2",
                  "--seed", "4", "--quiet",
-                 "--alpha-step", options.get("alpha_step", "minka"),
                  "--alpha-rule", options.get("alpha_rule", "joint"),
                  "--store-samples", options.get("store_samples", "all")]
+    if "alpha_step" in options:
+        arguments += ["--alpha-step", options["alpha_step"]]
     if options.get("fixed_alpha"):
         arguments.append("--fixed-alpha")
     if options.get("fixed_beta"):
@@ -115,6 +117,24 @@ def test_model_gives_the_tools_bits(velmora_bin, tmp_path, name):
     assert loaded.class_topics_ == model.class_topics_ == [3, 2, 2]
     assert_model_is_file(loaded, path)
     assert_same_bits(loaded.phi_, model.phi_, "phi_")
+
+
+def test_the_tools_and_models_default_runs_give_the_same_bits(velmora_bin, tmp_path):
+    """The tool's default run and Model's, by default and on 7 threads: the
+    sparse sampler at its default partitions (a corpus this small sweeps on
+    one thread by default)."""
+    docs = documents()
+    write_tokens_corpus(tmp_path, docs)
+    path = run_tool(velmora_bin, tmp_path, {})
+    for threads in (0, 7):
+        model = velmora.Model(**SCHEDULE, threads=threads).fit(docs, LABELS,
+                                                               vocabulary=VOCABULARY)
+        assert_model_is_file(model, path)
+    summary = json.loads((path.parent / "summary.json").read_text())
+    assert summary["run"]["sampler"] == "sparse"
+    table = {entry["name"]: entry for entry in velmora._velmora.run_option_table()}
+    assert summary["run"]["partitions"] == table["partitions"]["tool_default"]
+    assert summary["run"]["threads"] == 1
 
 
 def test_matrix_and_token_lists_give_the_same_bits():
@@ -203,7 +223,8 @@ ARRAY_CASES = {
                                                alpha_rule="per-class"), [1, 3]),
     "sparse_schedule": (dict(sampler="sparse", partitions=2, optimize_after=4,
                              optimize_every=3), [1, 2]),
-    "exact_schedule": (dict(alpha_step="minka", optimize_after=6, optimize_every=2), [1, 8]),
+    "exact_schedule": (dict(sampler="exact", alpha_step="minka", optimize_after=6,
+                            optimize_every=2), [1, 8]),
 }
 
 

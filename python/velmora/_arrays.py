@@ -10,6 +10,7 @@ import numpy as np
 from . import _velmora
 from ._checks import INT_MAX, INT_MIN, choice, flag, integer, logger as logger_or_none, number
 from ._progress import Iteration, report_callables
+from ._run_options import DEFINED_CALL, TABLE, add_parameter_list, default
 
 ArrayLike = Union[np.ndarray, Sequence[int]]
 
@@ -85,8 +86,10 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
                nw: int, nd: int, alpha: Any, beta: float, n: int, ns: int, lag: int,
                seed: int, *, alpha_step: Optional[str] = None, alpha_rule: str = "joint",
                reestimate_alpha: bool = True, reestimate_beta: bool = True,
-               sampler: str = "exact", threads: int = 0, partitions: Optional[int] = None,
-               optimize_after: int = 0, optimize_every: int = 1,
+               sampler: Optional[str] = None, threads: int = 0,
+               partitions: Optional[int] = None,
+               optimize_after: int = default("optimize_after", DEFINED_CALL),
+               optimize_every: int = default("optimize_every", DEFINED_CALL),
                keep_mean: bool = False, column_major: bool = False,
                verbose: bool = False,
                progress: Union[bool, Callable[[Iteration], Any], None] = None,
@@ -116,7 +119,7 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
     ``sampler='sparse'`` is the sparse sampler (the tool's ``--sampler
     sparse``): the same model, its own random streams, so not the defined
     bits; its results depend on the inputs, ``seed`` and ``partitions`` (1
-    to 256, default 8), never on ``threads`` (its sweep's, 1 to
+    to 256), never on ``threads`` (its sweep's, 1 to
     ``partitions``; 0: the smaller of ``partitions`` and the processors). It
     re-estimates alpha by the minka step only (its default here), or keeps
     it fixed, and needs each class's alpha 0 outside its open topics.
@@ -151,6 +154,31 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
                        sampler="sparse", partitions=4, threads=2,
                        optimize_after=10, optimize_every=5)
     """
+    return run_fit(DEFINED_CALL, ws, ds, dc, tc, nw, nd, alpha, beta, n, ns, lag, seed,
+                   alpha_step=alpha_step, alpha_rule=alpha_rule,
+                   reestimate_alpha=reestimate_alpha, reestimate_beta=reestimate_beta,
+                   sampler=sampler, threads=threads, partitions=partitions,
+                   optimize_after=optimize_after, optimize_every=optimize_every,
+                   keep_mean=keep_mean, column_major=column_major, verbose=verbose,
+                   progress=progress, logger=logger)
+
+
+add_parameter_list(fit_arrays, ("sampler", "alpha_step", "partitions", "threads",
+                                "optimize_after", "optimize_every"), DEFINED_CALL)
+
+
+def run_fit(profile: str, ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
+            nw: int, nd: int, alpha: Any, beta: float, n: int, ns: int, lag: int,
+            seed: int, *, alpha_step: Optional[str], alpha_rule: str,
+            reestimate_alpha: bool, reestimate_beta: bool, sampler: Optional[str],
+            threads: int, partitions: Optional[int], optimize_after: int,
+            optimize_every: int, keep_mean: bool, column_major: bool, verbose: bool,
+            progress: Union[bool, Callable[[Iteration], Any], None],
+            logger: Optional[logging.Logger],
+            report_interval: Optional[int] = None) -> FitResult:
+    """fit_arrays with the profile's defaults of the run options (the
+    table's): Model's are the tool's. report_interval: the seconds between
+    two lines of progress=True (None: a line every tenth of the run)."""
     token_word = index_array("ws", ws)
     token_doc = index_array("ds", ds)
     doc_class = index_array("dc", dc)
@@ -163,10 +191,9 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
     flags = {name: flag(name, value) for name, value in
              (("reestimate_alpha", reestimate_alpha), ("reestimate_beta", reestimate_beta),
               ("keep_mean", keep_mean), ("column_major", column_major), ("verbose", verbose))}
-    choice("sampler", sampler, ("exact", "sparse"))
-    if alpha_step is None:
-        alpha_step = "minka" if sampler == "sparse" else "defined"
-    choice("alpha_step", alpha_step, ("defined", "minka"))
+    for name, value in (("sampler", sampler), ("alpha_step", alpha_step)):
+        if value is not None and not isinstance(value, str):
+            raise ValueError(f"{name} must be {TABLE[name]['values']}, not {value!r}")
     choice("alpha_rule", alpha_rule, ("joint", "per-class"))
     if partitions is not None:
         partitions = integer("partitions", partitions)
@@ -174,7 +201,8 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
     # The run's iterations: N + NS*LAG (with LAG <= 0, N + NS*LAG of the N).
     total = max(0, sizes["n"] + max(sizes["ns"], 0) * sizes["lag"])
     on_line, on_iteration, finish = report_callables(flags["verbose"], progress,
-                                                     logger_or_none("logger", logger), total)
+                                                     logger_or_none("logger", logger), total,
+                                                     report_interval)
     try:
         raw = _velmora.fit(
             token_word, token_doc, doc_class, class_topics, sizes["nw"], sizes["nd"],
@@ -183,7 +211,7 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
             reestimate_alpha=flags["reestimate_alpha"], reestimate_beta=flags["reestimate_beta"],
             sampler=sampler, threads=sizes["threads"], partitions=partitions,
             optimize_after=sizes["optimize_after"], optimize_every=sizes["optimize_every"],
-            keep_mean=flags["keep_mean"],
+            profile=profile, keep_mean=flags["keep_mean"],
             column_major=flags["column_major"], on_line=on_line, on_iteration=on_iteration)
     finally:
         finish()

@@ -6,6 +6,7 @@ the documents an inference call has done. Silent by default."""
 from __future__ import annotations
 
 import logging
+import time
 from typing import Any, Callable, NamedTuple, Optional, Tuple, Union
 
 from ._checks import logger as checked_logger
@@ -24,18 +25,39 @@ class Iteration(NamedTuple):
     beta: float         # the beta this iteration's sweep used
 
 
-def _bar_or_log(total: int, logger: logging.Logger) -> Tuple[Callable, Callable[[], None]]:
+def _log_every_tenth(total: int, logger: logging.Logger) -> Callable:
+    step = max(1, total // 10)
+
+    def log(it: Iteration) -> None:
+        if (it.iteration + 1) % step == 0 or it.iteration + 1 == it.total:
+            logger.info("iteration %d/%d", it.iteration + 1, it.total)
+
+    return log
+
+
+def _log_every(interval: float, logger: logging.Logger) -> Callable:
+    """A line once interval seconds have passed since the last (0: after
+    every iteration), and after the last iteration."""
+    last = {"logged": time.monotonic()}
+
+    def log(it: Iteration) -> None:
+        now = time.monotonic()
+        if now - last["logged"] >= interval or it.iteration + 1 == it.total:
+            last["logged"] = now
+            logger.info("iteration %d/%d", it.iteration + 1, it.total)
+
+    return log
+
+
+def _bar_or_log(total: int, logger: logging.Logger,
+                interval: Optional[float]) -> Tuple[Callable, Callable[[], None]]:
     try:
         from tqdm.auto import tqdm
     except ImportError:
-        step = max(1, total // 10)
-
-        def log(it: Iteration) -> None:
-            if (it.iteration + 1) % step == 0 or it.iteration + 1 == it.total:
-                logger.info("iteration %d/%d", it.iteration + 1, it.total)
-
+        log = _log_every_tenth(total, logger) if interval is None else _log_every(interval, logger)
         return log, lambda: None
-    bar = tqdm(total=total, unit="it", desc="velmora")
+    bar = tqdm(total=total, unit="it", desc="velmora",
+               **({} if interval is None else {"mininterval": interval}))
 
     def advance(it: Iteration) -> None:
         bar.update(1)
@@ -46,9 +68,12 @@ def _bar_or_log(total: int, logger: logging.Logger) -> Tuple[Callable, Callable[
 
 
 def report_callables(verbose: bool, progress: Union[bool, Callable[[Iteration], Any], None],
-                     logger: Optional[logging.Logger],
-                     total: int) -> Tuple[Optional[Callable], Optional[Callable], Callable]:
-    """on_line and on_iteration for _velmora.fit, and what to call after it."""
+                     logger: Optional[logging.Logger], total: int,
+                     interval: Optional[float] = None
+                     ) -> Tuple[Optional[Callable], Optional[Callable], Callable]:
+    """on_line and on_iteration for _velmora.fit, and what to call after it;
+    interval: the seconds between two lines of progress=True (None: a line
+    every tenth of the run)."""
     logger = logger or LOGGER
     on_line = None
     if verbose and logger.isEnabledFor(logging.INFO):
@@ -57,7 +82,7 @@ def report_callables(verbose: bool, progress: Union[bool, Callable[[Iteration], 
     if progress is None or progress is False:
         return on_line, None, finish
     if progress is True:
-        callback, finish = _bar_or_log(total, logger)
+        callback, finish = _bar_or_log(total, logger, interval)
     elif callable(progress):
         callback = progress
     else:

@@ -10,18 +10,20 @@ from typing import Any, Callable, List, Mapping, Optional, Sequence, Tuple, Unio
 import numpy as np
 
 from . import _velmora
-from ._arrays import fit_arrays, index_array
+from ._arrays import index_array, run_fit
 from ._checks import INT_MAX, UINT64_MAX, choice, file_name, flag, integer, sequence
 from ._corpus import classes_of, is_shared, new_tokens_of, tokens_of
 from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
 from ._progress import Iteration, document_callables
+from ._run_options import TOOL, add_parameter_list, check as check_run_option, default
 from ._settings import settings_of_summary, settings_of_text, settings_text, summary_beside
 from ._text import split_texts
 
 
-# The inference's options: the smallest value of each, and the seed's
-# range, an unsigned 64-bit number.
-_INFERENCE_LOWEST = {"burnin": 0, "samples": 1, "particles": 1, "rejuvenated": 0, "threads": 1}
+# The inference's options: the smallest value of each (threads 0: one for
+# each processor, as the library chooses), and the seed's range, an
+# unsigned 64-bit number.
+_INFERENCE_LOWEST = {"burnin": 0, "samples": 1, "particles": 1, "rejuvenated": 0, "threads": 0}
 
 
 def _inference_options(**options: Any) -> dict:
@@ -74,13 +76,15 @@ class Model:
     is the 32-bit Linux build's rule. ``store_samples='mean'`` keeps only the
     samples' mean.
 
-    ``sampler='exact'`` (the default) is the defined run; ``'sparse'`` is the
-    sparse sampler, as the tool's ``--sampler sparse``: faster with many
-    topics and on several threads, its results depending on the inputs,
-    ``seed`` and ``partitions`` (1 to 256, default 8; the sparse sampler's
-    alone) but not on ``threads`` (1 to ``partitions``; 0 lets the run
-    choose). It re-estimates alpha by the minka step only (or keeps it with
-    ``fixed_alpha``). ``threads`` with the exact sampler is its burn-in's
+    The run options take the tool's defaults (listed below, from the table
+    of run options): ``sampler='sparse'``, the sparse sampler, as the tool's
+    default run, faster with many topics and on several threads, its results
+    depending on the inputs, ``seed`` and ``partitions`` (the sparse
+    sampler's alone) but not on ``threads`` (1 to ``partitions``; 0 lets the
+    run choose: the machine's cores). It re-estimates alpha by the minka
+    step only (or keeps it with ``fixed_alpha``); ``alpha_step='defined'``
+    alone chooses ``sampler='exact'``, the defined run. ``threads`` with the
+    exact sampler is its burn-in's
     alpha step's (1 to 8, 0: the run chooses), which gives the same bits for
     any number. ``optimize_after`` and ``optimize_every`` are the tool's
     ``--optimize-after`` and ``--optimize-every``: alpha and beta keep their
@@ -134,14 +138,17 @@ class Model:
 
     def __init__(self, shared_topics: int = 5,
                  class_topics: Union[int, Mapping[Any, int]] = 5,
-                 alpha: float = 0.1, beta: float = 0.01, burnin: int = 200,
-                 samples: int = 10, lag: int = 10, seed: int = 0,
-                 alpha_rule: str = "joint", alpha_step: str = "minka",
+                 alpha: float = default("alpha", TOOL), beta: float = default("beta", TOOL),
+                 burnin: int = 200, samples: int = 10, lag: int = 10, seed: int = 0,
+                 alpha_rule: str = "joint", alpha_step: Optional[str] = None,
                  fixed_alpha: bool = False, fixed_beta: bool = False,
                  shared_label: Optional[Any] = None, store_samples: str = "all",
-                 sampler: str = "exact", threads: int = 0,
-                 partitions: Optional[int] = None, optimize_after: int = 0,
-                 optimize_every: int = 1, verbose: bool = False,
+                 sampler: Optional[str] = None, threads: int = default("threads", TOOL),
+                 partitions: Optional[int] = None,
+                 optimize_after: int = default("optimize_after", TOOL),
+                 optimize_every: int = default("optimize_every", TOOL),
+                 report_interval: int = default("report_interval", TOOL),
+                 verbose: bool = False,
                  progress: Union[bool, Callable[[Iteration], Any], None] = None,
                  logger: Optional[logging.Logger] = None) -> None:
         self.shared_topics = shared_topics
@@ -163,6 +170,7 @@ class Model:
         self.partitions = partitions
         self.optimize_after = optimize_after
         self.optimize_every = optimize_every
+        self.report_interval = report_interval
         self.verbose = verbose
         self.progress = progress
         self.logger = logger
@@ -171,7 +179,8 @@ class Model:
     _PARAMETERS = ("shared_topics", "class_topics", "alpha", "beta", "burnin", "samples",
                    "lag", "seed", "alpha_rule", "alpha_step", "fixed_alpha", "fixed_beta",
                    "shared_label", "store_samples", "sampler", "threads", "partitions",
-                   "optimize_after", "optimize_every", "verbose", "progress", "logger")
+                   "optimize_after", "optimize_every", "report_interval", "verbose", "progress",
+                   "logger")
 
     def get_params(self, deep: bool = True) -> dict:
         """The constructor's parameters, by name."""
@@ -203,8 +212,9 @@ class Model:
                 raise ValueError(f"{name} must be a whole number of 1 or more, not {value!r}")
         # In the Model's names, before fit_arrays checks them in its own.
         for name in ("burnin", "samples", "lag", "seed", "threads", "optimize_after",
-                     "optimize_every"):
+                     "optimize_every", "report_interval"):
             integer(name, getattr(self, name))
+        check_run_option("report_interval", self.report_interval)
         if self.partitions is not None:
             integer("partitions", self.partitions)
         for name in ("fixed_alpha", "fixed_beta", "verbose"):
@@ -215,9 +225,6 @@ class Model:
         except TypeError:
             raise ValueError(f"shared_label must be a label (hashable), "
                              f"not {self.shared_label!r}") from None
-        if self.sampler == "sparse" and self.alpha_step == "defined" and not self.fixed_alpha:
-            raise ValueError("alpha_step='defined': the sparse sampler re-estimates alpha by "
-                             "the minka step only; choose alpha_step='minka' or fixed_alpha=True")
 
     def fit(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
             vocabulary: Optional[Sequence[Any]] = None,
@@ -239,15 +246,16 @@ class Model:
         if document_names is not None and len(document_names) != tokens.nd:
             raise ValueError(f"document_names has {len(document_names)} entries but there "
                              f"are {tokens.nd} documents")
-        result = fit_arrays(
-            tokens.ws, tokens.ds, classes.dc, classes.tc, len(tokens.vocabulary), tokens.nd,
+        result = run_fit(
+            TOOL, tokens.ws, tokens.ds, classes.dc, classes.tc, len(tokens.vocabulary), tokens.nd,
             classes.alpha, self.beta, self.burnin, self.samples, self.lag, self.seed,
             alpha_step=self.alpha_step, alpha_rule=self.alpha_rule,
             reestimate_alpha=not self.fixed_alpha, reestimate_beta=not self.fixed_beta,
             sampler=self.sampler, threads=self.threads, partitions=self.partitions,
             optimize_after=self.optimize_after, optimize_every=self.optimize_every,
-            keep_mean=self.store_samples == "mean",
-            verbose=self.verbose, progress=self.progress, logger=self.logger)
+            keep_mean=self.store_samples == "mean", column_major=False,
+            verbose=self.verbose, progress=self.progress, logger=self.logger,
+            report_interval=self.report_interval)
         self._set_fitted(phi=list(result.phi), theta=list(result.theta),
                          loglik=result.loglik, alpha=result.alpha, beta=result.beta,
                          vocabulary=tokens.vocabulary, classes=classes.names,
@@ -376,7 +384,7 @@ class Model:
 
     def transform(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
                   burnin: int = 20, samples: int = 20, seed: int = 1,
-                  threads: int = 1, progress: Any = None) -> np.ndarray:
+                  threads: int = 0, progress: Any = None) -> np.ndarray:
         """The topic proportions of new documents, ND-by-NT (0 outside each
         document's open topics), by Gibbs sampling of their tokens with the
         model's word distributions held fixed (fold-in): per document and
@@ -384,7 +392,8 @@ class Model:
         sweeps, averaged. Documents are taken as by :meth:`fit`; words the
         model does not know are dropped. Without labels, each document's
         class is first predicted (:meth:`predict`). The same model,
-        documents and seed give the same bits.
+        documents and seed give the same bits, on any number of ``threads``
+        (0, every inference method's default: one for each processor).
 
         ``progress=True`` shows a tqdm bar of the documents done (a log line
         every tenth without tqdm), or give a callable that takes a
@@ -406,16 +415,35 @@ class Model:
             finish()
 
     def predict_proba(self, documents: Any, *, prior: Optional[str] = None,
-                      particles: int = 20, rejuvenated: int = 10, seed: int = 1,
-                      threads: int = 1, progress: Any = None) -> np.ndarray:
+                      method: str = "left-to-right", particles: int = 20,
+                      rejuvenated: int = 10, seed: int = 1, threads: int = 0,
+                      progress: Any = None) -> np.ndarray:
         """Each document's posterior over the classes, ND-by-NC (columns in
         the order of ``classes_``): p(document | class) by the left-to-right
         held-out estimator (``particles`` particles, ``rejuvenated`` earlier
         positions resampled), times the prior, ``'training'`` (the classes'
         shares of the training documents, the default where the model knows
-        them) or ``'uniform'``."""
-        return self._analyse(documents, None, False, 20, 20, particles, rejuvenated, prior,
-                             seed, threads, progress)["posterior"]
+        them) or ``'uniform'``. ``method='fold-in'`` is the fast
+        approximation: one fold-in chain over every topic per document and
+        sample, and each class scored by how well its open topics, weighted
+        as the chain found them, predict the words (20 to 40 times faster;
+        its accuracy against the estimator's is in docs/performance.md)."""
+        method = choice("method", method, ("left-to-right", "fold-in"))
+        options = _inference_options(particles=particles, rejuvenated=rejuvenated, seed=seed,
+                                     threads=threads)
+        if prior is not None:
+            choice("prior", prior, ("training", "uniform"))
+        on_documents, finish = document_callables(progress, self.logger)
+        ws, ds, dc = self._new_documents(documents, None)
+        if prior is None:
+            prior = "training" if self.doc_class_ is not None else "uniform"
+        try:
+            return _velmora.predict(self._inference_model(), ws, ds, dc, method,
+                                    options["particles"], options["rejuvenated"], prior,
+                                    options["seed"], options["threads"],
+                                    on_documents)["posterior"]
+        finally:
+            finish()
 
     def predict(self, documents: Any, **options: Any) -> np.ndarray:
         """Each document's most probable class label (options as for
@@ -425,7 +453,7 @@ class Model:
 
     def score(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
               particles: int = 20, rejuvenated: int = 10, seed: int = 1,
-              threads: int = 1, progress: Any = None) -> float:
+              threads: int = 0, progress: Any = None) -> float:
         """The held-out log-likelihood of the documents (higher is better),
         summed over them: under each document's class where labels are given,
         else the mixture over the classes weighted by their prior."""
@@ -459,6 +487,10 @@ class Model:
                                    self.alpha_trace_,
                                    getattr(self, "tokenizer_", None),
                                    settings_text(self.get_params())))
+
+
+add_parameter_list(Model, ("sampler", "alpha_step", "partitions", "threads", "optimize_after",
+                           "optimize_every", "alpha", "beta", "report_interval"), TOOL)
 
 
 def load(path: str) -> Model:

@@ -12,6 +12,7 @@
 #include "cli/option_suggestion.h"
 #include "cli/option_values.h"
 #include "cli/read/token_pattern.h"
+#include "cli/run_option_flags.h"
 #include "cli/report/report_command_line.h"
 #include "cli/setup/class_topics_option.h"
 #include "cli/use/use_command_line.h"
@@ -100,20 +101,22 @@ CLASSES AND TOPICS
   "LABEL=K,..." per label, or both ("5,news=10").
 
 SAMPLERS
-  exact   (the default) The defined run: every open topic of every token,
-          one token after another, bit for bit the MATLAB function's
-          results. Its cost grows with the topics; its sweep runs on one
-          thread (--threads is the burn-in's alpha step's).
-  sparse  The sparse sampler: the same model and conditional, drawn from
-          its own random streams, at a cost that follows the non-zero
-          counts rather than the topics; the sweep runs in P rounds over P
-          partitions of the documents and the vocabulary on --threads
-          threads. The results depend on the inputs, --seed and
+  sparse  (the default) The sparse sampler: the same model and conditional,
+          drawn from its own random streams, at a cost that follows the
+          non-zero counts rather than the topics; the sweep runs in P
+          rounds over P partitions of the documents and the vocabulary
+          (16 by default) on --threads threads (by default the machine's
+          cores, at most P). The results depend on the inputs, --seed and
           --partitions, never on --threads or the machine. With P = 1 it is
           exact in distribution; with P > 1 only the topic totals lag
           within a round. It takes --alpha-step minka (or --fixed-alpha).
-          Choose it for many topics (10 times faster at 1,000 topics) or
-          many cores; at 100 topics on one thread it is 1.7 times faster.
+          It is 10 times faster than exact at 1,000 topics, and 1.5 times
+          at 100 topics on one thread.
+  exact   The defined run: every open topic of every token, one token
+          after another, bit for bit the MATLAB function's results.
+          --alpha-step defined chooses it where --sampler is not given.
+          Its cost grows with the topics; its sweep runs on one thread
+          (--threads is the burn-in's alpha step's).
 
 OUTPUT (DIR)
   model.mat       PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT exactly as the MATLAB
@@ -249,8 +252,8 @@ void addCorpusOptions(CLI::App& fit, FitOptions& options) {
       ->transform(fractionOption("--max-doc-fraction"))->type_name("F")->group(group);
 }
 
-void addModelOptions(CLI::App& fit, FitOptions& options, std::string& classTopics,
-                     std::string& sharedLabel) {
+void addModelOptions(CLI::App& fit, FitOptions& options, RunOptionSlots& slots,
+                     std::string& classTopics, std::string& sharedLabel) {
   const std::string group = "Model";
   fit.add_option("--shared-label", sharedLabel,
                  "The label of the shared class, whose documents use\n"
@@ -263,11 +266,8 @@ void addModelOptions(CLI::App& fit, FitOptions& options, std::string& classTopic
                  "Topics of each class's block: K for every class,\n"
                  "LABEL=K,... per label, or both (\"5,news=10\")")
       ->type_name("LIST")->group(group);
-  fit.add_option("--alpha", options.model.alpha,
-                 "Starting alpha of every open topic, 1e-15 to 1e6")
-      ->transform(priorOption("--alpha"))->type_name("A")->group(group);
-  fit.add_option("--beta", options.beta, "Starting beta, 1e-15 to 1e6")
-      ->transform(priorOption("--beta"))->type_name("B")->group(group);
+  addRunOption(fit, RunOption::kAlpha, slots, group, "A");
+  addRunOption(fit, RunOption::kBeta, slots, group, "B");
 }
 
 void addChainsOption(CLI::App& fit, FitOptions& options) {
@@ -302,7 +302,7 @@ void applyChainDefaults(const CLI::App& fit, FitOptions& options) {
   options.checkpointEvery = parseCheckpointInterval("off");
 }
 
-void addRunOptions(CLI::App& fit, FitOptions& options) {
+void addRunOptions(CLI::App& fit, FitOptions& options, RunOptionSlots& slots) {
   const std::string group = "Run";
   fit.add_option("--burnin", options.burnin, "Burn-in iterations (N)")
       ->transform(count("--burnin"))->type_name("N")->group(group);
@@ -320,60 +320,28 @@ void addRunOptions(CLI::App& fit, FitOptions& options) {
                  "(the 32-bit Linux build's rule)")
       ->transform(choiceOption("--alpha-rule", {"joint", "per-class"}))
       ->type_name("RULE")->default_str("joint")->group(group);
-  fit.add_option("--alpha-step", options.alphaStep,
-                 "minka: one step of Minka's fixed point a burn-in\n"
-                 "iteration, from the non-zero counts;\n"
-                 "defined: the MATLAB function's step, bit for bit")
-      ->transform(choiceOption("--alpha-step", {"defined", "minka"}))
-      ->type_name("STEP")->default_str("minka")->group(group);
+  addRunOption(fit, RunOption::kAlphaStep, slots, group, "STEP");
   fit.add_flag("--fixed-alpha", options.fixedAlpha,
                "Keep alpha at --alpha: no re-estimation")->group(group);
   fit.add_flag("--fixed-beta", options.fixedBeta,
                "Keep beta at --beta: no re-estimation")->group(group);
 }
 
-// The sampler, its partitions and the run's threads (checkSamplerOptions
+// The sampler, its partitions and the run's threads (applyRunOptions
 // checks them together once they are parsed).
-void addSamplerOptions(CLI::App& fit, FitOptions& options) {
+void addSamplerOptions(CLI::App& fit, FitOptions& options, RunOptionSlots& slots) {
   const std::string group = "Sampler";
-  fit.add_option("--sampler", options.sampler,
-                 "exact: the defined run, bit for bit; sparse: the\n"
-                 "sparse sampler, a valid sampler of the same model\n"
-                 "that is faster with many topics and sweeps on\n"
-                 "threads (see SAMPLERS)")
-      ->transform(choiceOption("--sampler", {"exact", "sparse"}))
-      ->type_name("NAME")->default_str("exact")->group(group);
-  fit.add_option("--threads", options.threads,
-                 "The run's threads: the exact sampler's burn-in\n"
-                 "alpha step (1 to 8; by default up to 8 where\n"
-                 "there are 4 processors and 4096 documents a\n"
-                 "thread), the sparse sampler's sweep (1 to P; by\n"
-                 "default P or the processors, if fewer). The\n"
-                 "results are the same for any number")
-      ->transform(integerOption("--threads", 1, domain::kMaxPartitions))
-      ->type_name("T")->default_str("auto")->group(group);
-  fit.add_option("--partitions", options.partitions,
-                 "The sparse sampler's partitions P, 1 to 256: its\n"
-                 "results depend on P (and not on --threads)")
-      ->transform(integerOption("--partitions", 1, domain::kMaxPartitions))
-      ->type_name("P")->default_str(std::to_string(domain::kDefaultPartitions))->group(group);
+  addRunOption(fit, RunOption::kSampler, slots, group, "NAME");
+  addRunOption(fit, RunOption::kThreads, slots, group, "T");
+  addRunOption(fit, RunOption::kPartitions, slots, group, "P");
   addChainsOption(fit, options);
 }
 
 // When the burn-in re-estimates alpha and beta (MALLET's
 // --optimize-burn-in and --optimize-interval).
-void addReestimationScheduleOptions(CLI::App& fit, FitOptions& options) {
-  const std::string group = "Run";
-  fit.add_option("--optimize-after", options.optimizeAfter,
-                 "Keep alpha and beta at their starting values\n"
-                 "through the first N burn-in iterations, then\n"
-                 "re-estimate them (default 0: from the first)")
-      ->transform(count("--optimize-after"))->type_name("N")->group(group);
-  fit.add_option("--optimize-every", options.optimizeEvery,
-                 "Re-estimate alpha and beta every K-th burn-in\n"
-                 "iteration from --optimize-after on, keeping\n"
-                 "them in between (default 1: every iteration)")
-      ->transform(positiveCount("--optimize-every"))->type_name("K")->group(group);
+void addReestimationScheduleOptions(CLI::App& fit, RunOptionSlots& slots) {
+  addRunOption(fit, RunOption::kOptimizeAfter, slots, "Run", "N");
+  addRunOption(fit, RunOption::kOptimizeEvery, slots, "Run", "K");
 }
 
 void addOutputOptions(CLI::App& fit, FitOptions& options) {
@@ -490,7 +458,7 @@ void addOutputShapeOptions(CLI::App& fit, FitOptions& options) {
 }
 
 // What the report on standard output looks like.
-void addProgressReportOptions(CLI::App& fit, FitOptions& options) {
+void addProgressReportOptions(CLI::App& fit, FitOptions& options, RunOptionSlots& slots) {
   const std::string group = "Output";
   fit.add_option("--report", options.report,
                  "human: the progress for people (iteration of\n"
@@ -499,17 +467,12 @@ void addProgressReportOptions(CLI::App& fit, FitOptions& options) {
                  "byte for byte")
       ->transform(choiceOption("--report", {"human", "exact"}))
       ->type_name("STYLE")->default_str("human")->group(group);
-  fit.add_option("--report-interval", options.reportInterval,
-                 "Seconds between two lines of the human report\n"
-                 "(0: a line every iteration)")
-      ->transform(integerOption("--report-interval", 0, 86400))->type_name("S")->group(group);
+  addRunOption(fit, RunOption::kReportInterval, slots, group, "S");
 }
 
 FitOptions defaultOptions() {
   FitOptions options;
   options.model.sharedTopics = 5;
-  options.model.alpha = 0.1;
-  options.beta = 0.01;
   options.burnin = 200;
   options.samples = 10;
   options.lag = 10;
@@ -534,29 +497,6 @@ void checkFormatOptions(const FitOptions& options) {
     throw CLI::ValidationError("--keep-digits", "applies to --format text, mallet and dir only");
   if (!options.tokenRegex.empty())
     throw CLI::ValidationError("--token-regex", "applies to --format text, mallet and dir only");
-}
-
-// The sampler's options together: the exact sampler's burn-in takes at
-// most 8 threads and no partitions; the sparse sampler's sweep at most P
-// threads, and it re-estimates alpha by the minka step only.
-void checkSamplerOptions(const CLI::App& fit, const FitOptions& options) {
-  if (options.sampler == Sampler::kExact) {
-    if (options.threads > domain::kMaxBurninThreads)
-      throw CLI::ValidationError("--threads must be from 1 to " +
-                                 std::to_string(domain::kMaxBurninThreads) + ", not " +
-                                 std::to_string(options.threads));
-    if (fit.count("--partitions") > 0)
-      throw CLI::ValidationError("--partitions", "applies to --sampler sparse only");
-    return;
-  }
-  if (options.threads > options.partitions)
-    throw CLI::ValidationError("--threads (" + std::to_string(options.threads) +
-                               ") must not exceed --partitions (" +
-                               std::to_string(options.partitions) +
-                               "): raise --partitions or lower --threads");
-  if (options.alphaStep == AlphaStep::kDefined && !options.fixedAlpha)
-    throw CLI::ValidationError("--sampler sparse re-estimates alpha by --alpha-step minka only"
-                               " (or keeps it with --fixed-alpha)");
 }
 
 // The arguments for CLI11, last first, with "--name=" split into "--name"
@@ -596,12 +536,13 @@ CommandLine parseCommandLine(int argc, char** argv) {
   std::string classTopics = "5";
   std::string sharedLabel;
   addCorpusOptions(*fit, options);
-  addModelOptions(*fit, options, classTopics, sharedLabel);
-  addRunOptions(*fit, options);
-  addSamplerOptions(*fit, options);
-  addReestimationScheduleOptions(*fit, options);
+  RunOptionSlots runOptions{};
+  addModelOptions(*fit, options, runOptions, classTopics, sharedLabel);
+  addRunOptions(*fit, options, runOptions);
+  addSamplerOptions(*fit, options, runOptions);
+  addReestimationScheduleOptions(*fit, runOptions);
   addOutputOptions(*fit, options);
-  addProgressReportOptions(*fit, options);
+  addProgressReportOptions(*fit, options, runOptions);
   addOutputShapeOptions(*fit, options);
   addFitEvaluationOptions(*fit, options);
   UseOptions inferOptions, evaluateOptions;
@@ -636,7 +577,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
     }
     checkFormatOptions(options);
     checkChainOptions(options);
-    checkSamplerOptions(*fit, options);
+    applyRunOptions(*fit, runOptions, options);
     applyChainDefaults(*fit, options);
     options.model.classTopics = parseClassTopics(classTopics);
     if (fit->count("--shared-label") > 0) options.model.sharedLabel = sharedLabel;

@@ -2,6 +2,14 @@
 
 namespace velmora::cli {
 
+int sweepThreads(const FitOptions& options, long long ntokens) {
+  SamplerOptions run;
+  run.sampler = options.sampler;
+  run.partitions = options.partitions;
+  run.threads = options.threads;
+  return sweepThreadsOf(run, ntokens);
+}
+
 const char* formatName(CorpusFormat format) {
   switch (format) {
     case CorpusFormat::kText: return "text";

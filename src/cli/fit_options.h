@@ -35,7 +35,10 @@ struct FitOptions {
   int minDocFreq = 1;
   double maxDocFraction = 1.0;
 
-  // The model and the run.
+  // The model and the run. The options of the table of run options
+  // (model.alpha, beta, alphaStep, sampler, threads, partitions,
+  // optimizeAfter, optimizeEvery, reportInterval) are set by the command
+  // line's applyRunOptions, from the table's tool profile where not given.
   ModelOptions model;
   double beta = 0.0;
   int burnin = 0;
@@ -49,7 +52,7 @@ struct FitOptions {
   // The sampler; the run's threads (the exact sampler's burn-in alpha
   // step, the sparse sampler's sweep; 0: the run chooses) and the sparse
   // sampler's partitions.
-  Sampler sampler = Sampler::kExact;
+  Sampler sampler = Sampler::kSparse;
   int threads = 0;
   int partitions = domain::kDefaultPartitions;
   int chains = 1;   // independent chains; chain c has seed + c - 1
@@ -96,6 +99,10 @@ struct FitOptions {
   CheckpointInterval checkpointEvery;
   bool checkpointEveryGiven = false;
 };
+
+// The threads the fit's sweep over ntokens runs on, on this machine
+// (sweepThreadsOf).
+int sweepThreads(const FitOptions& options, long long ntokens);
 
 const char* formatName(CorpusFormat format);
 const char* alphaRuleName(AlphaRule rule);

@@ -368,7 +368,7 @@ bool findPriorProblem(int nrhs, const mxArray* const prhs[], const CallSizes& si
 // its class's open topics, so every class's alpha must be 0 outside them.
 bool findSparseModelProblem(int nrhs, const mxArray* const prhs[], const CallSizes& sizes,
                             Problem& problem) {
-  if (readOptions(nrhs, prhs).sampler != Sampler::kSparse) return false;
+  if (readOptions(nrhs, prhs).run.sampler != Sampler::kSparse) return false;
   const IndexArray topics(prhs[in::kTC]);
   // Block c ends (exclusive) at blockEnd[1] and begins at blockEnd[0].
   int blockEnd[2] = {0, 0};

@@ -3,16 +3,40 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "gateway/argument_positions.h"
-#include "sampler/api/domain.h"
 
 namespace velmora {
 namespace gateway {
 namespace {
 
 constexpr std::size_t kLongestValue = 16;
-const char* const kKnownFields = "alphaStep, sampler, threads, partitions and quiet";
+constexpr OptionSpelling kSpelling = OptionSpelling::kStructField;
+
+// The fields OPTIONS may have, as its message lists them.
+std::string knownFields() {
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < kRunOptionCount; ++k)
+    if ((runOptionTable()[k].frontEnds & kOnStruct) != 0)
+      names.push_back(styledName(runOptionTable()[k].name, kSpelling));
+  names.emplace_back("quiet");
+  std::string list;
+  for (std::size_t k = 0; k < names.size(); ++k)
+    list += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
+  return list;
+}
+
+// The table's entry of a field name, or null.
+const RunOptionEntry* entryOfField(const char* name) {
+  for (std::size_t k = 0; k < kRunOptionCount; ++k) {
+    const RunOptionEntry& entry = runOptionTable()[k];
+    if ((entry.frontEnds & kOnStruct) != 0 && styledName(entry.name, kSpelling) == name)
+      return &entry;
+  }
+  return nullptr;
+}
 
 // A 1-by-n char array's text, if it fits in value (kLongestValue + 1).
 bool readWord(const mxArray* field, char* value) {
@@ -22,43 +46,12 @@ bool readWord(const mxArray* field, char* value) {
   return mxGetString(field, value, kLongestValue + 1) == 0;
 }
 
-bool readAlphaStep(const mxArray* field, AlphaStep& step) {
-  char value[kLongestValue + 1];
-  if (!readWord(field, value)) return false;
-  if (std::strcmp(value, "defined") == 0) {
-    step = AlphaStep::kDefined;
-    return true;
-  }
-  if (std::strcmp(value, "minka") == 0) {
-    step = AlphaStep::kMinka;
-    return true;
-  }
-  return false;
-}
-
-bool readSampler(const mxArray* field, Sampler& sampler) {
-  char value[kLongestValue + 1];
-  if (!readWord(field, value)) return false;
-  if (std::strcmp(value, "exact") == 0) {
-    sampler = Sampler::kExact;
-    return true;
-  }
-  if (std::strcmp(value, "sparse") == 0) {
-    sampler = Sampler::kSparse;
-    return true;
-  }
-  return false;
-}
-
-// A real, non-sparse numeric scalar with a whole value from smallest to
-// largest.
-bool readWholeNumber(const mxArray* field, int smallest, int largest, int& number) {
+// A real, non-sparse numeric scalar's value.
+bool readScalar(const mxArray* field, double& value) {
   if (field == nullptr || !mxIsNumeric(field) || mxIsComplex(field) || mxIsSparse(field) ||
       mxGetM(field) * mxGetN(field) != 1)
     return false;
-  const double value = mxGetScalar(field);
-  if (!(value >= smallest && value <= largest) || std::floor(value) != value) return false;
-  number = static_cast<int>(value);
+  value = mxGetScalar(field);
   return true;
 }
 
@@ -73,75 +66,51 @@ bool readSwitch(const mxArray* field, bool& on) {
   return true;
 }
 
-// Each field's value, into chosen; the first bad one's message into text.
-bool readField(const char* name, const mxArray* field, GatewayOptions& chosen, char* text,
-               std::size_t size) {
-  if (std::strcmp(name, "alphaStep") == 0) {
-    if (readAlphaStep(field, chosen.alphaStep)) return true;
-    std::snprintf(text, size, "OPTIONS.alphaStep must be 'defined' or 'minka'");
-  } else if (std::strcmp(name, "sampler") == 0) {
-    if (readSampler(field, chosen.sampler)) return true;
-    std::snprintf(text, size, "OPTIONS.sampler must be 'exact' or 'sparse'");
-  } else if (std::strcmp(name, "threads") == 0) {
-    if (readWholeNumber(field, 1, domain::kMaxPartitions, chosen.threads)) return true;
-    std::snprintf(text, size, "OPTIONS.threads must be a whole number from 1 to %d",
-                  domain::kMaxPartitions);
-  } else if (std::strcmp(name, "partitions") == 0) {
-    if (readWholeNumber(field, 1, domain::kMaxPartitions, chosen.partitions)) return true;
-    std::snprintf(text, size, "OPTIONS.partitions must be a whole number from 1 to %d",
-                  domain::kMaxPartitions);
-  } else if (std::strcmp(name, "quiet") == 0) {
-    if (readSwitch(field, chosen.quiet)) return true;
-    std::snprintf(text, size, "OPTIONS.quiet must be true or false");
-  } else {
-    std::snprintf(text, size, "OPTIONS has an unknown field '%s'; the known fields are %s", name,
-                  kKnownFields);
+// A table option's field, into values; what is wrong with it, or "".
+std::string readTableField(const RunOptionEntry& entry, const mxArray* field,
+                           RunOptionValues& values) {
+  const std::string name = spelledName(entry.option, kSpelling);
+  if (entry.kind == OptionKind::kChoice) {
+    char word[kLongestValue + 1];
+    if (!readWord(field, word)) return name + " must be " + choiceList(entry, kSpelling);
+    const int k = choiceIndex(entry, word);
+    if (k < 0) return unknownChoiceError(entry.option, word, kSpelling);
+    values.set(entry.option, k);
+    return "";
   }
-  return false;
+  double value = 0;
+  if (!readScalar(field, value))
+    return name + (entry.kind == OptionKind::kPrior ? " must be a number"
+                                                    : " must be a whole number") +
+           ", " + valuesText(entry, kSpelling);
+  values.set(entry.option, value);
+  return findValueError(entry.option, value, kSpelling);
 }
 
-// The fields together: the exact sampler takes at most 8 threads and no
-// partitions; the sparse sampler at most its partitions' threads, and the
-// minka step only (its default).
-bool findCombinationProblem(const mxArray* options, const GatewayOptions& chosen, char* text,
-                            std::size_t size) {
-  if (chosen.sampler == Sampler::kExact) {
-    if (chosen.threads > domain::kMaxBurninThreads) {
-      std::snprintf(text, size,
-                    "OPTIONS.threads = %d: the exact sampler's burn-in runs on 1 to %d threads",
-                    chosen.threads, domain::kMaxBurninThreads);
-      return true;
-    }
-    if (mxGetField(options, 0, "partitions") != nullptr) {
-      std::snprintf(text, size, "OPTIONS.partitions applies to sampler 'sparse' only");
-      return true;
-    }
-    return false;
+// Each field's value, into chosen; the first bad one's message into text.
+bool readField(const char* name, const mxArray* field, RunOptionValues& values, bool& quiet,
+               char* text, std::size_t size) {
+  std::string problem;
+  if (const RunOptionEntry* entry = entryOfField(name)) {
+    problem = readTableField(*entry, field, values);
+  } else if (std::strcmp(name, "quiet") == 0) {
+    if (!readSwitch(field, quiet)) problem = "OPTIONS.quiet must be true or false";
+  } else {
+    problem = std::string("OPTIONS has an unknown field '") + name + "'; the known fields are " +
+              knownFields();
   }
-  if (chosen.threads > chosen.partitions) {
-    std::snprintf(text, size,
-                  "OPTIONS.threads = %d must not exceed OPTIONS.partitions = %d: raise "
-                  "partitions or lower threads",
-                  chosen.threads, chosen.partitions);
-    return true;
-  }
-  if (mxGetField(options, 0, "alphaStep") != nullptr && chosen.alphaStep == AlphaStep::kDefined) {
-    std::snprintf(text, size,
-                  "OPTIONS.alphaStep = 'defined': the sparse sampler re-estimates alpha by "
-                  "the 'minka' step only");
-    return true;
-  }
+  if (problem.empty()) return true;
+  std::snprintf(text, size, "%s", problem.c_str());
   return false;
 }
 
 // The fields' values; where a field is bad, its message in text.
-bool readFields(const mxArray* options, GatewayOptions& chosen, char* text, std::size_t size) {
+bool readFields(const mxArray* options, RunOptionValues& values, bool& quiet, char* text,
+                std::size_t size) {
   for (int k = 0; k < mxGetNumberOfFields(options); ++k) {
     const char* name = mxGetFieldNameByNumber(options, k);
-    if (!readField(name, mxGetField(options, 0, name), chosen, text, size)) return false;
+    if (!readField(name, mxGetField(options, 0, name), values, quiet, text, size)) return false;
   }
-  if (chosen.sampler == Sampler::kSparse && mxGetField(options, 0, "alphaStep") == nullptr)
-    chosen.alphaStep = AlphaStep::kMinka;
   return true;
 }
 
@@ -160,34 +129,35 @@ bool findOptionsProblem(const mxArray* options, char* text, std::size_t size) {
                   static_cast<std::size_t>(mxGetN(options)), mxGetClassName(options));
     return true;
   }
-  GatewayOptions chosen;
-  if (!readFields(options, chosen, text, size)) return true;
-  return findCombinationProblem(options, chosen, text, size);
+  RunOptionValues values;
+  bool quiet = false;
+  if (!readFields(options, values, quiet, text, size)) return true;
+  const std::vector<RunOptionError> errors =
+      findRunOptionErrors(values, RunProfile::kDefinedCall, kSpelling);
+  if (errors.empty()) return false;
+  std::snprintf(text, size, "%s", errors.front().message.c_str());
+  return true;
 }
 
 GatewayOptions readOptions(int nrhs, const mxArray* const prhs[]) {
+  RunOptionValues values;
   GatewayOptions chosen;
-  if (!hasOptions(nrhs, prhs)) return chosen;
-  char unused[8];
-  readFields(prhs[in::kOPTIONS], chosen, unused, sizeof unused);
+  if (hasOptions(nrhs, prhs)) {
+    char unused[8];
+    readFields(prhs[in::kOPTIONS], values, chosen.quiet, unused, sizeof unused);
+  }
+  chosen.run = resolveRunSettings(values, RunProfile::kDefinedCall);
   return chosen;
 }
 
 // The fast kernels, samples written in MATLAB's column-major order.
 SamplerOptions samplerOptionsOf(const GatewayOptions& chosen) {
   SamplerOptions options;
-  options.alphaStep = chosen.alphaStep;
 #if defined(VELMORA_PER_CLASS_ALPHA)
   options.alphaRule = AlphaRule::kPerClass;
 #endif
   options.sampleLayout = SampleLayout::kColumnMajor;
-  options.sampler = chosen.sampler;
-  if (chosen.sampler == Sampler::kExact) {
-    options.burninThreads = chosen.threads;
-  } else {
-    options.threads = chosen.threads;
-    options.partitions = chosen.partitions;
-  }
+  applyRunSettings(chosen.run, options);
   return options;
 }
 

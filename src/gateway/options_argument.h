@@ -1,18 +1,10 @@
 // The call's optional 14th input, OPTIONS: a scalar struct whose fields
 // choose what the 13-argument call leaves at the MATLAB function's own
-// behaviour. Every field may be left out:
-//   alphaStep   'defined' (the MATLAB function's step, bit for bit; the
-//               exact sampler's default) or 'minka' (Minka's fixed point
-//               from the non-zero counts, which does not diverge; the
-//               sparse sampler's default and its only step)
-//   sampler     'exact' (the default: the defined run) or 'sparse' (the
-//               sparse sampler: the same model, its own random streams)
-//   threads     the run's threads, a whole number: the exact sampler's
-//               burn-in alpha step (1 to 8), the sparse sampler's sweep
-//               (1 to partitions); by default the run chooses. The results
-//               are the same for any number.
-//   partitions  the sparse sampler's partitions, 1 to 256 (default 8), on
-//               which its results depend
+// behaviour. Its fields are the table of run options' entries that the MEX
+// function takes (sampler, alphaStep, partitions, threads: see
+// docs/options.md), checked by the table's one check and given the defined
+// call's defaults (the exact sampler, the defined step; the minka step
+// with the sparse sampler), and the gateway's own:
 //   quiet       true: no banner, progress or sample lines printed
 // The 14th input is OPTIONS only when it is a struct; an input of any
 // other class there is ignored, as is every input after the 14th, as the
@@ -22,16 +14,13 @@
 #include <cstddef>
 
 #include "mex.h"
-#include "sampler/api/velmora.h"
+#include "sampler/api/run_option_values.h"
 
 namespace velmora {
 namespace gateway {
 
 struct GatewayOptions {
-  AlphaStep alphaStep = AlphaStep::kDefined;
-  Sampler sampler = Sampler::kExact;
-  int threads = 0;  // 0: the run chooses
-  int partitions = domain::kDefaultPartitions;
+  RunSettings run;
   bool quiet = false;
 };
 

@@ -64,12 +64,24 @@ void scoreLabels(const std::vector<NewDocument>& documents, ClassPrediction& res
                                          : static_cast<double>(result.correct) / result.labelled;
 }
 
+struct PredictionScratch {
+  LikelihoodScratch likelihood;
+  FoldInPredictionScratch foldIn;
+};
+
 }  // namespace
 
 std::string findClassPredictionError(const FittedModel& model,
                                      const ClassPredictionOptions& options) {
   std::string error = findHeldOutOptionsError(options.estimator);
   if (!error.empty()) return error;
+  if (options.predictor == ClassPredictor::kFoldIn) {
+    if (options.foldIn.burnIn < 0)
+      return describe("the fast predictor's burnIn = ", options.foldIn.burnIn, " is negative");
+    if (options.foldIn.samples < 1)
+      return describe("the fast predictor's samples = ", options.foldIn.samples,
+                      " must be 1 or more");
+  }
   if (options.prior == ClassPrior::kTrainingFrequencies && model.classDocuments.empty())
     return "the model holds no training documents per class (classDocuments) for the prior; "
            "give them or ask for the uniform prior";
@@ -97,15 +109,23 @@ ClassPrediction predictClass(const FittedModel& model, const std::vector<NewDocu
   result.predicted.assign(documents.size(), 0);
   result.knownTokens.assign(documents.size(), 0);
   result.unknownTokens.assign(documents.size(), 0);
-  forEachDocument<LikelihoodScratch>(
+  const bool fast = options.predictor == ClassPredictor::kFoldIn;
+  const ClassLayout every = fast ? layoutOfEveryTopic(model, result.prior) : ClassLayout{};
+  forEachDocument<PredictionScratch>(
       documents.size(), options.estimator.threads, options.estimator.stop,
-      options.estimator.documentsDone, [&](std::size_t d, LikelihoodScratch& scratch) {
-        std::vector<int>& known = scratch.known;
+      options.estimator.documentsDone, [&](std::size_t d, PredictionScratch& scratch) {
+        std::vector<int>& known = scratch.likelihood.known;
         knownWordsOf(documents[d], known);
         double* loglik = result.classLoglik.data() + d * NC;
-        for (int c = 0; c < NC; ++c)
-          if (result.prior[c] > 0.0)
-            loglik[c] = documentLoglik(model, layouts[c], known, d, options.estimator, scratch);
+        if (fast) {
+          foldInClassScores(model, layouts, every, result.prior, known, d,
+                            options.estimator.seed, options.foldIn, scratch.foldIn, loglik);
+        } else {
+          for (int c = 0; c < NC; ++c)
+            if (result.prior[c] > 0.0)
+              loglik[c] = documentLoglik(model, layouts[c], known, d, options.estimator,
+                                         scratch.likelihood);
+        }
         double* posterior = result.posterior.data() + d * NC;
         fillPosterior(result.prior, loglik, posterior);
         result.predicted[d] = highest(posterior, NC);

@@ -2,13 +2,17 @@
 // c, log p(document | c) by the held-out estimator over c's open topics and
 // alpha (held_out.h; every class from the document's same stream, so that
 // the classes are compared on common random numbers), then the posterior
-// over the classes, prior_c p(document | c) normalised.
+// over the classes, prior_c p(document | c) normalised. Or, by choice, the
+// fast approximation of fold_in_prediction.h in place of the estimator:
+// one fold-in chain over every topic and each class's score from the
+// topics it sampled.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "inference/fitted_model.h"
+#include "inference/fold_in_prediction.h"
 #include "inference/held_out.h"
 #include "inference/new_documents.h"
 
@@ -23,16 +27,27 @@ enum class ClassPrior {
   kUniform,
 };
 
+enum class ClassPredictor {
+  kLeftToRight,  // log p(d | c) by the held-out estimator for every class
+  kFoldIn,       // the fast approximation: classLoglik holds its scores
+};
+
 struct ClassPredictionOptions {
+  // The estimator's settings; its seed, threads, stop and count serve
+  // either predictor.
   HeldOutOptions estimator;
   ClassPrior prior = ClassPrior::kTrainingFrequencies;
+  ClassPredictor predictor = ClassPredictor::kLeftToRight;
+  FoldInPredictionSettings foldIn;  // the fast predictor's chain
 };
 
 // The candidates are the classes of positive prior that take documents.
 struct ClassPrediction {
   int NC = 0;
   std::vector<double> prior;        // NC, summing to 1 over the candidates
-  std::vector<double> classLoglik;  // ND*NC: log p(d | c) at d*NC + c; NaN where c is no candidate
+  // ND*NC: log p(d | c) at d*NC + c (the fast predictor: its score); NaN
+  // where c is no candidate.
+  std::vector<double> classLoglik;
   std::vector<double> posterior;    // ND*NC
   std::vector<int> predicted;       // per document: the class of highest posterior (the lowest on a tie)
   std::vector<int> knownTokens;

@@ -45,6 +45,9 @@ double DocumentAnalysis::perTokenLoglik() const {
 double DocumentAnalysis::perplexity() const { return std::exp(-perTokenLoglik()); }
 
 std::string findAnalysisOptionsError(const FittedModel& model, const AnalysisOptions& options) {
+  if (options.prediction.predictor != ClassPredictor::kLeftToRight)
+    return "the log-likelihood of the documents needs the left-to-right class prediction; "
+           "the fast predictor is predictClass's";
   std::string error = findClassPredictionError(model, options.prediction);
   if (error.empty() && options.withTopics) error = findInferOptionsError(options.foldIn);
   return error;

@@ -15,7 +15,12 @@
 namespace velmora::inference {
 
 // What a stream is for: each gets its own stream of every document.
-enum class StreamPurpose : std::uint32_t { kFoldIn = 1, kLikelihood = 2, kHeldOutSplit = 3 };
+enum class StreamPurpose : std::uint32_t {
+  kFoldIn = 1,
+  kLikelihood = 2,
+  kHeldOutSplit = 3,
+  kClassFoldIn = 4,  // the fast class prediction's chain
+};
 
 class DocumentGenerator {
  public:

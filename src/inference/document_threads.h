@@ -15,11 +15,12 @@
 
 #include "inference/document_count.h"
 #include "inference/stop_request.h"
+#include "inference/thread_count.h"
 
 namespace velmora::inference {
 
 // Calls work(d, scratch) for each d in 0..count-1, on up to `threads`
-// threads, each with a Scratch of its own. The first exception a call
+// threads (threadsFor: kEveryProcessor is one a processor), each with a Scratch of its own. The first exception a call
 // throws is thrown again once every thread has stopped; a raised stop
 // (null: none) is CallStopped, found before the next document; each
 // document done is counted in done (null: not counted). Fewer threads run
@@ -51,7 +52,7 @@ void forEachDocument(std::size_t count, int threads, const StopRequest* stop, Do
     }
   };
   const std::size_t helpers =
-      std::min(static_cast<std::size_t>(std::max(threads, 1)), (count + kChunk - 1) / kChunk);
+      std::min(static_cast<std::size_t>(std::max(threadsFor(threads), 1)), (count + kChunk - 1) / kChunk);
   std::vector<std::thread> pool;
   for (std::size_t k = 1; k < helpers; ++k) {
     // A thread the system refuses (too many asked for) is one fewer

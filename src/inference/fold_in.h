@@ -16,6 +16,7 @@
 #include "inference/new_documents.h"
 #include "inference/document_count.h"
 #include "inference/stop_request.h"
+#include "inference/thread_count.h"
 
 namespace velmora::inference {
 
@@ -23,7 +24,7 @@ struct InferOptions {
   int burnIn = 20;         // sweeps of each chain before the first kept one, 0 or more
   int samples = 20;        // sweeps kept, 1 or more
   std::uint64_t seed = 1;  // the same model, documents and seed give the same bits
-  int threads = 1;         // 1 or more; the results do not depend on it
+  int threads = kEveryProcessor;  // 1 or more, or kEveryProcessor; the results do not depend on it
   const StopRequest* stop = nullptr;  // the caller's, if it may stop the call
   DocumentCount* documentsDone = nullptr;  // the caller's, if it follows the call
 };

@@ -25,8 +25,7 @@ std::string findHeldOutOptionsError(const HeldOutOptions& options) {
     return describe("particles = ", options.particles, " must be 1 or more");
   if (options.rejuvenatedPositions < 0)
     return describe("rejuvenatedPositions = ", options.rejuvenatedPositions, " is negative");
-  if (options.threads < 1) return describe("threads = ", options.threads, " must be 1 or more");
-  return "";
+  return findThreadsError(options.threads);
 }
 
 double documentLoglik(const FittedModel& model, const ClassLayout& layout,

@@ -17,6 +17,7 @@
 #include "inference/new_documents.h"
 #include "inference/document_count.h"
 #include "inference/stop_request.h"
+#include "inference/thread_count.h"
 
 namespace velmora::inference {
 
@@ -28,7 +29,7 @@ struct HeldOutOptions {
   int particles = 20;             // R, 1 or more
   int rejuvenatedPositions = 10;  // W, 0 or more; kEveryEarlierPosition: no bound
   std::uint64_t seed = 1;
-  int threads = 1;                // 1 or more; the results do not depend on it
+  int threads = kEveryProcessor;  // 1 or more, or kEveryProcessor; the results do not depend on it
   const StopRequest* stop = nullptr;  // the caller's, if it may stop the call
   DocumentCount* documentsDone = nullptr;  // the caller's, if it follows the call
 };

@@ -24,12 +24,6 @@ AlphaRule alphaRuleOf(const std::string& name) {
   throw py::value_error("alpha_rule must be 'joint' or 'per-class', not '" + name + "'");
 }
 
-AlphaStep alphaStepOf(const std::string& name) {
-  if (name == "defined") return AlphaStep::kDefined;
-  if (name == "minka") return AlphaStep::kMinka;
-  throw py::value_error("alpha_step must be 'defined' or 'minka', not '" + name + "'");
-}
-
 Corpus corpusOf(const PythonFitArguments& a) {
   Corpus corpus;
   corpus.NW = a.NW;
@@ -50,7 +44,6 @@ FitConfig configOf(const PythonFitArguments& a) {
   config.LAG = a.LAG;
   config.SEED = a.SEED;
   config.options.alphaRule = alphaRuleOf(a.alphaRule);
-  config.options.alphaStep = alphaStepOf(a.alphaStep);
   config.options.reestimateAlpha = a.reestimateAlpha;
   config.options.reestimateBeta = a.reestimateBeta;
   applySamplerArguments(a.samplerChoice, config.options);

@@ -32,7 +32,6 @@ struct PythonFitArguments {
   int LAG;
   int SEED;
   std::string alphaRule;   // "joint" or "per-class"
-  std::string alphaStep;   // "defined" or "minka"
   bool reestimateAlpha;
   bool reestimateBeta;
   SamplerArguments samplerChoice;  // the sampler, its threads, the schedule

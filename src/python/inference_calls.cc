@@ -113,6 +113,34 @@ py::dict predictionOf(const inference::ClassPrediction& prediction, py::ssize_t 
   return out;
 }
 
+inference::ClassPredictor predictorOf(const std::string& name) {
+  if (name == "left-to-right") return inference::ClassPredictor::kLeftToRight;
+  if (name == "fold-in") return inference::ClassPredictor::kFoldIn;
+  throw py::value_error("method must be 'left-to-right' or 'fold-in', not '" + name + "'");
+}
+
+// The class prediction alone, by either predictor (the fast one's chain
+// as the library sets it).
+py::dict predict(const FittedModel& model, const Ints& tokenWord, const Ints& tokenDoc,
+                 const Ints& docClass, const std::string& method, int particles, int rejuvenated,
+                 const std::string& prior, std::uint64_t seed, int threads,
+                 const py::object& progress) {
+  const std::vector<NewDocument> documents = documentsOf(tokenWord, tokenDoc, docClass);
+  inference::ClassPredictionOptions options;
+  options.estimator = heldOutOptions(particles, rejuvenated, seed, threads);
+  options.prior = priorOf(prior);
+  options.predictor = predictorOf(method);
+  inference::ClassPrediction prediction;
+  runWatched(
+      [&](const CallControls& controls) {
+        options.estimator.stop = controls.stop;
+        options.estimator.documentsDone = controls.done;
+        prediction = inference::predictClass(model, documents, options);
+      },
+      progress, static_cast<long long>(documents.size()));
+  return predictionOf(prediction, static_cast<py::ssize_t>(documents.size()));
+}
+
 py::dict analyse(const FittedModel& model, const Ints& tokenWord, const Ints& tokenDoc,
                  const Ints& docClass, bool withTopics, int burnIn, int samples,
                  int particles, int rejuvenated, const std::string& prior, std::uint64_t seed,
@@ -159,6 +187,11 @@ void addInferenceCalls(py::module_& m) {
         py::arg("threads"), py::arg("progress") = py::none(),
         "Topics of new documents, each with its class (fold-in); progress(done, total) is "
         "called as documents are done.");
+  m.def("predict", &predict, py::arg("model"), py::arg("token_word"), py::arg("token_doc"),
+        py::arg("doc_class"), py::arg("method"), py::arg("particles"), py::arg("rejuvenated"), py::arg("prior"),
+        py::arg("seed"), py::arg("threads"), py::arg("progress") = py::none(),
+        "Class posterior and prediction of unlabelled documents, by the left-to-right "
+        "estimator or the fast fold-in predictor; progress(done, total) as for analyse.");
   m.def("analyse", &analyse, py::arg("model"), py::arg("token_word"), py::arg("token_doc"),
         py::arg("doc_class"), py::arg("with_topics"), py::arg("burnin"), py::arg("samples"),
         py::arg("particles"), py::arg("rejuvenated"), py::arg("prior"), py::arg("seed"),

@@ -27,10 +27,11 @@ PYBIND11_MODULE(_velmora, m) {
       [](IndexArray tokenWord, IndexArray tokenDoc, IndexArray docClass,
          std::vector<int> classTopics, int NW, int ND,
          std::vector<std::vector<double>> classAlpha, double beta, int N, int NS, int LAG,
-         int SEED, std::string alphaRule, std::string alphaStep, bool reestimateAlpha,
-         bool reestimateBeta, std::string sampler, int threads, std::optional<int> partitions,
-         int optimizeAfter, int optimizeEvery, bool keepMean, bool columnMajor,
-         py::object onLine, py::object onIteration) {
+         int SEED, std::string alphaRule, std::optional<std::string> alphaStep,
+         bool reestimateAlpha, bool reestimateBeta, std::optional<std::string> sampler,
+         int threads, std::optional<int> partitions, std::optional<int> optimizeAfter,
+         std::optional<int> optimizeEvery, std::string profile, bool keepMean,
+         bool columnMajor, py::object onLine, py::object onIteration) {
         PythonFitArguments arguments{
             std::move(tokenWord),
             std::move(tokenDoc),
@@ -45,11 +46,10 @@ PYBIND11_MODULE(_velmora, m) {
             LAG,
             SEED,
             std::move(alphaRule),
-            std::move(alphaStep),
             reestimateAlpha,
             reestimateBeta,
-            SamplerArguments{std::move(sampler), threads, partitions, optimizeAfter,
-                             optimizeEvery},
+            SamplerArguments{std::move(profile), std::move(sampler), std::move(alphaStep),
+                             threads, partitions, optimizeAfter, optimizeEvery},
             keepMean,
             columnMajor,
             std::move(onLine),
@@ -59,14 +59,16 @@ PYBIND11_MODULE(_velmora, m) {
       py::arg("token_word"), py::arg("token_doc"), py::arg("doc_class"),
       py::arg("class_topics"), py::arg("nw"), py::arg("nd"), py::arg("class_alpha"),
       py::arg("beta"), py::arg("n"), py::arg("ns"), py::arg("lag"), py::arg("seed"),
-      py::arg("alpha_rule") = "joint", py::arg("alpha_step") = "defined",
+      py::arg("alpha_rule") = "joint", py::arg("alpha_step") = py::none(),
       py::arg("reestimate_alpha") = true, py::arg("reestimate_beta") = true,
-      py::arg("sampler") = "exact", py::arg("threads") = 0,
-      py::arg("partitions") = py::none(), py::arg("optimize_after") = 0,
-      py::arg("optimize_every") = 1, py::arg("keep_mean") = false,
+      py::arg("sampler") = py::none(), py::arg("threads") = 0,
+      py::arg("partitions") = py::none(), py::arg("optimize_after") = py::none(),
+      py::arg("optimize_every") = py::none(), py::arg("profile") = "defined-call",
+      py::arg("keep_mean") = false,
       py::arg("column_major") = false, py::arg("on_line") = py::none(),
       py::arg("on_iteration") = py::none(),
       "One fit of the C++ interface; see velmora.fit_arrays.");
+  velmora::python::addRunOptionTable(m);
   velmora::python::addInferenceCalls(m);
   velmora::python::addModelFileCall(m);
   velmora::python::addTextCall(m);

@@ -1,11 +1,13 @@
-// The sampler's choice and the burn-in's re-estimation schedule, from the
-// arguments of velmora._velmora.fit to SamplerOptions: the names Python
-// passes, and the combinations the tool refuses too (the exact sampler's
-// burn-in on 1 to 8 threads and without partitions; the sparse sampler's
-// sweep on at most its partitions' threads, and the minka step only), in
-// Python's own names (ValueError). What lies outside the sampler's domain
-// otherwise, findInputError says.
+// The run options of velmora._velmora.fit (the sampler, the alpha step,
+// the threads, the partitions, the re-estimation schedule) checked by the
+// table of run options (sampler/api/run_option_values.h) in Python's names
+// (ValueError) and resolved, with the profile's defaults, into
+// SamplerOptions; and the table itself for the package
+// (velmora._velmora.run_option_table), which makes its defaults and
+// docstrings from it.
 #pragma once
+
+#include <pybind11/pybind11.h>
 
 #include <optional>
 #include <string>
@@ -15,16 +17,22 @@
 namespace velmora::python {
 
 struct SamplerArguments {
-  std::string sampler;            // "exact" or "sparse"
-  int threads;                    // 0: the run chooses
-  std::optional<int> partitions;  // the sparse sampler's; none: its default
-  int optimizeAfter;
-  int optimizeEvery;
+  std::string profile;              // "tool" or "defined-call"
+  std::optional<std::string> sampler;    // "exact" or "sparse"; none: the default
+  std::optional<std::string> alphaStep;  // "defined" or "minka"; none: the default
+  int threads;                      // 0: the run chooses
+  std::optional<int> partitions;    // none: the default
+  std::optional<int> optimizeAfter;
+  std::optional<int> optimizeEvery;
 };
 
-// Sets the sampler, its threads and partitions and the schedule in
-// options, whose alphaStep and reestimateAlpha are already set; raises
+// Sets the sampler, the alpha step, its threads and partitions and the
+// schedule in options, whose reestimateAlpha is already set; raises
 // ValueError naming the argument that is wrong.
 void applySamplerArguments(const SamplerArguments& arguments, SamplerOptions& options);
+
+// velmora._velmora.run_option_table(): the table's entries that Python
+// takes, each a dict.
+void addRunOptionTable(pybind11::module_& m);
 
 }  // namespace velmora::python

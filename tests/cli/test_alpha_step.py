@@ -35,6 +35,25 @@ class AlphaStep(WorkDirTest):
         help_text = run_velmora("fit", "--help").stdout
         self.assertIn("--alpha-step", help_text)
         self.assertIn("bit for bit", help_text)
+        # The defined step alone chooses the exact sampler; the default is
+        # the sparse one.
+        self.assertEqual((default["run"]["sampler"], defined["run"]["sampler"]),
+                         ("sparse", "exact"))
+
+    def test_the_help_shows_each_run_option_of_the_table_with_its_default(self):
+        # docs/options.md is the table (checked against it by
+        # OptionsReference); each row's tool option is in --help, with the
+        # tool's default that CLI11 shows beside it.
+        page = os.path.join(os.path.dirname(fixture("corpus.txt")), "..", "..", "..", "docs",
+                            "options.md")
+        with open(page, encoding="utf-8") as file:
+            rows = [line.split(" | ") for line in file if line.startswith("| ") and "`--" in line]
+        self.assertGreater(len(rows), 5)
+        help_text = run_velmora("fit", "--help").stdout
+        for row in rows:
+            option, default = row[1].strip("`"), row[5].split(",")[0]
+            with self.subTest(option):
+                self.assertRegex(help_text, rf"{option} [A-Z]+={default}\s")
 
     def test_the_guard_is_reported_where_the_defined_step_diverges(self):
         defined = self.fit(*TEXT, *DIVERGING, "--alpha-step", "defined", output="defined")

@@ -101,13 +101,16 @@ class InferOutputs(ModelTest):
         self.assertEqual(read_bytes(os.path.join(out, "doc-topics.csv")), first)
         self.assertNoStagingLeft()
 
-    def test_the_same_model_documents_and_seed_give_the_same_files(self):
-        first = self.infer(fixture("corpus.txt"), output="first")
-        second = self.infer(fixture("corpus.txt"), "--threads", "3", output="second")
-        for name in os.listdir(first):
-            if name != "summary.json":
-                self.assertEqual(read_bytes(os.path.join(first, name)),
-                                 read_bytes(os.path.join(second, name)), name)
+    def test_the_same_model_documents_and_seed_give_the_same_files_on_any_threads(self):
+        # The default is one thread a processor.
+        first = self.infer(fixture("corpus.txt"), "--threads", "1", output="first")
+        for threads in ("8", None):
+            more = ("--threads", threads) if threads else ()
+            other = self.infer(fixture("corpus.txt"), *more, output=f"threads-{threads}")
+            for name in os.listdir(first):
+                if name != "summary.json":
+                    self.assertEqual(read_bytes(os.path.join(first, name)),
+                                     read_bytes(os.path.join(other, name)), (name, threads))
 
     def test_evaluate_prints_what_infer_writes(self):
         out = self.infer(fixture("corpus.txt"))

@@ -37,12 +37,22 @@ class DenseArraysAgainstMemory(WorkDirTest):
                               timeout=120, preexec_fn=limited)
 
     def test_an_exact_run_beyond_the_memory_is_refused_naming_the_sparse_sampler(self):
-        result = self.fit("--shared-topics", "200000")
+        result = self.fit("--shared-topics", "200000", "--sampler", "exact")
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertIn("the exact sampler keeps dense arrays of NW*NT and ND*NT entries",
                       result.stderr)
         self.assertIn("2.4 GB for this run, more than the 1.6 GB", result.stderr)
         self.assertIn("--sampler sparse", result.stderr)
+        self.assertEqual(result.stdout, "")
+        self.assertFalse(os.path.exists(self.path("out")))
+        self.assertNoStagingLeft()
+
+    def test_a_sparse_run_whose_samples_pass_the_memory_is_refused_before_the_fit(self):
+        # No dense count array, but the samples' means it writes are dense.
+        result = self.fit("--shared-topics", "200000", "--sampler", "sparse")
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("the run's tokens and kept samples (NW*NT = 10*200000, ND*NT = 1000*200000 "
+                      "doubles each) need at least", result.stderr)
         self.assertEqual(result.stdout, "")
         self.assertFalse(os.path.exists(self.path("out")))
         self.assertNoStagingLeft()

@@ -156,7 +156,7 @@ class Printing(WorkDirTest):
         self.fit(*sparse, "--partitions", "1", output="p1")
         self.assertNotEqual(read_bytes(self.path("p1", "model.mat")),
                             read_bytes(self.path("auto", "model.mat")))
-        self.fit(*TEXT, *MODEL, "--quiet", output="exact")
+        self.fit(*TEXT, *MODEL, "--quiet", "--sampler", "exact", output="exact")
         self.assertNotEqual(read_bytes(self.path("exact", "model.mat")),
                             read_bytes(self.path("auto", "model.mat")))
         summary = json.loads(read_text(self.path("p1", "summary.json")))
@@ -164,6 +164,30 @@ class Printing(WorkDirTest):
         summary = json.loads(read_text(self.path("exact", "summary.json")))
         self.assertEqual(summary["run"]["sampler"], "exact")
         self.assertNotIn("partitions", summary["run"])
+
+    def test_the_default_runs_bits_do_not_depend_on_the_machines_cores(self):
+        # The default run, the sparse sampler at its fixed P, on the cores
+        # it takes of this machine (one for every 50,000 tokens: 4 for the
+        # demo's corpus) and on one core alone (the affinity lowered, as a
+        # smaller machine).
+        kjv = os.path.join(os.path.dirname(fixture("corpus.txt")), "..", "..", "..", "examples",
+                           "kjv")
+        corpus = [os.path.join(kjv, "docword.txt"), "--format", "uci", "--labels",
+                  os.path.join(kjv, "labels.txt"), "--shared-topics", "4", "--class-topics",
+                  "2", "--burnin", "4", "--samples", "1", "--lag", "1", "--quiet"]
+        self.fit(*corpus, output="all")
+        one_core = subprocess.run(["taskset", "-c", str(min(os.sched_getaffinity(0))), VELMORA,
+                                   "fit", *corpus, "-o", self.path("one")],
+                                  capture_output=True, text=True, timeout=120)
+        self.assertEqual(one_core.returncode, 0, one_core.stderr)
+        self.assertEqual(read_bytes(self.path("one", "model.mat")),
+                         read_bytes(self.path("all", "model.mat")))
+        runs = [json.loads(read_text(self.path(name, "summary.json")))["run"]
+                for name in ("all", "one")]
+        self.assertEqual([(run["sampler"], run["partitions"]) for run in runs],
+                         [("sparse", 16), ("sparse", 16)])
+        self.assertEqual([run["threads"] for run in runs],
+                         [min(len(os.sched_getaffinity(0)), 4), 1])
 
     def test_per_class_rule_prints_the_one_line_report(self):
         result = self.fit(*TEXT, *MODEL, *EXACT, "--alpha-rule", "per-class")

@@ -32,6 +32,9 @@ class HumanReport(WorkDirTest):
             "5 topics: a shared block of 2 and 2 class blocks (1 of 1, 1 of 2)",
             "burn-in of 25 iterations, then 3 samples 2 iterations apart; alpha step minka "
             "(joint rule), alpha and beta re-estimated at every iteration"])
+        self.assertRegex(lines[4], r"^sampler sparse, 16 partitions, its sweep on \d+ threads?$")
+        exact = self.report("--sampler", "exact", output="exact")
+        self.assertEqual(exact[4], "sampler exact (the defined run), its sweep on 1 thread")
         self.assertFalse(any(line.startswith(("Arguments:", "Burnin iteration", "alpha="))
                              for line in lines))
 
@@ -68,7 +71,7 @@ class HumanReport(WorkDirTest):
 
     def test_a_run_shorter_than_the_interval_shows_each_phases_ends(self):
         lines = self.report()
-        progress = [line.split(":")[0] for line in lines[4:]]
+        progress = [line.split(":")[0] for line in lines[5:]]
         self.assertEqual(progress, ["burn-in 1/25", "burn-in 25/25", "sampling 1/6 (sample 0/3); 0",
                                     "sampling 6/6 (sample 3/3); 0", "done"])
 

@@ -1,8 +1,8 @@
 // What a caller controls of a call under way. Stopping: once the caller's
 // StopRequest is raised, every call of the inference throws CallStopped
 // instead of giving a result, on one thread or several; a request that is
-// never raised changes no bit. Counting: a DocumentCount ends at the
-// documents times the call's passes over them.
+// never raised changes no bit, on any number of threads. Counting: a
+// DocumentCount ends at the documents times the call's passes over them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -50,6 +50,16 @@ std::vector<double> predictCall(const PlantedCorpus& corpus, Controls controls, 
   return predictClass(corpus.truth, corpus.documents, options).posterior;
 }
 
+std::vector<double> fastPredictCall(const PlantedCorpus& corpus, Controls controls, int threads) {
+  ClassPredictionOptions options;
+  options.prior = ClassPrior::kUniform;
+  options.predictor = ClassPredictor::kFoldIn;
+  options.estimator.threads = threads;
+  options.estimator.stop = controls.stop;
+  options.estimator.documentsDone = controls.done;
+  return predictClass(corpus.truth, corpus.documents, options).posterior;
+}
+
 // Without labels, so that the fold-in follows the prediction.
 std::vector<double> analyseCall(const PlantedCorpus& corpus, Controls controls, int threads) {
   std::vector<NewDocument> unlabelled = corpus.documents;
@@ -73,7 +83,8 @@ struct NamedCall {
 
 std::vector<NamedCall> calls() {
   return {{"infer", inferCall, 1}, {"heldOutLoglik", heldOutCall, 1},
-          {"predictClass", predictCall, 1}, {"analyseDocuments", analyseCall, 2}};
+          {"predictClass", predictCall, 1}, {"predictClass, fast", fastPredictCall, 1},
+          {"analyseDocuments", analyseCall, 2}};
 }
 
 PlantedCorpus smallCorpus() {
@@ -99,7 +110,7 @@ TEST(StopRequest, ARequestNeverRaisedChangesNoBit) {
   for (const NamedCall& named : calls()) {
     const std::vector<double> alone = named.call(corpus, {}, 1);
     ASSERT_FALSE(alone.empty()) << named.name;
-    for (int threads : {1, 3}) {
+    for (int threads : {1, 3, 8, kEveryProcessor}) {
       DocumentCount done;
       const std::vector<double> watched = named.call(corpus, {&stop, &done}, threads);
       ASSERT_EQ(watched.size(), alone.size()) << named.name;

@@ -81,10 +81,14 @@ TEST(FoldIn, TheSameSeedGivesTheSameBitsOnAnyNumberOfThreads) {
   const PlantedCorpus corpus = makePlantedCorpus(PlantedShape{});
   InferOptions options;
   options.seed = 42;
+  options.threads = 1;
   const InferResult once = infer(corpus.truth, corpus.documents, options);
   EXPECT_EQ(infer(corpus.truth, corpus.documents, options).docTopic, once.docTopic);
-  options.threads = 4;
-  EXPECT_EQ(infer(corpus.truth, corpus.documents, options).docTopic, once.docTopic);
+  for (int threads : {4, 8, kEveryProcessor}) {
+    options.threads = threads;
+    EXPECT_EQ(infer(corpus.truth, corpus.documents, options).docTopic, once.docTopic)
+        << threads << " threads";
+  }
   const std::vector<NewDocument> first(corpus.documents.begin(), corpus.documents.begin() + 10);
   const std::vector<double> firstTopics = infer(corpus.truth, first, options).docTopic;
   EXPECT_TRUE(std::equal(firstTopics.begin(), firstTopics.end(), once.docTopic.begin()));

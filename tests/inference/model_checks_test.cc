@@ -96,6 +96,19 @@ struct CallCase {
   std::function<void(const FittedModel&)> call;
 };
 
+ClassPredictionOptions estimatorOptions(const HeldOutOptions& estimator) {
+  ClassPredictionOptions options;
+  options.estimator = estimator;
+  return options;
+}
+
+ClassPredictionOptions fastOptions(const FoldInPredictionSettings& settings) {
+  ClassPredictionOptions options;
+  options.predictor = ClassPredictor::kFoldIn;
+  options.foldIn = settings;
+  return options;
+}
+
 TEST(ModelChecks, EachFaultOfTheDocumentsAndOptionsIsNamed) {
   FittedModel closedClass = goodModel();
   closedClass.classAlpha[0][0] = 0.0;
@@ -115,12 +128,24 @@ TEST(ModelChecks, EachFaultOfTheDocumentsAndOptionsIsNamed) {
        [](const FittedModel& m) { infer(m, {}, InferOptions{-1, 20, 1, 1}); }},
       {"samples = 0 must be 1 or more",
        [](const FittedModel& m) { infer(m, {}, InferOptions{20, 0, 1, 1}); }},
-      {"threads = 0 must be 1 or more",
-       [](const FittedModel& m) { infer(m, {}, InferOptions{20, 20, 1, 0}); }},
+      {"threads = -1 must be 1 or more, or 0 for every processor",
+       [](const FittedModel& m) { infer(m, {}, InferOptions{20, 20, 1, -1}); }},
+      {"threads = -2 must be 1 or more, or 0 for every processor",
+       [](const FittedModel& m) { heldOutLoglik(m, {}, HeldOutOptions{20, 10, 1, -2}); }},
       {"particles = 0 must be 1 or more",
        [](const FittedModel& m) { heldOutLoglik(m, {}, HeldOutOptions{0, 20, 1, 1}); }},
       {"rejuvenatedPositions = -1 is negative",
-       [](const FittedModel& m) { predictClass(m, {}, {HeldOutOptions{10, -1, 1, 1}}); }},
+       [](const FittedModel& m) { predictClass(m, {}, estimatorOptions({10, -1, 1, 1})); }},
+      {"the fast predictor's burnIn = -1 is negative",
+       [](const FittedModel& m) { predictClass(m, {}, fastOptions({-1, 10})); }},
+      {"the fast predictor's samples = 0 must be 1 or more",
+       [](const FittedModel& m) { predictClass(m, {}, fastOptions({10, 0})); }},
+      {"the log-likelihood of the documents needs the left-to-right class prediction",
+       [](const FittedModel& m) {
+         AnalysisOptions options;
+         options.prediction = fastOptions({});
+         analyseDocuments(m, {}, options);
+       }},
       {"no training documents per class (classDocuments)",
        [&](const FittedModel&) { predictClass(uncounted, {}, {}); }},
       {"topWords = 5 must lie in 2..NW = 4",

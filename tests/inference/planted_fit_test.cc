@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,11 @@ TEST(PlantedFit, ClassesOfHeldOutDocumentsArePredicted) {
   const FittedPlant plant = plantAndSplit();
   ASSERT_EQ(plant.heldOut.size(), 60u);
   const FittedModel model = fitOnTraining(plant, 2, 2);
+  for (ClassPredictor predictor : {ClassPredictor::kLeftToRight, ClassPredictor::kFoldIn})
   for (ClassPrior prior : {ClassPrior::kTrainingFrequencies, ClassPrior::kUniform}) {
     ClassPredictionOptions options;
     options.prior = prior;
+    options.predictor = predictor;
     const ClassPrediction prediction = predictClass(model, plant.heldOut, options);
     EXPECT_GE(prediction.accuracy, 0.95);
     EXPECT_EQ(prediction.labelled, 60);
@@ -67,9 +70,36 @@ TEST(PlantedFit, ClassesOfHeldOutDocumentsArePredicted) {
     EXPECT_EQ(diagonal, prediction.correct);
     // Class 0 had no training documents: it is no candidate.
     EXPECT_EQ(prediction.prior[0], 0.0);
-    RecordProperty(prior == ClassPrior::kUniform ? "uniformAccuracy" : "trainingAccuracy",
+    RecordProperty(std::string(predictor == ClassPredictor::kFoldIn ? "fast" : "leftToRight") +
+                       (prior == ClassPrior::kUniform ? "UniformAccuracy" : "TrainingAccuracy"),
                    std::to_string(prediction.accuracy));
   }
+}
+
+// Short documents whose class block holds little of their weight: the
+// fast predictor's accuracy stays near the estimator's.
+TEST(PlantedFit, TheFastPredictorIsNearlyAsAccurateOnHardDocuments) {
+  PlantedShape shape;
+  shape.wordsPerTopic = 150;
+  shape.tokensPerDocument = 12;
+  shape.blockEmphasis = 0.3;
+  shape.documentsPerClass = 200;
+  FittedPlant plant;
+  plant.corpus = makePlantedCorpus(shape);
+  std::vector<int> docClass;
+  for (const NewDocument& document : plant.corpus.documents) docClass.push_back(document.label);
+  plant.split = splitHeldOut(docClass, 0.2, 3);
+  plant.heldOut = subset(plant.corpus.documents, plant.split.heldOut);
+  const FittedModel model = fitOnTraining(plant, 2, 2);
+  ClassPredictionOptions options;
+  const double leftToRight = predictClass(model, plant.heldOut, options).accuracy;
+  options.predictor = ClassPredictor::kFoldIn;
+  const double fast = predictClass(model, plant.heldOut, options).accuracy;
+  RecordProperty("leftToRightAccuracy", std::to_string(leftToRight));
+  RecordProperty("fastAccuracy", std::to_string(fast));
+  std::printf("left-to-right %.4f fast %.4f\n", leftToRight, fast);
+  EXPECT_LT(leftToRight, 0.95);  // hard enough to tell them apart
+  EXPECT_GE(fast, leftToRight - 0.05);
 }
 
 // The estimate of a document under its own class is the same bits in both

@@ -166,7 +166,7 @@ class IntRangeLimits(unittest.TestCase):
         inputs = sorted(os.listdir(self.work))
         self.expect_refusal(
             "count arrays", [tokens, "--format", "tokens", "--shared-topics", "30000000",
-                             "--store-samples", "none"],
+                             "--sampler", "exact", "--store-samples", "none"],
             "the exact sampler keeps dense arrays of NW*NT and ND*NT entries (its counts and "
             "samples): 2.4 GB for this run, more than the 0.5 GB of memory this process may use; "
             "the sparse sampler (--sampler sparse) holds no such array while it runs, only its "

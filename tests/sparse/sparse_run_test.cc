@@ -168,6 +168,15 @@ TEST(SparseRun, RefusesWhatItCannotRunBeforeItStarts) {
   fixedAlpha.config.options.threads = 99;
   fixedAlpha.config.options.partitions = 0;
   EXPECT_EQ(findInputError(fixedAlpha.corpus, fixedAlpha.config), "") << "the exact sampler takes neither";
+  // The exact sampler's own threads, its burn-in's, are 0 to 8.
+  fixedAlpha.config.options.burninThreads = 8;
+  EXPECT_EQ(findInputError(fixedAlpha.corpus, fixedAlpha.config), "");
+  for (int threads : {9, -1}) {
+    fixedAlpha.config.options.burninThreads = threads;
+    EXPECT_EQ(findInputError(fixedAlpha.corpus, fixedAlpha.config),
+              "burninThreads must be from 0 to 8 (0: the run chooses), not " +
+                  std::to_string(threads));
+  }
 }
 
 }  // namespace

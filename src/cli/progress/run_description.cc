@@ -31,6 +31,16 @@ std::string describeSchedule(const FitOptions& options) {
   return text;
 }
 
+// The sampler, its partitions and its sweep's threads.
+std::string describeSampler(const FitOptions& options, long long ntokens) {
+  const int threads = sweepThreads(options, ntokens);
+  const std::string onThreads =
+      " on " + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
+  if (options.sampler == Sampler::kExact) return "sampler exact (the defined run), its sweep" + onThreads;
+  return "sampler sparse, " + std::to_string(options.partitions) + " partitions, its sweep" +
+         onThreads;
+}
+
 }  // namespace
 
 // The human report's opening lines: the corpus, the classes, the blocks
@@ -43,6 +53,7 @@ void describeRun(HumanReport& report, const FitOptions& options, const Corpus& i
   report.printLine(describeClasses(setup.classNames, documentsPerClass(setup)));
   report.printLine(describeBlocks(setup.classTopics));
   report.printLine(describeSchedule(options));
+  report.printLine(describeSampler(options, static_cast<long long>(input.tokenWord.size())));
 }
 
 }  // namespace velmora::cli

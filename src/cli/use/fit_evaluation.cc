@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <thread>
 
 #include "cli/input_error.h"
 
@@ -67,12 +66,9 @@ std::vector<inference::NewDocument> trainingDocuments(const LabelledCorpus& corp
   return documents;
 }
 
-// The fit's --threads, or where it chooses, up to 8 of the processors
+// The fit's --threads, or where it chooses, the inference's own choice
 // (the estimates do not depend on it).
-int estimatorThreads(int threads) {
-  if (threads > 0) return threads;
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-}
+int estimatorThreads(int threads) { return threads > 0 ? threads : inference::kEveryProcessor; }
 
 // The share of the documents in their most frequent class.
 double majorityShare(const std::vector<inference::NewDocument>& documents, std::size_t NC) {

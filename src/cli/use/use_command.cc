@@ -9,8 +9,9 @@
 #include "cli/use/new_corpus.h"
 #include "cli/use/use_outputs.h"
 #include "cli/use/use_results.h"
-#include "cli/write/staged_results.h"
 #include "cli/use/use_tokenizer.h"
+#include "cli/use/use_watch.h"
+#include "cli/write/staged_results.h"
 
 namespace velmora::cli {
 namespace {
@@ -79,6 +80,25 @@ void printWarnings(StagedOutput& output) {
     std::fprintf(stderr, "velmora: warning: %s\n", warning.c_str());
 }
 
+// The inference, followed and stopped by an interrupt (use_watch.h).
+UseResults watchedResults(const UseOptions& options, const inference::FittedModel& model,
+                          const NewCorpus& corpus, const std::optional<StagedOutput>& output) {
+  const bool withTopics = options.command == UseCommand::kInfer;
+  UseWatch watch;
+  watch.documents = static_cast<long long>(corpus.documents.size());
+  watch.passes = withTopics ? 2 : 1;
+  watch.quiet = options.quiet;
+  watch.leftAsItWas = output ? "nothing was written, and " + output->target() + " is as it was"
+                             : "nothing was printed";
+  UseResults results;
+  runWatchedUse(
+      [&](const inference::StopRequest& stop, inference::DocumentCount& done) {
+        results = computeUseResults(model, corpus, options, withTopics, stop, done);
+      },
+      watch);
+  return results;
+}
+
 }  // namespace
 
 void runUse(const UseOptions& options) {
@@ -91,8 +111,7 @@ void runUse(const UseOptions& options) {
   const inference::FittedModel& model = directory.model;
   const NewCorpus corpus = readCorpusOf(options, directory);
   noteCorpus(options, corpus);
-  const UseResults results =
-      computeUseResults(model, corpus, options, options.command == UseCommand::kInfer);
+  const UseResults results = watchedResults(options, model, corpus, output);
   if (options.command == UseCommand::kEvaluate) {
     printEvaluation(corpus, results);
     return;

@@ -19,7 +19,11 @@ const char* const kInferFooter = R"(DESCRIPTION
   model's classes; a document whose label the model does not know (for
   example "?"), and every document of a uci or tokens corpus without
   --labels, has its class predicted. The same model, documents and seed
-  give the same bits.
+  give the same bits, on any number of --threads (by default one a
+  processor). On a terminal a line on standard error follows the
+  documents done; SIGINT (Ctrl-C) or SIGTERM stops the inference before
+  its next document, and the command ends with status 130 having written
+  nothing.
 
   Topics: each document's topic assignments are sampled with the word
   distributions held fixed at each sample of PHI, over the open topics of
@@ -114,8 +118,8 @@ void addEstimatorOptions(CLI::App& command, UseOptions& options) {
   command.add_option("--seed", options.seed, "The seed of the inference")
       ->transform(integerOption("--seed", 0, LLONG_MAX))->type_name("SEED");
   command.add_option("--threads", options.threads,
-                     "Threads, 1 to 64 (the results are the same\nfor any number)")
-      ->transform(integerOption("--threads", 1, 64))->type_name("T");
+                     "Threads, 1 to 64, or 0 for one a processor\n(the results are the same for any number)")
+      ->transform(integerOption("--threads", 0, 64))->type_name("T");
   command.add_flag("-q,--quiet", options.quiet, "No notes on standard error");
 }
 

@@ -36,7 +36,7 @@ struct UseOptions {
   int resampleWindow = 10;
   bool uniformPrior = false;
   std::uint64_t seed = 1;
-  int threads = 1;
+  int threads = 0;  // 0: one for each processor (inference::kEveryProcessor)
 
   // The output (infer).
   std::string outputDir;

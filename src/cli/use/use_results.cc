@@ -20,9 +20,12 @@ inference::AnalysisOptions analysisOptions(const UseOptions& options, bool withT
 }
 
 UseResults computeUseResults(const inference::FittedModel& model, const NewCorpus& corpus,
-                             const UseOptions& options, bool withTopics) {
-  return inference::analyseDocuments(model, corpus.documents,
-                                     analysisOptions(options, withTopics));
+                             const UseOptions& options, bool withTopics,
+                             const inference::StopRequest& stop, inference::DocumentCount& done) {
+  inference::AnalysisOptions analysis = analysisOptions(options, withTopics);
+  analysis.prediction.estimator.stop = analysis.foldIn.stop = &stop;
+  analysis.prediction.estimator.documentsDone = analysis.foldIn.documentsDone = &done;
+  return inference::analyseDocuments(model, corpus.documents, analysis);
 }
 
 }  // namespace velmora::cli

@@ -12,8 +12,11 @@ using UseResults = inference::DocumentAnalysis;
 
 inference::AnalysisOptions analysisOptions(const UseOptions& options, bool withTopics);
 
-// Throws InferenceError for options the inference cannot take.
+// Throws InferenceError for options the inference cannot take, and
+// CallStopped once stop is raised; counts each document of each pass in
+// done.
 UseResults computeUseResults(const inference::FittedModel& model, const NewCorpus& corpus,
-                             const UseOptions& options, bool withTopics);
+                             const UseOptions& options, bool withTopics,
+                             const inference::StopRequest& stop, inference::DocumentCount& done);
 
 }  // namespace velmora::cli

@@ -51,14 +51,16 @@ json classes(const LabelledCorpus& corpus, const ModelSetup& setup) {
 }
 
 // The sparse sampler's results depend on its partitions, so the summary
-// records them; the exact sampler has none.
-json sampler(const FitOptions& options) {
+// records them (the exact sampler has none), and the threads its sweep
+// ran on, on which they do not.
+json sampler(const FitOptions& options, long long ntokens) {
   json entry = {{"sampler", samplerName(options.sampler)}};
   if (options.sampler == Sampler::kSparse) entry["partitions"] = options.partitions;
+  entry["threads"] = sweepThreads(options, ntokens);
   return entry;
 }
 
-json run(const FitOptions& options) {
+json run(const FitOptions& options, long long ntokens) {
   json entries = {{"alpha", options.model.alpha},
           {"beta", options.beta},
           {"burnin", options.burnin},
@@ -73,7 +75,7 @@ json run(const FitOptions& options) {
           {"optimizeAfter", options.optimizeAfter},
           {"optimizeEvery", options.optimizeEvery},
           {"storeSamples", sampleStorageName(options.storeSamples)}};
-  entries.update(sampler(options));
+  entries.update(sampler(options, ntokens));
   return entries;
 }
 
@@ -121,7 +123,7 @@ void writeSummaryFile(const std::string& path, const FitOptions& options,
       {"corpus", inputs(options, corpus)},
       {"sizes", sizes(corpus, setup, results.NT)},
       {"classes", classes(corpus, setup)},
-      {"run", run(options)},
+      {"run", run(options, static_cast<long long>(corpus.tokenWord.size()))},
       {"outputs", files(options)},
       {"timings", {{"readSeconds", timings.readSeconds},
                    {"fitSeconds", timings.fitSeconds},

@@ -109,8 +109,9 @@ inline constexpr int kMaxBurninThreads = 8;
 // The sparse sampler's partitions P, on which its results depend: a fixed
 // default, so that one command gives the same bits on any machine, and 1
 // to kMaxPartitions. Its sweep runs on 1 to P threads, on which they do
-// not depend.
-inline constexpr int kDefaultPartitions = 8;
+// not depend: the default of 16 lets the sweep use every core of a machine
+// of up to 16 (docs/sparse_samplers.md has its cost against 8).
+inline constexpr int kDefaultPartitions = 16;
 inline constexpr int kMaxPartitions = 256;
 inline bool partitionsFit(int P) { return P >= 1 && P <= kMaxPartitions; }
 inline bool sweepThreadsFit(int T, int P) { return T >= 1 && T <= P; }

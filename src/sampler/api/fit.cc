@@ -352,8 +352,15 @@ void tallyDenseCounts(const Corpus& corpus, FitResults& results) {
 
 // The sampler's own options and what it needs of the model (the sparse
 // sampler's: sparse/sparse_run.h), once the corpus is known to be sound.
+// The exact sampler's burn-in runs on 1 to kMaxBurninThreads threads, which
+// the run would otherwise take fewer of without a word.
 std::string findSamplerError(const Corpus& corpus, const FitConfig& config) {
-  if (config.options.sampler == Sampler::kExact) return "";
+  if (config.options.sampler == Sampler::kExact) {
+    const int threads = config.options.burninThreads;
+    if (threads >= 0 && threads <= domain::kMaxBurninThreads) return "";
+    return message("burninThreads must be from 0 to ", domain::kMaxBurninThreads,
+                   " (0: the run chooses), not ", threads);
+  }
   std::vector<double*> alphaRows;
   for (const auto& row : config.classAlpha) alphaRows.push_back(const_cast<double*>(row.data()));
   VelmoraCall probe{};

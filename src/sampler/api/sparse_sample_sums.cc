@@ -251,7 +251,9 @@ bool SparseSampleSums::restore(const RunCheckpoint& checkpoint, const std::strin
       checkpoint.holds<std::int32_t>(prefix + "alpha.classes", 1);
   if (!whole) return false;
   const std::int32_t NC = checkpoint.value<std::int32_t>(prefix + "alpha.classes");
-  if (NC < 1) return false;
+  // Each class has a section of its own, so a count beyond the sections
+  // is damage, never a size to allocate for.
+  if (NC < 1 || static_cast<std::size_t>(NC) > checkpoint.sections.size()) return false;
   classAlpha_.resize(static_cast<std::size_t>(NC));
   for (std::int32_t c = 0; c < NC; ++c)
     if (!restoreSection(checkpoint, prefix + "alpha." + std::to_string(c),

@@ -4,8 +4,13 @@
 #include "sampler/run/run_iterations.h"
 #include "sampler/run/sampler_state.h"
 #include "sampler/run/setup.h"
+#include "sampler/sparse/sparse_run.h"
 
 namespace velmora {
+
+int sweepThreadsOf(const SamplerOptions& options, long long ntokens) {
+  return options.sampler == Sampler::kSparse ? sparseSweepThreads(options, ntokens) : 1;
+}
 
 RunReport runVelmora(VelmoraCall& call, const SamplerOptions& options,
                      const SampleBlockSource& sampleBlocks, const RunHooks& hooks) {

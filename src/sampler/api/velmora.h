@@ -234,6 +234,12 @@ RunReport runVelmora(VelmoraCall& call, const SamplerOptions& options,
                      const SampleBlockSource& sampleBlocks = SampleBlockSource{},
                      const RunHooks& hooks = RunHooks{});
 
+// The threads that a run of these options over ntokens tokens sweeps on,
+// on this machine: the sparse sampler's (its threads, or where 0 the
+// smallest of P, the processors and one for every 50,000 tokens), 1 for
+// the exact sampler, whose sweep is one token after another.
+int sweepThreadsOf(const SamplerOptions& options, long long ntokens);
+
 // Why hooks.checkpoints.resumeFrom cannot continue this call (a checkpoint
 // of another corpus, another configuration or seed, a later layout,
 // sections missing or of the wrong size, values out of range), or an empty

@@ -2,9 +2,9 @@
 // of shards and slices, on which the results depend, and T, the threads
 // that share each round's P blocks, on which they do not. The default P is
 // fixed, so that one command gives the same bits on any machine and with
-// any number of threads up to it: 8, which was quicker than 16 both on one
-// thread (a document is cut into fewer groups) and on eight
-// (docs/sparse_samplers.md); more threads need a larger P.
+// any number of threads up to it: 16, so that a machine of up to 16 cores
+// sweeps on every core, at some cost on one thread against 8 (a document
+// is cut into more groups; docs/sparse_samplers.md).
 #pragma once
 
 #include <string>

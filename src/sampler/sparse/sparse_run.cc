@@ -79,18 +79,21 @@ std::string findSparseRunError(const VelmoraCall& call, const SamplerOptions& op
   return findPartitionedModelError(view, call.classAlpha, nullptr);
 }
 
-int sparseSweepThreads(const SamplerOptions& options) {
+int sparseSweepThreads(const SamplerOptions& options, long long ntokens) {
   const int P = options.partitions;
   if (options.threads > 0) return options.threads < P ? options.threads : P;
   const int processors = availableProcessors();
-  return processors < P ? processors : P;
+  const long long worthIt = ntokens / kTokensPerSweepThread;
+  const int bound = processors < P ? processors : P;
+  if (worthIt < 1) return 1;
+  return worthIt < bound ? static_cast<int>(worthIt) : bound;
 }
 
 void makeSparseRunSampler(SamplerState& s, std::uint64_t seed) {
   SparseRunScratch& r = s.sparse;
   if (r.samplerMade) releaseSparseSampler(r.sampler);
   r.sampler = createSparseSampler(r.view, r.tokenBlocks, s.call.tokenTopic, seed,
-                                  sparseSweepThreads(s.options));
+                                  sparseSweepThreads(s.options, s.call.ntokens));
   r.samplerMade = true;
   if (s.options.kernel == Kernel::kFastPortable) r.sampler.avx2 = false;
 }

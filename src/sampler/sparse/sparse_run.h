@@ -52,8 +52,11 @@ std::string findSparseRunError(const VelmoraCall& call, const SamplerOptions& op
 bool takesWholeState(const SamplerState& s);
 
 // The threads a run with these options sweeps on: options.threads, or
-// where it is 0 the smaller of the partitions and the processor's threads.
-int sparseSweepThreads(const SamplerOptions& options);
+// where it is 0 the smaller of the partitions, the processor's threads and
+// one for every kTokensPerSweepThread tokens (at least one), below which a
+// thread's share of a round costs less than waking it.
+inline constexpr long long kTokensPerSweepThread = 50000;
+int sparseSweepThreads(const SamplerOptions& options, long long ntokens);
 
 // The entry's steps.
 void setUpSparseRun(SamplerState& s);
