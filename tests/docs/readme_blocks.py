@@ -28,12 +28,13 @@ class Block:
     body: str
     mark: str       # "", "skip" or "output"
     reason: str     # a skip's reason
+    file: str = "README.md"
 
     def where(self):
-        return f"README.md:{self.line} ({self.language or 'text'})"
+        return f"{self.file}:{self.line} ({self.language or 'text'})"
 
 
-def blocks_of(text):
+def blocks_of(text, file="README.md"):
     """Every fenced block of text, in order."""
     lines = text.split("\n")
     found = []
@@ -47,11 +48,11 @@ def blocks_of(text):
         while end < len(lines) and not lines[end].startswith("```"):
             end += 1
         if end == len(lines):
-            raise ValueError(f"README.md:{i + 1}: a code block that is never closed")
+            raise ValueError(f"{file}:{i + 1}: a code block that is never closed")
         before = next((line for line in reversed(lines[:i]) if line.strip()), "")
         mark = MARK.match(before.strip())
         found.append(Block(i + 1, fence.group(1).lower(), "\n".join(lines[i + 1:end]) + "\n",
-                           mark.group(1) if mark else "", mark.group(2) if mark else ""))
+                           mark.group(1) if mark else "", mark.group(2) if mark else "", file))
         i = end + 1
     return found
 
