@@ -72,6 +72,16 @@ bench-memory: deps-test
 	  write_lda_corpus
 	VELMORA_BENCH_DOCUMENTS="$(BENCH_DOCUMENTS)" bench/peak_memory.sh $(BUILD)
 
+# The peak memory of each process of an MPI job against one process's
+# (docs/scaling.md), where velmora-mpi is built; BENCH_RANKS processes.
+BENCH_RANKS ?= 4
+.PHONY: bench-mpi-memory
+bench-mpi-memory: deps-test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target velmora velmora-mpi write_lda_corpus
+	VELMORA_BENCH_DOCUMENTS="$(BENCH_DOCUMENTS)" VELMORA_BENCH_RANKS="$(BENCH_RANKS)" \
+	  bench/mpi/rank_peaks.sh $(BUILD)
+
 # What a checkpoint costs (docs/performance.md): its capture and its write
 # on the demo corpus and on 5 million tokens.
 .PHONY: bench-checkpoint

@@ -91,11 +91,15 @@ class Spread(WorkDirTest):
     def test_any_ranks_and_threads_give_one_process_bits(self):
         corpus = self.corpus()
         self.fit(*corpus, *MODEL, "--partitions", "4", "--threads", "4", output="one")
-        for ranks, threads in [(2, 1), (2, 2), (4, 1)]:
-            with self.subTest(ranks=ranks, threads=threads):
-                name = f"r{ranks}t{threads}"
+        # Keeping the mean, which rank 0 alone sums, the other ranks none.
+        mean = ["--store-samples", "mean"]
+        self.fit(*corpus, *MODEL, *mean, "--partitions", "4", "--threads", "4", output="mean")
+        for ranks, threads, extra, reference in [(2, 1, [], "one"), (2, 2, [], "one"),
+                                                 (4, 1, [], "one"), (4, 1, mean, "mean")]:
+            with self.subTest(ranks=ranks, threads=threads, extra=extra):
+                name = f"r{ranks}t{threads}{reference}"
                 result = subprocess.run(
-                    mpirun(ranks, *corpus, *MODEL, "--partitions", "4", "--threads",
+                    mpirun(ranks, *corpus, *MODEL, *extra, "--partitions", "4", "--threads",
                            str(threads), "-o", self.path(name)),
                     capture_output=True, text=True, timeout=120)
                 self.assertEqual(result.returncode, 0, result.stderr)
@@ -103,8 +107,10 @@ class Spread(WorkDirTest):
                 self.assertEqual(result.stderr, "")
                 for file in COMPARED:
                     self.assertEqual(read_bytes(self.path(name, file)),
-                                     read_bytes(self.path("one", file)), file)
-                self.assertEqual(self.summary(name)["result"], self.summary("one")["result"])
+                                     read_bytes(self.path(reference, file)), file)
+                self.assertEqual(self.summary(name)["result"], self.summary(reference)["result"])
+        self.assertNotEqual(read_bytes(self.path("mean", "model.mat")),
+                            read_bytes(self.path("one", "model.mat")))
         # Another P gives other bits: the comparison can fail.
         self.fit(*corpus, *MODEL, "--partitions", "2", "--threads", "2", output="p2")
         self.assertNotEqual(read_bytes(self.path("p2", "model.mat")),
@@ -168,7 +174,19 @@ class Spread(WorkDirTest):
 
     def test_a_killed_jobs_checkpoint_resumes_with_any_ranks(self):
         corpus = self.corpus()
-        model = [*replaced(MODEL, "--burnin", "3000"), "--partitions", "4", "--threads", "1"]
+        spread = ["--partitions", "4", "--threads", "1"]
+        in_burnin = [*replaced(MODEL, "--burnin", "3000"), *spread]
+        # Checkpointed among the samples, keeping the mean: rank 0 alone
+        # holds and restores its sums.
+        among_samples = [*replaced(replaced(MODEL, "--burnin", "3"), "--samples", "1000"),
+                         "--store-samples", "mean", *spread]
+        for phase, model in [("in the burn-in", in_burnin), ("among the samples", among_samples)]:
+            with self.subTest(phase):
+                self.resumes_with_any_ranks(corpus, model)
+                shutil.rmtree(self.path("one"))
+                os.remove(self.path("saved.checkpoint"))
+
+    def resumes_with_any_ranks(self, corpus, model):
         self.fit(*corpus, *model, output="one")
         self.kill_once_checkpointed(
             mpirun(2, *corpus, *model, "--checkpoint-every", "10", "-o", self.path("out")))

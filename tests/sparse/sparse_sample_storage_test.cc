@@ -235,5 +235,45 @@ TEST(SparseSampleStorage, TheMeanContinuesFromEitherFormOfCheckpoint) {
   EXPECT_THROW(runs.run(resumed), ResumeError);
 }
 
+// The exchange of the second of two processes sharing P shards, alone:
+// it samples the later half, and nothing reaches it from the first, which
+// takes the whole state and writes the results.
+struct SecondOfTwoProcesses {
+  int P;
+  PartitionExchange exchange;
+
+  explicit SecondOfTwoProcesses(int partitions) : P(partitions) {
+    exchange.context = this;
+    exchange.samplesShard = [](void* self, int shard) {
+      return shard >= static_cast<SecondOfTwoProcesses*>(self)->P / 2;
+    };
+    exchange.sumCounts = [](void*, int*, int) {};
+    exchange.shareBytes = [](void*, const SharedBytes*, int) {};
+    exchange.valueOfShardZero = [](void*, int value) { return value; };
+  }
+};
+
+// A process that does not write holds no sample, however the samples are
+// kept, and restores none from a checkpoint: its results' sample lists
+// are empty, where each would be NW*NT and ND*NT doubles.
+TEST(SparseSampleStorage, AProcessThatDoesNotWriteKeepsNoSample) {
+  MeanCheckpoints runs;
+  RunCheckpoint checkpoint = runs.checkpointAfter(6);
+  SecondOfTwoProcesses second(runs.config.options.partitions);
+  for (SampleKeeping keeping : {SampleKeeping::kEvery, SampleKeeping::kMean})
+    for (bool resumed : {false, true}) {
+      if (resumed && keeping == SampleKeeping::kEvery) continue;  // the checkpoint keeps the mean
+      FitConfig config = runs.config;
+      config.sampleKeeping = keeping;
+      config.options.exchange = &second.exchange;
+      if (resumed) config.resumeFrom = &checkpoint;
+      const FitResults r = runs.run(config);
+      const char* name = keeping == SampleKeeping::kMean ? "mean" : "every sample";
+      EXPECT_TRUE(r.wordTopicSamples.empty()) << name << (resumed ? ", resumed" : "");
+      EXPECT_TRUE(r.docTopicSamples.empty()) << name << (resumed ? ", resumed" : "");
+      EXPECT_EQ(r.loglikTrace.size(), static_cast<std::size_t>(runs.config.N)) << name;
+    }
+}
+
 }  // namespace
 }  // namespace velmora

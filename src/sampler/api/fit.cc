@@ -398,7 +398,10 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   results.NT = NT;
   results.classAlpha = config.classAlpha;
   const bool meanOnly = config.sampleKeeping == SampleKeeping::kMean && config.NS > 0;
-  const std::size_t kept = meanOnly ? 1 : static_cast<std::size_t>(config.NS);
+  // Spread over processes, the samples are the writing process's alone.
+  const bool keepsSamples = takesWholeState(config.options.exchange);
+  const std::size_t kept =
+      !keepsSamples ? 0 : meanOnly ? 1 : static_cast<std::size_t>(config.NS);
   results.wordTopicSamples.resize(kept);
   results.docTopicSamples.resize(kept);
   results.loglikTrace.assign(static_cast<std::size_t>(config.N), 0.0);
@@ -458,13 +461,13 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   if (config.resumeFrom != nullptr) {
     const std::string refused = findResumeError(call, config.options, sampleBlocks, hooks);
     if (!refused.empty()) throw ResumeError("the checkpoint cannot continue this run: " + refused);
-    restoreSamples(*config.resumeFrom, lazy);
+    if (keepsSamples) restoreSamples(*config.resumeFrom, lazy);
   }
   printArgumentBanner(NW, ND, NT, NC, config.classTopics.data(), config.N,
                       config.NS, config.LAG, config.SEED, ntokens);
   results.report = runVelmora(call, config.options, sampleBlocks, hooks);
   results.beta = call.betaOut;
-  if (meanOnly)
+  if (meanOnly && keepsSamples)
     finishMean(lazy, config.NS);
   else
     fillUnstoredSamples(lazy);

@@ -64,7 +64,11 @@ struct FitConfig {
 };
 
 // The call's results, matrices flat (row-major unless the configuration
-// asks for column-major samples), plus the final state.
+// asks for column-major samples), plus the final state. Spread over
+// processes (SamplerOptions::exchange), a process other than the one that
+// takes the whole state holds no sample (the two lists are empty), and of
+// the final state only the topic totals (its tokens' topics are not the
+// run's).
 struct FitResults {
   int NT = 0;
   std::vector<std::vector<double>> wordTopicSamples;  // PHI: NS (or 1) of NW*NT

@@ -40,4 +40,12 @@ struct PartitionExchange {
   int (*valueOfShardZero)(void* context, int value) = nullptr;
 };
 
+// Whether this process takes the whole state for a sample, the results
+// and a checkpoint: the only process (exchange null), or shard 0's, which
+// writes them. The others keep no sample and no result beyond the state
+// of their own shards.
+inline bool takesWholeState(const PartitionExchange* exchange) {
+  return exchange == nullptr || exchange->samplesShard(exchange->context, 0);
+}
+
 }  // namespace velmora

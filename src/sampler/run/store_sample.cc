@@ -37,18 +37,24 @@ void storeDocEstimates(const SamplerState& s, double* sample) {
   }
 }
 
-}  // namespace
-
 // The sparse sampler's sweep leaves the sample's rows of counts.
-void storeSample(SamplerState& s) {
+void writeSample(SamplerState& s) {
   if (s.sampleRows.made) {
     storeSampleFromRows(s);
-  } else {
-    if (s.sampleBlocks.prepare != nullptr)
-      s.sampleBlocks.prepare(s.sampleBlocks.context, s.loop.samplesTaken);
-    storeWordEstimates(s, s.call.wordTopicSamples[s.loop.samplesTaken]);
-    storeDocEstimates(s, s.call.docTopicSamples[s.loop.samplesTaken]);
+    return;
   }
+  if (s.sampleBlocks.prepare != nullptr)
+    s.sampleBlocks.prepare(s.sampleBlocks.context, s.loop.samplesTaken);
+  storeWordEstimates(s, s.call.wordTopicSamples[s.loop.samplesTaken]);
+  storeDocEstimates(s, s.call.docTopicSamples[s.loop.samplesTaken]);
+}
+
+}  // namespace
+
+// Spread over processes, only the one that takes the whole state writes
+// the sample; the others count it.
+void storeSample(SamplerState& s) {
+  if (takesWholeState(s.options.exchange)) writeSample(s);
   s.loop.samplesTaken += 1;
   hostPrintf("Obtain sample: %d/%d, beta=%f\n", s.loop.samplesTaken, s.call.NS, s.loop.beta);
   hostDrawnow();

@@ -98,12 +98,11 @@ void makeRoomForTopics(std::vector<ShardLists>& lists, const std::vector<unsigne
 }
 
 // Shard i's tokens, in the blocks' order: its P blocks one after another.
-SharedBytes shardTopics(std::vector<std::int32_t>& blockTopics, const TokenBlocks& blocks,
-                        int shard) {
+SharedBytes shardTopics(int* blockTopics, const TokenBlocks& blocks, int shard) {
   const int P = blocks.P;
   const int begin = blocks.groupBegin[blocks.blockGroupBegin[shard * P]];
   const int end = blocks.groupBegin[blocks.blockGroupBegin[(shard + 1) * P]];
-  return toShardZero(blockTopics.data() + begin, sizeof(std::int32_t) * at(end - begin), shard);
+  return toShardZero(blockTopics + begin, sizeof(int) * at(end - begin), shard);
 }
 
 std::vector<std::uint64_t> heldStreams(const PartitionedTopics& topics,
@@ -120,7 +119,7 @@ std::vector<std::uint64_t> heldStreams(const PartitionedTopics& topics,
 }
 
 // The lists' topics, the tokens' topics and the streams, in one exchange.
-void gatherTheRest(std::vector<ShardLists>& lists, std::vector<std::int32_t>& blockTopics,
+void gatherTheRest(std::vector<ShardLists>& lists, int* blockTopics,
                    std::vector<std::uint64_t>& streams, const TokenBlocks& blocks,
                    const PartitionExchange& exchange) {
   std::vector<SharedBytes> pieces;
@@ -158,13 +157,18 @@ SparseCheckpointState gatherSparseCheckpointState(const SparseSampler& sampler,
   const TokenBlocks& blocks = *topics.blocks;
   const std::vector<unsigned char> held = heldShards(blocks.P, exchange);
   std::vector<ShardLists> lists = heldLists(sampler, held);
-  std::vector<std::int32_t> blockTopics(topics.topic, topics.topic + topics.corpus.ntokens);
+  // The tokens' topics in the blocks' order: whole on shard 0's process,
+  // the others' shards received into a copy of its own; the others send
+  // theirs from the sampler's array, which the sending only reads.
+  std::vector<int> blockTopics;
+  if (held[0] != 0) blockTopics.assign(topics.topic, topics.topic + topics.corpus.ntokens);
+  int* const sentTopics = held[0] != 0 ? blockTopics.data() : const_cast<int*>(topics.topic);
   SparseCheckpointState state;
   state.streams = heldStreams(topics, held);
   if (exchange != nullptr) {
     gatherLengths(lists, held, sampler, *exchange);
     makeRoomForTopics(lists, held);
-    gatherTheRest(lists, blockTopics, state.streams, blocks, *exchange);
+    gatherTheRest(lists, sentTopics, state.streams, blocks, *exchange);
   }
   if (held[0] == 0) return SparseCheckpointState{};
   state.tokenTopic.resize(blockTopics.size());

@@ -45,10 +45,7 @@ std::uint64_t streamSeedFromGenerator() {
 
 }  // namespace
 
-bool takesWholeState(const SamplerState& s) {
-  const PartitionExchange* exchange = s.options.exchange;
-  return exchange == nullptr || exchange->samplesShard(exchange->context, 0);
-}
+bool takesWholeState(const SamplerState& s) { return takesWholeState(s.options.exchange); }
 
 std::string findSparseRunError(const VelmoraCall& call, const SamplerOptions& options) {
   if (options.sampler != Sampler::kSparse) return "";
@@ -141,8 +138,8 @@ void releaseSparseRunSweep(SamplerState& s) {
 
 // In the burn-in the histogram of the word-topic cells follows each sweep,
 // for its log-likelihood and the next beta step; a sweep whose sample is
-// stored copies the topics out and tallies their rows of counts for it
-// (every process, from the topics it holds).
+// stored copies the topics out and tallies their rows of counts for it,
+// where this process takes the whole state (the others store no sample).
 void sweepSparse(SamplerState& s) {
   SparseRunScratch& r = s.sparse;
   sparseSweep(r.sampler, s.call.classAlpha, s.loop.beta, s.options.exchange);
@@ -153,7 +150,7 @@ void sweepSparse(SamplerState& s) {
   } else if (i % s.call.LAG == 0) {
     gatherState(s);
     copyStateOut(s);
-    tallySampleCountRows(s.sampleRows, r.view, s.NT, s.call.tokenTopic);
+    if (takesWholeState(s)) tallySampleCountRows(s.sampleRows, r.view, s.NT, s.call.tokenTopic);
   }
 }
 
