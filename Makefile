@@ -174,6 +174,20 @@ test-w32: deps-w32
 	cmake --build $(BUILD_W32) -j $(JOBS)
 	ctest --test-dir $(BUILD_W32) --output-on-failure -j $(JOBS)
 
+# Everything a user runs, built and installed under PREFIX (default
+# /usr/local): velmora and velmora-mpi in PREFIX/bin (where the Slurm
+# scripts find them by name), the MEX files in PREFIX/lib/velmora/octave
+# (and .../matlab where built), and the Python package where the Python
+# looks under PREFIX (PYTHON_INSTALL_DIR=... puts it elsewhere). Parts
+# whose packages are missing (MPI, Octave) are left out.
+PREFIX ?= /usr/local
+.PHONY: install
+install: deps-python
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_PYTHON=ON \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DVELMORA_PYTHON_INSTALL_DIR=$(PYTHON_INSTALL_DIR)
+	cmake --build $(BUILD) -j $(JOBS) --target velmora_installed
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
 # The Python package `velmora`, built and installed where Debian's
 # python3 finds it (its platlib, /usr/local/lib/python3.X/dist-packages;
 # PYTHON_INSTALL_DIR=... puts it elsewhere).
@@ -183,7 +197,7 @@ install-python: deps-python
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_PYTHON=ON \
 	  -DVELMORA_PYTHON_INSTALL_DIR=$(PYTHON_INSTALL_DIR)
 	cmake --build $(BUILD) -j $(JOBS) --target velmora_python
-	cmake --install $(BUILD) --component python
+	cmake --install $(BUILD) --component python --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_M32) $(BUILD_W32) $(BUILD_X64_REFERENCE) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_TSAN)

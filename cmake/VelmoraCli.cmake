@@ -54,7 +54,10 @@ set(VELMORA_CLI_SOURCES
   src/cli/read/recorded_tokenizer.cc
   src/cli/read/vocabulary_reader.cc
   src/cli/read/labels_reader.cc
+  src/cli/read/corpus_builder.cc
   src/cli/read/text_corpus_reader.cc
+  src/cli/read/mallet_corpus_reader.cc
+  src/cli/read/directory_corpus_reader.cc
   src/cli/read/uci_corpus_reader.cc
   src/cli/read/token_list_reader.cc
   src/cli/read/vocabulary_filter.cc
@@ -81,6 +84,9 @@ set(VELMORA_CLI_SOURCES
   src/cli/write/sample_means.cc
   src/cli/write/top_words.cc
   src/cli/write/topics_writer.cc
+  src/cli/write/word_topic_counts.cc
+  src/cli/write/topic_word_weights_writer.cc
+  src/cli/write/word_topic_counts_writer.cc
   src/cli/write/doc_topics_writer.cc
   src/cli/write/loglik_csv_writer.cc
   src/cli/write/loglik_svg_writer.cc

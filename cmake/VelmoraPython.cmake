@@ -95,15 +95,20 @@ add_custom_target(velmora_python_sources ALL DEPENDS ${copied})
 add_dependencies(velmora_python velmora_python_sources)
 
 # `cmake --install build --component python` puts the package where the
-# Python finds it (its platlib: /usr/local/lib/python3.X/dist-packages on
-# Debian); VELMORA_PYTHON_INSTALL_DIR chooses another folder.
+# Python finds it under the install prefix: its platlib relative to its
+# own prefix (lib/python3.X/dist-packages on Debian), so that the default
+# prefix /usr/local gives /usr/local/lib/python3.X/dist-packages, where
+# Debian's python3 looks, and `--prefix DIR` puts it under DIR.
+# VELMORA_PYTHON_INSTALL_DIR chooses another folder.
 set(VELMORA_PYTHON_INSTALL_DIR "" CACHE PATH
     "Where `cmake --install --component python` puts the velmora package (empty: the platlib)")
 set(install_dir "${VELMORA_PYTHON_INSTALL_DIR}")
 if(NOT install_dir)
   execute_process(
-    COMMAND "${Python_EXECUTABLE}" -c "import sysconfig; print(sysconfig.get_path('platlib'))"
+    COMMAND "${Python_EXECUTABLE}" -c
+            "import os, sysconfig; print(os.path.relpath(sysconfig.get_path('platlib'), sysconfig.get_path('data')))"
     OUTPUT_VARIABLE install_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()
+set(VELMORA_PYTHON_INSTALLED_DIR "${install_dir}")
 install(TARGETS velmora_python LIBRARY DESTINATION "${install_dir}/velmora" COMPONENT python)
 install(FILES ${VELMORA_PYTHON_SOURCES} DESTINATION "${install_dir}/velmora" COMPONENT python)

@@ -7,7 +7,12 @@
 % class's alpha is ALPHA0 on the shared block and on its own block, 0
 % elsewhere), runs Velmora with the same settings as `make demo` and prints
 % the top words of each topic by class. If the tool's build/demo-output/
-% model.mat is there, it checks that both give the same bits.
+% model.mat is there, it checks that both give the same bits; the sampler,
+% its partitions and the alpha step are then those that the tool's
+% summary.json records, so the two runs are the same run whatever the
+% tool's defaults. Without the tool's output it runs the tool's default
+% run, the minka alpha step on the exact sampler. A variable demoOutput set
+% before `run` names another output directory of that fit.
 %
 % Without a Velmora on the path, it takes the Octave build's,
 % build/octave/Velmora.mex (after `make build`); in MATLAB, add the folder
@@ -29,6 +34,22 @@ N = 400;
 NS = 10;
 LAG = 10;
 SEED = 1;
+if ~exist('demoOutput', 'var')
+  demoOutput = fullfile(here, '..', 'build', 'demo-output');
+end
+toolOutput = fullfile(demoOutput, 'model.mat');
+toolSummary = fullfile(demoOutput, 'summary.json');
+
+% The run's choices beyond the 13 arguments, as the tool made them.
+OPTIONS = struct('alphaStep', 'minka', 'sampler', 'exact');
+if exist(toolSummary, 'file')
+  toolRun = jsondecode(fileread(toolSummary)).run;
+  OPTIONS.alphaStep = toolRun.alphaStep;
+  OPTIONS.sampler = toolRun.sampler;
+  if isfield(toolRun, 'partitions')
+    OPTIONS.partitions = toolRun.partitions;
+  end
+end
 
 % docword.txt: D, W, NNZ, then "doc word count"; each line is count tokens.
 fid = fopen(fullfile(corpus, 'docword.txt'), 'r');
@@ -68,7 +89,7 @@ for c = 1:NC
 end
 
 [PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT] = ...
-    Velmora(WS, DS, DC, TC, NW, ND, NC, ALPHA, BETA, N, NS, LAG, SEED);
+    Velmora(WS, DS, DC, TC, NW, ND, NC, ALPHA, BETA, N, NS, LAG, SEED, OPTIONS);
 
 meanPhi = zeros(NW, NT);
 for s = 1:NS
@@ -84,7 +105,6 @@ for c = 1:NC
   end
 end
 
-toolOutput = fullfile(here, '..', 'build', 'demo-output', 'model.mat');
 if exist(toolOutput, 'file')
   tool = load(toolOutput);
   same = isequal(tool.PHI, PHI) && isequal(tool.THETA, THETA) && ...

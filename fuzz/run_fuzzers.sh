@@ -21,6 +21,7 @@ targets=(
   fit_input_fuzzer
   gateway_call_fuzzer
   text_corpus_fuzzer
+  mallet_corpus_fuzzer
   uci_corpus_fuzzer
   token_list_fuzzer
   document_labels_fuzzer

@@ -57,6 +57,9 @@ test_requirements=(
   "python3-selenium|file:/usr/lib/python3/dist-packages/selenium/__init__.py|Selenium for Python 3"
   "python3-pil|file:/usr/lib/python3/dist-packages/PIL/__init__.py|Pillow"
   "python3-jsonschema|file:/usr/lib/python3/dist-packages/jsonschema/__init__.py|jsonschema, for the report's schema test"
+  "python3-pandas|file:/usr/lib/python3/dist-packages/pandas/__init__.py|pandas, for the README's Python examples"
+  "r-base-core|cmd:Rscript|R, for the README's R example"
+  "r-cran-jsonlite|file:/usr/lib/R/site-library/jsonlite/DESCRIPTION|jsonlite for R"
   "openmpi-bin|cmd:mpirun|Open MPI's mpirun, for the distributed sweep's tests"
   "libopenmpi-dev|cmd:mpicxx|Open MPI's development files"
 )

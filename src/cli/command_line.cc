@@ -65,6 +65,18 @@ CORPUS FORMATS
           Stopwords are dropped (--stopwords, --keep-stopwords).
           Words are numbered in order of first appearance. Tokens go to the
           sampler in document order and, within a document, in text order.
+  mallet  MALLET's one-document-a-line file: NAME LABEL TEXT, the name and
+          the label each ended by blanks (spaces, tabs), the blanks and
+          commas after them skipped, as MALLET's import-file reads it. The
+          text is split as the text format's.
+  dir     CORPUS is a directory of text files, one document each, named by
+          its path below CORPUS; a file in a subfolder has the first-level
+          subfolder's name as its label, a file directly in CORPUS the
+          empty label (the shared class: without subfolders, plain LDA).
+          --labels FILE ("name<TAB>label" lines) gives the labels in place
+          of the subfolders. Names starting with "." are left out, links
+          to folders are not followed; documents in the byte order of their
+          names. The text is split as the text format's.
   uci     The UCI bag-of-words pair. CORPUS is docword.txt: three header
           lines D, W and NNZ, then NNZ lines "doc word count" (1-based).
           --vocab names vocab.txt (W words, one a line; by default the file
@@ -127,7 +139,9 @@ OUTPUT (DIR)
                   number, block, class, alpha, tokens at the end of the
                   run, and the --top-words (20) most probable words of the
                   samples' mean, separated by spaces; then its coherence
-                  (UMass, NPMI of its --coherence-words top words).
+                  (UMass, NPMI of its --coherence-words top words). Its
+                  first line names the columns: "topic block class alpha
+                  tokens words umass npmi".
   doc-topics.csv  Per document: name, class and mean topic proportions (NA
                   where there is none: a class without tokens); the header
                   names each topic's block and class ("topic3 block1 news").
@@ -143,6 +157,15 @@ OUTPUT (DIR)
   topic-state.gz  With --save-state: every token's final topic, gzip text
                   as MALLET's --output-state ("doc source pos typeindex
                   type topic", numbers from 0).
+  topic-word-weights.txt
+                  With --topic-word-weights: "topic<TAB>word<TAB>weight"
+                  for every topic and word, the weight the final beta plus
+                  the word's tokens in the topic (topics from 0), as
+                  MALLET's --topic-word-weights-file.
+  word-topic-counts.txt
+                  With --word-topic-counts: per word "index word
+                  topic:count ...", most tokens first (numbers from 0), as
+                  MALLET's --word-topic-counts-file.
   loglik.csv      The burn-in log-likelihood trace (LOGLIK).
   loglik.svg      A plot of that trace, its y-axis fitted to the trace
                   after its first tenth (at most 20 iterations).
@@ -203,18 +226,21 @@ CLI::Validator positiveCount(const std::string& option) {
 void addCorpusOptions(CLI::App& fit, FitOptions& options) {
   const std::string group = "Corpus";
   fit.add_option("CORPUS", options.corpusPath,
-                 "The corpus file (for --format uci, the docword file)")
+                 "The corpus file (for --format uci, the docword file;\n"
+                 "for --format dir, the directory)")
       ->required()->check(nonEmptyOption("CORPUS"))->type_name("FILE")->group(group);
   fit.add_option("--format", options.format,
-                 "The corpus format: text, uci or tokens (see CORPUS FORMATS)")
-      ->transform(choiceOption("--format", {"text", "uci", "tokens"}))
+                 "The corpus format: text, uci, tokens, mallet or dir\n"
+                 "(see CORPUS FORMATS)")
+      ->transform(choiceOption("--format", {"text", "uci", "tokens", "mallet", "dir"}))
       ->type_name("FORMAT")->default_str("text")->group(group);
   fit.add_option("--vocab", options.vocabPath,
                  "The vocabulary, one word a line (uci, tokens)")
       ->check(nonEmptyOption("--vocab"))->type_name("FILE")->group(group);
   fit.add_option("--labels", options.labelsPath,
                  "The documents, one a line: LABEL or NAME<TAB>LABEL\n"
-                 "(uci, tokens)")
+                 "(uci, tokens; dir: NAME<TAB>LABEL, NAME the file's\n"
+                 "path below CORPUS, in place of the subfolders)")
       ->check(nonEmptyOption("--labels"))->type_name("FILE")->group(group);
   fit.add_option("--stopwords", options.stopwordFiles,
                  "More stopwords, one a line, '#' for a comment;\n"
@@ -416,6 +442,14 @@ void addOutputShapeOptions(CLI::App& fit, FitOptions& options) {
   fit.add_flag("--save-state", options.saveState,
                "Also write topic-state.gz: every token's final\n"
                "topic, as MALLET's --output-state")->group(group);
+  fit.add_flag("--topic-word-weights", options.topicWordWeights,
+               "Also write topic-word-weights.txt: beta plus\n"
+               "each word's final tokens in each topic, as\n"
+               "MALLET's --topic-word-weights-file")->group(group);
+  fit.add_flag("--word-topic-counts", options.wordTopicCounts,
+               "Also write word-topic-counts.txt: each word's\n"
+               "final tokens by topic, as MALLET's\n"
+               "--word-topic-counts-file")->group(group);
   fit.add_flag("--keep-digits", options.keepDigits,
                "Words are runs of letters and digits that hold\n"
                "a letter (\"utf8\", \"x86\"), not of letters alone\n"
@@ -452,22 +486,22 @@ FitOptions defaultOptions() {
 
 // The options that only some formats read.
 void checkFormatOptions(const FitOptions& options) {
-  if (options.format == CorpusFormat::kText) {
+  if (isTextFormat(options.format)) {
     if (options.keepDigits && !options.tokenRegex.empty())
       throw CLI::ValidationError("--keep-digits", "and --token-regex: give one of the two");
     if (!options.vocabPath.empty())
       throw CLI::ValidationError("--vocab", "applies to --format uci and tokens only");
-    if (!options.labelsPath.empty())
-      throw CLI::ValidationError("--labels", "applies to --format uci and tokens only");
+    if (!options.labelsPath.empty() && options.format != CorpusFormat::kDirectory)
+      throw CLI::ValidationError("--labels", "applies to --format uci, tokens and dir only");
     return;
   }
   if (!options.stopwordFiles.empty() || options.keepStopwords)
     throw CLI::ValidationError("--stopwords/--keep-stopwords",
-                               "apply to --format text only");
+                               "apply to --format text, mallet and dir only");
   if (options.keepDigits)
-    throw CLI::ValidationError("--keep-digits", "applies to --format text only");
+    throw CLI::ValidationError("--keep-digits", "applies to --format text, mallet and dir only");
   if (!options.tokenRegex.empty())
-    throw CLI::ValidationError("--token-regex", "applies to --format text only");
+    throw CLI::ValidationError("--token-regex", "applies to --format text, mallet and dir only");
 }
 
 // The arguments for CLI11, last first, with "--name=" split into "--name"

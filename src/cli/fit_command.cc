@@ -24,6 +24,8 @@
 #include "cli/progress/human_report.h"
 #include "cli/progress/run_description.h"
 #include "cli/progress_line.h"
+#include "cli/read/directory_corpus_reader.h"
+#include "cli/read/mallet_corpus_reader.h"
 #include "cli/read/memory_budget.h"
 #include "cli/read/recorded_tokenizer.h"
 #include "cli/read/stopwords.h"
@@ -47,7 +49,9 @@
 #include "cli/write/topic_printout.h"
 #include "cli/write/staged_results.h"
 #include "cli/write/state_writer.h"
+#include "cli/write/topic_word_weights_writer.h"
 #include "cli/write/topics_writer.h"
+#include "cli/write/word_topic_counts_writer.h"
 
 namespace velmora::cli {
 namespace {
@@ -77,6 +81,8 @@ std::string vocabularyPath(const FitOptions& options) {
 // Every file the run reads, for the directories --force must not replace.
 std::vector<std::string> inputFiles(const FitOptions& options) {
   std::vector<std::string> files = {options.corpusPath};
+  if (options.format == CorpusFormat::kDirectory)
+    for (const std::string& file : corpusDirectoryFiles(options.corpusPath)) files.push_back(file);
   for (const std::string& file : {vocabularyPath(options), options.labelsPath})
     if (!file.empty()) files.push_back(file);
   files.insert(files.end(), options.stopwordFiles.begin(), options.stopwordFiles.end());
@@ -91,7 +97,11 @@ LabelledCorpus readText(const FitOptions& options) {
   const WordRule rule{options.keepDigits, pattern ? &*pattern : nullptr};
   const StopwordSet stopwords =
       buildStopwords(!options.keepStopwords, options.stopwordFiles, rule);
-  LabelledCorpus corpus = readTextCorpus(options.corpusPath, stopwords, rule);
+  LabelledCorpus corpus =
+      options.format == CorpusFormat::kMallet ? readMalletCorpus(options.corpusPath, stopwords, rule)
+      : options.format == CorpusFormat::kDirectory
+          ? readDirectoryCorpus(options.corpusPath, stopwords, rule, options.labelsPath)
+          : readTextCorpus(options.corpusPath, stopwords, rule);
   corpus.tokenizer = tokenizerRecordOf(options.tokenRegex, options.keepDigits, stopwords);
   return corpus;
 }
@@ -100,6 +110,8 @@ LabelledCorpus readCorpus(const FitOptions& options) {
   LabelledCorpus corpus;
   switch (options.format) {
     case CorpusFormat::kText:
+    case CorpusFormat::kMallet:
+    case CorpusFormat::kDirectory:
       corpus = readText(options);
       break;
     case CorpusFormat::kUci:
@@ -112,7 +124,7 @@ LabelledCorpus readCorpus(const FitOptions& options) {
   filterVocabulary(corpus, options.minDocFreq, options.maxDocFraction);
   if (corpus.tokenWord.empty())
     failAt({options.corpusPath, 0},
-           options.format == CorpusFormat::kText
+           isTextFormat(options.format)
                ? "the corpus has no tokens once the stopwords and the words "
                  "outside the document-frequency limits are dropped"
                : "the corpus has no tokens");
@@ -428,11 +440,17 @@ int writeResults(StagedOutput& output, const FitOptions& options, const Labelled
     std::vector<std::string> topicNotes;
     for (int t = 0; t < results.NT; ++t) topicNotes.push_back(coherenceNote(evaluation, t));
     writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup, results.classAlpha,
-                    results.topicCount, options.topWords, topicNotes);
+                    results.topicCount, options.topWords, topicNotes,
+                    coherenceColumns(evaluation));
     writeDocTopics(output, options, corpus, setup, results);
     if (options.saveState)
       writeStateFile(output.pathOf("topic-state.gz"), corpus, setup, results.tokenTopic,
                      results.classAlpha, results.beta);
+    if (options.topicWordWeights)
+      writeTopicWordWeightsFile(output.pathOf("topic-word-weights.txt"), corpus, results.NT,
+                                results.tokenTopic, results.beta);
+    if (options.wordTopicCounts)
+      writeWordTopicCountsFile(output.pathOf("word-topic-counts.txt"), corpus, results.tokenTopic);
     writeLoglikCsv(output.pathOf("loglik.csv"), results.loglikTrace);
     writeLoglikSvg(output.pathOf("loglik.svg"), results.loglikTrace);
     timings.writeSeconds = secondsSince(start);
@@ -454,6 +472,8 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
   // (FitOptions::writesOutput); the others take their part in each.
   std::optional<StagedOutput> staged;
   const std::string checkpointPath = checkpointPathFor(options.outputDir);
+  if (options.format == CorpusFormat::kDirectory)
+    checkOutputOutsideCorpus(options.corpusPath, options.outputDir);
   if (options.writesOutput) {
     staged.emplace(options.outputDir, options.force, inputFiles(options));
     prepareCheckpointPlace(checkpointPath, options.outputDir, options.force,

@@ -15,8 +15,15 @@ const char* formatName(CorpusFormat format) {
     case CorpusFormat::kText: return "text";
     case CorpusFormat::kUci: return "uci";
     case CorpusFormat::kTokens: return "tokens";
+    case CorpusFormat::kMallet: return "mallet";
+    case CorpusFormat::kDirectory: return "dir";
   }
   return "";
+}
+
+bool isTextFormat(CorpusFormat format) {
+  return format == CorpusFormat::kText || format == CorpusFormat::kMallet ||
+         format == CorpusFormat::kDirectory;
 }
 
 const char* alphaRuleName(AlphaRule rule) {

@@ -10,7 +10,11 @@
 
 namespace velmora::cli {
 
-enum class CorpusFormat { kText, kUci, kTokens };
+enum class CorpusFormat { kText, kUci, kTokens, kMallet, kDirectory };
+
+// The formats of text, which the tokenizer splits into words (text,
+// mallet, dir), as against the formats of word numbers (uci, tokens).
+bool isTextFormat(CorpusFormat format);
 
 // What model.mat keeps of the samples: every one, their mean as one
 // sample, or none (topics.txt and doc-topics.csv show the mean in every case).
@@ -82,6 +86,8 @@ struct FitOptions {
   // doc-topics.csv whatever its size (--dense-doc-topics).
   bool denseDocTopics = false;
   bool saveState = false;  // topic-state.gz
+  bool topicWordWeights = false;  // topic-word-weights.txt
+  bool wordTopicCounts = false;   // word-topic-counts.txt
   bool keepDigits = false;  // text: digits inside words
   std::string tokenRegex;   // text: the words are its matches, if given
 

@@ -118,6 +118,18 @@ def read_text(path):
         return file.read()
 
 
+# The header of topics.txt with a fit's coherence columns.
+TOPICS_HEADER = "topic\tblock\tclass\talpha\ttokens\twords\tumass\tnpmi"
+
+
+def topic_lines(path):
+    """The topics' lines of topics.txt, its header line left out."""
+    lines = read_text(path).splitlines()
+    if not lines or lines[0] != TOPICS_HEADER:
+        raise AssertionError(f"{path}: the header is {lines[:1]}, not {TOPICS_HEADER!r}")
+    return lines[1:]
+
+
 class WorkDirTest(unittest.TestCase):
     """Each test gets a fresh scratch folder, removed afterwards."""
 

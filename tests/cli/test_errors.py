@@ -172,7 +172,7 @@ class BadInput(WorkDirTest):
             # An empty value after "=" is the option's, not the next argument (-o DIR).
             (["--class-topics="], '--class-topics: "" needs a topic count of 0 or more'),
             (["--seed="], '--seed: "" is not an integer'),
-            (["--format="], '--format must be text, uci or tokens, not ""'),
+            (["--format="], '--format must be text, uci, tokens, mallet or dir, not ""'),
             # An empty file, directory or pattern was taken as not given.
             (["--labels="], "--labels: the value is empty"),
             (["--token-regex", ""], "--token-regex: the value is empty"),
@@ -236,7 +236,7 @@ class BadInput(WorkDirTest):
             ("--threads", "-1", "--threads must be from 0 to 256, not -1"),
             ("--partitions", "0", "--partitions must be from 1 to 256, not 0"),
             ("--sampler", "fast", '--sampler must be exact or sparse, not "fast"'),
-            ("--format", "1", '--format must be text, uci or tokens, not "1"'),
+            ("--format", "1", '--format must be text, uci, tokens, mallet or dir, not "1"'),
             ("--alpha-rule", "fast", '--alpha-rule must be joint or per-class, not "fast"'),
             ("--store-samples", "some", '--store-samples must be all, mean or none, not "some"'),
         ]

@@ -74,7 +74,9 @@ class FailedWriteTest(WorkDirTest):
 # the faults of each of their writes, fsyncs and closes.
 FIT_FILES = [("model.mat", []), ("topics.txt", []), ("doc-topics.csv", []),
              ("doc-topics-sparse.csv", ["--doc-topics-max", "2"]),
-             ("topic-state.gz", ["--save-state"]), ("loglik.csv", []), ("loglik.svg", []),
+             ("topic-state.gz", ["--save-state"]),
+             ("topic-word-weights.txt", ["--topic-word-weights"]),
+             ("word-topic-counts.txt", ["--word-topic-counts"]), ("loglik.csv", []), ("loglik.svg", []),
              ("summary.json", [])] + ([("report.html", [])] if REPORT_BUILT else [])
 # (call, errno, where the writes stop: at the start or half-way)
 FAULTS_OF_EACH_FILE = [("write", "ENOSPC", 0), ("write", "EFBIG", 0.5), ("fsync", "EIO", 0),

@@ -10,7 +10,8 @@ import os
 import shutil
 import unittest
 
-from cli_support import MODEL, WorkDirTest, fixture, read_bytes, read_text, run_velmora
+from cli_support import (MODEL, WorkDirTest, fixture, read_bytes, read_text, run_velmora,
+                         topic_lines)
 
 NT = 5
 BLOCK_OF_TOPIC = [0, 0, 1, 1, 2]
@@ -311,7 +312,7 @@ class FitQuality(WorkDirTest):
         summary = json.loads(read_text(self.path("out", "summary.json")))
         coherence = summary["coherence"]
         self.assertEqual(coherence["topWords"], 4)
-        lines = read_text(self.path("out", "topics.txt")).splitlines()
+        lines = topic_lines(self.path("out", "topics.txt"))
         self.assertEqual(len(lines), NT)
         for t, line in enumerate(lines):
             # After the topic's words: UMass and NPMI.

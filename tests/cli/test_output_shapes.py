@@ -10,7 +10,8 @@ import os
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from cli_support import MODEL, OUTPUT_FILES, WorkDirTest, fixture, read_text, run_velmora
+from cli_support import (MODEL, OUTPUT_FILES, WorkDirTest, fixture, read_text, run_velmora,
+                         topic_lines)
 
 TEXT = [fixture("corpus.txt")]
 BLOCK_OF_TOPIC = [0, 0, 1, 1, 2]
@@ -27,14 +28,14 @@ class OutputShapes(WorkDirTest):
         for count, shown in [("1", 1), ("4", 4), ("50", 7)]:
             with self.subTest(count):
                 self.fit(*TEXT, *MODEL, "--quiet", "--top-words", count, output=count)
-                lines = read_text(self.path(count, "topics.txt")).splitlines()
+                lines = topic_lines(self.path(count, "topics.txt"))
                 self.assertEqual([len(line.split("\t")[5].split(" ")) for line in lines],
                                  [shown] * 5)
         # The first words are the same whatever the count.
         first = [line.split("\t")[5] for line in
-                 read_text(self.path("1", "topics.txt")).splitlines()]
+                 topic_lines(self.path("1", "topics.txt"))]
         four = [line.split("\t")[5].split(" ")[0] for line in
-                read_text(self.path("4", "topics.txt")).splitlines()]
+                topic_lines(self.path("4", "topics.txt"))]
         self.assertEqual(first, four)
 
     def test_sparse_doc_topics_keep_the_dense_proportions_asked_for(self):
@@ -68,7 +69,7 @@ class OutputShapes(WorkDirTest):
         with gzip.open(self.path("out", "topic-state.gz"), "rt", encoding="utf-8") as file:
             lines = file.read().splitlines()
         self.assertEqual(lines[0], "#doc source pos typeindex type topic")
-        topics = read_text(self.path("out", "topics.txt")).splitlines()
+        topics = topic_lines(self.path("out", "topics.txt"))
         alpha = [float(value) for value in lines[1].split(" : ")[1].split(" ")]
         self.assertEqual([f"{a:.6g}" for a in alpha], [line.split("\t")[3] for line in topics])
         summary = json.loads(read_text(self.path("out", "summary.json")))
@@ -90,6 +91,37 @@ class OutputShapes(WorkDirTest):
         self.assertEqual([int(doc) for doc, *rest in tokens],
                          sorted(int(doc) for doc, *rest in tokens))
         self.assertEqual(counts, [int(line.split("\t")[4]) for line in topics])
+
+    def test_word_topic_files_hold_the_final_states_counts_as_mallets_do(self):
+        self.fit(*TEXT, *MODEL, "--quiet", "--save-state", "--topic-word-weights",
+                 "--word-topic-counts")
+        with gzip.open(self.path("out", "topic-state.gz"), "rt", encoding="utf-8") as file:
+            state = [line.split(" ") for line in file.read().splitlines()[3:]]
+        vocabulary = read_text(fixture("vocab.txt")).split()
+        expected = {}
+        for *_, word, _type, topic in state:
+            expected[(int(word), int(topic))] = expected.get((int(word), int(topic)), 0) + 1
+        beta = json.loads(read_text(self.path("out", "summary.json")))["result"]["beta"]
+        # Every topic (from 0) and word in order, the weight beta + count,
+        # the same double beta + count is.
+        weights = [line.split("\t") for line in
+                   read_text(self.path("out", "topic-word-weights.txt")).splitlines()]
+        self.assertEqual([(int(t), word) for t, word, _ in weights],
+                         [(t, word) for t in range(5) for word in vocabulary])
+        self.assertEqual([float(weight) for *_, weight in weights],
+                         [beta + expected.get((w, t), 0) for t in range(5)
+                          for w in range(len(vocabulary))])
+        # Per word its index, the word and its topics, most tokens first.
+        lines = read_text(self.path("out", "word-topic-counts.txt")).splitlines()
+        self.assertEqual(len(lines), len(vocabulary))
+        for w, line in enumerate(lines):
+            index, word, *pairs = line.split(" ")
+            self.assertEqual((int(index), word), (w, vocabulary[w]))
+            counts = [tuple(int(n) for n in pair.split(":")) for pair in pairs]
+            self.assertEqual(counts, sorted(((t, n) for (v, t), n in expected.items() if v == w),
+                                            key=lambda pair: (-pair[1], pair[0])))
+        outputs = json.loads(read_text(self.path("out", "summary.json")))["outputs"]
+        self.assertEqual((outputs["topicWordWeights"], outputs["wordTopicCounts"]), (True, True))
 
     def test_keep_digits_and_token_regex_split_words_their_way(self):
         corpus = self.write("digits.txt",

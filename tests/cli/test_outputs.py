@@ -12,7 +12,7 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 
 from cli_support import (EXACT, MODEL, OUTPUT_FILES, VELMORA, WorkDirTest, fixture,
-                         read_bytes, read_text)
+                         read_bytes, read_text, topic_lines)
 
 TEXT = [fixture("corpus.txt")]
 NT = 5
@@ -88,7 +88,7 @@ class OutputFiles(WorkDirTest):
                     self.assertEqual(proportions[t], 0.0, (row[0], t))
 
     def test_topics_txt_is_one_line_per_topic_as_mallets_topic_keys(self):
-        lines = read_text(os.path.join(self.out, "topics.txt")).splitlines()
+        lines = topic_lines(os.path.join(self.out, "topics.txt"))
         self.assertEqual(len(lines), NT)
         names = ["-", "news", "sport"]
         vocabulary = read_text(fixture("vocab.txt")).split()

@@ -21,7 +21,8 @@ DEMO = ["build-essential", "cmake", "pkgconf", "libcli11-dev", "libmatio-dev",
         "nlohmann-json3-dev", "zlib1g-dev", "libpcre2-dev", "libeigen3-dev", "python3"]
 TEST = DEMO + ["googletest", "libgtest-dev", "libboost-dev", "g++-multilib",
                "octave", "liboctave-dev", "libbenchmark-dev", "chromium", "chromium-driver",
-               "python3-selenium", "python3-pil", "python3-jsonschema", "openmpi-bin",
+               "python3-selenium", "python3-pil", "python3-jsonschema", "python3-pandas",
+               "r-base-core", "r-cran-jsonlite", "openmpi-bin",
                "libopenmpi-dev",
                "python3-dev", "pybind11-dev", "python3-pybind11", "python3-numpy",
                "python3-scipy", "python3-pytest", "python3-tqdm"]

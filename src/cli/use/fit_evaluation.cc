@@ -172,6 +172,11 @@ FitEvaluation evaluateFit(const FitResults& results, const FitOptions& options,
   return evaluation;
 }
 
+std::vector<std::string> coherenceColumns(const FitEvaluation& evaluation) {
+  if (!evaluation.hasCoherence) return {};
+  return {"umass", "npmi"};
+}
+
 std::string coherenceNote(const FitEvaluation& evaluation, int t) {
   if (!evaluation.hasCoherence) return "";
   char text[80];

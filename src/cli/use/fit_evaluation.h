@@ -58,6 +58,10 @@ FitEvaluation evaluateFit(const FitResults& results, const FitOptions& options,
                           const LabelledCorpus& corpus, const ModelSetup& setup,
                           const HeldOutDocuments& heldOut);
 
+// The names of those fields in topics.txt's header: "umass" and "npmi"
+// (none without coherence).
+std::vector<std::string> coherenceColumns(const FitEvaluation& evaluation);
+
 // topics.txt's fields for topic t after its words, UMass and NPMI:
 // "-1.234567<TAB>0.123456" (empty without coherence).
 std::string coherenceNote(const FitEvaluation& evaluation, int t);

@@ -4,6 +4,8 @@
 #include <unordered_map>
 
 #include "cli/input_error.h"
+#include "cli/read/directory_corpus_reader.h"
+#include "cli/read/mallet_corpus_reader.h"
 #include "cli/read/recorded_tokenizer.h"
 #include "cli/read/text_corpus_reader.h"
 #include "cli/read/token_list_reader.h"
@@ -34,6 +36,15 @@ LabelledCorpus readAnyFormat(const UseOptions& options,
                            options.vocabPath.empty() ? uciVocabularyFor(options.corpusPath)
                                                      : options.vocabPath,
                            options.labelsPath);
+    case CorpusFormat::kMallet: {
+      const RecordedTokenizer words(tokenizer);
+      return readMalletCorpus(options.corpusPath, words.stopwords(), words.rule());
+    }
+    case CorpusFormat::kDirectory: {
+      const RecordedTokenizer words(tokenizer);
+      return readDirectoryCorpus(options.corpusPath, words.stopwords(), words.rule(),
+                                 options.labelsPath);
+    }
     case CorpusFormat::kTokens:
       break;
   }
@@ -49,7 +60,7 @@ int classOfLabel(const std::string& label, const inference::FittedModel& model) 
 }
 
 bool hasLabels(const UseOptions& options) {
-  return options.format == CorpusFormat::kText || !options.labelsPath.empty();
+  return isTextFormat(options.format) || !options.labelsPath.empty();
 }
 
 }  // namespace

@@ -55,8 +55,12 @@ OUTPUT (DIR)
   replaced only with --force and only when velmora wrote it.
 
 EXAMPLE
-  velmora infer kjv-model held-out/docword.txt --format uci \
-      --vocab held-out/vocab.txt --labels held-out/labels.txt -o kjv-infer)";
+  After velmora fit --help's example, which writes kjv-model: two new
+  documents of unknown class ("?") in the text format, and their topics
+  and classes.
+  printf 'psalm\t?\tpraise the lord o my soul sing a new song\n' > new.txt
+  printf 'letter\t?\tgrace and peace from god our father brethren\n' >> new.txt
+  velmora infer kjv-model new.txt -o kjv-infer)";
 
 const char* const kEvaluateFooter = R"(DESCRIPTION
   velmora evaluate prints the held-out log-likelihood of the documents, per
@@ -89,15 +93,18 @@ void addInputs(CLI::App& command, UseOptions& options) {
   command.add_option("MODEL_DIR", options.modelDir, "The output directory of velmora fit")
       ->required()->check(nonEmptyOption("MODEL_DIR"))->type_name("DIR");
   command.add_option("CORPUS", options.corpusPath,
-                     "The new documents (for --format uci, the docword file)")
+                     "The new documents (for --format uci, the docword file;\n"
+                     "for --format dir, the directory)")
       ->required()->check(nonEmptyOption("CORPUS"))->type_name("FILE");
-  command.add_option("--format", options.format, "The corpus format: text, uci or tokens")
-      ->transform(choiceOption("--format", {"text", "uci", "tokens"}))
+  command.add_option("--format", options.format,
+                     "The corpus format: text, uci, tokens, mallet or dir")
+      ->transform(choiceOption("--format", {"text", "uci", "tokens", "mallet", "dir"}))
       ->type_name("FORMAT")->default_str("text");
   command.add_option("--vocab", options.vocabPath, "The vocabulary, one word a line (uci, tokens)")
       ->check(nonEmptyOption("--vocab"))->type_name("FILE");
   command.add_option("--labels", options.labelsPath,
-                     "The documents, one a line: LABEL or NAME<TAB>LABEL\n(uci, tokens)")
+                     "The documents, one a line: LABEL or NAME<TAB>LABEL\n"
+                     "(uci, tokens; dir: NAME<TAB>LABEL, in place of the subfolders)")
       ->check(nonEmptyOption("--labels"))->type_name("FILE");
   command.add_option("--stopwords", options.stopwordFiles, "More stopwords (text)")
       ->check(nonEmptyOption("--stopwords"))->type_name("FILE");
@@ -173,20 +180,21 @@ UseCommands addUseCommands(CLI::App& app, UseOptions& infer, UseOptions& evaluat
 }
 
 void checkUseFormatOptions(const UseOptions& options) {
-  if (options.format == CorpusFormat::kText) {
+  if (isTextFormat(options.format)) {
     if (options.keepDigits && !options.tokenRegex.empty())
       throw CLI::ValidationError("--keep-digits", "and --token-regex: give one of the two");
     if (!options.vocabPath.empty())
       throw CLI::ValidationError("--vocab", "applies to --format uci and tokens only");
-    if (!options.labelsPath.empty())
-      throw CLI::ValidationError("--labels", "applies to --format uci and tokens only");
+    if (!options.labelsPath.empty() && options.format != CorpusFormat::kDirectory)
+      throw CLI::ValidationError("--labels", "applies to --format uci, tokens and dir only");
     return;
   }
   if (!options.stopwordFiles.empty() || options.keepStopwords)
-    throw CLI::ValidationError("--stopwords/--keep-stopwords", "apply to --format text only");
+    throw CLI::ValidationError("--stopwords/--keep-stopwords",
+                               "apply to --format text, mallet and dir only");
   if (!options.tokenRegex.empty() || options.keepDigits || options.overrideTokenizer)
     throw CLI::ValidationError("--token-regex/--keep-digits/--override-tokenizer",
-                               "apply to --format text only");
+                               "apply to --format text, mallet and dir only");
 }
 
 void addFitEvaluationOptions(CLI::App& fit, FitOptions& options) {

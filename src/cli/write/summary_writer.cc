@@ -18,7 +18,7 @@ json inputs(const FitOptions& options, const LabelledCorpus& corpus) {
                     {"files", options.stopwordFiles}};
   json given = {{"format", formatName(options.format)},
           {"files", corpus.files},
-          {"stopwords", options.format == CorpusFormat::kText ? stopwords : json()},
+          {"stopwords", isTextFormat(options.format) ? stopwords : json()},
           {"keepDigits", options.keepDigits},
           {"minDocFreq", options.minDocFreq},
           {"maxDocFraction", options.maxDocFraction}};
@@ -107,7 +107,9 @@ json files(const FitOptions& options) {
   }
   return {{"topWords", options.topWords},
           {"docTopics", docTopics},
-          {"saveState", options.saveState}};
+          {"saveState", options.saveState},
+          {"topicWordWeights", options.topicWordWeights},
+          {"wordTopicCounts", options.wordTopicCounts}};
 }
 
 }  // namespace

@@ -10,10 +10,13 @@ void writeTopicsFile(const std::string& path, const std::vector<std::vector<Word
                      const LabelledCorpus& corpus, const ModelSetup& setup,
                      const std::vector<std::vector<double>>& classAlpha,
                      const std::vector<int>& topicCount, int wordsPerTopic,
-                     const std::vector<std::string>& topicNotes) {
+                     const std::vector<std::string>& topicNotes,
+                     const std::vector<std::string>& noteColumns) {
   const std::vector<int> block = blockOfTopics(setup.classTopics);
   const std::size_t NT = block.size();
-  std::string text;
+  std::string text = "topic\tblock\tclass\talpha\ttokens\twords";
+  for (const std::string& column : noteColumns) text += "\t" + column;
+  text += "\n";
   char alpha[32];
   for (std::size_t t = 0; t < NT; ++t) {
     const std::size_t b = static_cast<std::size_t>(block[t]);
