@@ -49,6 +49,10 @@ if exist(toolSummary, 'file')
   if isfield(toolRun, 'partitions')
     OPTIONS.partitions = toolRun.partitions;
   end
+  if isfield(toolRun, 'optimizeAfter')
+    OPTIONS.optimizeAfter = toolRun.optimizeAfter;
+    OPTIONS.optimizeEvery = toolRun.optimizeEvery;
+  end
 end
 
 % docword.txt: D, W, NNZ, then "doc word count"; each line is count tokens.

@@ -26,7 +26,7 @@ bad = {
   struct('alphaStep', 'Minka'),              'OPTIONS.alphaStep must be ''defined'' or ''minka'''
   struct('alphaStep', 3),                    'OPTIONS.alphaStep must be'
   struct('alphaStep', ['mi'; 'nk']),         'OPTIONS.alphaStep must be'
-  struct('kernel', 'fast'),                  'OPTIONS has an unknown field ''kernel''; the known fields are sampler, alphaStep, partitions, threads and quiet'
+  struct('kernel', 'fast'),                  'OPTIONS has an unknown field ''kernel''; the known fields are sampler, alphaStep, partitions, threads, optimizeAfter, optimizeEvery and quiet'
   struct('sampler', 'Sparse'),               'OPTIONS.sampler must be ''exact'' or ''sparse'''
   struct('sampler', 'sparse', 'threads', -1), 'OPTIONS.threads must be from 0 to 256, not -1'
   struct('sampler', 'sparse', 'threads', 2.5), 'OPTIONS.threads must be a whole number'

@@ -81,8 +81,8 @@ const char* const kEvaluateFooter = R"(DESCRIPTION
   takes any label).
 
 EXAMPLE
-  velmora evaluate kjv-model held-out/docword.txt --format uci \
-      --vocab held-out/vocab.txt --labels held-out/labels.txt --completion)";
+  velmora evaluate kjv-model examples/kjv/docword.txt --format uci \
+      --vocab examples/kjv/vocab.txt --labels examples/kjv/labels.txt --completion)";
 
 CLI::Validator count(const std::string& option) { return integerOption(option, 0, INT_MAX); }
 CLI::Validator positiveCount(const std::string& option) {
