@@ -105,7 +105,6 @@ set(VELMORA_CLI_SOURCES
   src/cli/use/new_corpus.cc
   src/cli/use/use_tokenizer.cc
   src/cli/use/use_results.cc
-  src/cli/use/use_interrupts.cc
   src/cli/use/use_watch.cc
   src/cli/use/use_outputs.cc
   src/cli/use/use_command.cc

@@ -11,9 +11,8 @@ const int kSignals[2] = {SIGINT, SIGTERM};
 struct sigaction previousAction[2];
 volatile sig_atomic_t requestedSignal = 0;
 
-const char kNote[] =
-    "\nvelmora: interrupted: finishing this sweep to write a checkpoint "
-    "(interrupt again to stop at once, without one)\n";
+const char* note = GentleInterrupts::kCheckpointNote;
+std::size_t noteLength = 0;
 
 extern "C" void noteInterrupt(int signal) {
   if (requestedSignal != 0) {
@@ -24,14 +23,20 @@ extern "C" void noteInterrupt(int signal) {
     return;
   }
   requestedSignal = signal;
-  const ssize_t ignored = ::write(STDERR_FILENO, kNote, sizeof kNote - 1);
+  const ssize_t ignored = ::write(STDERR_FILENO, note, noteLength);
   (void)ignored;
 }
 
 }  // namespace
 
-GentleInterrupts::GentleInterrupts() {
+const char GentleInterrupts::kCheckpointNote[] =
+    "\nvelmora: interrupted: finishing this sweep to write a checkpoint "
+    "(interrupt again to stop at once, without one)\n";
+
+GentleInterrupts::GentleInterrupts(const char* firstNote) {
   requestedSignal = 0;
+  note = firstNote;
+  noteLength = std::strlen(firstNote);
   struct sigaction action {};
   action.sa_handler = noteInterrupt;
   sigemptyset(&action.sa_mask);

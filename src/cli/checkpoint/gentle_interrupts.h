@@ -1,7 +1,9 @@
-// SIGINT and SIGTERM while the sampler runs: the first one is noted, so that
-// the run finishes its sweep, writes its checkpoint and stops; a second
-// one goes to the handler that was there before (the output directory's,
-// which removes the staged files and ends the process at once).
+// SIGINT and SIGTERM while the sampler runs (or an inference computes):
+// the first one is noted, and said on standard error, so that the run
+// finishes its sweep, writes its checkpoint and stops (or the inference
+// stops before its next document); a second one goes to the handler that
+// was there before (the output directory's, which removes the staged files
+// and ends the process at once).
 #pragma once
 
 #include <signal.h>
@@ -10,7 +12,11 @@ namespace velmora::cli {
 
 class GentleInterrupts {
  public:
-  GentleInterrupts();
+  static const char kCheckpointNote[];
+
+  // note: what the first interrupt says, a whole line (kCheckpointNote by
+  // default); it must outlive the object.
+  explicit GentleInterrupts(const char* note = kCheckpointNote);
   ~GentleInterrupts();
   GentleInterrupts(const GentleInterrupts&) = delete;
   GentleInterrupts& operator=(const GentleInterrupts&) = delete;

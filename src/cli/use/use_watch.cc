@@ -15,10 +15,13 @@
 #include "cli/checkpoint/gentle_interrupts.h"
 #include "cli/fit_command.h"
 #include "cli/progress_line.h"
-#include "cli/use/use_interrupts.h"
 
 namespace velmora::cli {
 namespace {
+
+const char kInferenceNote[] =
+    "\nvelmora: interrupted: stopping before the next document, without writing anything "
+    "(interrupt again to stop at once)\n";
 
 constexpr std::chrono::milliseconds kLookEvery{100};
 
@@ -69,7 +72,7 @@ void waitFor(Finish& finish, inference::StopRequest& stop, const inference::Docu
              LiveLine& line) {
   std::unique_lock<std::mutex> hold(finish.lock);
   while (!finish.ended.wait_for(hold, kLookEvery, [&] { return finish.done; })) {
-    if (UseInterrupts::requested() != 0) stop.raise();
+    if (GentleInterrupts::requested() != 0) stop.raise();
     if (!stop.raised()) line.draw(done.done());
   }
 }
@@ -85,7 +88,7 @@ void runWatchedUse(const std::function<void(const inference::StopRequest& stop,
   LiveLine line(watch);
   int signal = 0;
   {
-    const UseInterrupts interrupts;
+    const GentleInterrupts interrupts(kInferenceNote);
     auto work = [&] {
       std::exception_ptr failure;
       try {
@@ -109,7 +112,7 @@ void runWatchedUse(const std::function<void(const inference::StopRequest& stop,
       worker->join();
     }
     line.erase();
-    signal = UseInterrupts::requested();
+    signal = GentleInterrupts::requested();
   }
   // An interrupt that came as the call ended stops the command all the
   // same: its results are not written.
