@@ -1,6 +1,8 @@
 #include "cli/write/mat73_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <hdf5.h>
 
 #include <cerrno>
@@ -24,7 +26,7 @@ constexpr std::size_t kHeaderBytes = 128;
 // An HDF5 identifier, closed with its own function when it goes.
 class Handle {
  public:
-  Handle(hid_t id, herr_t (*close)(hid_t)) : id_(id), close_(close) {}
+  Handle(hid_t id, herr_t (*closeFunction)(hid_t)) : id_(id), close_(closeFunction) {}
   ~Handle() {
     if (id_ >= 0) close_(id_);
   }
@@ -93,6 +95,10 @@ std::size_t entriesOf(const matvar_t& variable) {
 }  // namespace
 
 Mat73File::Mat73File(const std::string& path) : path_(path) {
+  // A file HDF5 could not close (one it could not create, whose superblock
+  // found the disk full) it tries to close again at the exit, looping; the
+  // files written whole are closed here, so none needs that.
+  H5dont_atexit();
   const QuietHdf5 quiet;
   errno = 0;
   Handle create(H5Pcreate(H5P_FILE_CREATE), H5Pclose);
@@ -104,18 +110,46 @@ Mat73File::Mat73File(const std::string& path) : path_(path) {
   file_ = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, create.get(), access.get());
   if (file_ < 0)
     throw CliError(path + ": cannot create: " + std::strerror(errno != 0 ? errno : EIO));
-  refs_ = H5Gcreate2(file_, "#refs#", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+  // Objects without times, so that the same run writes the same bytes.
+  objects_ = H5Pcreate(H5P_DATASET_CREATE);
+  Handle group(H5Pcreate(H5P_GROUP_CREATE), H5Pclose);
+  if (objects_ < 0 || group.get() < 0 || H5Pset_obj_track_times(objects_, false) < 0 ||
+      H5Pset_obj_track_times(group.get(), false) < 0)
+    fail();
+  refs_ = H5Gcreate2(file_, "#refs#", H5P_DEFAULT, group.get(), H5P_DEFAULT);
   if (refs_ < 0) fail();
 }
 
 Mat73File::~Mat73File() {
+  abandon();
+  if (objects_ >= 0) H5Pclose(objects_);
+}
+
+// HDF5 keeps a file whose close failed (a full disk), to flush it again,
+// and crashes on it later. So a file given up has its descriptor pointed
+// at an empty file in memory first, to which the rest of the flush goes,
+// and its close succeeds; the file on the disk is left as the failure
+// left it, for the caller to remove.
+void Mat73File::abandon() {
+  if (file_ < 0) return;
   const QuietHdf5 quiet;
+  const int error = errno;
+  int* fd = nullptr;
+  const int sink = ::memfd_create("velmora-abandoned-mat", MFD_CLOEXEC);
+  if (sink >= 0 && H5Fget_vfd_handle(file_, H5P_DEFAULT, reinterpret_cast<void**>(&fd)) >= 0 &&
+      fd != nullptr)
+    ::dup3(sink, *fd, O_CLOEXEC);
+  if (sink >= 0) ::close(sink);
   if (refs_ >= 0) H5Gclose(refs_);
-  if (file_ >= 0) H5Fclose(file_);
+  H5Fclose(file_);
+  refs_ = -1;
+  file_ = -1;
+  errno = error;
 }
 
 void Mat73File::fail() {
   const int error = errno != 0 ? errno : EIO;
+  abandon();
   throw CliError(path_ + ": cannot write" + (variable_.empty() ? "" : " " + variable_) + ": " +
                  std::strerror(error));
 }
@@ -154,7 +188,7 @@ Mat73File::Id Mat73File::writeNumbers(Id group, const std::string& name,
   Handle space(checked(H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr)),
                H5Sclose);
   const hid_t dataset = checked(H5Dcreate2(group, name.c_str(), type, space.get(), H5P_DEFAULT,
-                                           H5P_DEFAULT, H5P_DEFAULT));
+                                           objects_, H5P_DEFAULT));
   Handle owned(dataset, H5Dclose);
   checked(H5Dwrite(dataset, memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, variable.data));
   setClass(dataset, text ? "char" : "double");
@@ -168,7 +202,7 @@ Mat73File::Id Mat73File::writeEmpty(Id group, const std::string& name, const mat
   const hsize_t rank = dims.size();
   Handle space(checked(H5Screate_simple(1, &rank, nullptr)), H5Sclose);
   const hid_t dataset = checked(H5Dcreate2(group, name.c_str(), H5T_STD_U64LE, space.get(),
-                                           H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+                                           H5P_DEFAULT, objects_, H5P_DEFAULT));
   Handle owned(dataset, H5Dclose);
   checked(H5Dwrite(dataset, H5T_NATIVE_UINT64, H5S_ALL, H5S_ALL, H5P_DEFAULT, dims.data()));
   setClass(dataset, variable.class_type == MAT_C_CELL   ? "cell"
@@ -197,7 +231,7 @@ Mat73File::Id Mat73File::writeCell(Id group, const std::string& name, const matv
   Handle space(checked(H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr)),
                H5Sclose);
   const hid_t dataset = checked(H5Dcreate2(group, name.c_str(), H5T_STD_REF_OBJ, space.get(),
-                                           H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+                                           H5P_DEFAULT, objects_, H5P_DEFAULT));
   Handle owned(dataset, H5Dclose);
   checked(H5Dwrite(dataset, H5T_STD_REF_OBJ, H5S_ALL, H5S_ALL, H5P_DEFAULT, references.data()));
   setClass(dataset, "cell");
@@ -229,11 +263,14 @@ void Mat73File::close() {
   {
     const QuietHdf5 quiet;
     errno = 0;
-    const herr_t groupStatus = H5Gclose(refs_);
+    if (H5Gclose(refs_) < 0) fail();
     refs_ = -1;
-    const herr_t fileStatus = H5Fclose(file_);
+    // Flushed first, so that what fails fails while the file can still be
+    // given up (HDF5 crashes on a file whose close failed).
+    if (H5Fflush(file_, H5F_SCOPE_GLOBAL) < 0) fail();
+    const hid_t file = file_;
     file_ = -1;
-    if (groupStatus < 0 || fileStatus < 0) fail();
+    if (H5Fclose(file) < 0) fail();
   }
   // The header goes into the user block HDF5 left for it, which it never
   // writes itself.

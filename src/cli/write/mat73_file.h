@@ -50,12 +50,14 @@ class Mat73File {
   Id checked(Id id);
   void checked(int status) { checked(static_cast<Id>(status)); }
   [[noreturn]] void fail();
+  void abandon();
 
   std::string path_;
   std::string variable_;  // the one being written, for the message
   std::vector<std::string> written_;
   Id file_ = -1;
   Id refs_ = -1;            // the group "#refs#"
+  Id objects_ = -1;         // how datasets are made: without times
   std::uint64_t nextRef_ = 0;  // the next element's name there
 };
 
