@@ -107,9 +107,13 @@ Mat73File::Mat73File(const std::string& path) : path_(path) {
       H5Pset_userblock(create.get(), kUserBlockBytes) < 0 ||
       H5Pset_fclose_degree(access.get(), H5F_CLOSE_STRONG) < 0)
     throw CliError(path + ": cannot create: HDF5 cannot be set up");
+  // Made first, so that what HDF5 cannot do is a write that failed.
+  const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (made < 0) throw CliError(path + ": cannot create: " + std::strerror(errno));
+  if (::close(made) != 0) CheckedFile::fail(path, errno);
+  errno = 0;
   file_ = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, create.get(), access.get());
-  if (file_ < 0)
-    throw CliError(path + ": cannot create: " + std::strerror(errno != 0 ? errno : EIO));
+  if (file_ < 0) CheckedFile::fail(path, errno != 0 ? errno : EIO);
   // Objects without times, so that the same run writes the same bytes.
   objects_ = H5Pcreate(H5P_DATASET_CREATE);
   Handle group(H5Pcreate(H5P_GROUP_CREATE), H5Pclose);
@@ -150,8 +154,7 @@ void Mat73File::abandon() {
 void Mat73File::fail() {
   const int error = errno != 0 ? errno : EIO;
   abandon();
-  throw CliError(path_ + ": cannot write" + (variable_.empty() ? "" : " " + variable_) + ": " +
-                 std::strerror(error));
+  CheckedFile::fail(path_, error);
 }
 
 Mat73File::Id Mat73File::checked(Id id) {

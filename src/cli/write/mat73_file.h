@@ -31,7 +31,7 @@ class Mat73File {
 
   // Writes one of the variables matio describes: a real double matrix
   // (column-major), a char row of UTF-16 units, or a cell of those. Throws
-  // CliError "PATH: cannot write NAME: ..." when HDF5 refuses.
+  // CliError "PATH: cannot write: ..." when HDF5 refuses.
   void write(const matvar_t& variable);
 
   // Closes HDF5's file, writes the MAT header into the user block, flushes
