@@ -91,3 +91,16 @@ def test_velmora_load_reads_both_versions_to_the_same_bits(velmora_bin, tmp_path
     assert list(seven.classes_) == list(five.classes_)
     assert seven.class_topics_ == five.class_topics_
     assert seven.tokenizer_ == five.tokenizer_
+
+
+def test_the_readmes_h5py_lines_read_theta_and_the_words(velmora_bin, tmp_path, monkeypatch):
+    expected = scipy.io.loadmat(fit(velmora_bin, tmp_path, "5", "all"), uint16_codec="utf-16-le")
+    fit(velmora_bin, tmp_path, "7.3", "all")
+    (tmp_path / "7.3").rename(tmp_path / "out")
+    monkeypatch.chdir(tmp_path)
+    # The README's lines, as they are there.
+    with h5py.File("out/model.mat") as f:
+        theta = f[f["THETA"][0, 0]][()].T                 # the first sample: ND x NT
+        words = [f[r][()].tobytes().decode("utf-16-le") for r in f["VOCABULARY"][0]]
+    assert_same_bits(theta, expected["THETA"][0, 0], "THETA{1}")
+    assert words == [str(w[0][0]) for w in expected["VOCABULARY"]]
