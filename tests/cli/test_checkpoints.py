@@ -230,21 +230,6 @@ class Interrupts(CheckpointTest):
         self.assertSameOutputs(self.path("full"), self.path("stopped"))
         self.assertNothingLeftBeside("stopped")
 
-    def test_an_interrupted_run_resumes_to_the_same_version_7_3_model(self):
-        # The resumed run writes model.mat in the version the command line
-        # asked for, as the uninterrupted one did.
-        arguments = [self.corpus, "--mat-version", "7.3",
-                     *model_arguments("joint", "minka", "all", burnin=20000)]
-        result = run_velmora("fit", *arguments, "-q", "-o", "full", cwd=self.work)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertTrue(read_bytes(self.path("full", "model.mat")).startswith(b"MATLAB 7.3"))
-        status, stderr = self.interrupted_fit(arguments, "stopped")
-        self.assertEqual(status, 130, stderr)
-        resumed = run_velmora("resume", self.path("stopped"))
-        self.assertEqual(resumed.returncode, 0, resumed.stderr)
-        self.assertSameOutputs(self.path("full"), self.path("stopped"))
-        self.assertNothingLeftBeside("stopped")
-
     def test_with_checkpoints_off_an_interrupt_says_there_is_nothing_to_resume(self):
         arguments = [self.corpus, "--checkpoint-every", "off",
                      *model_arguments("joint", "minka", "all", burnin=20000)]

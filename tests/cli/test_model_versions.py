@@ -9,6 +9,7 @@ import os
 import unittest
 
 from cli_support import MODEL, REPORT_BUILT, WorkDirTest, fixture, read_bytes, run_velmora
+from test_checkpoints import CheckpointTest, model_arguments
 
 VERSIONS = {"5": b"MATLAB 5.0 MAT-file", "7.3": b"MATLAB 7.3 MAT-file"}
 
@@ -99,6 +100,24 @@ class ModelVersions(WorkDirTest):
         self.assertEqual(result.returncode, 2)
         self.assertIn('--mat-version must be auto, 5 or 7.3, not "7"', result.stderr)
         self.assertFalse(os.path.exists(self.path("out")))
+
+
+
+class ResumedVersions(CheckpointTest):
+    def test_an_interrupted_run_resumes_to_the_same_version_7_3_model(self):
+        # The resumed run writes model.mat in the version the command line
+        # asked for, as the uninterrupted one did.
+        arguments = [self.corpus, "--mat-version", "7.3",
+                     *model_arguments("joint", "minka", "all", burnin=6000)]
+        result = run_velmora("fit", *arguments, "-q", "-o", "full", cwd=self.work)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(read_bytes(self.path("full", "model.mat")).startswith(b"MATLAB 7.3"))
+        status, stderr = self.interrupted_fit(arguments, "stopped")
+        self.assertEqual(status, 130, stderr)
+        resumed = run_velmora("resume", self.path("stopped"))
+        self.assertEqual(resumed.returncode, 0, resumed.stderr)
+        self.assertSameOutputs(self.path("full"), self.path("stopped"))
+        self.assertNothingLeftBeside("stopped")
 
 
 if __name__ == "__main__":

@@ -24,7 +24,7 @@ TEST = DEMO + ["googletest", "libgtest-dev", "libboost-dev", "g++-multilib",
                "python3-selenium", "python3-pil", "python3-jsonschema", "openmpi-bin",
                "libopenmpi-dev",
                "python3-dev", "pybind11-dev", "python3-pybind11", "python3-numpy",
-               "python3-scipy", "python3-pytest", "python3-tqdm"]
+               "python3-scipy", "python3-pytest", "python3-tqdm", "python3-h5py"]
 RELIABILITY = TEST + ["clang-14", "libclang-rt-14-dev", "valgrind"]
 
 
