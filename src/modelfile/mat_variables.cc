@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "modelfile/mat73_cells.h"
+#include "modelfile/mat73_variables.h"
 #include "modelfile/mat_structure.h"
 #include "modelfile/model_file_error.h"
 
@@ -194,8 +194,9 @@ void MatFile::fail(const std::string& what) const { throw ModelFileError(path_ +
 
 bool MatFile::has(const char* name) const {
   const QuietHdf5 quiet;
-  // matio's look-up of a version 7.3 cell reads its elements' names
-  // (modelfile/mat73_cells.h says why that is slow); HDF5 finds the link.
+  // matio's look-up in a version 7.3 file reads its cells' elements'
+  // names (modelfile/mat73_variables.h says why that is slow); HDF5 finds the
+  // link.
   if (hdf5_ >= 0) return std::strcmp(name, "#refs#") != 0 && H5Lexists(hdf5_, name, H5P_DEFAULT) > 0;
   const Matvar info(Mat_VarReadInfo(file_, name));
   return info != nullptr;
@@ -205,7 +206,7 @@ Matvar MatFile::read(const char* name, const std::string& ifMissing) const {
   if (!has(name)) fail(std::string("holds no ") + name + (ifMissing.empty() ? "" : ": ") + ifMissing);
   const QuietHdf5 quiet;
   if (hdf5_ >= 0)
-    if (Matvar cell = readMat73Cell(hdf5_, name)) return cell;
+    if (Matvar variable = readMat73Variable(hdf5_, name)) return variable;
   Matvar variable(Mat_VarRead(file_, name));
   if (variable == nullptr)
     fail(std::string("cannot read ") + name + ": the file is cut short or damaged");

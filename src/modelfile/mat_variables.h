@@ -37,7 +37,7 @@ class MatFile {
   std::string path_;
   mat_t* file_ = nullptr;
   // A version 7.3 file open through HDF5 too, whose cells are read so
-  // (modelfile/mat73_cells.h); -1 for version 5.
+  // (modelfile/mat73_variables.h); -1 for version 5.
   std::int64_t hdf5_ = -1;
 };
 

@@ -1,4 +1,4 @@
-#include "modelfile/mat73_cells.h"
+#include "modelfile/mat73_variables.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -79,7 +79,7 @@ Matvar emptyElement(hid_t dataset, matio_classes matlabClass, const char* name =
 
 // A real double matrix or a char array, its data read into memory that
 // the variable then owns.
-Matvar numbersElement(hid_t dataset, bool text) {
+Matvar numbersElement(hid_t dataset, bool text, const char* name) {
   Handle type(H5Dget_type(dataset), H5Tclose);
   if (!type.valid()) return nullptr;
   const H5T_class_t typeClass = H5Tget_class(type.get());
@@ -97,7 +97,7 @@ Matvar numbersElement(hid_t dataset, bool text) {
     std::free(data);
     return nullptr;
   }
-  Matvar variable(Mat_VarCreate(nullptr, text ? MAT_C_CHAR : MAT_C_DOUBLE,
+  Matvar variable(Mat_VarCreate(name, text ? MAT_C_CHAR : MAT_C_DOUBLE,
                                 text ? MAT_T_UINT16 : MAT_T_DOUBLE, static_cast<int>(dims.size()),
                                 dims.data(), data, MAT_F_DONT_COPY_DATA));
   if (variable == nullptr) {
@@ -108,22 +108,22 @@ Matvar numbersElement(hid_t dataset, bool text) {
   return variable;
 }
 
-Matvar element(hid_t object) {
+Matvar element(hid_t object, const char* name = nullptr) {
   if (H5Iget_type(object) != H5I_DATASET) return nullptr;
   const std::string matlabClass = stringAttribute(object, "MATLAB_class");
   const bool text = matlabClass == "char";
   if (!text && matlabClass != "double") return nullptr;
-  if (isMarkedEmpty(object)) return emptyElement(object, text ? MAT_C_CHAR : MAT_C_DOUBLE);
-  return numbersElement(object, text);
+  if (isMarkedEmpty(object)) return emptyElement(object, text ? MAT_C_CHAR : MAT_C_DOUBLE, name);
+  return numbersElement(object, text, name);
 }
 
 }  // namespace
 
-Matvar readMat73Cell(hid_t file, const char* name) {
+Matvar readMat73Variable(hid_t file, const char* name) {
   if (H5Lexists(file, name, H5P_DEFAULT) <= 0) return nullptr;
   Handle dataset(H5Dopen2(file, name, H5P_DEFAULT), H5Dclose);
-  if (!dataset.valid() || stringAttribute(dataset.get(), "MATLAB_class") != "cell")
-    return nullptr;
+  if (!dataset.valid()) return nullptr;
+  if (stringAttribute(dataset.get(), "MATLAB_class") != "cell") return element(dataset.get(), name);
   if (isMarkedEmpty(dataset.get())) return emptyElement(dataset.get(), MAT_C_CELL, name);
   Handle type(H5Dget_type(dataset.get()), H5Tclose);
   if (!type.valid() || H5Tget_class(type.get()) != H5T_REFERENCE) return nullptr;
