@@ -6,6 +6,8 @@ what it gives from the version 5 one. The variables themselves are read
 back with h5py and scipy in python/tests/test_model_file_versions.py."""
 
 import os
+import shutil
+import subprocess
 import unittest
 
 from cli_support import MODEL, REPORT_BUILT, WorkDirTest, fixture, read_bytes, run_velmora
@@ -93,6 +95,26 @@ class ModelVersions(WorkDirTest):
                 self.assertEqual(results["5"].stderr, results["7.3"].stderr)
                 if infers:
                     self.assertSameFiles("infer")
+
+    @unittest.skipUnless(shutil.which("octave-cli"), "octave-cli is missing")
+    def test_octave_reads_a_version_7_3_files_matrices_as_version_5s(self):
+        # Octave 7 reads the matrices of a version 7.3 file (not its cells).
+        self.fit_both()
+        names = ["LOGLIK", "BETAOUT", "TC", "DOCCLASS", "DOCLENGTH", "WORDFREQ", "BETATRACE",
+                 "ALPHATRACE", "KEEPDIGITS", "LOWERCASE", "MODELFORMAT"]
+        script = (
+            "names = {%s};"
+            "five = load('5/model/model.mat', names{:});"
+            "seven = load('7.3/model/model.mat', names{:});"
+            "for k = 1:numel(names)"
+            "  a = five.(names{k}); b = seven.(names{k});"
+            "  if ~(isequal(size(a), size(b)) && isequal(a, b) && isa(b, 'double'))"
+            "    error('differs: %%s', names{k}); end;"
+            "end; disp('same')" % ", ".join("'%s'" % name for name in names))
+        result = subprocess.run(["octave-cli", "--no-init-file", "--quiet", "--eval", script],
+                                capture_output=True, text=True, timeout=120, cwd=self.work)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.strip(), "same")
 
     def test_an_unknown_version_is_refused(self):
         result = run_velmora("fit", fixture("corpus.txt"), "--mat-version", "7", "-o",
