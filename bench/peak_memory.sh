@@ -12,9 +12,9 @@
 # resident memory, the fit's time and the writing's (summary.json). The
 # document counts are VELMORA_BENCH_DOCUMENTS (default 200000; "200000
 # 1000000" adds the million, some ten minutes and over 10 GB), the schedule
-# VELMORA_BENCH_SCHEDULE. Where THETA's mean would pass the 2 GB of a MAT
-# version 5 variable (beyond 268,435 documents at K = 1,000) the run keeps
-# it out of model.mat (--store-samples none), which model.mat would refuse.
+# VELMORA_BENCH_SCHEDULE. Where THETA's mean passes the 2 GB of a MAT
+# version 5 variable (beyond 268,435 documents at K = 1,000) model.mat is
+# version 7.3; VELMORA_BENCH_MAT_VERSION (5 or 7.3) asks for one.
 set -eu
 build=${1:-build}
 documents=${VELMORA_BENCH_DOCUMENTS-200000}
@@ -101,13 +101,14 @@ for nd in $documents; do
   "$build/bench/write_lda_corpus" "$nd" 60 "$corpus/lda"
   # shellcheck disable=SC2086
   python3 - "$build" "$corpus/lda" "$nd" $schedule <<'PY'
-import json, re, subprocess, sys
+import json, os, re, subprocess, sys
 build, corpus, nd, schedule = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
-store = "mean" if 64 + nd * 1000 * 8 <= 0x7FFFFFFF else "none"
+store = "mean"
+version = os.environ.get("VELMORA_BENCH_MAT_VERSION", "auto")
 command = ["/usr/bin/time", "-v", build + "/velmora", "fit", corpus + "/docword.txt",
            "--format", "uci", "--shared-topics", "1000", "--sampler", "sparse",
-           "--store-samples", store, "--no-report", "--checkpoint-every", "off", "--quiet",
-           "-o", corpus + "/out"] + schedule
+           "--store-samples", store, "--mat-version", version, "--no-report",
+           "--checkpoint-every", "off", "--quiet", "-o", corpus + "/out"] + schedule
 run = subprocess.run(command, capture_output=True, text=True)
 if run.returncode != 0:
     sys.exit("failed: %s\n%s%s" % (" ".join(command), run.stdout, run.stderr))
@@ -116,8 +117,10 @@ wall = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): (\S+)", run.
 with open(corpus + "/out/summary.json") as f:
     timings = json.load(f)["timings"]
 tokens = nd * 60
-print("velmora fit, sparse, K = 1000, %d documents, %.1fM tokens (%s, --store-samples %s):"
-      % (nd, tokens / 1e6, " ".join(schedule), store))
+with open(corpus + "/out/model.mat", "rb") as f:
+    written = "7.3" if f.read(10) == b"MATLAB 7.3" else "5"
+print("velmora fit, sparse, K = 1000, %d documents, %.1fM tokens (%s, --store-samples %s, "
+      "model.mat version %s):" % (nd, tokens / 1e6, " ".join(schedule), store, written))
 print("  peak %7.1f MiB (%.1f bytes a token), whole command %s, read %.1f s, fit %.1f s, "
       "writing %.1f s" % (peak / 1024, peak * 1024 / tokens, wall, timings["readSeconds"],
                           timings["fitSeconds"], timings["writeSeconds"]))

@@ -3,13 +3,14 @@
 # velmora::cli (velmora_cli), which `velmora` and velmora-mpi
 # (cmake/VelmoraDistributed.cmake) link, so that each source is compiled
 # once. Its libraries come from the system:
-# CLI11 (arguments), matio (model.mat), nlohmann-json (summary.json), zlib
+# CLI11 (arguments), matio and HDF5 (model.mat), nlohmann-json (summary.json), zlib
 # (topic-state.gz, the checkpoint's crc32) and PCRE2 (--token-regex).
 find_package(CLI11 CONFIG REQUIRED)
 find_package(nlohmann_json CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
 pkg_check_modules(MATIO REQUIRED IMPORTED_TARGET matio)
+pkg_check_modules(HDF5 REQUIRED IMPORTED_TARGET hdf5)
 find_package(ZLIB REQUIRED)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 
@@ -80,6 +81,8 @@ set(VELMORA_CLI_SOURCES
   src/cli/write/checked_file.cc
   src/cli/write/text_file.cc
   src/cli/write/mat_file_check.cc
+  src/cli/write/mat73_file.cc
+  src/cli/write/mat73_file_check.cc
   src/cli/write/mat_writer.cc
   src/cli/write/sample_means.cc
   src/cli/write/top_words.cc
@@ -119,7 +122,7 @@ target_include_directories(velmora_cli PUBLIC "${PROJECT_SOURCE_DIR}/src")
 target_link_libraries(velmora_cli PUBLIC velmora::core velmora::inference velmora::standalone_host
                                          velmora::diagnostics velmora::modelfile CLI11::CLI11
                                          nlohmann_json::nlohmann_json
-                                         PkgConfig::MATIO ZLIB::ZLIB PkgConfig::PCRE2)
+                                         PkgConfig::MATIO PkgConfig::HDF5 ZLIB::ZLIB PkgConfig::PCRE2)
 target_compile_definitions(velmora_cli PRIVATE
   VELMORA_VERSION="${PROJECT_VERSION}")
 velmora_apply_flags(velmora_cli)

@@ -6,6 +6,7 @@ pkg_check_modules(MATIO REQUIRED IMPORTED_TARGET matio)
 
 add_library(velmora_modelfile STATIC
   src/modelfile/mat_structure.cc
+  src/modelfile/mat73_variables.cc
   src/modelfile/mat_variables.cc
   src/modelfile/model_file_reader.cc)
 add_library(velmora::modelfile ALIAS velmora_modelfile)

@@ -35,7 +35,7 @@ function(velmora_add_cli_library name core host)
   target_link_libraries(${name} PUBLIC ${core} ${host} velmora_diagnostics velmora_modelfile
                                        CLI11::CLI11
                                        nlohmann_json::nlohmann_json
-                                       PkgConfig::MATIO ZLIB::ZLIB PkgConfig::PCRE2)
+                                       PkgConfig::MATIO PkgConfig::HDF5 ZLIB::ZLIB PkgConfig::PCRE2)
   target_compile_definitions(${name} PRIVATE VELMORA_VERSION="${PROJECT_VERSION}")
   velmora_apply_flags(${name})
   target_compile_options(${name} PRIVATE ${ARGN})

@@ -7,8 +7,8 @@
 # demo: the compiler, CMake and the tool's libraries (CLI11, matio,
 # nlohmann-json, zlib, PCRE2); test: those and GoogleTest, Boost, the 32-bit compiler
 # support, Python 3, Octave and Google Benchmark, and the Python package's
-# pybind11, numpy, scipy, pytest and tqdm; python: demo's and the Python
-# package's (those last seven); reliability: test's and
+# pybind11, numpy, scipy, pytest, tqdm and h5py; python: demo's and the
+# Python package's (those last eight); reliability: test's and
 # clang-14 with its fuzzer runtime, and valgrind; w32 (make test-w32): the
 # compiler, CMake, the GoogleTest sources, Boost, the 32-bit compiler
 # support and Python 3, mingw-w64's i686 cross compiler and Wine with its
@@ -72,6 +72,7 @@ python_requirements=(
   "python3-scipy|file:/usr/lib/python3/dist-packages/scipy/__init__.py|scipy"
   "python3-pytest|file:/usr/lib/python3/dist-packages/pytest/__init__.py|pytest"
   "python3-tqdm|file:/usr/lib/python3/dist-packages/tqdm/__init__.py|tqdm (the Python package's progress bar)"
+  "python3-h5py|file:/usr/lib/python3/dist-packages/h5py/__init__.py|h5py, the independent reader of a version 7.3 model.mat in the tests"
 )
 reliability_requirements=(
   "clang-14|cmd:clang++-14|clang 14"

@@ -130,9 +130,10 @@ OUTPUT (DIR)
                   (1-based), DOCLENGTH, WORDFREQ, the burn-in's BETATRACE
                   and ALPHATRACE (each class's alpha total), and
                   MODELFORMAT (what velmora infer and evaluate check).
-                  MAT version 5: load it in MATLAB or Octave. A version 5
-                  variable holds at most 2 GB; a run whose model.mat would
-                  not fit is refused before it starts.
+                  MAT version 5 (load it in MATLAB, Octave, scipy or R)
+                  where every variable fits in its 2 GB; else MAT version
+                  7.3, HDF5 with the same variables (load it in MATLAB, or
+                  read it with h5py), or as --mat-version says.
                   With --store-samples mean, PHI and THETA are 1-by-1 cells
                   holding the samples' mean; with none, 0-by-1 cells.
   topics.txt      One line per topic, tab-separated as MALLET's topic keys:
@@ -366,6 +367,12 @@ void addOutputOptions(CLI::App& fit, FitOptions& options) {
                  "or none")
       ->transform(choiceOption("--store-samples", {"all", "mean", "none"}))
       ->type_name("WHAT")->default_str("all")->group(group);
+  fit.add_option("--mat-version", options.matVersion,
+                 "model.mat's MAT version: 5 or 7.3 (HDF5); by\n"
+                 "default 5 where every variable fits in its 2 GB,\n"
+                 "else 7.3")
+      ->transform(choiceOption("--mat-version", {"auto", "5", "7.3"}))
+      ->type_name("VERSION")->default_str("auto")->group(group);
   fit.add_option("--print-topics", options.printTopics,
                  "At the end, print the K top words of each topic,\n"
                  "by class")->transform(count("--print-topics"))->type_name("K")->group(group);

@@ -385,8 +385,8 @@ void checkBeforeTheFit(const Corpus& input, const FitConfig& config, const FitOp
                        const LabelledCorpus& corpus, const ModelSetup& setup) {
   const std::string error = findInputError(input, config);
   if (!error.empty()) throw InputError(error);
-  checkModelFileSize((std::filesystem::path(options.outputDir) / "model.mat").string(), corpus,
-                     setup, storedSamples(options), options.burnin);
+  modelFileVersion((std::filesystem::path(options.outputDir) / "model.mat").string(), corpus,
+                   setup, storedSamples(options), options.burnin, options.matVersion);
   checkDenseArraysFit(input, config, usableMemoryBytes());
   checkFitMemory(input, config, options);
 }
@@ -435,8 +435,10 @@ int writeResults(StagedOutput& output, const FitOptions& options, const Labelled
                  const std::string& checkpointPath) {
   const auto write = [&] {
     const Clock::time_point start = Clock::now();
-    writeModelFile(output.pathOf("model.mat"), results, corpus, setup,
-                   options.storeSamples != SampleStorage::kNone);
+    const std::string modelPath = output.pathOf("model.mat");
+    writeModelFile(modelPath, results, corpus, setup, options.storeSamples != SampleStorage::kNone,
+                   modelFileVersion(modelPath, corpus, setup, storedSamples(options),
+                                    options.burnin, options.matVersion));
     std::vector<std::string> topicNotes;
     for (int t = 0; t < results.NT; ++t) topicNotes.push_back(coherenceNote(evaluation, t));
     writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup, results.classAlpha,

@@ -47,4 +47,13 @@ const char* sampleStorageName(SampleStorage storage) {
   return "";
 }
 
+const char* matVersionName(MatVersion version) {
+  switch (version) {
+    case MatVersion::kAuto: return "auto";
+    case MatVersion::k5: return "5";
+    case MatVersion::k73: return "7.3";
+  }
+  return "";
+}
+
 }  // namespace velmora::cli

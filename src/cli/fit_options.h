@@ -19,6 +19,9 @@ bool isTextFormat(CorpusFormat format);
 // What model.mat keeps of the samples: every one, their mean as one
 // sample, or none (topics.txt and doc-topics.csv show the mean in every case).
 enum class SampleStorage { kAll, kMean, kNone };
+// model.mat's MAT version (--mat-version): 5 where every variable fits in
+// one, else 7.3; or either one.
+enum class MatVersion { kAuto, k5, k73 };
 
 // The report on standard output: for people (human), or the MEX
 // function's text byte for byte (exact).
@@ -74,6 +77,7 @@ struct FitOptions {
   ReportStyle report = ReportStyle::kHuman;
   int reportInterval = 5;  // seconds between two lines of the human report
   SampleStorage storeSamples = SampleStorage::kAll;
+  MatVersion matVersion = MatVersion::kAuto;
   int printTopics = 0;  // words per topic printed at the end; 0: none
   bool writeReport = true;  // report.html (where the report is built)
   int topWords = 20;    // words per topic in topics.txt
@@ -110,5 +114,6 @@ const char* alphaRuleName(AlphaRule rule);
 const char* alphaStepName(AlphaStep step);
 const char* samplerName(Sampler sampler);
 const char* sampleStorageName(SampleStorage storage);
+const char* matVersionName(MatVersion version);
 
 }  // namespace velmora::cli

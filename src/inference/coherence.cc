@@ -102,6 +102,22 @@ double meanOfScores(const std::vector<double>& scores, int begin, int end) {
 
 }  // namespace
 
+namespace {
+
+// The M words of the highest probability(w) (ties to the lower word id),
+// best first.
+template <typename Probability>
+std::vector<int> topOf(int M, std::vector<int>& words, const Probability& probability) {
+  std::iota(words.begin(), words.end(), 0);
+  std::partial_sort(words.begin(), words.begin() + M, words.end(), [&](int a, int b) {
+    const double pa = probability(a), pb = probability(b);
+    return pa > pb || (pa == pb && a < b);
+  });
+  return std::vector<int>(words.begin(), words.begin() + M);
+}
+
+}  // namespace
+
 std::vector<std::vector<int>> topWordsOf(const FittedModel& model, int M) {
   const std::size_t NT = model.NT;
   std::vector<double> mean(static_cast<std::size_t>(model.NW) * NT, 0.0);
@@ -109,13 +125,24 @@ std::vector<std::vector<int>> topWordsOf(const FittedModel& model, int M) {
     for (std::size_t i = 0; i < mean.size(); ++i) mean[i] += phi[i];
   std::vector<std::vector<int>> top(NT);
   std::vector<int> words(model.NW);
-  for (std::size_t t = 0; t < NT; ++t) {
-    std::iota(words.begin(), words.end(), 0);
-    std::partial_sort(words.begin(), words.begin() + M, words.end(), [&](int a, int b) {
-      const double pa = mean[a * NT + t], pb = mean[b * NT + t];
-      return pa > pb || (pa == pb && a < b);
-    });
-    top[t].assign(words.begin(), words.begin() + M);
+  for (std::size_t t = 0; t < NT; ++t)
+    top[t] = topOf(M, words, [&](int w) { return mean[w * NT + t]; });
+  return top;
+}
+
+std::vector<std::vector<int>> topWordsOfMeanColumns(const std::vector<std::vector<double>>& samples,
+                                                    int NW, int NT, int M) {
+  const auto rows = static_cast<std::size_t>(NW);
+  const double count = static_cast<double>(samples.size());
+  std::vector<std::vector<int>> top(static_cast<std::size_t>(NT));
+  std::vector<int> words(rows);
+  std::vector<double> mean(rows);
+  for (std::size_t t = 0; t < top.size(); ++t) {
+    std::fill(mean.begin(), mean.end(), 0.0);
+    for (const std::vector<double>& phi : samples)
+      for (std::size_t w = 0; w < rows; ++w) mean[w] += phi[t * rows + w];
+    for (double& entry : mean) entry /= count;
+    top[t] = topOf(M, words, [&](int w) { return mean[static_cast<std::size_t>(w)]; });
   }
   return top;
 }
@@ -131,10 +158,16 @@ TopicCoherence coherence(const FittedModel& model, const std::vector<NewDocument
   throwIfError(findModelError(model));
   throwIfError(findCoherenceOptionsError(model, options));
   throwIfError(findDocumentError(model, documents, Labels::kIgnored));
+  return coherenceOfTopWords(model.NW, model.classTopics, topWordsOf(model, options.topWords),
+                             documents);
+}
 
+TopicCoherence coherenceOfTopWords(int NW, const std::vector<int>& classTopics,
+                                   std::vector<std::vector<int>> topWords,
+                                   const std::vector<NewDocument>& documents) {
   TopicCoherence result;
-  result.topWords = topWordsOf(model, options.topWords);
-  const Postings postings(model.NW, result.topWords, documents);
+  result.topWords = std::move(topWords);
+  const Postings postings(NW, result.topWords, documents);
   const double ND = static_cast<double>(documents.size());
   for (const std::vector<int>& words : result.topWords) {
     const PairMeans means = scoreTopic(words, postings, ND);
@@ -143,7 +176,7 @@ TopicCoherence coherence(const FittedModel& model, const std::vector<NewDocument
     result.pairsLeftOut.push_back(means.leftOut);
   }
   int begin = 0;
-  for (int topics : model.classTopics) {
+  for (int topics : classTopics) {
     result.blockUmass.push_back(meanOfScores(result.umass, begin, begin + topics));
     result.blockNpmi.push_back(meanOfScores(result.npmi, begin, begin + topics));
     begin += topics;

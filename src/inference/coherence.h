@@ -48,4 +48,18 @@ TopicCoherence coherence(const FittedModel& model, const std::vector<NewDocument
 // The top words of each topic, from PHI averaged over the samples.
 std::vector<std::vector<int>> topWordsOf(const FittedModel& model, int M);
 
+// The same from a fit's own samples of PHI, column-major (word w of topic
+// t at t*NW + w), ranked by their mean (the samples summed in sample order
+// and divided by their number): one topic's column at a time, so that no
+// copy of PHI is made. At least one sample; M in 1..NW.
+std::vector<std::vector<int>> topWordsOfMeanColumns(const std::vector<std::vector<double>>& samples,
+                                                    int NW, int NT, int M);
+
+// The scores of each topic's top words (words below NW, M of them each)
+// and of each block of classTopics, over documents whose words lie below
+// NW (or are unknown): coherence's, from top words found elsewhere.
+TopicCoherence coherenceOfTopWords(int NW, const std::vector<int>& classTopics,
+                                   std::vector<std::vector<int>> topWords,
+                                   const std::vector<NewDocument>& documents);
+
 }  // namespace velmora::inference

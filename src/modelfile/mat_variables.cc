@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "modelfile/mat73_variables.h"
 #include "modelfile/mat_structure.h"
 #include "modelfile/model_file_error.h"
 
@@ -167,11 +168,15 @@ MatFile::MatFile(const std::string& path) : path_(path) {
     // matio opens a version 7.3 file whose HDF5 part cannot be read as one
     // without variables.
     if (version73) {
-      const hid_t hdf5 = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
-      if (hdf5 < 0) fail("cannot be read as a MAT file: its HDF5 part is cut short or damaged");
-      H5Fclose(hdf5);
+      hdf5_ = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+      if (hdf5_ < 0) fail("cannot be read as a MAT file: its HDF5 part is cut short or damaged");
     }
     file_ = Mat_Open(path.c_str(), MAT_ACC_RDONLY);
+  }
+  if (file_ == nullptr && hdf5_ >= 0) {
+    const QuietHdf5 quiet;
+    H5Fclose(hdf5_);
+    hdf5_ = -1;
   }
   if (file_ == nullptr)
     fail(errno != 0 && errno != EINVAL
@@ -182,12 +187,17 @@ MatFile::MatFile(const std::string& path) : path_(path) {
 MatFile::~MatFile() {
   const QuietHdf5 quiet;
   if (file_ != nullptr) Mat_Close(file_);
+  if (hdf5_ >= 0) H5Fclose(hdf5_);
 }
 
 void MatFile::fail(const std::string& what) const { throw ModelFileError(path_ + ": " + what); }
 
 bool MatFile::has(const char* name) const {
   const QuietHdf5 quiet;
+  // matio's look-up in a version 7.3 file reads its cells' elements'
+  // names (modelfile/mat73_variables.h says why that is slow); HDF5 finds the
+  // link.
+  if (hdf5_ >= 0) return std::strcmp(name, "#refs#") != 0 && H5Lexists(hdf5_, name, H5P_DEFAULT) > 0;
   const Matvar info(Mat_VarReadInfo(file_, name));
   return info != nullptr;
 }
@@ -195,6 +205,8 @@ bool MatFile::has(const char* name) const {
 Matvar MatFile::read(const char* name, const std::string& ifMissing) const {
   if (!has(name)) fail(std::string("holds no ") + name + (ifMissing.empty() ? "" : ": ") + ifMissing);
   const QuietHdf5 quiet;
+  if (hdf5_ >= 0)
+    if (Matvar variable = readMat73Variable(hdf5_, name)) return variable;
   Matvar variable(Mat_VarRead(file_, name));
   if (variable == nullptr)
     fail(std::string("cannot read ") + name + ": the file is cut short or damaged");

@@ -7,6 +7,7 @@
 #include <matio.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ class MatFile {
  private:
   std::string path_;
   mat_t* file_ = nullptr;
+  // A version 7.3 file open through HDF5 too, whose cells are read so
+  // (modelfile/mat73_variables.h); -1 for version 5.
+  std::int64_t hdf5_ = -1;
 };
 
 // A size that any value matches.

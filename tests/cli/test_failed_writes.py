@@ -72,7 +72,9 @@ class FailedWriteTest(WorkDirTest):
 
 # The output files of a fit, each with the options that make it, and
 # the faults of each of their writes, fsyncs and closes.
-FIT_FILES = [("model.mat", []), ("topics.txt", []), ("doc-topics.csv", []),
+VERSION_73 = ["--mat-version", "7.3"]
+FIT_FILES = [("model.mat", []), ("model.mat", VERSION_73), ("topics.txt", []),
+             ("doc-topics.csv", []),
              ("doc-topics-sparse.csv", ["--doc-topics-max", "2"]),
              ("topic-state.gz", ["--save-state"]),
              ("topic-word-weights.txt", ["--topic-word-weights"]),
@@ -108,21 +110,33 @@ class FitWrites(FailedWriteTest):
                                   "--force"], env=env)
                     self.assertFailedCleanly(result)
                     what = re.escape(os.strerror(ERRORS[error]))
-                    if name == "model.mat" and call == "write":
+                    if name == "model.mat" and call == "write" and options != VERSION_73:
                         what = MAT_CUT_SHORT
                     self.assertNamesTheFile(result, name, what)
 
     def test_model_mat_cut_short_anywhere_is_never_committed(self):
         # matio does not check every write: wherever the disk fills up,
-        # the check after closing must find the file incomplete.
-        self.earlier_fit()
-        size = len(self.before["model.mat"])
-        for after in [*range(0, size, 37), size - 1]:
-            with self.subTest(after=after):
-                result = run(["fit", self.corpus, *SHORT, "-o", self.out, "--force"],
-                             env=with_faults("*/model.mat", "write", "ENOSPC", after))
-                self.assertFailedCleanly(result)
-                self.assertIn(f"velmora: {self.out}/model.mat: cannot write: ", result.stderr)
+        # the check after closing must find the file incomplete. HDF5,
+        # which writes version 7.3, must neither crash nor loop wherever
+        # its writes stop, nor the file be taken for whole. It writes less
+        # than the file's size (parts of the file it never fills, such as
+        # most of the user block), so a stop beyond all it writes is no
+        # fault: the run then writes the whole file, byte for byte.
+        for options, step in [([], 37), (VERSION_73, 211)]:
+            self.earlier_fit(*options)
+            whole = self.before["model.mat"]
+            for after in [*range(0, len(whole), step), len(whole) - 1]:
+                with self.subTest(options=options, after=after):
+                    result = run(["fit", self.corpus, *SHORT, *options, "-o", self.out,
+                                  "--force"],
+                                 env=with_faults("*/model.mat", "write", "ENOSPC", after))
+                    if result.returncode == 0 and options == VERSION_73:
+                        self.assertEqual(snapshot_files(self.out)["model.mat"], whole)
+                        self.earlier_fit(*options)
+                        continue
+                    self.assertFailedCleanly(result)
+                    self.assertRegex(result.stderr, f"^velmora: {re.escape(self.out)}/model.mat: "
+                                                    "cannot write: [^\n]*\n$")
 
     def test_the_staging_directory_is_flushed_before_it_is_renamed(self):
         self.earlier_fit("--no-report")
@@ -148,16 +162,17 @@ class FitWrites(FailedWriteTest):
         # first, then the text files, the report last.
         self.earlier_fit()
         model, report = len(self.before["model.mat"]), len(self.before.get("report.html", ""))
-        cases = [(0, "model.mat"), (model // 2, "model.mat")]
+        cases = [(0, "model.mat", []), (model // 2, "model.mat", []),
+                 (0, "model.mat", VERSION_73), (model // 2, "model.mat", VERSION_73)]
         if REPORT_BUILT:
-            cases.append((report // 2, "report.html"))
-        for limit, name in cases:
-            with self.subTest(limit=limit):
-                result = run(["fit", self.corpus, *SHORT, "-o", self.out, "--force"],
+            cases.append((report // 2, "report.html", []))
+        for limit, name, options in cases:
+            with self.subTest(limit=limit, options=options):
+                result = run(["fit", self.corpus, *SHORT, *options, "-o", self.out, "--force"],
                              preexec_fn=file_size_limit(limit))
                 self.assertFailedCleanly(result)
                 what = re.escape(os.strerror(errno.EFBIG))
-                if name == "model.mat":
+                if name == "model.mat" and options != VERSION_73:
                     what += re.escape(f" (it stops at {limit} bytes, the file-size limit of "
                                       "this process)")
                 self.assertNamesTheFile(result, name, what)

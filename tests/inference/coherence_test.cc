@@ -112,5 +112,43 @@ TEST(Coherence, APairInEveryDocumentHasNpmiOneAndATopicWithoutPairsHasNone) {
   EXPECT_EQ(result.pairsLeftOut[1], 1);
 }
 
+// The fit's path: top words ranked a topic at a time from its column-major
+// samples, as from a model of their mean (the samples summed in order,
+// then divided by their number). Three samples whose mean ties words 1
+// and 4, and 0 and 3, in topic 0 (the lower id first) and words 0 and 2 in
+// topic 2, though no one sample does.
+TEST(Coherence, TopWordsOfTheFitsColumnsAreThoseOfTheirMean) {
+  const int NW = 5, NT = 3;
+  const std::vector<std::vector<double>> rows = {  // sample s: word w, topic t at w*NT + t
+      {0.125, 0.25, 0.5, 0.5, 0.375, 0.125, 0.25, 0.125, 0.125, 0.125, 0.125, 0.25, 0.25,
+       0.125, 0.125},
+      {0.25, 0.125, 0.125, 0.125, 0.125, 0.25, 0.125, 0.5, 0.375, 0.25, 0.125, 0.125, 0.5,
+       0.125, 0.125},
+      {0.125, 0.125, 0.25, 0.375, 0.125, 0.125, 0.25, 0.125, 0.375, 0.125, 0.5, 0.125, 0.25,
+       0.125, 0.125}};
+  FittedModel mean;
+  mean.NW = NW;
+  mean.NT = NT;
+  mean.wordTopicSamples.assign(1, std::vector<double>(NW * NT, 0.0));
+  std::vector<std::vector<double>> columns;
+  for (const std::vector<double>& sample : rows) {
+    std::vector<double> column(NW * NT);
+    for (int w = 0; w < NW; ++w)
+      for (int t = 0; t < NT; ++t) {
+        column[t * NW + w] = sample[w * NT + t];
+        mean.wordTopicSamples[0][w * NT + t] += sample[w * NT + t];
+      }
+    columns.push_back(column);
+  }
+  for (double& entry : mean.wordTopicSamples[0]) entry /= 3.0;
+  for (int M : {1, 3, NW}) {
+    SCOPED_TRACE(M);
+    EXPECT_EQ(topWordsOfMeanColumns(columns, NW, NT, M), topWordsOf(mean, M));
+  }
+  EXPECT_EQ(topWordsOfMeanColumns(columns, NW, NT, 5)[0], (std::vector<int>{1, 4, 2, 0, 3}));
+
+
+}
+
 }  // namespace
 }  // namespace velmora::inference

@@ -90,20 +90,22 @@ class IntRangeLimits(unittest.TestCase):
         for what, arguments, message in cases:
             self.expect_refusal(what, arguments, message, inputs)
 
-    def test_model_mat_beyond_2_gb_is_refused_before_the_first_sweep(self):
+    def test_model_mat_beyond_2_gb_in_version_5_is_refused_before_the_first_sweep(self):
         # The run itself lies within the sampler's limits. THETA: 30
         # samples of 3 documents by 3,400,000 topics; LOGLIK: 300,000,000
         # burn-in iterations. Refused only after the fit, the first would
-        # have run for hours and the second run out of memory.
+        # have run for hours and the second run out of memory. (Without
+        # --mat-version 5, model.mat would be version 7.3.)
         tokens = self.write("tokens.txt", TOKENS_ONE_WORD)
         model_mat = os.path.join(self.work, "out", "model.mat")
         beyond = " bytes, more than the 2 GB that a MAT version 5 variable can hold; use " \
-                 "fewer samples, topics, words or documents, or --store-samples mean or none"
+                 "fewer samples, topics, words or documents, --store-samples mean or none, " \
+                 "or --mat-version 7.3"
         cases = [
             ("THETA's samples", [tokens, "--format", "tokens", "--shared-topics", "3400000",
-                                 "--samples", "30"],
+                                 "--samples", "30", "--mat-version", "5"],
              model_mat + ": THETA would need " + str(64 + 30 * (64 + 3 * 3400000 * 8)) + beyond),
-            ("LOGLIK", [tokens, "--format", "tokens", "--shared-topics", "1",
+            ("LOGLIK", [tokens, "--format", "tokens", "--shared-topics", "1", "--mat-version", "5",
                         "--burnin", "300000000", "--store-samples", "none"],
              model_mat + ": LOGLIK would need " + str(64 + 300000000 * 8) + beyond),
         ]

@@ -24,13 +24,11 @@ json numbers(const std::vector<double>& values) {
   return list;
 }
 
-// The fit's model: every sample of PHI it kept (or with meanOnly, their
-// mean as one sample), in the model's row-major order (the fit's samples
-// are column-major). A class without tokens ends the fit with an alpha
-// that is no number; no document of it has a token, and coherence reads
-// PHI only, so such entries are given 1.
-inference::FittedModel modelOfFit(const FitResults& results, const ModelSetup& setup, int NW,
-                                  bool meanOnly) {
+// The fit's model: every sample of PHI it kept, in the model's row-major
+// order (the fit's samples are column-major). A class without tokens ends
+// the fit with an alpha that is no number; no document of it has a token,
+// so such entries are given 1.
+inference::FittedModel modelOfFit(const FitResults& results, const ModelSetup& setup, int NW) {
   inference::FittedModel model;
   model.NW = NW;
   model.NT = results.NT;
@@ -40,20 +38,9 @@ inference::FittedModel modelOfFit(const FitResults& results, const ModelSetup& s
     for (double& entry : alpha)
       if (!std::isfinite(entry)) entry = 1.0;
   model.beta = results.beta;
-  if (meanOnly) {
-    const std::size_t NT = static_cast<std::size_t>(results.NT);
-    std::vector<double> mean(static_cast<std::size_t>(NW) * NT, 0.0);
-    for (const std::vector<double>& phi : results.wordTopicSamples)
-      for (std::size_t w = 0; w < static_cast<std::size_t>(NW); ++w)
-        for (std::size_t t = 0; t < NT; ++t) mean[w * NT + t] += phi[t * NW + w];
-    const double count = static_cast<double>(results.wordTopicSamples.size());
-    for (double& entry : mean) entry /= count;
-    model.wordTopicSamples.push_back(std::move(mean));
-  } else {
-    for (const std::vector<double>& phi : results.wordTopicSamples)
-      model.wordTopicSamples.push_back(
-          inference::rowMajorFromColumnMajor(phi.data(), NW, results.NT));
-  }
+  for (const std::vector<double>& phi : results.wordTopicSamples)
+    model.wordTopicSamples.push_back(
+        inference::rowMajorFromColumnMajor(phi.data(), NW, results.NT));
   model.classDocuments.assign(setup.classTopics.size(), 0);
   for (int c : setup.docClass) ++model.classDocuments[static_cast<std::size_t>(c)];
   return model;
@@ -154,7 +141,7 @@ FitEvaluation evaluateFit(const FitResults& results, const FitOptions& options,
     analysis.prediction.estimator.threads = estimatorThreads(options.threads);
     analysis.withTopics = false;
     const auto start = std::chrono::steady_clock::now();
-    evaluation.heldOut = inference::analyseDocuments(modelOfFit(results, setup, NW, false),
+    evaluation.heldOut = inference::analyseDocuments(modelOfFit(results, setup, NW),
                                                      heldOut.documents, analysis);
     evaluation.heldOutSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -162,11 +149,13 @@ FitEvaluation evaluateFit(const FitResults& results, const FitOptions& options,
     evaluation.hasHeldOut = true;
   }
   if (NW >= 2) {
-    const inference::FittedModel model = modelOfFit(results, setup, NW, true);
-    inference::CoherenceOptions coherenceOptions;
-    coherenceOptions.topWords = std::min(options.coherenceWords, NW);
-    evaluation.coherence =
-        inference::coherence(model, trainingDocuments(corpus), coherenceOptions);
+    // The top words straight from the fit's samples, a topic at a time:
+    // no copy of PHI.
+    const int M = std::min(options.coherenceWords, NW);
+    evaluation.coherence = inference::coherenceOfTopWords(
+        NW, setup.classTopics, inference::topWordsOfMeanColumns(results.wordTopicSamples, NW,
+                                                                results.NT, M),
+        trainingDocuments(corpus));
     evaluation.hasCoherence = true;
   }
   return evaluation;

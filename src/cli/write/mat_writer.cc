@@ -11,6 +11,7 @@
 
 #include "cli/input_error.h"
 #include "cli/write/checked_file.h"
+#include "cli/write/mat73_file.h"
 #include "cli/write/mat_file_check.h"
 
 namespace velmora::cli {
@@ -62,9 +63,15 @@ std::vector<std::uint16_t> utf16(const std::string& text) {
   return units;
 }
 
+// model.mat in the version chosen: 5 through matio, then checked whole
+// (cli/write/mat_file_check.h), or 7.3 through HDF5 (cli/write/mat73_file.h).
 class MatFile {
  public:
-  explicit MatFile(const std::string& path) : path_(path) {
+  MatFile(const std::string& path, MatVersion version) : path_(path) {
+    if (version == MatVersion::k73) {
+      version73_ = std::make_unique<Mat73File>(path);
+      return;
+    }
     const std::string header = "MATLAB 5.0 MAT-file, written by velmora " VELMORA_VERSION;
     file_ = Mat_CreateVer(path.c_str(), header.c_str(), MAT_FT_MAT5);
     if (file_ == nullptr) throw CliError(path + ": cannot create: " + std::strerror(errno));
@@ -76,6 +83,10 @@ class MatFile {
   MatFile& operator=(const MatFile&) = delete;
 
   void write(const Matvar& variable) {
+    if (version73_ != nullptr && variable != nullptr) {
+      version73_->write(*variable);
+      return;
+    }
     errno = 0;
     if (variable == nullptr || Mat_VarWrite(file_, variable.get(), MAT_COMPRESSION_NONE) != 0)
       throw CliError(path_ + ": cannot write " +
@@ -87,6 +98,10 @@ class MatFile {
   // matio does not check all its writes, so the file is flushed to the
   // disk and then checked to hold whole every variable written.
   void close() {
+    if (version73_ != nullptr) {
+      version73_->close();
+      return;
+    }
     errno = 0;
     const int status = Mat_Close(file_);
     file_ = nullptr;
@@ -98,6 +113,7 @@ class MatFile {
  private:
   std::string path_;
   mat_t* file_ = nullptr;
+  std::unique_ptr<Mat73File> version73_;
   std::vector<std::string> written_;
 };
 
@@ -144,13 +160,21 @@ std::uint64_t textCellBytes(const std::vector<std::string>& texts) {
   return bytes;
 }
 
-void checkVariableSize(const std::string& path, const char* name, std::uint64_t bytes) {
-  if (bytes <= kVariableLimit) return;
-  throw CliError(path + ": " + name + " would need " + std::to_string(bytes) +
-                 " bytes, more than the 2 GB that a MAT version 5 variable can hold; "
-                 "use fewer samples, topics, words or documents, or --store-samples "
-                 "mean or none");
-}
+// The sizes of model.mat's variables in version 5, which stops at the
+// first that does not fit.
+class Version5Sizes {
+ public:
+  void check(const char* name, std::uint64_t bytes) {
+    if (bytes > kVariableLimit && tooLarge_.empty())
+      tooLarge_ = std::string(name) + " would need " + std::to_string(bytes) +
+                  " bytes, more than the 2 GB that a MAT version 5 variable can hold";
+  }
+  // What does not fit, or "" where every variable does.
+  const std::string& tooLarge() const { return tooLarge_; }
+
+ private:
+  std::string tooLarge_;
+};
 
 std::vector<std::string> documentNames(const LabelledCorpus& corpus) {
   std::vector<std::string> names;
@@ -203,13 +227,13 @@ void writeClassesCountsAndTraces(MatFile& file, const FitResults& results,
 }
 
 // The sizes of writeClassesCountsAndTraces's variables.
-void checkClassesCountsAndTracesSize(const std::string& path, std::uint64_t NW,
-                                     std::uint64_t ND, std::uint64_t NC, std::uint64_t N) {
-  checkVariableSize(path, "DOCCLASS", matrixBytes(ND, 8));
-  checkVariableSize(path, "DOCLENGTH", matrixBytes(ND, 8));
-  checkVariableSize(path, "WORDFREQ", matrixBytes(NW, 8));
-  checkVariableSize(path, "BETATRACE", matrixBytes(N, 8));
-  checkVariableSize(path, "ALPHATRACE", matrixBytes(N * NC, 8));
+void checkClassesCountsAndTracesSize(Version5Sizes& sizes, std::uint64_t NW, std::uint64_t ND,
+                                     std::uint64_t NC, std::uint64_t N) {
+  sizes.check("DOCCLASS", matrixBytes(ND, 8));
+  sizes.check("DOCLENGTH", matrixBytes(ND, 8));
+  sizes.check("WORDFREQ", matrixBytes(NW, 8));
+  sizes.check("BETATRACE", matrixBytes(N, 8));
+  sizes.check("ALPHATRACE", matrixBytes(N * NC, 8));
 }
 
 // How the fit split its text into words (modelfile/tokenizer_record.h):
@@ -235,33 +259,42 @@ void writeModelFormat(MatFile& file) {
 
 }  // namespace
 
-void checkModelFileSize(const std::string& path, const LabelledCorpus& corpus,
-                        const ModelSetup& setup, long long storedSamples, int N) {
+MatVersion modelFileVersion(const std::string& path, const LabelledCorpus& corpus,
+                            const ModelSetup& setup, long long storedSamples, int N,
+                            MatVersion asked) {
+  if (asked == MatVersion::k73) return MatVersion::k73;
   const std::uint64_t NW = corpus.vocabulary.size();
   const std::uint64_t ND = corpus.documents.size();
   std::uint64_t NT = 0;
   for (int topics : setup.classTopics) NT += static_cast<std::uint64_t>(topics);
   const auto samples = static_cast<std::uint64_t>(storedSamples);
-  checkVariableSize(path, "PHI", kMatrixOverhead + samples * matrixBytes(NW * NT, 8));
-  checkVariableSize(path, "THETA", kMatrixOverhead + samples * matrixBytes(ND * NT, 8));
-  checkVariableSize(path, "LOGLIK", matrixBytes(static_cast<std::uint64_t>(N), 8));
-  checkVariableSize(path, "ALPHAOUT",
-                    kMatrixOverhead + setup.classNames.size() * matrixBytes(NT, 8));
-  checkVariableSize(path, "VOCABULARY", textCellBytes(corpus.vocabulary));
-  checkVariableSize(path, "CLASSES", textCellBytes(setup.classNames));
-  checkVariableSize(path, "DOCUMENTS", textCellBytes(documentNames(corpus)));
-  checkClassesCountsAndTracesSize(path, NW, ND, setup.classNames.size(),
+  Version5Sizes sizes;
+  sizes.check("PHI", kMatrixOverhead + samples * matrixBytes(NW * NT, 8));
+  sizes.check("THETA", kMatrixOverhead + samples * matrixBytes(ND * NT, 8));
+  sizes.check("LOGLIK", matrixBytes(static_cast<std::uint64_t>(N), 8));
+  sizes.check("ALPHAOUT", kMatrixOverhead + setup.classNames.size() * matrixBytes(NT, 8));
+  sizes.check("VOCABULARY", textCellBytes(corpus.vocabulary));
+  sizes.check("CLASSES", textCellBytes(setup.classNames));
+  sizes.check("DOCUMENTS", textCellBytes(documentNames(corpus)));
+  checkClassesCountsAndTracesSize(sizes, NW, ND, setup.classNames.size(),
                                   static_cast<std::uint64_t>(N));
+  if (sizes.tooLarge().empty()) return MatVersion::k5;
+  if (asked == MatVersion::k5)
+    throw CliError(path + ": " + sizes.tooLarge() +
+                   "; use fewer samples, topics, words or documents, --store-samples mean or "
+                   "none, or --mat-version 7.3");
+  return MatVersion::k73;
 }
 
 void writeModelFile(const std::string& path, const FitResults& results,
-                    const LabelledCorpus& corpus, const ModelSetup& setup, bool withSamples) {
+                    const LabelledCorpus& corpus, const ModelSetup& setup, bool withSamples,
+                    MatVersion version) {
   const std::size_t NW = corpus.vocabulary.size();
   const std::size_t ND = corpus.documents.size();
   const std::size_t NT = static_cast<std::size_t>(results.NT);
   const std::vector<std::vector<double>> none;
 
-  MatFile file(path);
+  MatFile file(path, version);
   file.write(sampleCell("PHI", withSamples ? results.wordTopicSamples : none, NW, NT));
   file.write(sampleCell("THETA", withSamples ? results.docTopicSamples : none, ND, NT));
   file.write(doubleMatrix("LOGLIK", results.loglikTrace.size(), 1,
