@@ -114,9 +114,10 @@ OCTAVE_HOSTED_TESTS = ^octave\.|^cli\.mex_identity$$|^cli\.mex_infer_identity$$
 # Open MPI's libraries and the components they load keep what they allocate
 # past MPI_Finalize: under mpirun the sanitizers check memory errors, not leaks.
 MPI_LAUNCHED_TESTS = ^distributed\.round_messages|^cli\.mpi$$
-# The README's examples run in `make test`'s build, which has the Python
-# package and the MEX files they call; the sanitizer build has neither.
-DOCS_TESTS = ^docs\.
+# The README's examples and the installed programs run in `make test`'s
+# build: they call the Python package, the MEX files in Octave and mpirun,
+# which the sanitizer build does not have or cannot host uninstrumented.
+MAKE_TEST_ONLY_TESTS = ^docs\.|^install\.
 .PHONY: check-reliability check-sanitize check-threads check-valgrind check-fuzz
 check-reliability: check-sanitize check-threads check-valgrind check-fuzz
 
@@ -125,7 +126,7 @@ check-sanitize: deps-reliability
 	  -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=OFF
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) \
-	  -E '$(OCTAVE_HOSTED_TESTS)|$(MPI_LAUNCHED_TESTS)|$(DOCS_TESTS)'
+	  -E '$(OCTAVE_HOSTED_TESTS)|$(MPI_LAUNCHED_TESTS)|$(MAKE_TEST_ONLY_TESTS)'
 	LD_PRELOAD=$$(g++ -print-file-name=libasan.so) ASAN_OPTIONS=detect_leaks=0 \
 	  ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) -R '$(OCTAVE_HOSTED_TESTS)'
 	ASAN_OPTIONS=detect_leaks=0 \
