@@ -339,6 +339,24 @@ const RefusalCase kRefusals[] = {
        setValue(checkpoint, "joint.jointAlpha", 3, std::nan(""));
      },
      "its joint rule's alpha of topic 3 is not class 1's"},
+    // Document 0's shared topic 0 holds tokens after six iterations, so its
+    // snapshot entry is a count plus alpha beside its digamma.
+    {"a snapshot's digamma that is not its value's",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "joint.psiDocTopicAlpha", 0, 1e300);
+     },
+     "snapshot of document 0, topic 0"},
+    {"a snapshot's value not finite",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "joint.docTopicAlpha", 0, HUGE_VAL);
+     },
+     "is not a count plus alpha beside its digamma"},
+    {"a snapshot's digamma where the value was never refreshed",
+     // Document 0 (class 0) never holds topic 2, outside its blocks.
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "joint.psiDocTopicAlpha", 2, -3.0);
+     },
+     "snapshot of document 0, topic 2 (0, digamma -3)"},
     {"a log-likelihood NaN",
      [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
        setValue(checkpoint, "run.loglikTrace", 2, std::nan(""));

@@ -11,7 +11,11 @@
 // keeps its entries where a step would leave the range; every token's
 // topic is one its document's class can use (the shared block, the
 // class's own, or a topic its starting alpha gives weight); the traces
-// of the iterations done are finite.
+// of the iterations done are finite; the defined step's snapshot of the
+// document-topic counts plus alpha holds, in every entry, either the 0.0
+// of an entry never refreshed beside a digamma of 0.0, or a positive,
+// finite value beside its very digamma (a damaged digamma there steers
+// the step's alpha to any value, and the sweep's draws off its blocks).
 #include "sampler/checkpoint/state_domain_checks.h"
 
 #include <cmath>
@@ -20,6 +24,7 @@
 #include <sstream>
 #include <vector>
 
+#include "numeric/digamma_lgamma.h"
 #include "numeric/mersenne_twister.h"
 #include "sampler/api/domain.h"
 
@@ -174,6 +179,26 @@ std::string checkTraces(const VelmoraCall& call, const RunCheckpoint& in, int do
   return "";
 }
 
+std::string checkDefinedSnapshot(const VelmoraCall& call, const RunCheckpoint& in,
+                                 const StateShape& shape) {
+  if (in.find(section::kDocTopicAlpha) == nullptr) return "";
+  const std::size_t cells = sizeOf(call.ND, shape.NT);
+  const std::vector<double> stored = valuesOf<double>(in, section::kDocTopicAlpha, cells);
+  const std::vector<double> storedPsi = valuesOf<double>(in, section::kPsiDocTopicAlpha, cells);
+  for (std::size_t i = 0; i < cells; ++i) {
+    const double value = stored[i];
+    const double expected = value == 0.0 ? 0.0 : psi(value);
+    const bool sound = value == 0.0 || positiveFinite(value);
+    if (sound && std::memcmp(&storedPsi[i], &expected, sizeof(double)) == 0) continue;
+    std::ostringstream text;
+    text << "its alpha step's snapshot of document " << i / static_cast<std::size_t>(shape.NT)
+         << ", topic " << i % static_cast<std::size_t>(shape.NT) << " (" << value << ", digamma "
+         << storedPsi[i] << ") is not a count plus alpha beside its digamma";
+    return text.str();
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string findStateDomainError(const VelmoraCall& call, const SamplerOptions& options,
@@ -185,6 +210,7 @@ std::string findStateDomainError(const VelmoraCall& call, const SamplerOptions& 
   if (error.empty()) error = checkJointVector(call, in, shape);
   if (error.empty()) error = checkTopicBlocks(call, in);
   if (error.empty()) error = checkTraces(call, in, done);
+  if (error.empty()) error = checkDefinedSnapshot(call, in, shape);
   return error;
 }
 
