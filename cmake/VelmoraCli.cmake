@@ -17,6 +17,7 @@ pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 set(VELMORA_CLI_SOURCES
   # The command: its options, the fit and its progress, warnings, errors.
   src/cli/command_line.cc
+  src/cli/familiar_options.cc
   src/cli/option_suggestion.cc
   src/cli/counted.cc
   src/cli/option_values.cc

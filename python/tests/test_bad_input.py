@@ -190,6 +190,8 @@ PARAMETER_CASES = {
     "NaN alpha": (dict(alpha=math.nan), "alpha must be a positive number"),
     "boolean alpha": (dict(alpha=True), "alpha must be a positive number, not True"),
     "no samples": (dict(samples=0), "samples must be a whole number of 1 or more"),
+    "a negative burn-in": (dict(burnin=-1), "burnin must be a whole number of 0 or more, not -1"),
+    "a negative lag": (dict(lag=-3), "lag must be a whole number of 1 or more, not -3"),
     "a class without a count": (dict(class_topics={"x": 2}),
                                 "class_topics has no entry for the label 'y'"),
     "a count for no class": (dict(class_topics={"x": 1, "y": 1, "z": 1}),

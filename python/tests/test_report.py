@@ -87,3 +87,38 @@ def test_progress_bar_on_stderr(golden, capfd):  # noqa: F811
     _, err = capfd.readouterr()
     total = call["n"] + call["ns"] * call["lag"]
     assert "velmora" in err and f"{total}/{total}" in err
+
+
+def test_model_verbose_prints_the_report_for_people_with_no_logging_set_up(capfd):
+    # The velmora logger does not show INFO (logging as it comes, with no
+    # basicConfig): the lines go to standard error, one per iteration with
+    # report_interval=0.
+    assert not logging.getLogger("velmora").isEnabledFor(logging.INFO)
+    velmora.Model(burnin=4, samples=2, lag=3, verbose=True,
+                  report_interval=0).fit([["a", "b", "c"], ["b", "c"], ["a", "a"]])
+    out, err = capfd.readouterr()
+    lines = err.splitlines()
+    assert out == ""
+    assert [line.split("  ")[0] for line in lines] == (
+        [f"burn-in {i}/4" for i in range(1, 5)] + [f"sampling {i}/6" for i in range(1, 7)])
+    assert all("loglik/token -" in line for line in lines[:4])
+    assert lines[-1].startswith("sampling 6/6  samples 2  beta ")
+    assert "Iternations" not in err and "Burnin iteration" not in err
+
+
+def test_model_verbose_lines_go_to_a_logger_that_shows_them(captured, capfd):
+    logger, handler = captured
+    velmora.Model(burnin=3, samples=1, lag=1, verbose=True, report_interval=3600,
+                  logger=logger).fit([["a", "b"], ["b"]])
+    out, err = capfd.readouterr()
+    assert out == "" and err == ""
+    # With a long interval: the first and last line of each phase only.
+    assert [line.split("  ")[0] for line in handler.lines] == [
+        "burn-in 1/3", "burn-in 3/3", "sampling 1/1"]
+
+
+def test_fit_arrays_verbose_reaches_stderr_with_no_logging_set_up(golden, capfd):  # noqa: F811
+    call, _ = golden
+    velmora.fit_arrays(**call, verbose=True)
+    _, err = capfd.readouterr()
+    assert err == (GOLDEN_DIR / "golden_run_report.txt").read_text()

@@ -133,7 +133,8 @@ def fit_arrays(ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: ArrayLike,
     one), keeping their values in between.
 
     The report the MEX function prints goes, with ``verbose``, line by line to
-    ``logger`` (default: the ``velmora`` logger) at INFO level; ``progress``
+    ``logger`` (default: the ``velmora`` logger) at INFO level where it is
+    shown, else to standard error; ``progress``
     is True for a tqdm bar (a log line every tenth of the run without tqdm)
     or a callable given an :class:`Iteration` after each iteration; an
     exception it raises stops the run and comes out of this call.
@@ -175,10 +176,13 @@ def run_fit(profile: str, ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: Array
             optimize_every: Optional[int], keep_mean: bool, column_major: bool, verbose: bool,
             progress: Union[bool, Callable[[Iteration], Any], None],
             logger: Optional[logging.Logger],
-            report_interval: Optional[int] = None) -> FitResult:
+            report_interval: Optional[int] = None, people_report: bool = False
+            ) -> FitResult:
     """fit_arrays with the profile's defaults of the run options (the
     table's): Model's are the tool's. report_interval: the seconds between
-    two lines of progress=True (None: a line every tenth of the run)."""
+    two lines of progress=True (None: a line every tenth of the run).
+    people_report: verbose gives the report for people, not the MEX
+    function's text."""
     token_word = index_array("ws", ws)
     token_doc = index_array("ds", ds)
     doc_class = index_array("dc", dc)
@@ -205,7 +209,8 @@ def run_fit(profile: str, ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: Array
     total = max(0, sizes["n"] + max(sizes["ns"], 0) * sizes["lag"])
     on_line, on_iteration, finish = report_callables(flags["verbose"], progress,
                                                      logger_or_none("logger", logger), total,
-                                                     report_interval)
+                                                     report_interval,
+                                                     len(token_word) if people_report else None)
     try:
         raw = _velmora.fit(
             token_word, token_doc, doc_class, class_topics, sizes["nw"], sizes["nd"],

@@ -92,8 +92,12 @@ class Model:
     then are re-estimated every ``optimize_every``-th iteration; not given
     (None), they follow the alpha step and the burn-in as the tool's do.
 
-    ``verbose=True`` sends the sampler's report to the ``velmora`` logger
-    (INFO); ``progress=True`` shows a tqdm bar (where tqdm is installed), or
+    ``verbose=True`` prints a report for people: a line at the first and the
+    last iteration of the burn-in and of the sampling and every
+    ``report_interval`` seconds between, with the phase's iteration, the
+    log-likelihood per token and beta; to ``logger`` (default: the
+    ``velmora`` logger) at INFO where it is shown, else to standard error.
+    ``progress=True`` shows a tqdm bar (where tqdm is installed), or
     give a callable that takes a :class:`velmora.Iteration`. Silent by
     default. Ctrl-C stops a fit within one iteration, and the inference
     (:meth:`transform`, :meth:`predict`, :meth:`score` and the others)
@@ -207,6 +211,9 @@ class Model:
     def _check_parameters(self) -> None:
         if not _is_positive_number(self.alpha):
             raise ValueError(f"alpha must be a positive number, not {self.alpha!r}")
+        if isinstance(self.burnin, (int, np.integer)) and not isinstance(self.burnin, bool) \
+                and self.burnin < 0:
+            raise ValueError(f"burnin must be a whole number of 0 or more, not {self.burnin!r}")
         for name in ("samples", "lag"):
             value = getattr(self, name)
             if isinstance(value, bool) or not isinstance(value, (int, np.integer)) or value < 1:
@@ -258,7 +265,7 @@ class Model:
             optimize_after=self.optimize_after, optimize_every=self.optimize_every,
             keep_mean=self.store_samples == "mean", column_major=False,
             verbose=self.verbose, progress=self.progress, logger=self.logger,
-            report_interval=self.report_interval)
+            report_interval=self.report_interval, people_report=True)
         self._set_fitted(phi=list(result.phi), theta=list(result.theta),
                          loglik=result.loglik, alpha=result.alpha, beta=result.beta,
                          vocabulary=tokens.vocabulary, classes=classes.names,

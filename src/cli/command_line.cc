@@ -9,6 +9,7 @@
 
 #include "cli/chains/chain_seeds.h"
 #include "cli/checkpoint/checkpoint_interval.h"
+#include "cli/familiar_options.h"
 #include "cli/option_suggestion.h"
 #include "cli/option_values.h"
 #include "cli/read/token_pattern.h"
@@ -551,6 +552,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
   RunOptionSlots runOptions{};
   addModelOptions(*fit, options, runOptions, classTopics, sharedLabel);
   addRunOptions(*fit, options, runOptions);
+  FamiliarOptions familiar;
+  addFamiliarOptions(*fit, familiar);
   addSamplerOptions(*fit, options, runOptions);
   addReestimationScheduleOptions(*fit, runOptions);
   addOutputOptions(*fit, options);
@@ -587,6 +590,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
     } catch (const std::invalid_argument& error) {
       throw CLI::ValidationError("--checkpoint-every", error.what());
     }
+    applyFamiliarOptions(*fit, familiar, options, classTopics);
     checkFormatOptions(options);
     checkChainOptions(options);
     applyRunOptions(*fit, runOptions, options);

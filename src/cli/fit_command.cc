@@ -480,6 +480,8 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
     staged.emplace(options.outputDir, options.force, inputFiles(options));
     prepareCheckpointPlace(checkpointPath, options.outputDir, options.force,
                            checkpointing.resumeFrom != nullptr);
+    if (!options.checkpointEvery.off())
+      staged->mentionCheckpointOnInterrupt(checkpointPath, resumeCommandFor(options.outputDir));
     for (const std::string& warning : staged->takeWarnings()) warnings.add(warning);
   }
   warnings.flush(stderr);

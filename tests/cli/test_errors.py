@@ -185,7 +185,8 @@ class BadInput(WorkDirTest):
     def test_an_unknown_option_gets_the_options_it_may_mean(self):
         cases = [
             (["fit", fixture("corpus.txt"), "--topics", "10"],
-             "Did you mean --shared-topics, --class-topics, --print-topics or --dense-doc-topics?\n"
+             "Did you mean --shared-topics, --class-topics, --num-topics, --print-topics or "
+             "--dense-doc-topics?\n"
              'Run "velmora fit --help" for the options.'),
             (["fit", fixture("corpus.txt"), "--burnn=10"], "Did you mean --burnin?\n"),
             (["infer", self.path("model"), fixture("corpus.txt"), "-o", self.path("out"),

@@ -172,6 +172,19 @@ class Spread(WorkDirTest):
         self.assertIn("exited on signal 9 (Killed)", stderr)
         return stderr
 
+    def test_an_interrupted_job_names_its_checkpoint_and_the_resume(self):
+        corpus = self.corpus()
+        model = [*replaced(MODEL, "--burnin", "1000000"), "--partitions", "2", "--threads", "1"]
+        stderr = self.kill_once_checkpointed(
+            mpirun(2, *corpus, *model, "--checkpoint-every", "10", "-o", self.path("out")))
+        out = self.path("out")
+        self.assertIn(f"velmora: interrupted by SIGTERM; the run's last checkpoint is in "
+                      f"{out}.checkpoint; continue it with: velmora resume {out} ({out} is "
+                      f"as it was)", stderr)
+        self.assertNotIn("nothing was written", stderr)
+        self.assertTrue(os.path.exists(out + ".checkpoint"))
+        self.assertFalse(os.path.exists(out))
+
     def test_a_killed_jobs_checkpoint_resumes_with_any_ranks(self):
         corpus = self.corpus()
         spread = ["--partitions", "4", "--threads", "1"]

@@ -100,6 +100,13 @@ class Warnings(WorkDirTest):
                          "be wasted"]),
             ((11, 2, 10), []),        # samples at 20 and 30, the last iteration
             ((200, 10, 10), []),      # the defaults: the last 9 of 300 sweeps
+            ((50, 10, 10), []),       # a round burn-in: the last 9 of 150, under a tenth
+            ((0, 10, 10), [no_burnin]),  # the last 9 of 100
+            ((2, 1, 3), [f"{W}--lag 3: samples are taken at the iterations that are "
+                         "multiples of LAG once the burn-in is over (here 3, counted from 0), "
+                         "and the run has N + NS*LAG = 5 iterations, so its last sweep stores "
+                         "nothing; with --burnin 4 (one above a multiple of LAG) no sweep would "
+                         "be wasted"]),
             ((0, 2, 10), [no_burnin, f"{W}--lag 10: samples are taken at the iterations that "
                           "are multiples of LAG once the burn-in is over (here 0 to 10, counted "
                           "from 0), and the run has N + NS*LAG = 20 iterations, so its last 9 "

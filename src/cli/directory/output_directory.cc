@@ -24,10 +24,19 @@ const char* const kInterruptNames[3] = {"SIGINT", "SIGTERM", "SIGHUP"};
 
 // What the signal handler needs, made ready beforehand: while nothing is
 // written into the staging directory yet, rmdir (which a handler may call)
-// removes it; the lock file goes with unlink; the message is one write.
+// removes it; the lock file goes with unlink; the message is one write,
+// the second one's where the run's checkpoint is there (access).
 char stagingForSignal[PATH_MAX];
 char lockForSignal[PATH_MAX];
 char interruptMessage[3][PATH_MAX + 128];
+char checkpointForSignal[PATH_MAX];
+char checkpointMessage[3][3 * PATH_MAX + 256];
+
+const char* messageFor(int k) {
+  if (checkpointForSignal[0] != '\0' && ::access(checkpointForSignal, F_OK) == 0)
+    return checkpointMessage[k];
+  return interruptMessage[k];
+}
 
 extern "C" void removeStagingAndDie(int signal) {
   ::rmdir(stagingForSignal);
@@ -35,7 +44,7 @@ extern "C" void removeStagingAndDie(int signal) {
   for (int k = 0; k < 3; ++k)
     if (kInterrupts[k] == signal) {
       const ssize_t written =
-          ::write(STDERR_FILENO, interruptMessage[k], std::strlen(interruptMessage[k]));
+          ::write(STDERR_FILENO, messageFor(k), std::strlen(messageFor(k)));
       static_cast<void>(written);
     }
   ::signal(signal, SIG_DFL);
@@ -187,12 +196,25 @@ void StagedOutput::catchInterrupts() {
   catching_ = true;
 }
 
+void StagedOutput::mentionCheckpointOnInterrupt(const std::string& checkpointPath,
+                                                const std::string& resumeCommand) {
+  for (int k = 0; k < 3; ++k)
+    copyForSignal(checkpointMessage[k], sizeof checkpointMessage[k],
+                  interruptLine(std::string("interrupted by ") + kInterruptNames[k] +
+                                "; the run's last checkpoint is in " + checkpointPath +
+                                "; continue it with: " + resumeCommand + " (" + shownTarget_ +
+                                " is as it was)"),
+                  shownTarget_);
+  copyForSignal(checkpointForSignal, sizeof checkpointForSignal, checkpointPath, shownTarget_);
+}
+
 StagedOutput::~StagedOutput() {
   if (!committed_ && !staging_.empty()) removeVelmoraOutput(staging_);
   if (catching_) {
     reportPendingInterrupt();
     for (int k = 0; k < 3; ++k) ::sigaction(kInterrupts[k], &previous_[k], nullptr);
   }
+  checkpointForSignal[0] = '\0';
   // A signal that waited during the writing ends the process here; the
   // lock goes first.
   lock_.reset();

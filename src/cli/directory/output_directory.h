@@ -54,6 +54,12 @@ class StagedOutput {
   // signal, or 0.
   int takeInterrupt();
 
+  // An interrupt that ends the process at once (an MPI job's) says, once
+  // checkpointPath is on the disk, that it holds the run's state and how
+  // to continue it, in place of "nothing was written".
+  void mentionCheckpointOnInterrupt(const std::string& checkpointPath,
+                                    const std::string& resumeCommand);
+
   // The target as it was given.
   const std::string& target() const { return shownTarget_; }
 

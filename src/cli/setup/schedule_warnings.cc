@@ -6,8 +6,10 @@ namespace velmora::cli {
 namespace {
 
 // Sweeps after the last sample that are at least this share of the run
-// are worth a warning.
-constexpr long long kWastedShareDivisor = 20;
+// (a tenth) are worth a warning. They are never more than LAG-1, so with
+// the default samples (10, every 10th iteration) no burn-in is warned
+// about: a round --burnin wastes 9 sweeps of 100 or more.
+constexpr long long kWastedShareDivisor = 10;
 
 std::string number(long long value) { return std::to_string(value); }
 
@@ -29,8 +31,10 @@ void warnAboutSchedule(int N, int NS, int LAG, Warnings& warnings) {
   warnings.add("--lag " + number(lag) + ": samples are taken at the iterations that are "
                "multiples of LAG once the burn-in is over (here " + number(first) +
                (NS > 1 ? " to " + number(last) : "") + ", counted from 0), and the run has N + "
-               "NS*LAG = " + number(total) + " iterations, so its last " + number(wasted) +
-               " sweeps store nothing; with --burnin " + number(betterBurnin) +
+               "NS*LAG = " + number(total) + " iterations, so " +
+               (wasted == 1 ? std::string("its last sweep stores")
+                            : "its last " + number(wasted) + " sweeps store") +
+               " nothing; with --burnin " + number(betterBurnin) +
                " (one above a multiple of LAG) no sweep would be wasted");
 }
 

@@ -3,7 +3,9 @@
 // taken at every iteration that is a multiple of LAG, NS in all. So LAG-1
 // of the sweeps after the burn-in fall between no two samples; those after
 // the last sample store nothing. A run is warned about when it has no
-// burn-in, or when those last sweeps are 5% of the run or more.
+// burn-in, or when those last sweeps are a tenth of the run or more: a
+// few sweeps of a long run are not worth a warning, so round numbers of
+// iterations with the default samples never draw one.
 #pragma once
 
 #include "cli/warnings.h"
