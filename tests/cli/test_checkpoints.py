@@ -19,7 +19,7 @@ import time
 import unittest
 import zlib
 
-from cli_support import VELMORA, WorkDirTest, fixture, read_bytes, run_velmora
+from cli_support import VELMORA, WorkDirTest, fixture, read_bytes, run_velmora, snapshot_files
 
 COMPARED = ["model.mat", "loglik.csv", "topics.txt", "doc-topics.csv", "topic-state.gz"]
 
@@ -334,6 +334,26 @@ class Refusals(InterruptedRunTest):
         self.assertRefused(self.corpus + ": changed since the checkpoint was written, so the "
                            "checkpoint is of another corpus", "resume", "out.checkpoint")
         self.assertEqual(read_bytes(checkpoint), intact, "a refusal changed the checkpoint")
+
+    def test_a_finished_output_stays_though_its_run_was_started_with_force(self):
+        # A run killed after its results were in place, before its checkpoint
+        # was removed: --force was for what stood there before the run.
+        arguments = [self.corpus, *model_arguments("joint", "minka", "all", 20000), "--force"]
+        status, stderr = self.interrupted_fit(arguments, "out")
+        self.assertEqual(status, 130, stderr)
+        checkpoint = self.path("out.checkpoint")
+        kept, written = read_bytes(checkpoint), os.stat(checkpoint).st_mtime_ns
+        result = run_velmora("resume", "out", cwd=self.work)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        finished = snapshot_files(self.path("out"))
+        with open(checkpoint, "wb") as file:
+            file.write(kept)
+        os.utime(checkpoint, ns=(written, written))
+        result = run_velmora("resume", "out", cwd=self.work)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("exists already, so the run finished", result.stderr)
+        self.assertEqual(snapshot_files(self.path("out")), finished)
+        self.assertEqual(read_bytes(checkpoint), kept)
 
     def test_a_new_fit_keeps_an_interrupted_runs_checkpoint_unless_forced(self):
         checkpoint = self.checkpoint_of_an_interrupted_run()

@@ -145,13 +145,18 @@ std::string enterRunFolder(const CheckpointFile& file, const std::string& starte
                  "), nor where the run's -o puts it from another folder; it is left as it is");
 }
 
+// The run's own finished output is never replaced, even where the run was
+// started with --force (which was for what stood there before it): a run
+// killed after its results were in place, but before its checkpoint was
+// removed, is finished.
 void checkOutputPlace(const CheckpointFile& file, const FitOptions& options) {
   struct stat status {};
-  if (options.force || ::lstat(options.outputDir.c_str(), &status) != 0) return;
+  if (::lstat(options.outputDir.c_str(), &status) != 0) return;
   const std::string inTheWay = whatIsInTheWay(options.outputDir, file, options);
   if (inTheWay.empty())
     throw CliError(options.outputDir + ": exists already, so the run finished; " + file.path +
                    " is left over from it and may be removed");
+  if (options.force) return;
   throw CliError(options.outputDir + ": " + inTheWay + ", in the way of the interrupted run "
                  "whose state " + file.path + " keeps; the checkpoint is left as it is: move " +
                  options.outputDir + " away, then run " + resumeCommandFor(file.path));
