@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <unordered_set>
+#include <vector>
 
+#include "cli/input_error.h"
 #include "cli/read/utf8.h"
 #include "cli/read/vocabulary_filter.h"
 #include "cli/setup/model_setup.h"
@@ -102,6 +104,25 @@ void checkModelFromCorpus(cli::LabelledCorpus corpus, FuzzBytes& options) {
   config.classAlpha = setup.classAlpha;
   const std::string error = findInputError(input, config);
   if (!error.empty()) fail("the tool would hand the sampler a call it refuses:", error);
+}
+
+void fuzzTextReader(TextReader read, const std::uint8_t* data, std::size_t size) {
+  const std::size_t optionBytes = size < kTextOptionBytes ? size : kTextOptionBytes;
+  FuzzBytes options(data, optionBytes);
+  const std::string_view input(reinterpret_cast<const char*>(data) + optionBytes,
+                               size - optionBytes);
+  const std::vector<std::string_view> parts = splitParts(input, 2);
+  const bool useBuiltIn = options.flag();
+  std::vector<std::string> stopwordFiles;
+  if (!parts[1].empty()) stopwordFiles.push_back(writeInputFile("stopwords.txt", parts[1]));
+  const std::string corpusPath = writeInputFile("corpus.txt", parts[0]);
+  try {
+    const cli::StopwordSet stopwords = cli::buildStopwords(useBuiltIn, stopwordFiles);
+    const cli::LabelledCorpus corpus = read(corpusPath, stopwords, cli::WordRule{});
+    checkCorpus(corpus);
+    checkModelFromCorpus(corpus, options);
+  } catch (const cli::CliError&) {
+  }
 }
 
 }  // namespace velmora::fuzz
