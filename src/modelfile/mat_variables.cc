@@ -10,6 +10,7 @@
 #include "modelfile/mat73_variables.h"
 #include "modelfile/mat_structure.h"
 #include "modelfile/model_file_error.h"
+#include "modelfile/quiet_hdf5.h"
 
 namespace velmora::modelfile {
 namespace {
@@ -113,24 +114,6 @@ bool utf8FromUtf16(const std::uint16_t* units, std::size_t length, std::string& 
   }
   return true;
 }
-
-// HDF5, which matio reads a version 7.3 file through, prints its error
-// stack to stderr; the reader says what is wrong itself. The handler is
-// put back after each call, for whoever else uses HDF5 in the process.
-class QuietHdf5 {
- public:
-  QuietHdf5() {
-    H5Eget_auto2(H5E_DEFAULT, &handler_, &data_);
-    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
-  }
-  ~QuietHdf5() { H5Eset_auto2(H5E_DEFAULT, handler_, data_); }
-  QuietHdf5(const QuietHdf5&) = delete;
-  QuietHdf5& operator=(const QuietHdf5&) = delete;
-
- private:
-  H5E_auto2_t handler_ = nullptr;
-  void* data_ = nullptr;
-};
 
 // Whether bytes are UTF-8: each character in its shortest form, no
 // surrogate, nothing past U+10FFFF.

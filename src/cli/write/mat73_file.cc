@@ -12,6 +12,7 @@
 #include "cli/input_error.h"
 #include "cli/write/checked_file.h"
 #include "cli/write/mat73_file_check.h"
+#include "modelfile/quiet_hdf5.h"
 
 namespace velmora::cli {
 namespace {
@@ -51,22 +52,7 @@ class Handle {
   herr_t (*close_)(hid_t);
 };
 
-// HDF5 prints its error stack to stderr; the writer says what failed
-// itself. The handler is put back after each call.
-class QuietHdf5 {
- public:
-  QuietHdf5() {
-    H5Eget_auto2(H5E_DEFAULT, &handler_, &data_);
-    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
-  }
-  ~QuietHdf5() { H5Eset_auto2(H5E_DEFAULT, handler_, data_); }
-  QuietHdf5(const QuietHdf5&) = delete;
-  QuietHdf5& operator=(const QuietHdf5&) = delete;
-
- private:
-  H5E_auto2_t handler_ = nullptr;
-  void* data_ = nullptr;
-};
+using modelfile::QuietHdf5;
 
 // The MAT header, as matio reads a version 7.3 one: text padded with
 // spaces to 116 bytes, 8 bytes of subsystem offset, version 0x0200, "IM".

@@ -9,6 +9,7 @@
 
 #include "cli/input_error.h"
 #include "cli/write/checked_file.h"
+#include "modelfile/quiet_hdf5.h"
 
 namespace velmora::cli {
 namespace {
@@ -42,21 +43,7 @@ std::uint64_t recordedEnd(const std::string& path, std::ifstream& file) {
   return end;
 }
 
-// HDF5 prints its error stack to stderr; here a failure is the answer.
-class QuietHdf5 {
- public:
-  QuietHdf5() {
-    H5Eget_auto2(H5E_DEFAULT, &handler_, &data_);
-    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
-  }
-  ~QuietHdf5() { H5Eset_auto2(H5E_DEFAULT, handler_, data_); }
-  QuietHdf5(const QuietHdf5&) = delete;
-  QuietHdf5& operator=(const QuietHdf5&) = delete;
-
- private:
-  H5E_auto2_t handler_ = nullptr;
-  void* data_ = nullptr;
-};
+using modelfile::QuietHdf5;
 
 // The first variable of variables that HDF5 does not find, or "".
 std::string missingVariable(const std::string& path, const std::vector<std::string>& variables) {
