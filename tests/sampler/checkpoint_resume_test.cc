@@ -312,6 +312,16 @@ const RefusalCase kRefusals[] = {
        setValue(checkpoint, "run.classAlpha", 2, 0.1);
      },
      "alpha of class 0, topic 2 = 0.1 gives weight to a topic outside the class's blocks"},
+    {"an alpha entry too large for the draws",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "run.classAlpha", 0, 2.6e303);
+     },
+     "alpha of class 0, topic 0 = 2.6e+303 (beside beta"},
+    {"a class's shared block that is not the shared block's",
+     [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
+       setValue(checkpoint, "run.classAlpha", 5 + 1, 2.5);
+     },
+     "alpha of class 1, topic 1 = 2.5 is neither the shared block's nor the class's starting"},
     {"an all-zero generator",
      [](FitConfig&, Corpus&, RunCheckpoint& checkpoint) {
        std::vector<unsigned char>& bytes = sectionOf(checkpoint, "run.generator").bytes;

@@ -10,7 +10,9 @@
 // (the shared block as class 0's, block c as class c's), since the guard
 // keeps its entries where a step would leave the range; every token's
 // topic is one its document's class can use (the shared block, the
-// class's own, or a topic its starting alpha gives weight); the traces
+// class's own, or a topic its starting alpha gives weight); the priors
+// keep a draw's target finite; every class holds the shared block's
+// alpha, or its own starting alpha before the first step; the traces
 // of the iterations done are finite; the defined step's snapshot of the
 // document-topic counts plus alpha holds, in every entry, either the 0.0
 // of an entry never refreshed beside a digamma of 0.0, or a positive,
@@ -120,6 +122,61 @@ std::string checkAlpha(const VelmoraCall& call, const SamplerOptions& options,
   return "";
 }
 
+// A draw's weights are each at most (ntokens + beta) / NWbeta times
+// (ntokens + alpha); its target is 2^32 times their sum. Where that
+// overflows, the target is infinite and every draw falls on the last
+// topic, whatever the token's class.
+std::string checkDrawRange(const VelmoraCall& call, const SamplerOptions& options,
+                           const RunCheckpoint& in, const StateShape& shape) {
+  if (!options.guardAlphaStep && options.alphaStep == AlphaStep::kDefined) return "";
+  const std::vector<double> alpha =
+      valuesOf<double>(in, section::kClassAlpha, sizeOf(call.NC, shape.NT));
+  const std::vector<bool> hasTokens = classesWithTokens(call);
+  const double tokens = static_cast<double>(call.ntokens);
+  const double beta = in.value<double>(section::kBeta);
+  const double wordBound = (tokens + beta) / in.value<double>(section::kNWbeta);
+  for (int c = 0; c < call.NC; ++c) {
+    if (!hasTokens[c]) continue;
+    double targetBound = 0.0;
+    int largest = 0;
+    for (int t = 0; t < shape.NT; ++t) {
+      const double a = alpha[sizeOf(c, shape.NT) + t];
+      targetBound += wordBound * (tokens + a);
+      if (a > alpha[sizeOf(c, shape.NT) + largest]) largest = t;
+    }
+    if (std::isfinite(targetBound * 4294967296.0)) continue;
+    std::ostringstream text;
+    text << "its alpha of class " << c << ", topic " << largest << " = "
+         << alpha[sizeOf(c, shape.NT) + largest] << " (beside beta " << beta
+         << ") is too large for the sweep's draws to stay finite";
+    return text.str();
+  }
+  return "";
+}
+
+bool sameBits(const double* a, const double* b, int count) {
+  return std::memcmp(a, b, static_cast<std::size_t>(count) * sizeof(double)) == 0;
+}
+
+// The write-back gives the shared block to every class; before the first
+// step each class holds its starting vector there.
+std::string checkSharedBlocks(const VelmoraCall& call, const std::vector<double>& alpha,
+                              const std::vector<double>& joint, int NT) {
+  const int shared = call.classTopics[0];
+  for (int c = 1; c < call.NC; ++c) {
+    const double* stored = &alpha[sizeOf(c, NT)];
+    if (sameBits(stored, joint.data(), shared) || sameBits(stored, call.classAlpha[c], shared))
+      continue;
+    int t = 0;
+    while (sameBits(&stored[t], &joint[t], 1)) ++t;
+    std::ostringstream text;
+    text << "its alpha of class " << c << ", topic " << t << " = " << stored[t]
+         << " is neither the shared block's nor the class's starting alpha";
+    return text.str();
+  }
+  return "";
+}
+
 std::string checkJointVector(const VelmoraCall& call, const RunCheckpoint& in,
                              const StateShape& shape) {
   if (!shape.joint) return "";
@@ -127,6 +184,8 @@ std::string checkJointVector(const VelmoraCall& call, const RunCheckpoint& in,
       valuesOf<double>(in, section::kClassAlpha, sizeOf(call.NC, shape.NT));
   const std::vector<double> joint =
       valuesOf<double>(in, section::kJointAlpha, static_cast<std::size_t>(shape.NT));
+  const std::string shared = checkSharedBlocks(call, alpha, joint, shape.NT);
+  if (!shared.empty()) return shared;
   int begin = 0;
   for (int c = 0; c < call.NC; ++c) {
     const int end = begin + call.classTopics[c];
@@ -207,6 +266,7 @@ std::string findStateDomainError(const VelmoraCall& call, const SamplerOptions& 
   if (error.empty()) error = checkGuard(in, done);
   if (error.empty()) error = checkGenerator(in);
   if (error.empty()) error = checkAlpha(call, options, in, shape);
+  if (error.empty()) error = checkDrawRange(call, options, in, shape);
   if (error.empty()) error = checkJointVector(call, in, shape);
   if (error.empty()) error = checkTopicBlocks(call, in);
   if (error.empty()) error = checkTraces(call, in, done);
