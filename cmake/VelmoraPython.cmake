@@ -62,12 +62,13 @@ function(velmora_add_python_module)
     src/python/model_file_call.cc
     src/python/call_watch.cc
     src/python/text_call.cc
-    # The tool's word rules, for text given to a model that records them.
-    src/cli/read/tokenizer.cc
-    src/cli/read/token_pattern.cc)
+    src/python/text_corpus_call.cc
+    src/python/topics_call.cc)
 endfunction()
 velmora_add_python_module()
-target_link_libraries(velmora_python PRIVATE velmora_inference velmora_core
+# The tool's library gives the module the tool's own rules: its word rules
+# and corpus building for text, and its report.
+target_link_libraries(velmora_python PRIVATE velmora::cli velmora_inference velmora_core
                                              velmora_standalone_host velmora_modelfile
                                              PkgConfig::PCRE2)
 # The core's symbols stay inside the module: calls and data within it bind

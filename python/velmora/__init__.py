@@ -18,6 +18,8 @@ The sampler's report goes to the ``velmora`` logger (INFO) when asked for
 from ._arrays import FitResult, fit_arrays
 from ._progress import DocumentsDone, Iteration
 from ._velmora import __version__
+from ._unknown_words import UnknownWordsWarning
 from .model import Model, load
 
-__all__ = ["DocumentsDone", "FitResult", "Iteration", "Model", "fit_arrays", "load", "__version__"]
+__all__ = ["DocumentsDone", "FitResult", "Iteration", "Model", "UnknownWordsWarning",
+           "fit_arrays", "load", "__version__"]

@@ -14,7 +14,8 @@ from typing import Any, Dict
 # come from TC, and verbose, progress and logger are not the fit's.
 SAVED = ("alpha", "beta", "burnin", "samples", "lag", "seed", "alpha_rule", "alpha_step",
          "fixed_alpha", "fixed_beta", "shared_label", "store_samples", "sampler", "threads",
-         "partitions", "optimize_after", "optimize_every")
+         "partitions", "optimize_after", "optimize_every", "token_regex", "keep_digits",
+         "keep_stopwords", "stopwords", "min_doc_freq", "max_doc_fraction")
 
 # summary.json's "run" entries, by the parameter each gives.
 _FROM_RUN = {"alpha": "alpha", "beta": "beta", "burnin": "burnin", "samples": "samples",
@@ -25,6 +26,8 @@ _FROM_RUN = {"alpha": "alpha", "beta": "beta", "burnin": "burnin", "samples": "s
 
 
 def _is_plain(value: Any) -> bool:
+    if isinstance(value, (list, tuple)):
+        return all(isinstance(entry, str) for entry in value)
     return value is None or isinstance(value, (str, bool, int, float))
 
 

@@ -13,6 +13,8 @@
 #include "python/inference_calls.h"
 #include "python/model_file_call.h"
 #include "python/text_call.h"
+#include "python/text_corpus_call.h"
+#include "python/topics_call.h"
 
 namespace py = pybind11;
 
@@ -72,4 +74,6 @@ PYBIND11_MODULE(_velmora, m) {
   velmora::python::addInferenceCalls(m);
   velmora::python::addModelFileCall(m);
   velmora::python::addTextCall(m);
+  velmora::python::addTextCorpusCall(m);
+  velmora::python::addTopicsCall(m);
 }
