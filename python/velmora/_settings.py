@@ -18,7 +18,7 @@ SAVED = ("alpha", "beta", "burnin", "samples", "lag", "seed", "alpha_rule", "alp
          "keep_stopwords", "stopwords", "min_doc_freq", "max_doc_fraction")
 
 # summary.json's "run" entries, by the parameter each gives.
-_FROM_RUN = {"alpha": "alpha", "beta": "beta", "burnin": "burnin", "samples": "samples",
+RUN_NAMES = {"alpha": "alpha", "beta": "beta", "burnin": "burnin", "samples": "samples",
              "lag": "lag", "seed": "seed", "alpha_rule": "alphaRule",
              "alpha_step": "alphaStep", "store_samples": "storeSamples",
              "sampler": "sampler", "partitions": "partitions",
@@ -62,7 +62,7 @@ def settings_of_summary(path: str, sizes: Dict[str, int]) -> Dict[str, Any]:
         if recorded.get(name) != size:
             raise ValueError(f"{path}: is of another fit: {name} = {recorded.get(name)!r}, "
                              f"but the model has {name} = {size}")
-    settings = {name: run[key] for name, key in _FROM_RUN.items() if key in run}
+    settings = {name: run[key] for name, key in RUN_NAMES.items() if key in run}
     if "reestimateAlpha" in run:
         settings["fixed_alpha"] = not run["reestimateAlpha"]
     if "reestimateBeta" in run:

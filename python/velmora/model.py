@@ -15,6 +15,7 @@ from ._checks import INT_MAX, UINT64_MAX, choice, file_name, flag, integer, sequ
 from ._corpus import classes_of, is_shared, new_tokens_of, tokens_of
 from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
 from ._progress import Iteration, document_callables
+from ._evaluation import training_coherence, write_report
 from ._raw_text import is_raw_text, text_tokens
 from ._unknown_words import warn_of_unknown_documents
 from ._run_options import TOOL, add_parameter_list, check as check_run_option, default
@@ -124,7 +125,12 @@ class Model:
     - ``tokenizer_``: how the fit split its raw text (``token_regex``,
       ``keep_digits``, ``lowercase``, ``stopwords``, every one dropped), from
       a fit of raw text in Python or a model.mat of the tool's text fit;
-      None for a fit of token lists or a matrix.
+      None for a fit of token lists or a matrix;
+    - ``coherence_``: the coherence of each topic's 10 top words over the
+      training documents, as the tool's fit scores it into summary.json:
+      ``umass`` and ``npmi`` (NT scores each, NaN without a pair),
+      ``pairs_left_out``, ``block_umass`` and ``block_npmi`` (NC each) and
+      ``top_words``; None for a vocabulary of one word and for a loaded model.
 
     Raw text (a list of str) is split as the tool's text fit splits it, by
     the options it shares with the tool's ``fit``: ``token_regex`` (the
@@ -307,6 +313,7 @@ class Model:
         self.beta_trace_ = result.beta_trace
         self.alpha_trace_ = result.alpha_total_trace
         self.tokenizer_ = tokenizer
+        self.coherence_ = training_coherence(self.phi_samples_, self.class_topics_, tokens)
         return self
 
     def _fit_tokens(self, documents: Any, vocabulary: Optional[Sequence[Any]]) -> tuple:
@@ -388,6 +395,21 @@ class Model:
             list(self.phi_samples_), [str(word) for word in self.vocabulary_],
             [str(name) for name in self.classes_], list(self.class_topics_),
             integer("n", n, 0, INT_MAX))
+
+    def report(self, path: str = "report.html", title: Optional[str] = None) -> None:
+        """Writes the report of the model (report.html, one page that needs
+        no server), made by the velmora tool's own report, as ``velmora
+        report`` makes it of the tool's fits: the topics, their words and
+        coherence, the classes, the documents and the run's record (the
+        parameters of the fit as summary.json names them). ``title`` is the
+        page's title; by default the name of the folder it is written to,
+        as the tool titles it. The page goes to a temporary file beside
+        path, renamed into place once whole; a file at path that is not a
+        velmora report is left as it is (ValueError)."""
+        self._check_fitted()
+        if title is not None and not isinstance(title, str):
+            raise ValueError(f"title must be a str, not {title!r}")
+        write_report(self, file_name("path", path), title)
 
     def print_topics(self, n: int = 10, file: Any = None) -> None:
         """Prints :meth:`topics_text` (to ``file``; standard output by
@@ -622,4 +644,5 @@ def load(path: str) -> Model:
     model.beta_trace_ = contents.beta_trace
     model.alpha_trace_ = contents.alpha_trace
     model.tokenizer_ = contents.tokenizer
+    model.coherence_ = None
     return model

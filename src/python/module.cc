@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "python/evaluation_calls.h"
 #include "python/fit_call.h"
 #include "python/inference_calls.h"
 #include "python/model_file_call.h"
@@ -76,4 +77,5 @@ PYBIND11_MODULE(_velmora, m) {
   velmora::python::addTextCall(m);
   velmora::python::addTextCorpusCall(m);
   velmora::python::addTopicsCall(m);
+  velmora::python::addEvaluationCalls(m);
 }
