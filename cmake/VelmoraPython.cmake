@@ -64,7 +64,8 @@ function(velmora_add_python_module)
     src/python/text_call.cc
     src/python/text_corpus_call.cc
     src/python/topics_call.cc
-    src/python/evaluation_calls.cc)
+    src/python/evaluation_calls.cc
+    src/python/people_report.cc)
 endfunction()
 velmora_add_python_module()
 # The tool's library gives the module the tool's own rules: its word rules

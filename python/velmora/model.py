@@ -95,11 +95,13 @@ class Model:
     then are re-estimated every ``optimize_every``-th iteration; not given
     (None), they follow the alpha step and the burn-in as the tool's do.
 
-    ``verbose=True`` prints a report for people: a line at the first and the
-    last iteration of the burn-in and of the sampling and every
+    ``verbose=True`` prints the velmora tool's report for people, its lines
+    made by the tool's own report: a line at the first and the last
+    iteration of the burn-in and of the sampling and every
     ``report_interval`` seconds between, with the phase's iteration, the
-    log-likelihood per token and beta; to ``logger`` (default: the
-    ``velmora`` logger) at INFO where it is shown, else to standard error.
+    log-likelihood per token, beta, alpha by block and the time left, and a
+    closing line; to ``logger`` (default: the ``velmora`` logger) at INFO
+    where it is shown, else to standard error.
     ``progress=True`` shows a tqdm bar (where tqdm is installed), or
     give a callable that takes a :class:`velmora.Iteration`. Silent by
     default. Ctrl-C stops a fit within one iteration, and the inference

@@ -34,7 +34,8 @@ PYBIND11_MODULE(_velmora, m) {
          bool reestimateAlpha, bool reestimateBeta, std::optional<std::string> sampler,
          int threads, std::optional<int> partitions, std::optional<int> optimizeAfter,
          std::optional<int> optimizeEvery, std::string profile, bool keepMean,
-         bool columnMajor, py::object onLine, py::object onIteration) {
+         bool columnMajor, py::object onLine, py::object onIteration, bool peopleReport,
+         double reportInterval) {
         PythonFitArguments arguments{
             std::move(tokenWord),
             std::move(tokenDoc),
@@ -56,7 +57,9 @@ PYBIND11_MODULE(_velmora, m) {
             keepMean,
             columnMajor,
             std::move(onLine),
-            std::move(onIteration)};
+            std::move(onIteration),
+            peopleReport,
+            reportInterval};
         return velmora::python::fitFromPython(arguments);
       },
       py::arg("token_word"), py::arg("token_doc"), py::arg("doc_class"),
@@ -69,7 +72,8 @@ PYBIND11_MODULE(_velmora, m) {
       py::arg("optimize_every") = py::none(), py::arg("profile") = "defined-call",
       py::arg("keep_mean") = false,
       py::arg("column_major") = false, py::arg("on_line") = py::none(),
-      py::arg("on_iteration") = py::none(),
+      py::arg("on_iteration") = py::none(), py::arg("people_report") = false,
+      py::arg("report_interval") = 5.0,
       "One fit of the C++ interface; see velmora.fit_arrays.");
   velmora::python::addRunOptionTable(m);
   velmora::python::addInferenceCalls(m);
