@@ -30,13 +30,15 @@ function(velmora_find_python found)
   if(VELMORA_PYTHON STREQUAL "ON")
     set(required REQUIRED)
   endif()
-  find_package(Python 3.7 ${required} QUIET COMPONENTS Interpreter Development.Module NumPy)
+  # numpy is not needed to build: pybind11 reaches numpy's arrays at run
+  # time, so a Python without numpy (an isolated pip build's) builds too.
+  find_package(Python 3.7 ${required} QUIET COMPONENTS Interpreter Development.Module)
   set(PYBIND11_FINDPYTHON ON)
   find_package(pybind11 2.6 CONFIG ${required} QUIET)
-  if(Python_FOUND AND Python_NumPy_FOUND AND pybind11_FOUND)
+  if(Python_FOUND AND pybind11_FOUND)
     set(${found} ON PARENT_SCOPE)
   else()
-    message(STATUS "Not found: pybind11 or a Python 3 with numpy; the Python package "
+    message(STATUS "Not found: pybind11 or a Python 3 with its headers; the Python package "
                    "is left out (tools/setup-deps.sh test installs pybind11-dev, "
                    "python3-pybind11 and python3-numpy)")
   endif()
