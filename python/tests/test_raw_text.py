@@ -60,6 +60,13 @@ def test_a_text_fit_is_the_tools_fit_of_the_same_text(velmora_bin, tmp_path, nam
     assert_model_is_file(model, str(path))
     tool = velmora.load(str(path))
     assert model.tokenizer_ == tool.tokenizer_
+    # The tool's model gives back the options of its split, so that a refit
+    # from its parameters (sklearn.clone's) is the same fit.
+    params = tool.get_params()
+    assert {k: params[k] for k in options} == {
+        k: sorted(w.lower() for w in v) if k == "stopwords" else v for k, v in options.items()}
+    refit = velmora.Model(**params).fit(TEXTS, LABELS, document_names=model.documents_)
+    assert_model_is_file(refit, str(path))
     # New text is split as the fit split its own, here and in the tool's model.
     new = ["God's disciples and x86 chips on the EARTH", "light unto Galilee, Jesus"]
     assert_same_bits(model.transform(new, ["-", "gospels"], seed=2),

@@ -67,3 +67,18 @@ def text_tokens(documents: Sequence[str], token_regex: Optional[str], keep_digit
     tokens = Tokens(corpus["token_word"].astype(np.int64), corpus["token_doc"].astype(np.int64),
                     len(documents), corpus["vocabulary"])
     return tokens, corpus["tokenizer"]
+
+
+def tokenizer_settings(record: Optional[Dict[str, Any]]) -> Dict[str, Any]:
+    """The Model's text options that give the recorded tokenizer (for a
+    model the tool fitted on text, whose record lists every stopword): the
+    built-in list kept or not, and the words beyond it."""
+    if record is None:
+        return {}
+    built_in = set(_velmora.built_in_stopwords())
+    recorded = set(record["stopwords"])
+    extra = sorted(recorded - built_in)
+    return {"token_regex": record["token_regex"] or None,
+            "keep_digits": bool(record["keep_digits"]),
+            "keep_stopwords": not built_in <= recorded,
+            "stopwords": extra or None}

@@ -67,6 +67,11 @@ def settings_of_summary(path: str, sizes: Dict[str, int]) -> Dict[str, Any]:
         settings["fixed_alpha"] = not run["reestimateAlpha"]
     if "reestimateBeta" in run:
         settings["fixed_beta"] = not run["reestimateBeta"]
+    corpus = summary.get("corpus")
+    if isinstance(corpus, dict):
+        for name, key in (("min_doc_freq", "minDocFreq"), ("max_doc_fraction", "maxDocFraction")):
+            if key in corpus:
+                settings[name] = corpus[key]
     return settings
 
 

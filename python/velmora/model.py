@@ -16,7 +16,7 @@ from ._corpus import classes_of, is_shared, new_tokens_of, tokens_of
 from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
 from ._progress import Iteration, document_callables
 from ._evaluation import training_coherence, write_report
-from ._raw_text import is_raw_text, text_tokens
+from ._raw_text import is_raw_text, text_tokens, tokenizer_settings
 from ._unknown_words import warn_of_unknown_documents
 from ._run_options import TOOL, add_parameter_list, check as check_run_option, default
 from ._settings import settings_of_summary, settings_of_text, settings_text, summary_beside
@@ -634,6 +634,8 @@ def load(path: str) -> Model:
         settings = settings_of_summary(summary, sizes)
     else:
         settings = {}
+    # The tool's fit of text records its tokenizer, not the options.
+    settings = {**tokenizer_settings(contents.tokenizer), **settings}
     model = Model(shared_topics=class_topics[0],
                   class_topics=dict(zip(contents.classes[1:], class_topics[1:])), **settings)
     model._set_fitted(phi=contents.phi, theta=contents.theta, loglik=contents.loglik,

@@ -91,6 +91,8 @@ void addTextCorpusCall(py::module_& m) {
       py::arg("keep_stopwords"), py::arg("stopwords"), py::arg("min_doc_freq"),
       py::arg("max_doc_fraction"),
       "The tokens of raw texts as the tool's text fit makes them, and the tokenizer.");
+  m.def("built_in_stopwords", &cli::builtInStopwords,
+        "The tool's built-in English stopwords, in alphabetical order.");
 }
 
 }  // namespace velmora::python

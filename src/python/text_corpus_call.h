@@ -7,7 +7,8 @@
 // keep_digits, keep_stopwords, stopwords, min_doc_freq, max_doc_fraction)
 // gives a dict: vocabulary, token_word and token_doc (int32, 0-based) and
 // the tokenizer as model.mat records it. An error names the document or
-// the stopword (ValueError).
+// the stopword (ValueError). _velmora.built_in_stopwords() gives the
+// tool's built-in list.
 #pragma once
 
 #include <pybind11/pybind11.h>
