@@ -3,6 +3,7 @@ the same rule and options, the same bits, the tokenizer recorded so that
 new text is split the same way; fit_transform gives the fit's topics of
 its documents; print_topics prints what the tool prints."""
 
+import json
 import subprocess
 
 import numpy as np
@@ -129,3 +130,25 @@ def test_raw_text_is_refused_where_it_cannot_be_fitted(documents, options, messa
 def test_the_text_options_are_checked_in_their_own_names(options, message):
     with pytest.raises(ValueError, match=message):
         velmora.Model(**RUN, **options).fit(TEXTS, LABELS)
+
+
+def test_held_out_is_the_tools_held_out(velmora_bin, tmp_path):
+    """Model(held_out=F) keeps out the documents velmora fit --held-out F
+    keeps out, fits the same bits on the others and estimates the same
+    figures of the held-out ones."""
+    path, _ = tool_fit(velmora_bin, tmp_path, ["--held-out", "0.5"], "--quiet")
+    model = velmora.Model(**RUN, held_out=0.5).fit(
+        TEXTS, LABELS, document_names=[f"doc{d}" for d in range(8)])
+    assert_model_is_file(model, str(path))
+    summary = json.loads((path.parent / "summary.json").read_text())["heldOut"]
+    figures = model.held_out_
+    assert figures["tokens"] == summary["tokens"] and len(figures["names"]) == summary["documents"]
+    for ours, theirs in (("loglik", "loglik"), ("loglik_per_token", "loglikPerToken"),
+                         ("perplexity", "perplexity"), ("class_accuracy", "classAccuracy"),
+                         ("majority_accuracy", "majorityAccuracy")):
+        assert_same_bits([figures[ours]], [summary[theirs]], ours)
+    assert sorted(model.documents_ + figures["names"]) == [f"doc{d}" for d in range(8)]
+    assert list(figures["documents"]) == [int(name[3:]) for name in figures["names"]]
+    assert velmora.load(str(path.parent)).get_params()["held_out"] == 0.5
+    with pytest.raises(ValueError, match="held_out must be a fraction from 0 to 1, not 2"):
+        velmora.Model(**RUN, held_out=2).fit(TEXTS, LABELS)

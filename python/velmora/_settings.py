@@ -15,7 +15,7 @@ from typing import Any, Dict
 SAVED = ("alpha", "beta", "burnin", "samples", "lag", "seed", "alpha_rule", "alpha_step",
          "fixed_alpha", "fixed_beta", "shared_label", "store_samples", "sampler", "threads",
          "partitions", "optimize_after", "optimize_every", "token_regex", "keep_digits",
-         "keep_stopwords", "stopwords", "min_doc_freq", "max_doc_fraction")
+         "keep_stopwords", "stopwords", "min_doc_freq", "max_doc_fraction", "held_out")
 
 # summary.json's "run" entries, by the parameter each gives.
 RUN_NAMES = {"alpha": "alpha", "beta": "beta", "burnin": "burnin", "samples": "samples",
@@ -72,6 +72,9 @@ def settings_of_summary(path: str, sizes: Dict[str, int]) -> Dict[str, Any]:
         for name, key in (("min_doc_freq", "minDocFreq"), ("max_doc_fraction", "maxDocFraction")):
             if key in corpus:
                 settings[name] = corpus[key]
+    held_out = summary.get("heldOut")
+    if isinstance(held_out, dict) and "fraction" in held_out:
+        settings["held_out"] = held_out["fraction"]
     return settings
 
 

@@ -16,6 +16,7 @@ from ._corpus import classes_of, is_shared, new_tokens_of, tokens_of
 from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
 from ._progress import Iteration, document_callables
 from ._evaluation import training_coherence, write_report
+from ._held_out import check_fraction, evaluate, hold_out
 from ._raw_text import is_raw_text, text_tokens, tokenizer_settings
 from ._unknown_words import warn_of_unknown_documents
 from ._run_options import TOOL, add_parameter_list, check as check_run_option, default
@@ -132,7 +133,16 @@ class Model:
       training documents, as the tool's fit scores it into summary.json:
       ``umass`` and ``npmi`` (NT scores each, NaN without a pair),
       ``pairs_left_out``, ``block_umass`` and ``block_npmi`` (NC each) and
-      ``top_words``; None for a vocabulary of one word and for a loaded model.
+      ``top_words``; None for a vocabulary of one word and for a loaded model;
+    - ``held_out_``: with ``held_out=F``, the tool's ``--held-out F``: a
+      fraction F of each class's documents, chosen by ``seed``, kept out of
+      the fit, and their estimate as summary.json's "heldOut" holds it:
+      ``loglik``, ``tokens``, ``loglik_per_token``, ``perplexity``,
+      ``class_accuracy`` (their classes predicted from their words) and
+      ``majority_accuracy`` (always guessing the most frequent class); and
+      ``documents`` (their numbers among the documents given), ``names``,
+      ``doc_class``, ``doc_loglik`` and ``predicted`` (labels). The fitted
+      attributes are the other documents'. None without ``held_out``.
 
     Raw text (a list of str) is split as the tool's text fit splits it, by
     the options it shares with the tool's ``fit``: ``token_regex`` (the
@@ -178,7 +188,8 @@ class Model:
                  logger: Optional[logging.Logger] = None,
                  token_regex: Optional[str] = None, keep_digits: bool = False,
                  keep_stopwords: bool = False, stopwords: Optional[Sequence[str]] = None,
-                 min_doc_freq: int = 1, max_doc_fraction: float = 1.0) -> None:
+                 min_doc_freq: int = 1, max_doc_fraction: float = 1.0,
+                 held_out: float = 0.0) -> None:
         self.shared_topics = shared_topics
         self.class_topics = class_topics
         self.alpha = alpha
@@ -208,6 +219,7 @@ class Model:
         self.stopwords = stopwords
         self.min_doc_freq = min_doc_freq
         self.max_doc_fraction = max_doc_fraction
+        self.held_out = held_out
 
     # scikit-learn's parameter protocol.
     _PARAMETERS = ("shared_topics", "class_topics", "alpha", "beta", "burnin", "samples",
@@ -215,7 +227,7 @@ class Model:
                    "shared_label", "store_samples", "sampler", "threads", "partitions",
                    "optimize_after", "optimize_every", "report_interval", "verbose", "progress",
                    "logger", "token_regex", "keep_digits", "keep_stopwords", "stopwords",
-                   "min_doc_freq", "max_doc_fraction")
+                   "min_doc_freq", "max_doc_fraction", "held_out")
 
     def get_params(self, deep: bool = True) -> dict:
         """The constructor's parameters, by name."""
@@ -293,6 +305,10 @@ class Model:
         if document_names is not None and len(document_names) != tokens.nd:
             raise ValueError(f"document_names has {len(document_names)} entries but there "
                              f"are {tokens.nd} documents")
+        tokens, classes, document_names, held = hold_out(
+            tokens, classes, list(document_names) if document_names is not None
+            else [str(d + 1) for d in range(tokens.nd)], check_fraction(self.held_out),
+            self.seed)
         result = run_fit(
             TOOL, tokens.ws, tokens.ds, classes.dc, classes.tc, len(tokens.vocabulary), tokens.nd,
             classes.alpha, self.beta, self.burnin, self.samples, self.lag, self.seed,
@@ -316,6 +332,7 @@ class Model:
         self.alpha_trace_ = result.alpha_total_trace
         self.tokenizer_ = tokenizer
         self.coherence_ = training_coherence(self.phi_samples_, self.class_topics_, tokens)
+        self.held_out_ = evaluate(self, held, self.seed, self.threads) if held else None
         return self
 
     def _fit_tokens(self, documents: Any, vocabulary: Optional[Sequence[Any]]) -> tuple:
@@ -649,4 +666,5 @@ def load(path: str) -> Model:
     model.alpha_trace_ = contents.alpha_trace
     model.tokenizer_ = contents.tokenizer
     model.coherence_ = None
+    model.held_out_ = None
     return model

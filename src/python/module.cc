@@ -11,6 +11,7 @@
 
 #include "python/evaluation_calls.h"
 #include "python/fit_call.h"
+#include "python/held_out_call.h"
 #include "python/inference_calls.h"
 #include "python/model_file_call.h"
 #include "python/text_call.h"
@@ -82,4 +83,5 @@ PYBIND11_MODULE(_velmora, m) {
   velmora::python::addTextCorpusCall(m);
   velmora::python::addTopicsCall(m);
   velmora::python::addEvaluationCalls(m);
+  velmora::python::addHeldOutCalls(m);
 }
