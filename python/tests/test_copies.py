@@ -78,3 +78,15 @@ def test_a_fitted_model_goes_to_another_process():
     with multiprocessing.get_context("spawn").Pool(1) as pool:
         child = pool.apply(_predict_in_a_child, (model,))
     assert_same_bits(child, model.predict_proba(NEW, seed=3), "another process")
+
+
+def test_a_pickle_of_fewer_parameters_takes_the_defaults_of_the_others():
+    """An unfitted Model pickled by an older velmora, before the text
+    options: what it lacks takes its default."""
+    model = velmora.Model(shared_topics=3, seed=9)
+    state = model.__getstate__()
+    for name in ("token_regex", "keep_digits", "held_out"):
+        del state[name]
+    twin = velmora.Model.__new__(velmora.Model)
+    twin.__setstate__(state)
+    assert twin.get_params() == model.get_params()

@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import inspect
 import logging
 import numbers
 import os
@@ -13,15 +14,15 @@ from . import _velmora
 from ._arrays import index_array, run_fit
 from ._checks import INT_MAX, UINT64_MAX, choice, file_name, flag, integer, sequence
 from ._corpus import classes_of, is_shared, new_tokens_of, tokens_of
-from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
-from ._progress import Iteration, document_callables
 from ._evaluation import training_coherence, write_report
 from ._held_out import check_fraction, evaluate, hold_out
+from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
+from ._progress import Iteration, document_callables
 from ._raw_text import is_raw_text, text_tokens, tokenizer_settings
-from ._unknown_words import warn_of_unknown_documents
 from ._run_options import TOOL, add_parameter_list, check as check_run_option, default
 from ._settings import settings_of_summary, settings_of_text, settings_text, summary_beside
 from ._text import split_texts
+from ._unknown_words import warn_of_unknown_documents
 
 
 # The inference's options: the smallest value of each (threads 0: one for
@@ -444,7 +445,10 @@ class Model:
         return state
 
     def __setstate__(self, state: dict) -> None:
-        self.__dict__.update(state)
+        # A parameter an older pickle lacks takes its default.
+        defaults = {name: parameter.default for name, parameter in
+                    inspect.signature(Model.__init__).parameters.items() if name != "self"}
+        self.__dict__.update({**defaults, **state})
         self._inference_cache = None
 
     # The inference over the fitted model: topics of new documents, their
