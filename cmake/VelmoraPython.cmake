@@ -30,13 +30,15 @@ function(velmora_find_python found)
   if(VELMORA_PYTHON STREQUAL "ON")
     set(required REQUIRED)
   endif()
-  find_package(Python 3.7 ${required} QUIET COMPONENTS Interpreter Development.Module NumPy)
+  # numpy is not needed to build: pybind11 reaches numpy's arrays at run
+  # time, so a Python without numpy (an isolated pip build's) builds too.
+  find_package(Python 3.7 ${required} QUIET COMPONENTS Interpreter Development.Module)
   set(PYBIND11_FINDPYTHON ON)
   find_package(pybind11 2.6 CONFIG ${required} QUIET)
-  if(Python_FOUND AND Python_NumPy_FOUND AND pybind11_FOUND)
+  if(Python_FOUND AND pybind11_FOUND)
     set(${found} ON PARENT_SCOPE)
   else()
-    message(STATUS "Not found: pybind11 or a Python 3 with numpy; the Python package "
+    message(STATUS "Not found: pybind11 or a Python 3 with its headers; the Python package "
                    "is left out (tools/setup-deps.sh test installs pybind11-dev, "
                    "python3-pybind11 and python3-numpy)")
   endif()
@@ -62,12 +64,16 @@ function(velmora_add_python_module)
     src/python/model_file_call.cc
     src/python/call_watch.cc
     src/python/text_call.cc
-    # The tool's word rules, for text given to a model that records them.
-    src/cli/read/tokenizer.cc
-    src/cli/read/token_pattern.cc)
+    src/python/text_corpus_call.cc
+    src/python/topics_call.cc
+    src/python/evaluation_calls.cc
+    src/python/people_report.cc
+    src/python/held_out_call.cc)
 endfunction()
 velmora_add_python_module()
-target_link_libraries(velmora_python PRIVATE velmora_inference velmora_core
+# The tool's library gives the module the tool's own rules: its word rules
+# and corpus building for text, and its report.
+target_link_libraries(velmora_python PRIVATE velmora::cli velmora_inference velmora_core
                                              velmora_standalone_host velmora_modelfile
                                              PkgConfig::PCRE2)
 # The core's symbols stay inside the module: calls and data within it bind

@@ -115,7 +115,8 @@ MODEL_CASES = {
                                    "labels has 2 entries but there are 3 documents"),
     "mixed tokens": (dict(documents=[["a", 1]]), "the tokens mix strings and integer word ids"),
     "a float token": (dict(documents=[["a", 1.5]]), "a token must be a string or an integer"),
-    "a string for a document": (dict(documents=["a b"]), "document 0 must be a list of tokens"),
+    # A str is raw text (test_raw_text.py); bytes are neither text nor tokens.
+    "bytes for a document": (dict(documents=[b"a b"]), "document 0 must be a list of tokens"),
     "a word outside the vocabulary": (dict(documents=DOCS, vocabulary=["a", "b"]),
                                       "document 1: 'c' is not in the vocabulary"),
     "a negative word id": (dict(documents=[[0, -1]]), "document 0: word id -1 is outside"),

@@ -209,8 +209,7 @@ def run_fit(profile: str, ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: Array
     total = max(0, sizes["n"] + max(sizes["ns"], 0) * sizes["lag"])
     on_line, on_iteration, finish = report_callables(flags["verbose"], progress,
                                                      logger_or_none("logger", logger), total,
-                                                     report_interval,
-                                                     len(token_word) if people_report else None)
+                                                     report_interval)
     try:
         raw = _velmora.fit(
             token_word, token_doc, doc_class, class_topics, sizes["nw"], sizes["nd"],
@@ -220,7 +219,9 @@ def run_fit(profile: str, ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: Array
             sampler=sampler, threads=sizes["threads"], partitions=partitions,
             optimize_after=sizes["optimize_after"], optimize_every=sizes["optimize_every"],
             profile=profile, keep_mean=flags["keep_mean"],
-            column_major=flags["column_major"], on_line=on_line, on_iteration=on_iteration)
+            column_major=flags["column_major"], on_line=on_line, on_iteration=on_iteration,
+            people_report=people_report,
+            report_interval=float(report_interval) if report_interval is not None else 5.0)
     finally:
         finish()
     return FitResult(raw["phi"], raw["theta"], raw["loglik"], raw["alpha"], raw["beta"],

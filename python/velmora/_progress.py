@@ -1,8 +1,7 @@
-"""The sampler's report and progress, as Python sees them: with verbose, a
-report for people (Model: the phase's iteration, the log-likelihood per
-token and beta, every few seconds) or the MEX function's text
-(fit_arrays), line by line to a logger that shows INFO, else to standard
-error; and after each iteration a callable, a tqdm bar where tqdm is
+"""The sampler's report and progress, as Python sees them: with verbose, the
+tool's report for people (Model: its lines made by the tool's own report)
+or the MEX function's text (fit_arrays), line by line to a logger that
+shows INFO, else to standard error; and after each iteration a callable, a tqdm bar where tqdm is
 installed, or a log line every tenth of the run; and the same for the
 documents an inference call has done. Silent by default."""
 
@@ -84,48 +83,18 @@ def _report_line(logger: logging.Logger) -> Callable[[str], None]:
     return to_stderr
 
 
-def _people_report(tokens: int, interval: float,
-                   line: Callable[[str], None]) -> Callable[[Iteration], None]:
-    """The report for people: a line at the first and the last iteration of
-    each phase and at least interval seconds apart between, with the
-    phase's iteration, the log-likelihood per token (burn-in) and beta."""
-    last = {"line": None}
-
-    def report(it: Iteration) -> None:
-        burnin = it.iteration < it.burnin
-        done, phase_total = ((it.iteration + 1, it.burnin) if burnin
-                             else (it.iteration + 1 - it.burnin, it.total - it.burnin))
-        now = time.monotonic()
-        if not (done in (1, phase_total) or last["line"] is None
-                or now - last["line"] >= interval):
-            return
-        last["line"] = now
-        if burnin:
-            per_token = it.loglik / tokens if tokens else float("nan")
-            line(f"burn-in {done}/{phase_total}  loglik/token {per_token:.4f}  "
-                 f"beta {it.beta:.6g}")
-        else:
-            line(f"sampling {done}/{phase_total}  samples {it.samples_taken}  "
-                 f"beta {it.beta:.6g}")
-
-    return report
-
-
 def report_callables(verbose: bool, progress: Union[bool, Callable[[Iteration], Any], None],
                      logger: Optional[logging.Logger], total: int,
-                     interval: Optional[float] = None, tokens: Optional[int] = None
+                     interval: Optional[float] = None
                      ) -> Tuple[Optional[Callable], Optional[Callable], Callable]:
     """on_line and on_iteration for _velmora.fit, and what to call after it;
     interval: the seconds between two lines of progress=True (None: a line
-    every tenth of the run). tokens: verbose gives the report for people,
-    a line every interval seconds (None: the MEX function's text)."""
+    every tenth of the run). With verbose, on_line takes the report's
+    lines: the MEX function's text, or the tool's report for people where
+    _velmora.fit is asked for it (people_report)."""
     logger = logger or LOGGER
-    on_line = None
+    on_line = _report_line(logger) if verbose else None
     callbacks = []
-    if verbose and tokens is None:
-        on_line = _report_line(logger)
-    elif verbose:
-        callbacks.append(_people_report(tokens, interval or 0.0, _report_line(logger)))
     finish: Callable[[], None] = lambda: None
     if progress is True:
         callback, finish = _bar_or_log(total, logger, interval)

@@ -14,10 +14,11 @@ from typing import Any, Dict
 # come from TC, and verbose, progress and logger are not the fit's.
 SAVED = ("alpha", "beta", "burnin", "samples", "lag", "seed", "alpha_rule", "alpha_step",
          "fixed_alpha", "fixed_beta", "shared_label", "store_samples", "sampler", "threads",
-         "partitions", "optimize_after", "optimize_every")
+         "partitions", "optimize_after", "optimize_every", "token_regex", "keep_digits",
+         "keep_stopwords", "stopwords", "min_doc_freq", "max_doc_fraction", "held_out")
 
 # summary.json's "run" entries, by the parameter each gives.
-_FROM_RUN = {"alpha": "alpha", "beta": "beta", "burnin": "burnin", "samples": "samples",
+RUN_NAMES = {"alpha": "alpha", "beta": "beta", "burnin": "burnin", "samples": "samples",
              "lag": "lag", "seed": "seed", "alpha_rule": "alphaRule",
              "alpha_step": "alphaStep", "store_samples": "storeSamples",
              "sampler": "sampler", "partitions": "partitions",
@@ -25,6 +26,8 @@ _FROM_RUN = {"alpha": "alpha", "beta": "beta", "burnin": "burnin", "samples": "s
 
 
 def _is_plain(value: Any) -> bool:
+    if isinstance(value, (list, tuple)):
+        return all(isinstance(entry, str) for entry in value)
     return value is None or isinstance(value, (str, bool, int, float))
 
 
@@ -59,11 +62,19 @@ def settings_of_summary(path: str, sizes: Dict[str, int]) -> Dict[str, Any]:
         if recorded.get(name) != size:
             raise ValueError(f"{path}: is of another fit: {name} = {recorded.get(name)!r}, "
                              f"but the model has {name} = {size}")
-    settings = {name: run[key] for name, key in _FROM_RUN.items() if key in run}
+    settings = {name: run[key] for name, key in RUN_NAMES.items() if key in run}
     if "reestimateAlpha" in run:
         settings["fixed_alpha"] = not run["reestimateAlpha"]
     if "reestimateBeta" in run:
         settings["fixed_beta"] = not run["reestimateBeta"]
+    corpus = summary.get("corpus")
+    if isinstance(corpus, dict):
+        for name, key in (("min_doc_freq", "minDocFreq"), ("max_doc_fraction", "maxDocFraction")):
+            if key in corpus:
+                settings[name] = corpus[key]
+    held_out = summary.get("heldOut")
+    if isinstance(held_out, dict) and "fraction" in held_out:
+        settings["held_out"] = held_out["fraction"]
     return settings
 
 

@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import inspect
 import logging
 import numbers
 import os
@@ -13,11 +14,15 @@ from . import _velmora
 from ._arrays import index_array, run_fit
 from ._checks import INT_MAX, UINT64_MAX, choice, file_name, flag, integer, sequence
 from ._corpus import classes_of, is_shared, new_tokens_of, tokens_of
+from ._evaluation import training_coherence, write_report
+from ._held_out import check_fraction, evaluate, hold_out
 from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
 from ._progress import Iteration, document_callables
+from ._raw_text import is_raw_text, text_tokens, tokenizer_settings
 from ._run_options import TOOL, add_parameter_list, check as check_run_option, default
 from ._settings import settings_of_summary, settings_of_text, settings_text, summary_beside
 from ._text import split_texts
+from ._unknown_words import warn_of_unknown_documents
 
 
 # The inference's options: the smallest value of each (threads 0: one for
@@ -92,11 +97,13 @@ class Model:
     then are re-estimated every ``optimize_every``-th iteration; not given
     (None), they follow the alpha step and the burn-in as the tool's do.
 
-    ``verbose=True`` prints a report for people: a line at the first and the
-    last iteration of the burn-in and of the sampling and every
+    ``verbose=True`` prints the velmora tool's report for people, its lines
+    made by the tool's own report: a line at the first and the last
+    iteration of the burn-in and of the sampling and every
     ``report_interval`` seconds between, with the phase's iteration, the
-    log-likelihood per token and beta; to ``logger`` (default: the
-    ``velmora`` logger) at INFO where it is shown, else to standard error.
+    log-likelihood per token, beta, alpha by block and the time left, and a
+    closing line; to ``logger`` (default: the ``velmora`` logger) at INFO
+    where it is shown, else to standard error.
     ``progress=True`` shows a tqdm bar (where tqdm is installed), or
     give a callable that takes a :class:`velmora.Iteration`. Silent by
     default. Ctrl-C stops a fit within one iteration, and the inference
@@ -119,9 +126,33 @@ class Model:
       document and word);
     - ``beta_trace_`` and ``alpha_trace_`` (N-by-NC): the beta and each
       class's alpha total that each burn-in sweep used;
-    - ``tokenizer_``: how the velmora tool's fit split its text corpus
-      (``token_regex``, ``keep_digits``, ``lowercase``, ``stopwords``), from
-      a model.mat that records it; None for a fit in Python.
+    - ``tokenizer_``: how the fit split its raw text (``token_regex``,
+      ``keep_digits``, ``lowercase``, ``stopwords``, every one dropped), from
+      a fit of raw text in Python or a model.mat of the tool's text fit;
+      None for a fit of token lists or a matrix;
+    - ``coherence_``: the coherence of each topic's 10 top words over the
+      training documents, as the tool's fit scores it into summary.json:
+      ``umass`` and ``npmi`` (NT scores each, NaN without a pair),
+      ``pairs_left_out``, ``block_umass`` and ``block_npmi`` (NC each) and
+      ``top_words``; None for a vocabulary of one word and for a loaded model;
+    - ``held_out_``: with ``held_out=F``, the tool's ``--held-out F``: a
+      fraction F of each class's documents, chosen by ``seed``, kept out of
+      the fit, and their estimate as summary.json's "heldOut" holds it:
+      ``loglik``, ``tokens``, ``loglik_per_token``, ``perplexity``,
+      ``class_accuracy`` (their classes predicted from their words) and
+      ``majority_accuracy`` (always guessing the most frequent class); and
+      ``documents`` (their numbers among the documents given), ``names``,
+      ``doc_class``, ``doc_loglik`` and ``predicted`` (labels). The fitted
+      attributes are the other documents'. None without ``held_out``.
+
+    Raw text (a list of str) is split as the tool's text fit splits it, by
+    the options it shares with the tool's ``fit``: ``token_regex`` (the
+    words are the pattern's matches; None: the built-in rule, maximal runs
+    of letters, lowercased), ``keep_digits`` (the built-in rule keeps ASCII
+    digits inside words), ``keep_stopwords`` (keep the built-in English
+    list's words), ``stopwords`` (more words to drop), ``min_doc_freq`` and
+    ``max_doc_fraction`` (drop words found in fewer documents, or in more of
+    them). They apply to raw text only.
 
     Example::
 
@@ -155,7 +186,11 @@ class Model:
                  report_interval: int = default("report_interval", TOOL),
                  verbose: bool = False,
                  progress: Union[bool, Callable[[Iteration], Any], None] = None,
-                 logger: Optional[logging.Logger] = None) -> None:
+                 logger: Optional[logging.Logger] = None,
+                 token_regex: Optional[str] = None, keep_digits: bool = False,
+                 keep_stopwords: bool = False, stopwords: Optional[Sequence[str]] = None,
+                 min_doc_freq: int = 1, max_doc_fraction: float = 1.0,
+                 held_out: float = 0.0) -> None:
         self.shared_topics = shared_topics
         self.class_topics = class_topics
         self.alpha = alpha
@@ -179,13 +214,21 @@ class Model:
         self.verbose = verbose
         self.progress = progress
         self.logger = logger
+        self.token_regex = token_regex
+        self.keep_digits = keep_digits
+        self.keep_stopwords = keep_stopwords
+        self.stopwords = stopwords
+        self.min_doc_freq = min_doc_freq
+        self.max_doc_fraction = max_doc_fraction
+        self.held_out = held_out
 
     # scikit-learn's parameter protocol.
     _PARAMETERS = ("shared_topics", "class_topics", "alpha", "beta", "burnin", "samples",
                    "lag", "seed", "alpha_rule", "alpha_step", "fixed_alpha", "fixed_beta",
                    "shared_label", "store_samples", "sampler", "threads", "partitions",
                    "optimize_after", "optimize_every", "report_interval", "verbose", "progress",
-                   "logger")
+                   "logger", "token_regex", "keep_digits", "keep_stopwords", "stopwords",
+                   "min_doc_freq", "max_doc_fraction", "held_out")
 
     def get_params(self, deep: bool = True) -> dict:
         """The constructor's parameters, by name."""
@@ -246,9 +289,16 @@ class Model:
         document in the shared class). ``vocabulary`` names the words (for
         strings it fixes their numbering, and a token outside it is an
         error; by default words are numbered in order of first appearance).
+        Documents may also be raw text, a list of str: each is split into
+        words as the velmora tool's text fit splits its corpus (``token_regex``
+        or the built-in rule, ``keep_digits``, the built-in stopwords unless
+        ``keep_stopwords``, and ``stopwords``, then ``min_doc_freq`` and
+        ``max_doc_fraction``), with the same bits as the tool's fit of the
+        same text, and the tokenizer is recorded in ``tokenizer_`` (and in
+        the saved model.mat), so that new text is split the same way.
         Returns the model."""
         self._check_parameters()
-        tokens = tokens_of(documents, vocabulary)
+        tokens, tokenizer = self._fit_tokens(documents, vocabulary)
         classes = classes_of(labels, tokens.nd, self.shared_topics, self.class_topics,
                              float(self.alpha), self.shared_label)
         if document_names is not None:
@@ -256,6 +306,10 @@ class Model:
         if document_names is not None and len(document_names) != tokens.nd:
             raise ValueError(f"document_names has {len(document_names)} entries but there "
                              f"are {tokens.nd} documents")
+        tokens, classes, document_names, held = hold_out(
+            tokens, classes, list(document_names) if document_names is not None
+            else [str(d + 1) for d in range(tokens.nd)], check_fraction(self.held_out),
+            self.seed)
         result = run_fit(
             TOOL, tokens.ws, tokens.ds, classes.dc, classes.tc, len(tokens.vocabulary), tokens.nd,
             classes.alpha, self.beta, self.burnin, self.samples, self.lag, self.seed,
@@ -277,8 +331,28 @@ class Model:
         self.word_freq_ = np.bincount(tokens.ws, minlength=len(tokens.vocabulary))
         self.beta_trace_ = result.beta_trace
         self.alpha_trace_ = result.alpha_total_trace
-        self.tokenizer_ = None
+        self.tokenizer_ = tokenizer
+        self.coherence_ = training_coherence(self.phi_samples_, self.class_topics_, tokens)
+        self.held_out_ = evaluate(self, held, self.seed, self.threads) if held else None
         return self
+
+    def _fit_tokens(self, documents: Any, vocabulary: Optional[Sequence[Any]]) -> tuple:
+        """The tokens of the documents to fit, and the tokenizer that split
+        them where they are raw text (None for token lists and matrices)."""
+        if not is_raw_text(documents):
+            return tokens_of(documents, vocabulary), None
+        if vocabulary is not None:
+            raise ValueError("vocabulary is for token lists: raw text makes its vocabulary "
+                             "as the tool's text fit does, in order of first appearance")
+        return text_tokens(documents, self.token_regex, self.keep_digits, self.keep_stopwords,
+                           self.stopwords, self.min_doc_freq, self.max_doc_fraction)
+
+    def fit_transform(self, documents: Any, labels: Optional[Sequence[Any]] = None,
+                      **options: Any) -> np.ndarray:
+        """Fits the model (as :meth:`fit`, with its options) and gives the
+        training documents' topic proportions, ``theta_``: the mean over the
+        samples of topic-given-document, as the tool's doc-topics.csv."""
+        return self.fit(documents, labels, **options).theta_
 
     def _set_fitted(self, phi: List[np.ndarray], theta: List[np.ndarray], loglik: np.ndarray,
                     alpha: np.ndarray, beta: float, vocabulary: List[Any], classes: List[Any],
@@ -321,13 +395,61 @@ class Model:
             raise ValueError(f"topic must be a topic number 0..{nt - 1}, not {topic!r}")
         return int(topic)
 
-    def top_words(self, topic: int, n: int = 10) -> List[Tuple[Any, float]]:
+    def top_words(self, topic: Optional[int] = None, n: int = 10) -> Any:
         """The n most probable words of a topic (0-based), with their
-        probabilities averaged over the samples; ties go to the earlier word."""
+        probabilities averaged over the samples; ties go to the earlier word.
+        Without a topic (None), a list of every topic's."""
         self._check_fitted()
+        if topic is None:
+            return [self.top_words(t, n) for t in range(int(np.sum(self.class_topics_)))]
         column = self.phi_[:, self._topic_number(topic)]
         order = np.argsort(-column, kind="stable")[:integer("n", n, 0, None)]
         return [(self.vocabulary_[w], float(column[w])) for w in order]
+
+    def topics_text(self, n: int = 10) -> str:
+        """The n most probable words of every topic, one topic a line,
+        grouped by class: the text the velmora tool's ``fit --print-topics``
+        prints (topics numbered from 1, as there)."""
+        self._check_fitted()
+        return _velmora.topic_printout(
+            list(self.phi_samples_), [str(word) for word in self.vocabulary_],
+            [str(name) for name in self.classes_], list(self.class_topics_),
+            integer("n", n, 0, INT_MAX))
+
+    def report(self, path: str = "report.html", title: Optional[str] = None) -> None:
+        """Writes the report of the model (report.html, one page that needs
+        no server), made by the velmora tool's own report, as ``velmora
+        report`` makes it of the tool's fits: the topics, their words and
+        coherence, the classes, the documents and the run's record (the
+        parameters of the fit as summary.json names them). ``title`` is the
+        page's title; by default the name of the folder it is written to,
+        as the tool titles it. The page goes to a temporary file beside
+        path, renamed into place once whole; a file at path that is not a
+        velmora report is left as it is (ValueError)."""
+        self._check_fitted()
+        if title is not None and not isinstance(title, str):
+            raise ValueError(f"title must be a str, not {title!r}")
+        write_report(self, file_name("path", path), title)
+
+    def print_topics(self, n: int = 10, file: Any = None) -> None:
+        """Prints :meth:`topics_text` (to ``file``; standard output by
+        default)."""
+        print(self.topics_text(n), end="", file=file)
+
+    # Pickling and copy.deepcopy: the model's parameters and fitted
+    # attributes, bit for bit; the inference's compiled model is made again
+    # on first use.
+    def __getstate__(self) -> dict:
+        state = dict(self.__dict__)
+        state.pop("_inference_cache", None)
+        return state
+
+    def __setstate__(self, state: dict) -> None:
+        # A parameter an older pickle lacks takes its default.
+        defaults = {name: parameter.default for name, parameter in
+                    inspect.signature(Model.__init__).parameters.items() if name != "self"}
+        self.__dict__.update({**defaults, **state})
+        self._inference_cache = None
 
     # The inference over the fitted model: topics of new documents, their
     # class, their held-out likelihood.
@@ -370,6 +492,7 @@ class Model:
         self._check_fitted()
         documents = split_texts(documents, getattr(self, "tokenizer_", None))
         tokens = new_tokens_of(documents, self.vocabulary_)
+        warn_of_unknown_documents(tokens)
         return (index_array("word ids", tokens.ws), index_array("documents", tokens.ds),
                 self._class_numbers(labels, tokens.nd))
 
@@ -532,6 +655,8 @@ def load(path: str) -> Model:
         settings = settings_of_summary(summary, sizes)
     else:
         settings = {}
+    # The tool's fit of text records its tokenizer, not the options.
+    settings = {**tokenizer_settings(contents.tokenizer), **settings}
     model = Model(shared_topics=class_topics[0],
                   class_topics=dict(zip(contents.classes[1:], class_topics[1:])), **settings)
     model._set_fitted(phi=contents.phi, theta=contents.theta, loglik=contents.loglik,
@@ -544,4 +669,6 @@ def load(path: str) -> Model:
     model.beta_trace_ = contents.beta_trace
     model.alpha_trace_ = contents.alpha_trace
     model.tokenizer_ = contents.tokenizer
+    model.coherence_ = None
+    model.held_out_ = None
     return model

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/progress/report_sink.h"
 #include "standalone_host/standalone_host.h"
 
 namespace velmora::cli {
@@ -22,14 +23,14 @@ struct RunSchedule {
   int LAG = 1;  // iterations between samples
 };
 
-class ProgressHost {
+class ProgressHost : public ReportSink {
  public:
   // showLiveLine: draw the live line on liveOutput (standard error when it
   // is a terminal); quiet: print nothing at all; samplerText: pass the
   // sampler's own text on to standard output.
   ProgressHost(RunSchedule schedule, bool quiet, bool showLiveLine,
                std::FILE* liveOutput = stderr, bool samplerText = true);
-  ~ProgressHost();
+  ~ProgressHost() override;
   ProgressHost(const ProgressHost&) = delete;
   ProgressHost& operator=(const ProgressHost&) = delete;
 
@@ -40,9 +41,9 @@ class ProgressHost {
 
   // The iterations done and the phase ("burn-in", "sampling"), from the
   // run's observer; the live line is redrawn at most a few times a second.
-  void progress(long done, const char* phase);
+  void progress(long done, const char* phase) override;
   // A line of the report to standard output, the live line erased first.
-  void printLine(const std::string& line);
+  void printLine(const std::string& line) override;
 
  private:
   static void* allocate(void* self, std::size_t count, std::size_t size);

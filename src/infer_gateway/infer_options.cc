@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "inference/thread_count.h"
+
 namespace velmora {
 namespace infer_gateway {
 namespace {
@@ -18,7 +20,7 @@ struct WholeField {
 const WholeField kWholeFields[] = {
     {"burnin", 0, 2147483647.0},   {"samples", 1, 2147483647.0},
     {"particles", 1, 2147483647.0}, {"resampleWindow", 0, 2147483647.0},
-    {"seed", 0, 9007199254740992.0}, {"threads", 1, 64},
+    {"seed", 0, 9007199254740992.0}, {"threads", 0, 64},
 };
 
 const WholeField* wholeField(const char* name) {
@@ -110,7 +112,9 @@ inference::AnalysisOptions readInferOptions(const mxArray* options) {
   estimator.rejuvenatedPositions =
       static_cast<int>(field(options, "resampleWindow", estimator.rejuvenatedPositions));
   estimator.seed = static_cast<std::uint64_t>(field(options, "seed", 1));
-  estimator.threads = static_cast<int>(field(options, "threads", 1));
+  // Every processor by default (0), as the tool's infer and Python's
+  // inference: the results are the same bits on any number.
+  estimator.threads = static_cast<int>(field(options, "threads", inference::kEveryProcessor));
   analysis.foldIn.seed = estimator.seed;
   analysis.foldIn.threads = estimator.threads;
   const bool counted = options != nullptr && mxGetField(options, 0, "classDocuments") != nullptr;

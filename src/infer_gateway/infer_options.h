@@ -7,7 +7,8 @@
 //                   estimator redraws at each position, at most (10); 0
 //                   redraws none
 //   seed            the seed, 0 or more (1)
-//   threads         1 to 64 (1); the results do not depend on it
+//   threads         1 to 64, or 0 (the default) for one a processor; the
+//                   results do not depend on it
 //   classDocuments  NC training document counts, the prior of class
 //                   prediction (for a fit: accumarray(DC, 1)'); without it
 //                   the prior is uniform

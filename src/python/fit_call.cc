@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "python/numpy_results.h"
+#include "python/people_report.h"
 #include "python/python_host.h"
 #include "python/run_watch.h"
 #include "python/sampler_arguments.h"
@@ -52,6 +53,13 @@ FitConfig configOf(const PythonFitArguments& a) {
   return config;
 }
 
+cli::HumanReportSetup reportSetupOf(const PythonFitArguments& a, const Corpus& corpus,
+                                    const FitConfig& config) {
+  return {static_cast<long long>(corpus.tokenWord.size()), config.classTopics, config.N,
+          config.NS, config.LAG, a.reportInterval, config.options.reestimateAlpha,
+          config.options.optimizeAfter, config.options.optimizeEvery};
+}
+
 }  // namespace
 
 py::dict fitFromPython(const PythonFitArguments& arguments) {
@@ -61,18 +69,25 @@ py::dict fitFromPython(const PythonFitArguments& arguments) {
   if (!error.empty()) throw py::value_error(error);
 
   RunWatch watch{arguments.onIteration, std::nullopt};
-  config.observer = watch.observer();
+  const bool people = arguments.peopleReport && !arguments.onLine.is_none();
+  PythonReportSink sink(arguments.onLine, watch);
+  std::optional<cli::HumanReport> report;
+  if (people) report.emplace(reportSetupOf(arguments, corpus, config), sink);
+  ObserverPair observers(report ? report->observer() : RunObserver{}, watch.observer());
+  config.observer = report ? observers.observer() : watch.observer();
   FitResults results;
   {
     // The host lives inside the GIL's release: its memory goes back as the
-    // run ends, however it ends.
-    PythonHost host(arguments.onLine, watch);
+    // run ends, however it ends. With the report for people it drops the
+    // sampler's own text.
+    PythonHost host(people ? py::none() : arguments.onLine, watch);
     {
       py::gil_scoped_release released;
       results = fit(corpus, config, host.host());
     }
     host.flush();
   }
+  if (report) report->finish(results);
   if (watch.error) throw std::move(*watch.error);
   return resultsToNumpy(std::move(results), corpus.NW, corpus.ND, arguments.columnMajor);
 }

@@ -39,6 +39,11 @@ struct PythonFitArguments {
   bool columnMajor;        // samples as MATLAB matrices
   pybind11::object onLine;       // the report, line by line; None: dropped
   pybind11::object onIteration;  // after each iteration; None: nothing
+  // The report on onLine is the tool's report for people (a line every
+  // reportInterval seconds and at each phase's ends, and a closing line)
+  // instead of the MEX function's text.
+  bool peopleReport = false;
+  double reportInterval = 5.0;
 };
 
 // The results as resultsToNumpy gives them. Raises ValueError for a call

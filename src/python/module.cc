@@ -9,10 +9,14 @@
 
 #include <optional>
 
+#include "python/evaluation_calls.h"
 #include "python/fit_call.h"
+#include "python/held_out_call.h"
 #include "python/inference_calls.h"
 #include "python/model_file_call.h"
 #include "python/text_call.h"
+#include "python/text_corpus_call.h"
+#include "python/topics_call.h"
 
 namespace py = pybind11;
 
@@ -31,7 +35,8 @@ PYBIND11_MODULE(_velmora, m) {
          bool reestimateAlpha, bool reestimateBeta, std::optional<std::string> sampler,
          int threads, std::optional<int> partitions, std::optional<int> optimizeAfter,
          std::optional<int> optimizeEvery, std::string profile, bool keepMean,
-         bool columnMajor, py::object onLine, py::object onIteration) {
+         bool columnMajor, py::object onLine, py::object onIteration, bool peopleReport,
+         double reportInterval) {
         PythonFitArguments arguments{
             std::move(tokenWord),
             std::move(tokenDoc),
@@ -53,7 +58,9 @@ PYBIND11_MODULE(_velmora, m) {
             keepMean,
             columnMajor,
             std::move(onLine),
-            std::move(onIteration)};
+            std::move(onIteration),
+            peopleReport,
+            reportInterval};
         return velmora::python::fitFromPython(arguments);
       },
       py::arg("token_word"), py::arg("token_doc"), py::arg("doc_class"),
@@ -66,10 +73,15 @@ PYBIND11_MODULE(_velmora, m) {
       py::arg("optimize_every") = py::none(), py::arg("profile") = "defined-call",
       py::arg("keep_mean") = false,
       py::arg("column_major") = false, py::arg("on_line") = py::none(),
-      py::arg("on_iteration") = py::none(),
+      py::arg("on_iteration") = py::none(), py::arg("people_report") = false,
+      py::arg("report_interval") = 5.0,
       "One fit of the C++ interface; see velmora.fit_arrays.");
   velmora::python::addRunOptionTable(m);
   velmora::python::addInferenceCalls(m);
   velmora::python::addModelFileCall(m);
   velmora::python::addTextCall(m);
+  velmora::python::addTextCorpusCall(m);
+  velmora::python::addTopicsCall(m);
+  velmora::python::addEvaluationCalls(m);
+  velmora::python::addHeldOutCalls(m);
 }

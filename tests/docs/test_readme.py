@@ -1,4 +1,4 @@
-"""Every code block of the README (and of examples/README.md) runs, in order, in a scratch folder laid
+"""Every code block of the README (and of examples/README.md and docs/python.md) runs, in order, in a scratch folder laid
 out as the source tree after `make demo` (examples/, and build/ with the
 tool, velmora-mpi, the Python package, the MEX files and the demo's
 output, made first as the Makefile's demo target makes it), and prints
@@ -114,7 +114,7 @@ class Readme(unittest.TestCase):
         cls.sandbox.remove()
 
     def test_every_block_runs_and_prints_what_the_readme_shows(self):
-        blocks = [block for name in ["README.md", "examples/README.md"]
+        blocks = [block for name in ["README.md", "examples/README.md", "docs/python.md"]
                   for block in blocks_of(read(os.path.join(SOURCE, name)), name)]
         printed = None
         for block in blocks:

@@ -38,12 +38,15 @@ alpha = ALPHAOUT{3};
 exact = log(sum(alpha / sum(alpha) .* PHI{1}(6, :)));
 assert(abs(LOGLIK(4) - exact) < 1e-12, 'LOGLIK(4) = %.17g, not %.17g', LOGLIK(4), exact);
 
-% The same bits again, with threads, and with PHI as one matrix.
-threaded = options;
-threaded.threads = 3;
-[T2, L2, P2, C2] = VelmoraInfer(PHI{1}, ALPHAOUT, BETAOUT, int32(TC), int32(WS), DS, DC, threaded);
-assert(isequal(T2, THETA) && isequal(L2, LOGLIK) && isequal(P2, POSTERIOR) && ...
-       isequal(C2, PREDICTED), 'a second call gave other bits');
+% The same bits again on any threads (the default is one a processor, as
+% threads = 0), and with PHI as one matrix.
+for threads = [1 3 0 64]
+  threaded = options;
+  threaded.threads = threads;
+  [T2, L2, P2, C2] = VelmoraInfer(PHI{1}, ALPHAOUT, BETAOUT, int32(TC), int32(WS), DS, DC, threaded);
+  assert(isequal(T2, THETA) && isequal(L2, LOGLIK) && isequal(P2, POSTERIOR) && ...
+         isequal(C2, PREDICTED), 'threads = %d gave other bits', threads);
+end
 % Another seed: other draws.
 reseeded = options;
 reseeded.seed = 12;
@@ -73,6 +76,7 @@ bad = {
   5, {DS(1:end-1)},                       'WS has 15 entries but DS 14'
   6, {[0 2 4 3]},                         'DC(3) = 4 lies outside 0 (unknown: predict it) or a class = 0..3'
   7, {struct('particles', 0)},            'OPTIONS.particles = 0 must be a whole number from 1'
+  7, {struct('threads', -1)},             'OPTIONS.threads = -1 must be a whole number from 0 to 64'
   7, {struct('sweeps', 3)},               'OPTIONS has an unknown field ''sweeps'''
   7, {struct('classDocuments', [1 2])},   'OPTIONS.classDocuments has 2 entries but TC has 3 classes'
   7, {5},                                 'OPTIONS must be a scalar struct'

@@ -4,11 +4,14 @@
 #include <cstdio>
 
 #include "cli/progress/block_summary.h"
+#include "cli/progress_line.h"
 
 namespace velmora::cli {
 
-HumanReport::HumanReport(HumanReportSetup setup, ProgressHost& host)
-    : setup_(std::move(setup)), host_(host), start_(Clock::now()) {}
+void ReportSink::progress(long, const char*) {}
+
+HumanReport::HumanReport(HumanReportSetup setup, ReportSink& sink)
+    : setup_(std::move(setup)), sink_(sink), start_(Clock::now()) {}
 
 RunObserver HumanReport::observer() { return RunObserver{this, &HumanReport::afterIteration}; }
 
@@ -56,7 +59,7 @@ void HumanReport::report(const IterationView& view) {
   if (resumedAfter_ < 0) resumedAfter_ = view.iteration;
   const long done = view.iteration + 1L;
   const bool burnin = view.iteration < view.N;
-  host_.progress(done, burnin ? "burn-in" : "sampling");
+  sink_.progress(done, burnin ? "burn-in" : "sampling");
   const Clock::time_point now = Clock::now();
   const std::string alpha = burnin ? sweptAlpha(view) : std::string();
   lastAhead_ = burnin && view.aheadOfSweep;
@@ -80,7 +83,7 @@ void HumanReport::report(const IterationView& view) {
            " (sample " + std::to_string(view.samplesTaken) + "/" + std::to_string(setup_.NS) +
            ")";
   }
-  host_.printLine(line + "; " + timing(done, view.totalIterations, now));
+  sink_.printLine(line + "; " + timing(done, view.totalIterations, now));
 }
 
 // Where the run stands: "burn-in 170/300" or "sampling 20/50".
@@ -130,7 +133,7 @@ void HumanReport::finish(const FitResults& results) {
   line += burninLoglik(results);
   line += "; beta " + shortNumber(results.beta) + ", " +
           summarizeAlpha(alpha.data(), setup_.classTopics);
-  host_.printLine(line);
+  sink_.printLine(line);
 }
 
 }  // namespace velmora::cli

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/progress_line.h"
+#include "cli/progress/report_sink.h"
 #include "sampler/api/fit.h"
 
 namespace velmora::cli {
@@ -36,9 +36,9 @@ struct HumanReportSetup {
 
 class HumanReport {
  public:
-  // Lines go through host (nowhere with --quiet), which also keeps the
-  // live line on a terminal up to date.
-  HumanReport(HumanReportSetup setup, ProgressHost& host);
+  // Lines go to sink: the tool's ProgressHost (nowhere with --quiet), which
+  // also keeps the live line on a terminal up to date, or Python's logger.
+  HumanReport(HumanReportSetup setup, ReportSink& sink);
 
   // The observer to give the run; it never stops it.
   RunObserver observer();
@@ -48,7 +48,7 @@ class HumanReport {
   void finish(const FitResults& results);
 
   // "1189 documents ... tokens" and the like, before the run.
-  void printLine(const std::string& line) { host_.printLine(line); }
+  void printLine(const std::string& line) { sink_.printLine(line); }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -66,7 +66,7 @@ class HumanReport {
   std::string sweptAlpha(const IterationView& view) const;
 
   HumanReportSetup setup_;
-  ProgressHost& host_;
+  ReportSink& sink_;
   Clock::time_point start_;
   Clock::time_point lastLine_;
   bool anyLine_ = false;

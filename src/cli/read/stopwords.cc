@@ -1,5 +1,6 @@
 #include "cli/read/stopwords.h"
 
+#include "cli/input_error.h"
 #include "cli/read/line_reader.h"
 #include "cli/read/token_pattern.h"
 #include "cli/read/tokenizer.h"
@@ -67,6 +68,23 @@ StopwordSet buildStopwords(bool useBuiltIn,
     stopwords.insert(builtInStopwords().begin(), builtInStopwords().end());
   for (const std::string& path : stopwordFiles) addWordsOfFile(path, rule, stopwords);
   return stopwords;
+}
+
+void addGivenStopwords(const std::vector<std::string>& words, const WordRule& rule,
+                       StopwordSet& stopwords) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::vector<std::string> split;
+    try {
+      appendWords(words[i], split, rule);
+    } catch (const TokenPatternError& error) {
+      throw CliError("stopword " + std::to_string(i) + ": " + error.what());
+    }
+    if (split.size() > 1)
+      throw CliError("stopword " + std::to_string(i) + " ('" + words[i] +
+                     "') holds one word, but this one holds " + std::to_string(split.size()) +
+                     " by the corpus's rule");
+    for (std::string& word : split) stopwords.insert(std::move(word));
+  }
 }
 
 }  // namespace velmora::cli

@@ -23,4 +23,10 @@ StopwordSet buildStopwords(bool useBuiltIn,
                            const std::vector<std::string>& stopwordFiles,
                            const WordRule& rule = {});
 
+// Adds words given one by one (Python's stopwords=[...]), each split by
+// the corpus's rule as a stopword file's line is; a word that splits into
+// more than one is refused with a CliError that names it.
+void addGivenStopwords(const std::vector<std::string>& words, const WordRule& rule,
+                       StopwordSet& stopwords);
+
 }  // namespace velmora::cli

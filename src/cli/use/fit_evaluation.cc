@@ -57,15 +57,6 @@ std::vector<inference::NewDocument> trainingDocuments(const LabelledCorpus& corp
 // (the estimates do not depend on it).
 int estimatorThreads(int threads) { return threads > 0 ? threads : inference::kEveryProcessor; }
 
-// The share of the documents in their most frequent class.
-double majorityShare(const std::vector<inference::NewDocument>& documents, std::size_t NC) {
-  std::vector<long long> count(NC, 0);
-  for (const inference::NewDocument& document : documents)
-    ++count[static_cast<std::size_t>(document.label)];
-  return static_cast<double>(*std::max_element(count.begin(), count.end())) /
-         static_cast<double>(documents.size());
-}
-
 json blockScores(const FitEvaluation& evaluation, const ModelSetup& setup) {
   json blocks = json::array();
   for (std::size_t c = 0; c < setup.classNames.size(); ++c)
@@ -77,6 +68,14 @@ json blockScores(const FitEvaluation& evaluation, const ModelSetup& setup) {
 }
 
 }  // namespace
+
+double majorityShare(const std::vector<inference::NewDocument>& documents, std::size_t NC) {
+  std::vector<long long> count(NC, 0);
+  for (const inference::NewDocument& document : documents)
+    ++count[static_cast<std::size_t>(document.label)];
+  return static_cast<double>(*std::max_element(count.begin(), count.end())) /
+         static_cast<double>(documents.size());
+}
 
 std::uint64_t estimatorSeedOf(int seed) {
   return static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed));

@@ -40,6 +40,10 @@ struct FitEvaluation {
   double heldOutSeconds = 0.0;
 };
 
+// The share of the documents (one or more, of classes below NC) in their
+// most frequent class: the accuracy of always guessing it.
+double majorityShare(const std::vector<inference::NewDocument>& documents, std::size_t NC);
+
 // The seed of the split and of the held-out estimator from the fit's
 // SEED: its 32 bits as an unsigned number (velmora evaluate --seed S gives
 // the same estimate for S = SEED >= 0).
