@@ -73,6 +73,8 @@ python_requirements=(
   "python3-pytest|file:/usr/lib/python3/dist-packages/pytest/__init__.py|pytest"
   "python3-tqdm|file:/usr/lib/python3/dist-packages/tqdm/__init__.py|tqdm (the Python package's progress bar)"
   "python3-h5py|file:/usr/lib/python3/dist-packages/h5py/__init__.py|h5py, the independent reader of a version 7.3 model.mat in the tests"
+  "python3-build|file:/usr/lib/python3/dist-packages/build/__init__.py|python3 -m build, which the package's build test runs"
+  "python3-venv|file:/usr/share/doc/python3-venv|venv with pip, into which the package's build test installs the wheel"
 )
 reliability_requirements=(
   "clang-14|cmd:clang++-14|clang 14"
