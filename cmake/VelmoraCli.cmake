@@ -100,6 +100,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/write/topic_printout.cc
   src/cli/write/state_writer.cc
   src/cli/write/staged_results.cc
+  src/cli/write/csv_field.cc
   # Many chains: the processes of chains 2 .., their convergence.
   src/cli/chains/chain_processes.cc
   src/cli/chains/convergence.cc
@@ -114,6 +115,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/use/use_command.cc
   src/cli/use/use_command_line.cc
   src/cli/use/fit_evaluation.cc
+  src/cli/use/held_out_file.cc
 )
 list(TRANSFORM VELMORA_CLI_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 

@@ -168,13 +168,17 @@ OUTPUT (DIR)
                   With --word-topic-counts: per word "index word
                   topic:count ...", most tokens first (numbers from 0), as
                   MALLET's --word-topic-counts-file.
+  held-out.csv    With --held-out F: the documents kept out of the fit, each
+                  with its class, tokens, log-likelihood, predicted class
+                  and the posterior of every class.
   loglik.csv      The burn-in log-likelihood trace (LOGLIK).
   loglik.svg      A plot of that trace, its y-axis fitted to the trace
                   after its first tenth (at most 20 iterations).
   summary.json    Inputs, sizes, classes, seed, timings, final alpha and beta
                   (a value that is no number as the string "NaN"), the
                   coherence, and with --held-out F the held-out documents'
-                  log-likelihood per token, perplexity and class accuracy.
+                  log-likelihood per token, perplexity, class accuracy and
+                  confusion table.
   report.html     The interactive report of the fit: one page that opens
                   offline in a browser (see velmora report --help); not
                   with --no-report, nor from a velmora built without it.

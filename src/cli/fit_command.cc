@@ -39,6 +39,7 @@
 #include "cli/setup/memory_check.h"
 #include "cli/setup/schedule_warnings.h"
 #include "cli/use/fit_evaluation.h"
+#include "cli/use/held_out_file.h"
 #include "cli/warnings.h"
 #include "cli/write/doc_topics_writer.h"
 #include "cli/write/loglik_csv_writer.h"
@@ -453,6 +454,8 @@ int writeResults(StagedOutput& output, const FitOptions& options, const Labelled
                                 results.tokenTopic, results.beta);
     if (options.wordTopicCounts)
       writeWordTopicCountsFile(output.pathOf("word-topic-counts.txt"), corpus, results.tokenTopic);
+    if (evaluation.hasHeldOut)
+      writeHeldOutFile(output.pathOf(kHeldOutFileName), evaluation, heldOut, setup);
     writeLoglikCsv(output.pathOf("loglik.csv"), results.loglikTrace);
     writeLoglikSvg(output.pathOf("loglik.svg"), results.loglikTrace);
     timings.writeSeconds = secondsSince(start);

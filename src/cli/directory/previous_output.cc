@@ -67,7 +67,7 @@ const std::vector<OutputFiles>& outputFilesOfSubcommands() {
   static const std::vector<OutputFiles> subcommands = {
       {"fit",
        {"model.mat", "topics.txt", "doc-topics.csv", "doc-topics-sparse.csv", "topic-state.gz",
-        "topic-word-weights.txt", "word-topic-counts.txt", "loglik.csv", "loglik.svg",
+        "topic-word-weights.txt", "word-topic-counts.txt", "held-out.csv", "loglik.csv", "loglik.svg",
         "summary.json", "report.html"}},
       {"infer", {"doc-topics.csv", "doc-loglik.csv", "predicted-classes.csv", "summary.json"}}};
   return subcommands;
