@@ -24,6 +24,8 @@ set(VELMORA_CLI_SOURCES
   src/cli/run_option_flags.cc
   src/cli/fit_options.cc
   src/cli/fit_command.cc
+  src/cli/fit_files.cc
+  src/cli/chain_outputs.cc
   src/cli/fit_errors.cc
   src/cli/input_error.cc
   src/cli/warnings.cc
@@ -104,6 +106,7 @@ set(VELMORA_CLI_SOURCES
   # Many chains: the processes of chains 2 .., their convergence.
   src/cli/chains/chain_processes.cc
   src/cli/chains/convergence.cc
+  src/cli/chains/convergence_advice.cc
   src/cli/chains/many_chains.cc
   # Using a fitted model: velmora infer and velmora evaluate.
   src/cli/use/model_reader.cc

@@ -1,6 +1,7 @@
 """`velmora fit --chains C`: chain 1's outputs are the run without
---chains, chain c is the run with seed SEED+c-1, summary.json and standard
-error report the convergence, bad requests are refused, and a chain that
+--chains, chain c is the run with seed SEED+c-1 and writes its files in
+chain-c, summary.json and standard error report the convergence and what
+to do where the chains disagree, bad requests are refused, and a chain that
 dies or a tool that is interrupted leaves no output and no process
 behind."""
 
@@ -37,11 +38,26 @@ class ManyChains(WorkDirTest):
         convergence = summary(self.path("chains"))["convergence"]
         self.assertEqual(convergence["chains"], 3)
         self.assertEqual([c["seed"] for c in convergence["byChain"]], [7, 8, 9])
+        self.assertEqual([c["folder"] for c in convergence["byChain"]],
+                         [".", "chain-2", "chain-3"])
+        self.assertEqual(sorted(os.listdir(self.path("chains"))),
+                         sorted(["chain-2", "chain-3", "report.html", "summary.json",
+                                 *OUTPUT_FILES]))
         for chain in convergence["byChain"][1:]:
             seed = str(chain["seed"])
             alone = self.fit(*TEXT, *UNSEEDED, "--burnin", "25", "--quiet", "--seed", seed,
                              output="seed" + seed)
             self.assertEqual(alone.stderr, "")
+            # The chain's folder holds the files of its run alone.
+            folder = self.path("chains", chain["folder"])
+            self.assertEqual(sorted(os.listdir(folder)), sorted(["summary.json", *OUTPUT_FILES]))
+            for name in OUTPUT_FILES:
+                self.assertEqual(read_bytes(os.path.join(folder, name)),
+                                 read_bytes(self.path("seed" + seed, name)), name)
+            own = summary(folder)
+            self.assertEqual(own["chain"], {"chain": chain["chain"], "of": 3})
+            for part in ["run", "result", "coherence", "classes"]:
+                self.assertEqual(own[part], summary(self.path("seed" + seed))[part], part)
             result = summary(self.path("seed" + seed))["result"]
             self.assertEqual(chain["lastLoglik"], result["lastLoglik"])
             self.assertEqual(chain["beta"], result["beta"])
@@ -55,6 +71,13 @@ class ManyChains(WorkDirTest):
         self.assertIn("velmora: 3 chains: split R-hat of the log-likelihood over burn-in "
                       "iterations 12-24 ", chains.stderr)
         self.assertNotIn("convergence", summary(self.path("plain")))
+        # These chains disagree: the advice ends the run, and summary.json
+        # keeps it.
+        self.assertGreaterEqual(convergence["rhat"]["value"], 1.1)
+        self.assertTrue(convergence["advice"].startswith("the chains disagree (R-hat "))
+        self.assertEqual(chains.stderr.splitlines()[-2:],
+                         ["velmora: wrote " + self.path("chains"),
+                          "velmora: " + convergence["advice"]])
 
     def test_requests_many_chains_cannot_serve_are_refused(self):
         cases = [
