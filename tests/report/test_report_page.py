@@ -583,7 +583,7 @@ class MiddleModel(ScaleChecks, PageTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        # As README.md's picture of 130 topics.
+        # As docs/report.md's picture of 130 topics.
         cls.page, cls.report = write_report(
             cls.work, "middle", "--topics", "10,30,30,30,30", "--words", "20000",
             "--documents", "3000", "--plain-text")
