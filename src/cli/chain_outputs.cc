@@ -20,11 +20,13 @@
 namespace velmora::cli {
 namespace {
 
-// The options of chain c's own run: its seed, one chain.
+// The options of chain c's own run: its seed, one chain, and the samples'
+// mean where the run keeps every sample (a chain keeps the mean alone).
 FitOptions optionsOfChain(const FitOptions& options, int chain) {
   FitOptions own = options;
   own.seed = chainSeed(options.seed, chain);
   own.chains = 1;
+  if (own.storeSamples == SampleStorage::kAll) own.storeSamples = SampleStorage::kMean;
   return own;
 }
 

@@ -2,8 +2,11 @@
 // output directory's own files, as without --chains; chain c (2 .. C)
 // writes the same files of its own run (fit_files.h) and its summary.json
 // into the folder chain-c of the output, as `velmora fit --seed SEED+c-1`
-// would write them, so that infer, evaluate and report take a chain's
-// folder as they take the output. The writing is done in the chain's own
+// would write them (with `--store-samples mean` where the run keeps every
+// sample: a chain holds its samples' mean alone, so that C chains take
+// about C times one chain's tokens and counts, not its samples), so that
+// infer, evaluate and report take a chain's folder as they take the
+// output. The writing is done in the chain's own
 // process (chain_processes.h), while the run writes its own files.
 #pragma once
 

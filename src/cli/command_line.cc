@@ -195,8 +195,9 @@ CHAINS
   "velmora fit ... --seed SEED+c-1". Chains 2..C run beside chain 1, each
   in a process of its own (C times the memory of one). DIR holds chain 1's
   outputs, and DIR/chain-c chain c's (model.mat, topics.txt, doc-topics,
-  loglik.csv and .svg, summary.json: the files of its run alone, which
-  infer, evaluate and report take). summary.json adds "convergence": the
+  loglik.csv and .svg, summary.json: the files of its run alone, with its
+  samples' mean as --store-samples mean keeps it; infer, evaluate and
+  report take the folder). summary.json adds "convergence": the
   split R-hat of the burn-in log-likelihood's last half (below 1.1: no sign
   against convergence), and each chain's mean Jensen-Shannon distance (in
   bits, 0 to 1) to chain 1's topics, matched one to one within each block.

@@ -48,16 +48,24 @@ class ManyChains(WorkDirTest):
             alone = self.fit(*TEXT, *UNSEEDED, "--burnin", "25", "--quiet", "--seed", seed,
                              output="seed" + seed)
             self.assertEqual(alone.stderr, "")
-            # The chain's folder holds the files of its run alone.
+            # The chain's folder holds the files of its run alone, which
+            # keeps its samples' mean.
             folder = self.path("chains", chain["folder"])
             self.assertEqual(sorted(os.listdir(folder)), sorted(["summary.json", *OUTPUT_FILES]))
+            mean = "seed" + seed + "-mean"
+            self.fit(*TEXT, *UNSEEDED, "--burnin", "25", "--quiet", "--seed", seed,
+                     "--store-samples", "mean", output=mean)
             for name in OUTPUT_FILES:
+                self.assertEqual(read_bytes(os.path.join(folder, name)),
+                                 read_bytes(self.path(mean, name)), name)
+            # Every file but model.mat is the run's that keeps every sample.
+            for name in set(OUTPUT_FILES) - {"model.mat"}:
                 self.assertEqual(read_bytes(os.path.join(folder, name)),
                                  read_bytes(self.path("seed" + seed, name)), name)
             own = summary(folder)
             self.assertEqual(own["chain"], {"chain": chain["chain"], "of": 3})
             for part in ["run", "result", "coherence", "classes"]:
-                self.assertEqual(own[part], summary(self.path("seed" + seed))[part], part)
+                self.assertEqual(own[part], summary(self.path(mean))[part], part)
             result = summary(self.path("seed" + seed))["result"]
             self.assertEqual(chain["lastLoglik"], result["lastLoglik"])
             self.assertEqual(chain["beta"], result["beta"])

@@ -193,6 +193,9 @@ void ChainProcesses::start(const Corpus& input, const FitConfig& config, int cha
     for (const Child& earlier : children_) ::close(earlier.fd);
     FitConfig own = config;
     own.SEED = chainSeed(config.SEED, chain);
+    // The samples' mean is all the diagnostics and the chain's own files
+    // need, and keeps each chain's memory below chain 1's.
+    own.sampleKeeping = SampleKeeping::kMean;
     own.observer = RunObserver{};
     own.checkpoints = false;  // chain 1's alone, were there any
     own.resumeFrom = nullptr;
