@@ -71,6 +71,14 @@ class ManyChains(WorkDirTest):
             self.assertEqual(chain["beta"], result["beta"])
             self.assertGreater(chain["meanTopicDistance"], 0)
             self.assertLessEqual(chain["meanTopicDistance"], 1)
+        # velmora infer takes a chain's folder as it takes the run of its seed.
+        for model in [self.path("chains", "chain-2"), self.path("seed8-mean")]:
+            inferred = run_velmora("infer", model, *TEXT, "--seed", "3", "--quiet",
+                                   "-o", model + "-infer")
+            self.assertEqual(inferred.returncode, 0, inferred.stderr)
+        for name in ["doc-topics.csv", "doc-loglik.csv", "predicted-classes.csv"]:
+            self.assertEqual(read_bytes(self.path("chains", "chain-2-infer", name)),
+                             read_bytes(self.path("seed8-mean-infer", name)), name)
         self.assertEqual(convergence["byChain"][0]["meanTopicDistance"], 0)
         # 25 burn-in iterations: the R-hat's are 12 to 24.
         self.assertEqual((convergence["rhat"]["firstIteration"],
