@@ -24,6 +24,8 @@ set(VELMORA_CLI_SOURCES
   src/cli/run_option_flags.cc
   src/cli/fit_options.cc
   src/cli/fit_command.cc
+  src/cli/fit_files.cc
+  src/cli/chain_outputs.cc
   src/cli/fit_errors.cc
   src/cli/input_error.cc
   src/cli/warnings.cc
@@ -100,9 +102,11 @@ set(VELMORA_CLI_SOURCES
   src/cli/write/topic_printout.cc
   src/cli/write/state_writer.cc
   src/cli/write/staged_results.cc
+  src/cli/write/csv_field.cc
   # Many chains: the processes of chains 2 .., their convergence.
   src/cli/chains/chain_processes.cc
   src/cli/chains/convergence.cc
+  src/cli/chains/convergence_advice.cc
   src/cli/chains/many_chains.cc
   # Using a fitted model: velmora infer and velmora evaluate.
   src/cli/use/model_reader.cc
@@ -114,6 +118,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/use/use_command.cc
   src/cli/use/use_command_line.cc
   src/cli/use/fit_evaluation.cc
+  src/cli/use/held_out_file.cc
 )
 list(TRANSFORM VELMORA_CLI_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 

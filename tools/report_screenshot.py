@@ -7,7 +7,7 @@ map zoomed as asked: the README's picture of the demo's report is
         --topic 24 --lambda 0.6
 
 and docs/report-130.png and docs/report-1000.png are those of report_fixture's
-models of 130 and 1,000 topics (README.md, "The report"). Fails, writing
+models of 130 and 1,000 topics (docs/report.md). Fails, writing
 nothing, where the page wrote to its console.
 
 usage: report_screenshot.py PAGE PNG [--topic N] [--word W] [--lambda L]

@@ -98,7 +98,7 @@ def test_the_readmes_h5py_lines_read_theta_and_the_words(velmora_bin, tmp_path, 
     fit(velmora_bin, tmp_path, "7.3", "all")
     (tmp_path / "7.3").rename(tmp_path / "out")
     monkeypatch.chdir(tmp_path)
-    # The README's lines, as they are there.
+    # docs/file-formats.md's lines, as they are there.
     with h5py.File("out/model.mat") as f:
         theta = f[f["THETA"][0, 0]][()].T                 # the first sample: ND x NT
         words = [f[r][()].tobytes().decode("utf-16-le") for r in f["VOCABULARY"][0]]

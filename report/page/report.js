@@ -686,7 +686,8 @@
                        ['chains', ['convergence', 'chains']], ['split R-hat of the log-likelihood', ['convergence', 'rhat', 'value']],
                        ['R-hat from iteration', ['convergence', 'rhat', 'firstIteration']],
                        ['R-hat to iteration', ['convergence', 'rhat', 'lastIteration']],
-                       ['mean distance of matched topics (bits)', ['convergence', 'topicDistance', 'mean']]]]
+                       ['mean distance of matched topics (bits)', ['convergence', 'topicDistance', 'mean']],
+                       ['what to do', ['convergence', 'advice']]]]
     ];
     for (const [title, rows] of panels) {
       const shown = rows.map(([label, path]) => [label, take(path), path]).filter(([, value]) => value !== undefined);

@@ -168,13 +168,17 @@ OUTPUT (DIR)
                   With --word-topic-counts: per word "index word
                   topic:count ...", most tokens first (numbers from 0), as
                   MALLET's --word-topic-counts-file.
+  held-out.csv    With --held-out F: the documents kept out of the fit, each
+                  with its class, tokens, log-likelihood, predicted class
+                  and the posterior of every class.
   loglik.csv      The burn-in log-likelihood trace (LOGLIK).
   loglik.svg      A plot of that trace, its y-axis fitted to the trace
                   after its first tenth (at most 20 iterations).
   summary.json    Inputs, sizes, classes, seed, timings, final alpha and beta
                   (a value that is no number as the string "NaN"), the
                   coherence, and with --held-out F the held-out documents'
-                  log-likelihood per token, perplexity and class accuracy.
+                  log-likelihood per token, perplexity, class accuracy and
+                  confusion table.
   report.html     The interactive report of the fit: one page that opens
                   offline in a browser (see velmora report --help); not
                   with --no-report, nor from a velmora built without it.
@@ -190,12 +194,17 @@ CHAINS
   SEED+c-1, so chain 1 is the run without --chains and chain c alone is
   "velmora fit ... --seed SEED+c-1". Chains 2..C run beside chain 1, each
   in a process of its own (C times the memory of one). DIR holds chain 1's
-  outputs; summary.json adds "convergence": the split R-hat of the burn-in
-  log-likelihood's last half (below 1.1: no sign against convergence), and
-  each chain's mean Jensen-Shannon distance (in bits, 0 to 1) to chain 1's
-  topics, matched one to one within each block. Standard error shows both.
-  A chain that dies ends the run after chain 1's current iteration, with
-  its number and how it ended, and nothing written.
+  outputs, and DIR/chain-c chain c's (model.mat, topics.txt, doc-topics,
+  loglik.csv and .svg, summary.json: the files of its run alone, with its
+  samples' mean as --store-samples mean keeps it; infer, evaluate and
+  report take the folder). summary.json adds "convergence": the
+  split R-hat of the burn-in log-likelihood's last half (below 1.1: no sign
+  against convergence), and each chain's mean Jensen-Shannon distance (in
+  bits, 0 to 1) to chain 1's topics, matched one to one within each block.
+  Standard error shows both; where the chains disagree, the run ends with
+  what to do (a longer burn-in, or the best chain), kept as "advice". A
+  chain that dies ends the run after chain 1's current iteration, with its
+  number and how it ended, and nothing written.
 CHECKPOINTS
   Every --checkpoint-every (by default 10 minutes of run time; a number of
   iterations, a time such as 30s, 10m or 2h, or off) the run writes its
@@ -281,8 +290,9 @@ void addChainsOption(CLI::App& fit, FitOptions& options) {
   fit.add_option("--chains", options.chains,
                  "Independent chains, 1 to 64, chain c with seed\n"
                  "SEED+c-1, each in a process of its own; the\n"
-                 "outputs are chain 1's, and summary.json gets\n"
-                 "their R-hat and topic agreement (see CHAINS)")
+                 "outputs are chain 1's, DIR/chain-c chain c's, and\n"
+                 "summary.json gets their R-hat and topic agreement\n"
+                 "(see CHAINS)")
       ->transform(integerOption("--chains", 1, kMaxChains))->type_name("C")->group("Run");
 }
 

@@ -12,8 +12,10 @@
 #include <optional>
 #include <utility>
 
+#include "cli/chain_outputs.h"
 #include "cli/chains/many_chains.h"
 #include "cli/counted.h"
+#include "cli/fit_files.h"
 #include "cli/checkpoint/checkpoint_place.h"
 #include "cli/checkpoint/gentle_interrupts.h"
 #include "cli/checkpoint/input_digest.h"
@@ -39,19 +41,13 @@
 #include "cli/setup/memory_check.h"
 #include "cli/setup/schedule_warnings.h"
 #include "cli/use/fit_evaluation.h"
+#include "cli/use/held_out_file.h"
 #include "cli/warnings.h"
-#include "cli/write/doc_topics_writer.h"
-#include "cli/write/loglik_csv_writer.h"
-#include "cli/write/loglik_svg_writer.h"
 #include "cli/write/mat_writer.h"
 #include "cli/write/summary_writer.h"
 #include "cli/write/top_words.h"
 #include "cli/write/topic_printout.h"
 #include "cli/write/staged_results.h"
-#include "cli/write/state_writer.h"
-#include "cli/write/topic_word_weights_writer.h"
-#include "cli/write/topics_writer.h"
-#include "cli/write/word_topic_counts_writer.h"
 
 namespace velmora::cli {
 namespace {
@@ -346,15 +342,6 @@ void warnOfAlphaGuard(const RunReport& report) {
                report.alphaEntriesKept, report.firstKeptIteration);
 }
 
-long long storedSamples(const FitOptions& options) {
-  switch (options.storeSamples) {
-    case SampleStorage::kAll: return options.samples;
-    case SampleStorage::kMean: return 1;
-    case SampleStorage::kNone: return 0;
-  }
-  return options.samples;
-}
-
 // The tokens, the exact sampler's count arrays and the samples kept must
 // fit in memory (the sparse sampler holds no dense count array).
 void checkFitMemory(const Corpus& input, const FitConfig& config, const FitOptions& options) {
@@ -399,31 +386,6 @@ void writeReport(StagedOutput& output, const FitOptions& options, const Labelled
                  output.pathOf("summary.json"));
 }
 
-// Above this many proportions (ND*NT), about 90 MB of text, doc-topics.csv
-// gives way to doc-topics-sparse.csv of the topics with tokens.
-constexpr long long kDenseDocTopicsLimit = 10000000;
-
-// doc-topics.csv, or its sparse form where the options ask for it or the
-// dense one would be too large.
-void writeDocTopics(StagedOutput& output, const FitOptions& options,
-                    const LabelledCorpus& corpus, const ModelSetup& setup,
-                    const FitResults& results) {
-  const long long proportions =
-      static_cast<long long>(corpus.documents.size()) * static_cast<long long>(results.NT);
-  if (!options.sparseDocTopics && !options.denseDocTopics &&
-      proportions > kDenseDocTopicsLimit) {
-    writeDocTopicsWithTokensFile(output.pathOf("doc-topics-sparse.csv"), results.docTopicSamples,
-                                 corpus, setup, results.classAlpha, options.samples);
-    return;
-  }
-  if (!options.sparseDocTopics) {
-    writeDocTopicsFile(output.pathOf("doc-topics.csv"), results.docTopicSamples, corpus, setup);
-    return;
-  }
-  writeSparseDocTopicsFile(output.pathOf("doc-topics-sparse.csv"), results.docTopicSamples,
-                           corpus, setup, {options.docTopicsMax, options.docTopicsThreshold});
-}
-
 // Removes the finished run's checkpoint once the results are in place;
 // returns the signal of an interrupt that came while they were written,
 // or 0 (cli/write/staged_results.h).
@@ -431,30 +393,16 @@ int writeResults(StagedOutput& output, const FitOptions& options, const Labelled
                  const ModelSetup& setup, const FitResults& results, RunTimings& timings,
                  const std::vector<std::vector<WordProbability>>& topWords,
                  const FitEvaluation& evaluation, const HeldOutDocuments& heldOut,
-                 const std::optional<Convergence>& convergence,
+                 const std::optional<Convergence>& convergence, ChainProcesses* chains,
                  const std::string& checkpointPath) {
   const auto write = [&] {
     const Clock::time_point start = Clock::now();
-    const std::string modelPath = output.pathOf("model.mat");
-    writeModelFile(modelPath, results, corpus, setup, options.storeSamples != SampleStorage::kNone,
-                   modelFileVersion(modelPath, corpus, setup, storedSamples(options),
-                                    options.burnin, options.matVersion));
-    std::vector<std::string> topicNotes;
-    for (int t = 0; t < results.NT; ++t) topicNotes.push_back(coherenceNote(evaluation, t));
-    writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup, results.classAlpha,
-                    results.topicCount, options.topWords, topicNotes,
-                    coherenceColumns(evaluation));
-    writeDocTopics(output, options, corpus, setup, results);
-    if (options.saveState)
-      writeStateFile(output.pathOf("topic-state.gz"), corpus, setup, results.tokenTopic,
-                     results.classAlpha, results.beta);
-    if (options.topicWordWeights)
-      writeTopicWordWeightsFile(output.pathOf("topic-word-weights.txt"), corpus, results.NT,
-                                results.tokenTopic, results.beta);
-    if (options.wordTopicCounts)
-      writeWordTopicCountsFile(output.pathOf("word-topic-counts.txt"), corpus, results.tokenTopic);
-    writeLoglikCsv(output.pathOf("loglik.csv"), results.loglikTrace);
-    writeLoglikSvg(output.pathOf("loglik.svg"), results.loglikTrace);
+    if (chains != nullptr) chains->startWriting();
+    const auto pathOf = [&](const std::string& name) { return output.pathOf(name); };
+    writeFitFiles(pathOf, options, corpus, setup, results, topWords, evaluation);
+    if (evaluation.hasHeldOut)
+      writeHeldOutFile(output.pathOf(kHeldOutFileName), evaluation, heldOut, setup);
+    if (chains != nullptr) chains->finishWriting();
     timings.writeSeconds = secondsSince(start);
     writeSummaryFile(output.pathOf("summary.json"), options, corpus, setup, results, timings,
                      convergence ? &*convergence : nullptr,
@@ -512,7 +460,10 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
                     " in " + counted(static_cast<long long>(setup.classNames.size()), "class"));
 
   start = Clock::now();
-  const std::unique_ptr<ChainProcesses> chains = startChains(input, config, options.chains);
+  const std::unique_ptr<ChainProcesses> chains = startChains(
+      input, config, options.chains,
+      staged ? chainOutputWriter(*staged, options, corpus, setup, input, timings)
+             : ChainResultsWriter{});
   FirstChainWatch firstChain(chains.get(), config.observer);
   const FitResults results =
       fitWithProgress(input, firstChain.configOf(config), options, setup, checkpointer);
@@ -533,11 +484,13 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
       topWordsOfTopics(results.wordTopicSamples, static_cast<int>(corpus.vocabulary.size()),
                        results.NT, std::max(options.topWords, options.printTopics));
   const int interrupt = writeResults(output, options, corpus, setup, results, timings, topWords,
-                                     evaluation, heldOut, convergence, checkpointPath);
+                                     evaluation, heldOut, convergence, chains.get(),
+                                     checkpointPath);
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);
   warnings.flush(stderr);
   throwIfInterruptedWhileWriting(output, interrupt);
   note(options, "wrote " + output.target());
+  if (convergence && !convergence->advice.empty()) note(options, convergence->advice);
   if (options.printTopics > 0 && !options.quiet)
     printTopicsByClass(stdout, topWords, corpus, setup, options.printTopics);
 }

@@ -1,6 +1,7 @@
 """`velmora fit --chains C`: chain 1's outputs are the run without
---chains, chain c is the run with seed SEED+c-1, summary.json and standard
-error report the convergence, bad requests are refused, and a chain that
+--chains, chain c is the run with seed SEED+c-1 and writes its files in
+chain-c, summary.json and standard error report the convergence and what
+to do where the chains disagree, bad requests are refused, and a chain that
 dies or a tool that is interrupted leaves no output and no process
 behind."""
 
@@ -37,16 +38,47 @@ class ManyChains(WorkDirTest):
         convergence = summary(self.path("chains"))["convergence"]
         self.assertEqual(convergence["chains"], 3)
         self.assertEqual([c["seed"] for c in convergence["byChain"]], [7, 8, 9])
+        self.assertEqual([c["folder"] for c in convergence["byChain"]],
+                         [".", "chain-2", "chain-3"])
+        self.assertEqual(sorted(os.listdir(self.path("chains"))),
+                         sorted(["chain-2", "chain-3", "report.html", "summary.json",
+                                 *OUTPUT_FILES]))
         for chain in convergence["byChain"][1:]:
             seed = str(chain["seed"])
             alone = self.fit(*TEXT, *UNSEEDED, "--burnin", "25", "--quiet", "--seed", seed,
                              output="seed" + seed)
             self.assertEqual(alone.stderr, "")
+            # The chain's folder holds the files of its run alone, which
+            # keeps its samples' mean.
+            folder = self.path("chains", chain["folder"])
+            self.assertEqual(sorted(os.listdir(folder)), sorted(["summary.json", *OUTPUT_FILES]))
+            mean = "seed" + seed + "-mean"
+            self.fit(*TEXT, *UNSEEDED, "--burnin", "25", "--quiet", "--seed", seed,
+                     "--store-samples", "mean", output=mean)
+            for name in OUTPUT_FILES:
+                self.assertEqual(read_bytes(os.path.join(folder, name)),
+                                 read_bytes(self.path(mean, name)), name)
+            # Every file but model.mat is the run's that keeps every sample.
+            for name in set(OUTPUT_FILES) - {"model.mat"}:
+                self.assertEqual(read_bytes(os.path.join(folder, name)),
+                                 read_bytes(self.path("seed" + seed, name)), name)
+            own = summary(folder)
+            self.assertEqual(own["chain"], {"chain": chain["chain"], "of": 3})
+            for part in ["run", "result", "coherence", "classes"]:
+                self.assertEqual(own[part], summary(self.path(mean))[part], part)
             result = summary(self.path("seed" + seed))["result"]
             self.assertEqual(chain["lastLoglik"], result["lastLoglik"])
             self.assertEqual(chain["beta"], result["beta"])
             self.assertGreater(chain["meanTopicDistance"], 0)
             self.assertLessEqual(chain["meanTopicDistance"], 1)
+        # velmora infer takes a chain's folder as it takes the run of its seed.
+        for model in [self.path("chains", "chain-2"), self.path("seed8-mean")]:
+            inferred = run_velmora("infer", model, *TEXT, "--seed", "3", "--quiet",
+                                   "-o", model + "-infer")
+            self.assertEqual(inferred.returncode, 0, inferred.stderr)
+        for name in ["doc-topics.csv", "doc-loglik.csv", "predicted-classes.csv"]:
+            self.assertEqual(read_bytes(self.path("chains", "chain-2-infer", name)),
+                             read_bytes(self.path("seed8-mean-infer", name)), name)
         self.assertEqual(convergence["byChain"][0]["meanTopicDistance"], 0)
         # 25 burn-in iterations: the R-hat's are 12 to 24.
         self.assertEqual((convergence["rhat"]["firstIteration"],
@@ -55,6 +87,13 @@ class ManyChains(WorkDirTest):
         self.assertIn("velmora: 3 chains: split R-hat of the log-likelihood over burn-in "
                       "iterations 12-24 ", chains.stderr)
         self.assertNotIn("convergence", summary(self.path("plain")))
+        # These chains disagree: the advice ends the run, and summary.json
+        # keeps it.
+        self.assertGreaterEqual(convergence["rhat"]["value"], 1.1)
+        self.assertTrue(convergence["advice"].startswith("the chains disagree (R-hat "))
+        self.assertEqual(chains.stderr.splitlines()[-2:],
+                         ["velmora: wrote " + self.path("chains"),
+                          "velmora: " + convergence["advice"]])
 
     def test_requests_many_chains_cannot_serve_are_refused(self):
         cases = [

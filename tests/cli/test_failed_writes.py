@@ -243,6 +243,43 @@ class FitWrites(FailedWriteTest):
             "velmora: standard output: cannot write: "), result.stderr)
 
 
+class ChainWrites(FailedWriteTest):
+    """Chain 2 of --chains 2 writes its folder in its own process."""
+
+    CHAINS = ["--burnin", "8", *SHORT[2:], "--chains", "2"]
+
+    def chains_fit(self, env=None):
+        return run(["fit", fixture("corpus.txt"), *self.CHAINS, "-o", self.out, "--force"],
+                   env=env)
+
+    def test_a_failed_write_of_a_chains_file_is_an_error_naming_it(self):
+        self.assertEqual(self.chains_fit().returncode, 0)
+        self.keep()
+        for name in ["model.mat", "topics.txt", "doc-topics.csv", "summary.json"]:
+            for call, error, where in FAULTS_OF_EACH_FILE:
+                with self.subTest(file=name, call=call, error=error):
+                    size = len(self.before["chain-2/" + name])
+                    result = self.chains_fit(
+                        with_faults("*/chain-2/" + name, call, error, int(size * where)))
+                    self.assertFailedCleanly(result)
+                    what = re.escape(os.strerror(ERRORS[error]))
+                    if name == "model.mat" and call == "write":
+                        what = MAT_CUT_SHORT
+                    self.assertNamesTheFile(result, "chain-2/" + name, what)
+
+    def test_an_interrupt_of_a_chain_while_it_writes_waits_for_its_files(self):
+        self.assertEqual(self.chains_fit().returncode, 0)
+        self.keep()
+        result = self.chains_fit(with_faults("*/chain-2/topics.txt", interrupt=signal.SIGINT))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # The same run again: the same files but the timings'.
+        chain = {name: content for name, content in snapshot_files(self.out).items()
+                 if name.startswith("chain-2/") and name != "chain-2/summary.json"}
+        self.assertEqual(sorted(chain), [f"chain-2/{name}" for name in OUTPUT_FILES
+                                         if name not in ("report.html", "summary.json")])
+        self.assertEqual(chain, {name: self.before[name] for name in chain})
+
+
 INFER_FILES = ["doc-topics.csv", "doc-loglik.csv", "predicted-classes.csv", "summary.json"]
 
 

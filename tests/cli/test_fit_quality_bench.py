@@ -1,4 +1,4 @@
-"""bench/fit_quality.py, velmora's side of the README's comparison, end to
+"""bench/fit_quality.py, velmora's side of the comparison in docs/command-line.md, end to
 end on a small package list of three themes: every sampler fits, folds
 in the held-out halves and is scored, and the scores are those of a model
 that learnt something."""

@@ -346,6 +346,28 @@ class FitQuality(WorkDirTest):
         # Their classes, predicted as though unknown, as evaluate predicts them.
         self.assertAlmostEqual(held["majorityAccuracy"], 1 / 3)
         self.assertAlmostEqual(float(figures["class accuracy"]), held["classAccuracy"], places=4)
+        # held-out.csv names them, with what velmora infer gives them.
+        self.assertEqual(held["file"], "held-out.csv")
+        rows = rows_of(self.path("out", "held-out.csv"))
+        self.assertEqual(rows[0], ["document", "class", "tokens", "loglik", "loglik_per_token",
+                                   "predicted", "p(-)", "p(news)", "p(sport)"])
+        self.assertEqual([row[0] for row in rows[1:]], [line.split("\t")[0] for line in lines])
+        self.assertAlmostEqual(sum(float(row[3]) for row in rows[1:]), held["loglik"], places=5)
+        inferred = run_velmora("infer", self.path("out"), self.path("held.txt"), "--seed", "7",
+                               "-o", self.path("infer"))
+        self.assertEqual(inferred.returncode, 0, inferred.stderr)
+        scored = rows_of(self.path("infer", "doc-loglik.csv"))[1:]
+        predicted = rows_of(self.path("infer", "predicted-classes.csv"))[1:]
+        self.assertEqual([row[:6] for row in rows[1:]],
+                         [s[:2] + [s[2], s[4], s[5], p[2]] for s, p in zip(scored, predicted)])
+        self.assertEqual([row[6:] for row in rows[1:]], [p[3:] for p in predicted])
+        confusion = held["confusion"]
+        self.assertEqual(confusion["classes"], ["-", "news", "sport"])
+        given = {name: k for k, name in enumerate(confusion["classes"])}
+        table = [[0] * 3 for _ in range(3)]
+        for row in rows[1:]:
+            table[given[row[1]]][given[row[5]]] += 1
+        self.assertEqual(confusion["documents"], table)
         again = self.fit(fixture("corpus.txt"), *MODEL, "--held-out", "0.5", output="again")
         self.assertEqual(read_bytes(self.path("again", "model.mat")),
                          read_bytes(self.path("out", "model.mat")))

@@ -48,6 +48,15 @@ class Force(WorkDirTest):
         self.assertEqual(result.returncode, 0, result.stderr)
         return path
 
+    def previous_chains(self, *parts):
+        """The output of a run of two chains, one folder chain-2 in it."""
+        path = self.path(*parts)
+        result = run_velmora("fit", fixture("corpus.txt"), "--burnin", "8", *SHORT[2:],
+                             "--chains", "2", "-o", path)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(os.path.isdir(os.path.join(path, "chain-2")))
+        return path
+
     def link(self, name, target):
         os.symlink(target, self.path(name))
         return self.path(name)
@@ -107,6 +116,19 @@ class Force(WorkDirTest):
              lambda: (self.previous_output("out") and self.make("out", "figures") and p("out"),
                       fixture("corpus.txt"), None),
              ": not replaced: it holds \"figures\", which velmora did not write"),
+            ("a chain's folder with a file added",
+             lambda: (self.previous_chains("out") and
+                      self.make("out", "chain-2", "notes.txt", content="mine") and p("out"),
+                      fixture("corpus.txt"), None),
+             ": not replaced: it holds \"chain-2/notes.txt\", which velmora did not write"),
+            ("a chain's folder holding a folder",
+             lambda: (self.previous_chains("out") and self.make("out", "chain-2", "figures")
+                      and p("out"), fixture("corpus.txt"), None),
+             ": not replaced: it holds \"chain-2/figures\", which velmora did not write"),
+            ("a folder named as no chain's",
+             lambda: (self.previous_chains("out") and self.make("out", "chain-1") and p("out"),
+                      fixture("corpus.txt"), None),
+             ": not replaced: it holds \"chain-1\", which velmora did not write"),
         ]
         for name, scene, message in cases:
             with self.subTest(name):
@@ -120,6 +142,17 @@ class Force(WorkDirTest):
                 self.assertEqual(snapshot(self.work), before)
             for entry in os.listdir(self.work):
                 subprocess.run(["rm", "-rf", self.path(entry)], check=True)
+
+    def test_force_replaces_the_output_of_many_chains_with_their_folders(self):
+        self.previous_chains("out")
+        # velmora report of a chain's folder writes its page there.
+        result = run_velmora("report", self.path("out", "chain-2"), "--quiet")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        result = run_velmora("fit", fixture("corpus.txt"), *SHORT, "-o", self.path("out"),
+                             "--force")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(sorted(os.listdir(self.path("out"))), OUTPUT_FILES)
+        self.assertNoStagingLeft()
 
     def test_force_replaces_a_previous_output_and_a_link_to_one(self):
         for name, output in [("a previous output", "out"), ("a link to one", "to-out")]:
@@ -232,6 +265,17 @@ class KilledWhileWriting(WorkDirTest):
         os.mkdir(staging)
         self.write(os.path.join(".out.tmp-Ab12Cd", "loglik.csv"), "1\n")
         self.write(os.path.join(".out.tmp-Ab12Cd", ".report.html.Xy34Zw"), "<html")
+        result = self.fit(fixture("corpus.txt"), *SHORT)
+        self.assertNotIn("warning", result.stderr)
+        self.assertEqual(sorted(os.listdir(self.work)), ["out"])
+
+    def test_a_chains_folder_goes_with_its_staging(self):
+        # SIGKILL while chain 2 wrote its files leaves its folder in the
+        # staging directory, the temporary file of its report too.
+        staging = self.path(".out.tmp-Ef56Gh")
+        os.makedirs(os.path.join(staging, "chain-2"))
+        self.write(os.path.join(".out.tmp-Ef56Gh", "chain-2", "model.mat"), "MATLAB")
+        self.write(os.path.join(".out.tmp-Ef56Gh", "chain-2", ".report.html.Xy34Zw"), "<html")
         result = self.fit(fixture("corpus.txt"), *SHORT)
         self.assertNotIn("warning", result.stderr)
         self.assertEqual(sorted(os.listdir(self.work)), ["out"])

@@ -1,5 +1,5 @@
 """The fenced code blocks of a Markdown file, with the marks that say how
-the README's test treats them.
+the documentation's test treats them.
 
 A mark is an HTML comment, invisible in the rendered page, on the last
 non-blank line before a block's opening fence:

@@ -1,10 +1,12 @@
-"""Every code block of the README (and of examples/README.md and docs/python.md) runs, in order, in a scratch folder laid
-out as the source tree after `make demo` (examples/, and build/ with the
-tool, velmora-mpi, the Python package, the MEX files and the demo's
-output, made first as the Makefile's demo target makes it), and prints
-what the README shows where it shows it (readme_blocks.py says how blocks
-are marked). Then the EXAMPLE of each subcommand's --help runs the same
-way. A block that fails names its line in the README.
+"""Every code block of the documentation runs: the README's, examples/
+README.md's and those of every page in docs/, each page in order, in a
+scratch folder of its own laid out as the source tree after `make demo`
+(examples/, and build/ with the tool, velmora-mpi, the Python package,
+the MEX files and the demo's output, made once first as the Makefile's
+demo target makes it), and prints what the page shows where it shows it
+(readme_blocks.py says how blocks are marked). Then the EXAMPLE of each
+subcommand's --help runs the same way. A block that fails names its page
+and line.
 
 Run by CTest with the tool in VELMORA_BIN, velmora-mpi (where built) in
 VELMORA_MPI_BIN, the Python package's folder in VELMORA_PYTHON_DIR, the
@@ -39,6 +41,12 @@ def demo_fit_arguments():
     return [word.replace("$(DEMO_OUTPUT)", "build/demo-output") for word in words]
 
 
+def documentation_pages():
+    """The README, examples/README.md, then docs/*.md by name."""
+    docs = sorted(name for name in os.listdir(os.path.join(SOURCE, "docs")) if name.endswith(".md"))
+    return ["README.md", "examples/README.md"] + ["docs/" + name for name in docs]
+
+
 def link(target, name):
     if target:
         os.symlink(target, name)
@@ -47,7 +55,8 @@ def link(target, name):
 class Sandbox:
     """A scratch folder laid out as the source tree after `make demo`."""
 
-    def __init__(self):
+    def __init__(self, demo_output=None):
+        """With demo_output, a copy of the demo's output in build/."""
         self.root = tempfile.mkdtemp(prefix="velmora-readme-")
         bin_dir = os.path.join(self.root, ".bin")
         build = os.path.join(self.root, "build")
@@ -66,6 +75,8 @@ class Sandbox:
         with open(opener, "w") as file:
             file.write('#!/bin/sh\ntest -f "$1"\n')
         os.chmod(opener, 0o755)
+        if demo_output:
+            shutil.copytree(demo_output, os.path.join(build, "demo-output"), symlinks=True)
         self.env = dict(os.environ, PATH=f"{bin_dir}:{os.path.dirname(PYTHON)}:/usr/bin:/bin",
                         PYTHONPATH=os.path.join(build, "python"), LANG="C.UTF-8")
 
@@ -103,21 +114,28 @@ def command_of(block, sandbox):
 class Readme(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.sandbox = Sandbox()
-        made = cls.sandbox.run([os.environ["VELMORA_BIN"], "fit", *demo_fit_arguments(),
-                                "--quiet"])
+        cls.demo = Sandbox()
+        made = cls.demo.run([os.environ["VELMORA_BIN"], "fit", *demo_fit_arguments(), "--quiet"])
         if made.returncode != 0:
             raise AssertionError("the demo's fit failed: " + made.stderr)
 
     @classmethod
     def tearDownClass(cls):
-        cls.sandbox.remove()
+        cls.demo.remove()
 
-    def test_every_block_runs_and_prints_what_the_readme_shows(self):
-        blocks = [block for name in ["README.md", "examples/README.md", "docs/python.md"]
-                  for block in blocks_of(read(os.path.join(SOURCE, name)), name)]
+    def test_every_block_runs_and_prints_what_the_page_shows(self):
+        pages = documentation_pages()
+        self.assertIn("docs/command-line.md", pages)
+        for page in pages:
+            self.sandbox = Sandbox(os.path.join(self.demo.root, "build", "demo-output"))
+            try:
+                self.run_page(page)
+            finally:
+                self.sandbox.remove()
+
+    def run_page(self, page):
         printed = None
-        for block in blocks:
+        for block in blocks_of(read(os.path.join(SOURCE, page)), page):
             with self.subTest(block.where()):
                 if block.mark == "skip":
                     self.assertTrue(block.reason, f"{block.where()}: a skip without a reason")

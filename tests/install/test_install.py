@@ -2,7 +2,7 @@
 runs) into a temporary prefix, then each installed part run from there by
 its bare name or folder, with nothing of the build tree on the paths: the
 tool fits a corpus, velmora-mpi fits it under mpirun, the MEX function
-runs the README's worked call in Octave, and the Python package fits
+runs docs/matlab.md's worked call in Octave, and the Python package fits
 arrays. A part the build left out is skipped, saying why.
 
 Run by CTest with the build folder in VELMORA_BUILD_DIR, the fixtures in

@@ -2,7 +2,7 @@ function smoke_test()
 % The MEX function in MATLAB itself, for the workflows of .github/workflows
 % (macOS on Intel, 32-bit Windows), which need a MATLAB licence and have
 % not been run on this project's machines. Velmora must be on the path.
-% The README's worked example: its banner, its result shapes and values;
+% docs/matlab.md's worked example: its banner, its result shapes and values;
 % the two fixed checks; a bad input; a 14th input that is not a struct.
 % Errors end the script; it prints "smoke test passed" at the end.
 WS = [1 2 1 3 4 3 4 2];

@@ -583,7 +583,7 @@ class MiddleModel(ScaleChecks, PageTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        # As README.md's picture of 130 topics.
+        # As docs/report.md's picture of 130 topics.
         cls.page, cls.report = write_report(
             cls.work, "middle", "--topics", "10,30,30,30,30", "--words", "20000",
             "--documents", "3000", "--plain-text")
@@ -719,7 +719,8 @@ class FitModel(ReportChecks, ScaleChecks, PageTest):
 
 class FitChainsModel(PageTest):
     """A fit of two chains with held-out documents: the run's tables show
-    each chain's record and the held-out figures, still no JSON."""
+    each chain's record, what to do about their disagreement and the
+    held-out figures, still no JSON."""
 
     def test_run_record_shows_the_chains_and_the_held_out_documents(self):
         corpus = os.path.join(self.work, "corpus.txt")
@@ -742,6 +743,8 @@ class FitChainsModel(PageTest):
             "return Array.from(document.querySelectorAll('#run table.record tr'))"
             ".filter(r => r.cells.length === 2).map(r => [r.cells[0].textContent, r.cells[1].textContent])"))
         self.assertEqual(rows["chains"], "2")
+        # These two chains disagree: the advice is in the table.
+        self.assertEqual(rows["what to do"], report["run"]["convergence"]["advice"])
         self.assertEqual(rows["fraction"], "0.2")
         self.assertEqual(rows["perplexity"], str(float("%.6g" % report["run"]["heldOut"]["perplexity"])))
         text = self.run_js("return document.getElementById('run').textContent")

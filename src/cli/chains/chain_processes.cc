@@ -1,6 +1,7 @@
 #include "cli/chains/chain_processes.h"
 
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -8,6 +9,7 @@
 #endif
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -90,15 +92,53 @@ bool sendResults(int fd, int chain, const FitResults& results, int NW) {
   return true;
 }
 
-// The child's whole life: the fit, quietly, then its message. It leaves by
-// _exit, so that nothing of the tool's (its staging directory, its lock,
-// its buffered output) is touched.
-[[noreturn]] void runChain(int fd, const Corpus& input, FitConfig config, int chain) {
+// The order to write, or false where the run closed the socket without
+// one (it ended without writing its results).
+bool awaitOrderToWrite(int fd) {
+  char order = 0;
+  return readAll(fd, &order, 1) && order == 'w';
+}
+
+// The chain's own files, with the interrupts that the run's writing holds
+// off held off too (the chain dies with the run all the same); then the
+// outcome for the run: the length of an error message, and the message.
+bool writeOwnResults(int fd, const ChainResultsWriter& writer, const FitResults& results,
+                     int chain, double fitSeconds) {
+  sigset_t interrupts;
+  sigemptyset(&interrupts);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signal);
+  ::sigprocmask(SIG_BLOCK, &interrupts, nullptr);
+  std::string error;
+  try {
+    if (writer) writer(results, chain, fitSeconds);
+  } catch (const std::bad_alloc&) {
+    error = "chain " + std::to_string(chain) + ": out of memory while writing its results";
+  } catch (const std::exception& failure) {
+    error = failure.what();
+    if (error.empty()) error = "chain " + std::to_string(chain) + ": its results were not written";
+  }
+  const auto length = static_cast<std::uint32_t>(error.size());
+  return writeAll(fd, &length, sizeof length) && writeAll(fd, error.data(), error.size()) &&
+         error.empty();
+}
+
+// The child's whole life: the fit, quietly, then its message, then its
+// files when the run asks for them. It leaves by _exit, so that nothing of
+// the tool's (its staging directory, its lock, its buffered output) is
+// touched.
+[[noreturn]] void runChain(int fd, const Corpus& input, FitConfig config, int chain,
+                           const ChainResultsWriter& writer) {
   int status = 1;
   try {
     StandaloneHost host(nullptr);
+    const auto start = std::chrono::steady_clock::now();
     const FitResults results = fit(input, config, host.host());
-    status = sendResults(fd, chain, results, input.NW) ? 0 : 1;
+    const double fitSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (sendResults(fd, chain, results, input.NW))
+      status = !awaitOrderToWrite(fd) || writeOwnResults(fd, writer, results, chain, fitSeconds)
+                   ? 0
+                   : 1;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "velmora: chain %d: out of memory\n", chain);
   } catch (const std::exception& error) {
@@ -118,8 +158,9 @@ std::string describeStatus(int status) {
 
 }  // namespace
 
-ChainProcesses::ChainProcesses(const Corpus& input, const FitConfig& config, int chains)
-    : NW_(input.NW), N_(config.N) {
+ChainProcesses::ChainProcesses(const Corpus& input, const FitConfig& config, int chains,
+                               ChainResultsWriter writer)
+    : NW_(input.NW), N_(config.N), writer_(std::move(writer)) {
   NT_ = 0;
   for (int topics : config.classTopics) NT_ += topics;
   try {
@@ -134,7 +175,7 @@ ChainProcesses::~ChainProcesses() { stopAll(); }
 
 void ChainProcesses::start(const Corpus& input, const FitConfig& config, int chain) {
   int ends[2];
-  if (::pipe(ends) != 0)
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
     throw CliError("cannot start chain " + std::to_string(chain) + ": " + std::strerror(errno));
   std::fflush(stdout);
   std::fflush(stderr);
@@ -152,11 +193,13 @@ void ChainProcesses::start(const Corpus& input, const FitConfig& config, int cha
     for (const Child& earlier : children_) ::close(earlier.fd);
     FitConfig own = config;
     own.SEED = chainSeed(config.SEED, chain);
+    // The samples' mean is all the diagnostics and the chain's own files
+    // need, and keeps each chain's memory below chain 1's.
     own.sampleKeeping = SampleKeeping::kMean;
     own.observer = RunObserver{};
     own.checkpoints = false;  // chain 1's alone, were there any
     own.resumeFrom = nullptr;
-    runChain(ends[1], input, own, chain);
+    runChain(ends[1], input, own, chain, writer_);
   }
   ::close(ends[1]);
   children_.push_back({pid, ends[0], chain, chainSeed(config.SEED, chain), false});
@@ -182,9 +225,9 @@ int ChainProcesses::reap(Child& child) {
   return status;
 }
 
-std::string ChainProcesses::ending(const Child& child, int status) const {
+std::string ChainProcesses::ending(const Child& child, int status, const char* before) const {
   return "chain " + std::to_string(child.chain) + " (seed " + std::to_string(child.seed) +
-         ") " + describeStatus(status) + " before sending its results";
+         ") " + describeStatus(status) + " before " + before;
 }
 
 std::string ChainProcesses::failure() {
@@ -194,7 +237,7 @@ std::string ChainProcesses::failure() {
     if (::waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
         info.si_pid == 0)
       continue;
-    if (info.si_code != CLD_EXITED || info.si_status != 0) return ending(child, reap(child));
+    if (info.si_code != CLD_EXITED || info.si_status != 0) return ending(child, reap(child), "sending its results");
   }
   return "a chain ended before sending its results";
 }
@@ -221,13 +264,41 @@ ChainOutcome ChainProcesses::receive(int chain) {
   ChainOutcome outcome;
   outcome.chain = chain;
   outcome.seed = child.seed;
-  const bool complete = readMessage(child, outcome);
-  ::close(child.fd);
+  if (!readMessage(child, outcome)) {
+    ::close(child.fd);
+    child.fd = -1;
+    throw CliError(ending(child, reap(child), "sending its results"));
+  }
+  return outcome;
+}
+
+void ChainProcesses::startWriting() {
+  const char order = 'w';
+  for (Child& child : children_)
+    if (child.fd >= 0 && ::send(child.fd, &order, 1, MSG_NOSIGNAL) != 1) {
+      ::close(child.fd);
+      child.fd = -1;
+    }
+}
+
+void ChainProcesses::finishWritingOf(Child& child) {
+  std::uint32_t length = 0;
+  std::string error;
+  bool told = child.fd >= 0 && readAll(child.fd, &length, sizeof length);
+  if (told) {
+    error.resize(length);
+    told = readAll(child.fd, error.data(), error.size());
+  }
+  if (child.fd >= 0) ::close(child.fd);
   child.fd = -1;
   const int status = reap(child);
-  if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw CliError(ending(child, status));
-  return outcome;
+  if (told && !error.empty()) throw CliError(error);
+  if (!told || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw CliError(ending(child, status, "writing its results"));
+}
+
+void ChainProcesses::finishWriting() {
+  for (Child& child : children_) finishWritingOf(child);
 }
 
 void ChainProcesses::stopAll() {

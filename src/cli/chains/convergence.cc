@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "cli/chains/convergence_advice.h"
 #include "cli/write/sample_means.h"
 #include "diagnostics/rhat.h"
 #include "diagnostics/topic_matching.h"
@@ -68,6 +69,7 @@ Convergence ConvergenceTally::result() const {
   for (std::size_t c = 1; c < chains_.size(); ++c) sum += chains_[c].meanTopicDistance;
   convergence.meanTopicDistance = sum / static_cast<double>(chains_.size() - 1);
   convergence.chains = chains_;
+  convergence.advice = convergenceAdvice(convergence, lastHalves_, N_);
   return convergence;
 }
 

@@ -30,6 +30,9 @@ struct Convergence {
   double rhat = 0.0;
   double meanTopicDistance = 0.0;  // over chains 2 ..
   std::vector<ChainAgreement> chains;  // chain 1 first
+  // What the user can do where the chains disagree (convergence_advice.h);
+  // empty where they agree.
+  std::string advice;
 };
 
 // Gathers the chains one at a time, keeping of each only its trace's last

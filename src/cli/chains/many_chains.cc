@@ -1,12 +1,14 @@
 #include "cli/chains/many_chains.h"
 
+#include <utility>
+
 #include "cli/input_error.h"
 
 namespace velmora::cli {
 std::unique_ptr<ChainProcesses> startChains(const Corpus& input, const FitConfig& config,
-                                            int chains) {
+                                            int chains, ChainResultsWriter writer) {
   if (chains <= 1) return nullptr;
-  return std::make_unique<ChainProcesses>(input, config, chains);
+  return std::make_unique<ChainProcesses>(input, config, chains, std::move(writer));
 }
 
 FitConfig FirstChainWatch::configOf(const FitConfig& config) {

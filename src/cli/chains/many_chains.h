@@ -1,7 +1,8 @@
 // `velmora fit --chains C`: chain 1 is the tool's own fit, with its
 // outputs as without --chains; chains 2 .. C run beside it, each in a
 // process of its own (chain_processes.h), and once all are done their
-// convergence is measured (convergence.h).
+// convergence is measured (convergence.h). Each chain writes its own
+// results when the run writes its own (cli/chain_outputs.h).
 #pragma once
 
 #include <memory>
@@ -13,9 +14,11 @@
 
 namespace velmora::cli {
 
-// Starts chains 2 .. chains; none (a null pointer) for one chain.
+// Starts chains 2 .. chains, each to write its results by writer when the
+// run asks (ChainProcesses::startWriting); none (a null pointer) for one
+// chain.
 std::unique_ptr<ChainProcesses> startChains(const Corpus& input, const FitConfig& config,
-                                            int chains);
+                                            int chains, ChainResultsWriter writer);
 
 // Chain 1's observer: it stops chain 1 after the iteration in which
 // another chain died, and asks the run's own observer (next) otherwise.

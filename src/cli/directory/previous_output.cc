@@ -26,6 +26,24 @@ bool isOutputFileName(const std::string& name) {
   return false;
 }
 
+// "chain-N", N from 2 without a leading zero (chainFolderName).
+bool isChainFolderName(const std::string& name) {
+  const std::string prefix = "chain-";
+  if (name.size() <= prefix.size() || name.size() > prefix.size() + 3 ||
+      name.compare(0, prefix.size(), prefix) != 0 || name[prefix.size()] == '0')
+    return false;
+  for (std::size_t k = prefix.size(); k < name.size(); ++k)
+    if (name[k] < '0' || name[k] > '9') return false;
+  return name != prefix + "1";
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+const OutputFiles& fitOutputFiles() { return outputFilesOfSubcommands().front(); }
+
 // The first subcommand that writes every one of names, or null.
 const OutputFiles* writerOfAll(const std::vector<std::string>& names) {
   for (const OutputFiles& files : outputFilesOfSubcommands()) {
@@ -61,13 +79,29 @@ bool listNames(const std::string& directory, std::vector<std::string>& names) {
   return true;
 }
 
+// Why a chain's folder is not one that velmora wrote, or "".
+std::string whyNotChainFolder(const std::string& folder, const std::string& name) {
+  std::vector<std::string> names;
+  if (!listNames(folder, names)) return "holds \"" + name + "\", which cannot be read";
+  std::sort(names.begin(), names.end());
+  for (const std::string& file : names) {
+    struct stat status {};
+    if (!writes(fitOutputFiles(), file) ||
+        ::lstat((folder + "/" + file).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+      return "holds \"" + name + "/" + file + "\", which velmora did not write";
+  }
+  return "";
+}
+
 }  // namespace
+
+std::string chainFolderName(int chain) { return "chain-" + std::to_string(chain); }
 
 const std::vector<OutputFiles>& outputFilesOfSubcommands() {
   static const std::vector<OutputFiles> subcommands = {
       {"fit",
        {"model.mat", "topics.txt", "doc-topics.csv", "doc-topics-sparse.csv", "topic-state.gz",
-        "topic-word-weights.txt", "word-topic-counts.txt", "loglik.csv", "loglik.svg",
+        "topic-word-weights.txt", "word-topic-counts.txt", "held-out.csv", "loglik.csv", "loglik.svg",
         "summary.json", "report.html"}},
       {"infer", {"doc-topics.csv", "doc-loglik.csv", "predicted-classes.csv", "summary.json"}}};
   return subcommands;
@@ -78,20 +112,32 @@ std::string whyNotVelmoraOutput(const std::string& directory, std::string* subco
   if (!listNames(directory, names))
     return std::string("cannot be read: ") + std::strerror(errno);
   std::sort(names.begin(), names.end());
+  std::vector<std::string> files;
+  bool chainFolders = false;
   for (const std::string& name : names) {
     struct stat status {};
+    if (isChainFolderName(name) && isDirectory(directory + "/" + name)) {
+      const std::string why = whyNotChainFolder(directory + "/" + name, name);
+      if (!why.empty()) return why;
+      chainFolders = true;
+      continue;
+    }
+    files.push_back(name);
     if (!isOutputFileName(name))
       return "holds \"" + name + "\", which velmora did not write";
     if (::lstat((directory + "/" + name).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
       return "holds \"" + name + "\", which is not a file that velmora wrote";
   }
-  const OutputFiles* writer = writerOfAll(names);
-  if (writer == nullptr) return "mixes the files of velmora fit and velmora infer";
+  const OutputFiles* writer = writerOfAll(files);
+  if (writer == nullptr || (chainFolders && writer != &fitOutputFiles()))
+    return "mixes the files of velmora fit and velmora infer";
   if (!startsAsVelmoraSummary(directory + "/summary.json"))
     return "has no summary.json of a velmora run, so velmora did not write it";
   if (subcommand != nullptr) *subcommand = writer->subcommand;
   return "";
 }
+
+namespace {
 
 // ".NAME.XXXXXX": the temporary file an output file is written to before
 // it is renamed (report_file.cc), which a run killed by SIGKILL leaves.
@@ -105,7 +151,9 @@ bool isTemporaryOfOutputFile(const std::string& entry) {
   return false;
 }
 
-bool removeVelmoraOutput(const std::string& directory) {
+// Removes velmora's output files from directory, and the temporary files
+// of the ones being written.
+void removeOutputFiles(const std::string& directory) {
   for (const OutputFiles& files : outputFilesOfSubcommands())
     for (const std::string& name : files.names) ::unlink((directory + "/" + name).c_str());
   std::vector<std::string> names;
@@ -117,6 +165,20 @@ bool removeVelmoraOutput(const std::string& directory) {
           S_ISREG(status.st_mode))
         ::unlink(path.c_str());
     }
+}
+
+}  // namespace
+
+bool removeVelmoraOutput(const std::string& directory) {
+  std::vector<std::string> names;
+  if (listNames(directory, names))
+    for (const std::string& name : names) {
+      const std::string folder = directory + "/" + name;
+      if (!isChainFolderName(name) || !isDirectory(folder)) continue;
+      removeOutputFiles(folder);
+      ::rmdir(folder.c_str());
+    }
+  removeOutputFiles(directory);
   return ::rmdir(directory.c_str()) == 0;
 }
 

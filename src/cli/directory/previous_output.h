@@ -13,12 +13,17 @@
 namespace velmora::cli {
 
 // The subcommands that write an output directory, and the names of the
-// files each writes there.
+// files each writes there. The output of `velmora fit --chains C` holds
+// besides a folder of each chain c from 2 to C (chainFolderName), with
+// files of velmora fit's names, and nothing else.
 struct OutputFiles {
   const char* subcommand;  // "fit", "infer"
   std::vector<std::string> names;
 };
 const std::vector<OutputFiles>& outputFilesOfSubcommands();
+
+// "chain-2" for chain 2.
+std::string chainFolderName(int chain);
 
 // Why directory is not an output directory of a velmora subcommand, in
 // words that follow its name ("holds notes.txt, which velmora did not

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/input_error.h"
+#include "cli/use/held_out_file.h"
 
 namespace velmora::cli {
 namespace {
@@ -174,6 +175,24 @@ std::string coherenceNote(const FitEvaluation& evaluation, int t) {
   return text;
 }
 
+namespace {
+
+// The held-out documents of each given class (a row, in the classes'
+// order) by the class predicted (a column).
+json confusionTable(const inference::ClassPrediction& prediction, const ModelSetup& setup) {
+  json rows = json::array();
+  for (int i = 0; i < prediction.NC; ++i) {
+    json row = json::array();
+    for (int j = 0; j < prediction.NC; ++j)
+      row.push_back(prediction.confusion[static_cast<std::size_t>(i) * prediction.NC + j]);
+    rows.push_back(row);
+  }
+  return {{"classes", setup.classNames}, {"rows", "given class"}, {"columns", "predicted class"},
+          {"documents", rows}};
+}
+
+}  // namespace
+
 void addEvaluationToSummary(json& summary, const FitEvaluation& evaluation,
                             const HeldOutDocuments& heldOut, const ModelSetup& setup) {
   if (evaluation.hasCoherence) {
@@ -196,7 +215,9 @@ void addEvaluationToSummary(json& summary, const FitEvaluation& evaluation,
                           {"perplexity", number(result.perplexity())},
                           {"classAccuracy", number(result.prediction.accuracy)},
                           {"majorityAccuracy", number(evaluation.majorityAccuracy)},
-                          {"seconds", evaluation.heldOutSeconds}};
+                          {"seconds", evaluation.heldOutSeconds},
+                          {"file", kHeldOutFileName},
+                          {"confusion", confusionTable(result.prediction, setup)}};
   }
 }
 

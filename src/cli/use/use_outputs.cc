@@ -7,38 +7,13 @@
 #include <cstdio>
 
 #include "cli/fit_options.h"
+#include "cli/write/csv_field.h"
 #include "cli/write/text_file.h"
 
 namespace velmora::cli {
 namespace {
 
 using json = nlohmann::ordered_json;
-
-std::string csvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
-// Six decimals, or (for posteriors, which may be tiny) six significant
-// digits; NA for no number, as R and pandas read a missing value.
-std::string fixed6(double value) {
-  if (std::isnan(value)) return "NA";
-  char text[40];
-  std::snprintf(text, sizeof text, "%.6f", value);
-  return text;
-}
-
-std::string significant6(double value) {
-  if (std::isnan(value)) return "NA";
-  char text[40];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
 
 // JSON has no NaN: the string "NaN", as summary.json of a fit writes it.
 json number(double value) {
@@ -86,7 +61,7 @@ void writeInferDocTopics(const std::string& path, const inference::FittedModel& 
   for (std::size_t d = 0; d < corpus.names.size(); ++d) {
     row = csvField(corpus.names[d]) + "," + csvField(classOf(model, results.docClass[d]));
     for (int t = 0; t < NT; ++t)
-      row += "," + fixed6(results.topics.docTopic[d * NT + t]);
+      row += "," + csvFixed6(results.topics.docTopic[d * NT + t]);
     file.write(row + "\n");
   }
   file.close();
@@ -102,7 +77,7 @@ void writeDocLoglik(const std::string& path, const inference::FittedModel& model
     file.write(csvField(corpus.names[d]) + "," + csvField(classOf(model, results.docClass[d])) +
                "," + std::to_string(tokens) + "," +
                std::to_string(results.prediction.unknownTokens[d]) + "," +
-               fixed6(results.docLoglik[d]) + "," + fixed6(perToken) +
+               csvFixed6(results.docLoglik[d]) + "," + csvFixed6(perToken) +
                "\n");
   }
   file.close();
@@ -119,7 +94,7 @@ void writePredictedClasses(const std::string& path, const inference::FittedModel
     row = csvField(corpus.names[d]) + "," + csvField(corpus.labels[d]) + "," +
           csvField(classOf(model, prediction.predicted[d]));
     for (int c = 0; c < prediction.NC; ++c)
-      row += "," + significant6(prediction.posterior[d * prediction.NC + c]);
+      row += "," + csvSignificant6(prediction.posterior[d * prediction.NC + c]);
     file.write(row + "\n");
   }
   file.close();

@@ -1,5 +1,6 @@
 #include "cli/write/convergence_json.h"
 
+#include "cli/directory/previous_output.h"
 #include "cli/write/json_numbers.h"
 
 namespace velmora::cli {
@@ -14,7 +15,9 @@ json chainJson(const ChainAgreement& chain) {
           {"beta", jsonNumber(chain.beta)},
           {"alphaEntriesKept", chain.alphaEntriesKept},
           {"meanTopicDistance", jsonNumber(chain.meanTopicDistance)},
-          {"blockTopicDistance", jsonNumbers(chain.blockTopicDistance)}};
+          {"blockTopicDistance", jsonNumbers(chain.blockTopicDistance)},
+          // Where its files are in the output: chain 1's are the output's own.
+          {"folder", chain.chain == 1 ? "." : chainFolderName(chain.chain)}};
 }
 
 }  // namespace
@@ -22,7 +25,7 @@ json chainJson(const ChainAgreement& chain) {
 json convergenceJson(const Convergence& convergence) {
   json chains = json::array();
   for (const ChainAgreement& chain : convergence.chains) chains.push_back(chainJson(chain));
-  return {{"chains", convergence.chains.size()},
+  json entry = {{"chains", convergence.chains.size()},
           {"rhat",
            {{"statistic", "split R-hat"},
             {"trace", "log-likelihood"},
@@ -34,6 +37,8 @@ json convergenceJson(const Convergence& convergence) {
                         "each block"},
             {"mean", jsonNumber(convergence.meanTopicDistance)}}},
           {"byChain", chains}};
+  if (!convergence.advice.empty()) entry["advice"] = convergence.advice;
+  return entry;
 }
 
 }  // namespace velmora::cli

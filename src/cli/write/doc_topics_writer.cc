@@ -4,20 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/write/csv_field.h"
 #include "cli/write/text_file.h"
 
 namespace velmora::cli {
 namespace {
-
-std::string csvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
 
 std::size_t topicTotal(const ModelSetup& setup) {
   std::size_t NT = 0;

@@ -5,7 +5,7 @@
 // keep to the few topics they started in, and the chain ends in a worse
 // model. Waiting for the topics to form and letting the chain settle
 // between re-estimations gives a better fit and a lower held-out perplexity
-// on corpora of short documents (README, "Hyperparameters"): the first
+// on corpora of short documents (docs/command-line.md, "When to re-estimate alpha and beta"): the first
 // re-estimation comes after a quarter of the burn-in, at most
 // kMinkaWaitIterations iterations, and then one every twentieth of the
 // burn-in, at most every kMinkaIntervalIterations and at least every one.
