@@ -429,29 +429,29 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
 
   ScopedHost scopedHost(host);
   seedMT(domain::generatorSeedFor(config.SEED));
-  VelmoraCall call{classAlpha.data(),
-                   config.beta,
-                   NW,
-                   config.classTopics.data(),
-                   ND,
-                   NC,
-                   config.N,
-                   config.NS,
-                   config.LAG,
-                   ntokens,
-                   corpus.tokenWord.data(),
-                   corpus.tokenDoc.data(),
-                   results.tokenTopic.data(),
-                   corpus.docClass.data(),
-                   sparse ? nullptr : results.wordTopicCount.data(),
-                   sparse ? nullptr : results.docTopicCount.data(),
-                   results.topicCount.data(),
-                   results.tokenOrder.data(),
-                   wordSamples.data(),
-                   docSamples.data(),
-                   results.loglikTrace.data(),
-                   topicWeight.data(),
-                   0.0};
+  VelmoraCall call{};
+  call.classAlpha = classAlpha.data();
+  call.beta = config.beta;
+  call.NW = NW;
+  call.classTopics = config.classTopics.data();
+  call.ND = ND;
+  call.NC = NC;
+  call.N = config.N;
+  call.NS = config.NS;
+  call.LAG = config.LAG;
+  call.ntokens = ntokens;
+  call.tokenWord = corpus.tokenWord.data();
+  call.tokenDoc = corpus.tokenDoc.data();
+  call.tokenTopic = results.tokenTopic.data();
+  call.docClass = corpus.docClass.data();
+  call.wordTopicCount = sparse ? nullptr : results.wordTopicCount.data();
+  call.docTopicCount = sparse ? nullptr : results.docTopicCount.data();
+  call.topicCount = results.topicCount.data();
+  call.tokenOrder = results.tokenOrder.data();
+  call.wordTopicSamples = wordSamples.data();
+  call.docTopicSamples = docSamples.data();
+  call.loglikTrace = results.loglikTrace.data();
+  call.topicWeight = topicWeight.data();
   RunHooks hooks;
   hooks.observer = config.observer;
   hooks.traces = {results.betaTrace.data(), results.alphaTotalTrace.data()};
