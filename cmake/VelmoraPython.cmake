@@ -62,6 +62,7 @@ function(velmora_add_python_module)
     src/python/model_file_call.cc
     src/python/call_watch.cc
     src/python/text_call.cc
+    src/python/class_setup_call.cc
     # The tool's word rules, for text given to a model that records them.
     src/cli/read/tokenizer.cc
     src/cli/read/token_pattern.cc)

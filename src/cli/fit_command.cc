@@ -176,8 +176,7 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   }
   config.options.optimizeAfter = options.optimizeAfter;
   config.options.optimizeEvery = options.optimizeEvery;
-  // Samples column-major, as model.mat stores them, so they are held once.
-  config.options.sampleLayout = SampleLayout::kColumnMajor;
+  config.options.sampleLayout = kFitSampleLayout;
   // Without every sample in model.mat, the mean is all the outputs need.
   config.sampleKeeping = options.storeSamples == SampleStorage::kAll ? SampleKeeping::kEvery
                                                                     : SampleKeeping::kMean;

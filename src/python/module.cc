@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "python/class_setup_call.h"
 #include "python/fit_call.h"
 #include "python/inference_calls.h"
 #include "python/model_file_call.h"
@@ -72,4 +73,5 @@ PYBIND11_MODULE(_velmora, m) {
   velmora::python::addInferenceCalls(m);
   velmora::python::addModelFileCall(m);
   velmora::python::addTextCall(m);
+  velmora::python::addClassSetupCalls(m);
 }
