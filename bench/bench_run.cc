@@ -25,29 +25,29 @@ BenchRun::BenchRun(const Corpus& c, const FitConfig& f, Kernel kernel, int burni
   // No samples and a burn-in longer than any benchmark takes; the trace
   // holds the one iteration the benchmarks run again and again.
   loglikTrace.assign(kQuietIteration + 1, 0.0);
-  s.call = VelmoraCall{classAlpha.data(),
-                       config.beta,
-                       corpus.NW,
-                       config.classTopics.data(),
-                       corpus.ND,
-                       static_cast<int>(config.classTopics.size()),
-                       1 << 30,
-                       0,
-                       1,
-                       ntokens,
-                       corpus.tokenWord.data(),
-                       corpus.tokenDoc.data(),
-                       tokenTopic.data(),
-                       corpus.docClass.data(),
-                       wordTopicCount.data(),
-                       docTopicCount.data(),
-                       topicCount.data(),
-                       tokenOrder.data(),
-                       nullptr,
-                       nullptr,
-                       loglikTrace.data(),
-                       topicWeight.data(),
-                       0.0};
+  s.call = VelmoraCall{};
+  s.call.classAlpha = classAlpha.data();
+  s.call.beta = config.beta;
+  s.call.NW = corpus.NW;
+  s.call.classTopics = config.classTopics.data();
+  s.call.ND = corpus.ND;
+  s.call.NC = static_cast<int>(config.classTopics.size());
+  s.call.N = 1 << 30;
+  s.call.NS = 0;
+  s.call.LAG = 1;
+  s.call.ntokens = ntokens;
+  s.call.tokenWord = corpus.tokenWord.data();
+  s.call.tokenDoc = corpus.tokenDoc.data();
+  s.call.tokenTopic = tokenTopic.data();
+  s.call.docClass = corpus.docClass.data();
+  s.call.wordTopicCount = wordTopicCount.data();
+  s.call.docTopicCount = docTopicCount.data();
+  s.call.topicCount = topicCount.data();
+  s.call.tokenOrder = tokenOrder.data();
+  s.call.wordTopicSamples = nullptr;
+  s.call.docTopicSamples = nullptr;
+  s.call.loglikTrace = loglikTrace.data();
+  s.call.topicWeight = topicWeight.data();
   s.options = options;
   seedMT(domain::generatorSeedFor(config.SEED));
   setUpSampler(s);

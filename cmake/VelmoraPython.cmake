@@ -68,7 +68,8 @@ function(velmora_add_python_module)
     src/python/topics_call.cc
     src/python/evaluation_calls.cc
     src/python/people_report.cc
-    src/python/held_out_call.cc)
+    src/python/held_out_call.cc
+    src/python/class_setup_call.cc)
 endfunction()
 velmora_add_python_module()
 # The tool's library gives the module the tool's own rules: its word rules

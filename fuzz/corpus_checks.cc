@@ -83,11 +83,11 @@ void checkModelFromCorpus(cli::LabelledCorpus corpus, FuzzBytes& options) {
   checkCorpus(corpus);
   if (corpus.tokenWord.empty()) return;
 
-  cli::ModelOptions model;
+  ModelOptions model;
   model.sharedTopics = options.byte() % 3;
   model.classTopics.everyClass = options.byte() % 3;
   model.alpha = 0.5;
-  cli::ModelSetup setup;
+  ModelSetup setup;
   try {
     setup = cli::setUpModel(corpus, model);
   } catch (const cli::CliError&) {

@@ -10,6 +10,7 @@ from typing import Any, Dict, Hashable, List, Mapping, NamedTuple, Optional, Seq
 
 import numpy as np
 
+from . import _velmora
 from ._checks import INT_MAX, sequence
 
 
@@ -199,7 +200,7 @@ def is_shared(label: Any, shared_label: Optional[Hashable]) -> bool:
     is None, None, "" or "-". A label that compares as something else than
     True or False (an array) is no such label."""
     if shared_label is None:
-        return label is None or (isinstance(label, str) and label in ("", "-"))
+        return label is None or (isinstance(label, str) and _velmora.is_shared_label(label))
     if isinstance(label, np.ndarray):
         return False
     same = label == shared_label
@@ -217,7 +218,7 @@ def classes_of(labels: Optional[Sequence[Any]], nd: int, shared_topics: int,
     labels = sequence("labels", labels, "labels, one per document")
     if len(labels) != nd:
         raise ValueError(f"labels has {len(labels)} entries but there are {nd} documents")
-    names: List[Any] = [shared_label if shared_label is not None else "-"]
+    names: List[Any] = [shared_label if shared_label is not None else _velmora.SHARED_CLASS_NAME]
     number: Dict[Any, int] = {}
     dc = np.empty(nd, dtype=np.int64)
     for d, label in enumerate(labels):
@@ -251,13 +252,9 @@ def classes_of(labels: Optional[Sequence[Any]], nd: int, shared_topics: int,
     if sum(int(t) for t in tc) > INT_MAX:
         raise ValueError(f"the classes have {sum(int(t) for t in tc)} topics in all, "
                          f"more than the int range")
-    ends = np.cumsum(tc)
-    vectors = np.zeros((len(tc), int(ends[-1])))
-    for c in range(len(tc)):
-        vectors[c, :tc[0]] = alpha
-        if c > 0:
-            vectors[c, ends[c - 1]:ends[c]] = alpha
-    return Classes(names, dc, [int(t) for t in tc], vectors)
+    tc = [int(t) for t in tc]
+    vectors = np.array(_velmora.starting_class_alpha(tc, alpha), dtype=np.float64)
+    return Classes(names, dc, tc, vectors.reshape(len(tc), sum(tc)))
 
 
 def new_tokens_of(documents: Any, vocabulary: Sequence[Any]) -> Tokens:

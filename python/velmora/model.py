@@ -459,7 +459,7 @@ class Model:
             self._check_fitted()
             counts: List[int] = []
             if self.doc_class_ is not None:
-                counts = np.bincount(self.doc_class_, minlength=len(self.classes_)).tolist()
+                counts = _velmora.class_document_counts(self.doc_class_, len(self.classes_))
             self._inference_cache = _velmora.FittedModel(
                 [np.ascontiguousarray(phi) for phi in self.phi_samples_], self.class_topics_,
                 np.asarray(self.alpha_).tolist(), float(self.beta_), counts)

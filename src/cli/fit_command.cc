@@ -48,6 +48,7 @@
 #include "cli/write/top_words.h"
 #include "cli/write/topic_printout.h"
 #include "cli/write/staged_results.h"
+#include "sampler/api/run_option_values.h"
 
 namespace velmora::cli {
 namespace {
@@ -149,6 +150,22 @@ void returnTokens(Corpus& input, LabelledCorpus& corpus) {
   corpus.tokenDoc = std::move(input.tokenDoc);
 }
 
+// The run options as the table resolved them (run_option_flags.cc), which
+// the core maps to the sampler's options.
+RunSettings runSettingsOf(const FitOptions& options) {
+  RunSettings settings{};
+  settings.sampler = options.sampler;
+  settings.alphaStep = options.alphaStep;
+  settings.partitions = options.partitions;
+  settings.threads = options.threads;
+  settings.optimizeAfter = options.optimizeAfter;
+  settings.optimizeEvery = options.optimizeEvery;
+  settings.alpha = options.model.alpha;
+  settings.beta = options.beta;
+  settings.reportInterval = options.reportInterval;
+  return settings;
+}
+
 FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   FitConfig config;
   config.classTopics = setup.classTopics;
@@ -159,21 +176,11 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   config.LAG = options.lag;
   config.SEED = options.seed;
   config.options.alphaRule = options.alphaRule;
-  config.options.alphaStep = options.alphaStep;
   config.options.reestimateAlpha = !options.fixedAlpha;
   config.options.reestimateBeta = !options.fixedBeta;
-  config.options.sampler = options.sampler;
   config.options.exchange = options.exchange;
-  if (options.sampler == Sampler::kExact) {
-    config.options.burninThreads = options.threads;
-  } else {
-    config.options.threads = options.threads;
-    config.options.partitions = options.partitions;
-  }
-  config.options.optimizeAfter = options.optimizeAfter;
-  config.options.optimizeEvery = options.optimizeEvery;
-  // Samples column-major, as model.mat stores them, so they are held once.
-  config.options.sampleLayout = SampleLayout::kColumnMajor;
+  applyRunSettings(runSettingsOf(options), config.options);
+  config.options.sampleLayout = kFitSampleLayout;
   // Without every sample in model.mat, the mean is all the outputs need.
   config.sampleKeeping = options.storeSamples == SampleStorage::kAll ? SampleKeeping::kEvery
                                                                     : SampleKeeping::kMean;

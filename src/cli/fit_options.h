@@ -10,6 +10,10 @@
 
 namespace velmora::cli {
 
+// The tool's fits keep their samples column-major, as model.mat stores
+// them, so they are held once.
+inline constexpr SampleLayout kFitSampleLayout = SampleLayout::kColumnMajor;
+
 enum class CorpusFormat { kText, kUci, kTokens, kMallet, kDirectory };
 
 // The formats of text, which the tokenizer splits into words (text,

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
 
 #include "gateway/argument_positions.h"
 #include "gateway/index_arrays.h"
 #include "gateway/options_argument.h"
+#include "sampler/api/call_checks.h"
 #include "sampler/api/domain.h"
 
 namespace velmora {
@@ -149,27 +151,47 @@ bool findScalarValueProblem(const mxArray* const prhs[], Problem& problem) {
                     "%s = %.15g is not finite or lies outside the int range",
                     kInputNames[position], value);
   }
-  if (std::trunc(mxGetScalar(prhs[in::kNC])) < 1.0)
-    return report(problem, "NC = %.15g: there must be at least one class",
-                  mxGetScalar(prhs[in::kNC]));
-  for (int position : {in::kNW, in::kND, in::kN, in::kNS}) {
-    const double value = mxGetScalar(prhs[position]);
-    if (std::trunc(value) < 0.0)
-      return report(problem, "%s = %.15g is negative", kInputNames[position],
-                    value);
-  }
   return false;
 }
 
-// The sizes the later checks work with, every one already known to fit.
-struct CallSizes {
-  std::uint64_t ntokens;
-  int NW, ND, NC, N, NS, LAG;
-  int NT;
-};
-
 int scalarAt(const mxArray* const prhs[], int position) {
   return static_cast<int>(mxGetScalar(prhs[position]));
+}
+
+// The sizes as the core checks them, once each is known to lie in the int
+// range.
+CallSizes callSizesOf(const mxArray* const prhs[]) {
+  CallSizes sizes;
+  sizes.ntokens = elementCount(prhs[in::kWS]);
+  sizes.NW = scalarAt(prhs, in::kNW);
+  sizes.ND = scalarAt(prhs, in::kND);
+  sizes.NC = scalarAt(prhs, in::kNC);
+  sizes.N = scalarAt(prhs, in::kN);
+  sizes.NS = scalarAt(prhs, in::kNS);
+  sizes.LAG = scalarAt(prhs, in::kLAG);
+  return sizes;
+}
+
+// The input a size's finding is about.
+int positionOfSize(CallFault fault) {
+  switch (fault) {
+    case CallFault::kNegativeNW: return in::kNW;
+    case CallFault::kNegativeND: return in::kND;
+    case CallFault::kNegativeN: return in::kN;
+    case CallFault::kNegativeNS: return in::kNS;
+    default: return in::kNC;
+  }
+}
+
+bool findSizeValueProblem(const mxArray* const prhs[], const CallSizes& sizes,
+                          Problem& problem) {
+  const std::optional<CallFinding> finding = findSizeFinding(sizes);
+  if (!finding) return false;
+  const int position = positionOfSize(finding->fault);
+  const double value = mxGetScalar(prhs[position]);
+  if (finding->fault == CallFault::kNoClass)
+    return report(problem, "NC = %.15g: there must be at least one class", value);
+  return report(problem, "%s = %.15g is negative", kInputNames[position], value);
 }
 
 bool findClassTopicsProblem(const mxArray* TC, int NC, std::int64_t& NT,
@@ -197,31 +219,34 @@ bool findClassTopicsProblem(const mxArray* TC, int NC, std::int64_t& NT,
 
 bool findSizeProblem(const CallSizes& sizes, std::int64_t NT,
                      Problem& problem) {
-  if (!domain::tokenCountFits(sizes.ntokens))
-    return report(problem, "WS has %llu entries, more than 2^31-1 tokens",
-                  static_cast<unsigned long long>(sizes.ntokens));
-  if (!domain::topicCountFits(NT))
-    return report(problem,
-                  "the first NC entries of TC sum to NT = %lld topics, more "
-                  "than 2^31-1",
-                  static_cast<long long>(NT));
-  if (NT == 0)
-    return report(problem,
-                  "the first NC entries of TC sum to NT = 0: there must be "
-                  "at least one topic");
-  if (!domain::countArrayFits(sizes.NW, NT))
-    return report(problem, "NW*NT = %d*%lld exceeds 2^31-1", sizes.NW,
-                  static_cast<long long>(NT));
-  if (!domain::countArrayFits(sizes.ND, NT))
-    return report(problem, "ND*NT = %d*%lld exceeds 2^31-1", sizes.ND,
-                  static_cast<long long>(NT));
-  if (!domain::iterationsFit(sizes.N, sizes.NS, sizes.LAG))
-    return report(problem, "N + NS*LAG = %d + %d*%d lies outside the int range",
-                  sizes.N, sizes.NS, sizes.LAG);
-  return false;
+  const std::optional<CallFinding> finding = findShapeFinding(sizes, NT);
+  if (!finding) return false;
+  switch (finding->fault) {
+    case CallFault::kTooManyTokens:
+      return report(problem, "WS has %llu entries, more than 2^31-1 tokens",
+                    static_cast<unsigned long long>(sizes.ntokens));
+    case CallFault::kTooManyTopics:
+      return report(problem,
+                    "the first NC entries of TC sum to NT = %lld topics, more "
+                    "than 2^31-1",
+                    static_cast<long long>(NT));
+    case CallFault::kNoTopics:
+      return report(problem,
+                    "the first NC entries of TC sum to NT = 0: there must be "
+                    "at least one topic");
+    case CallFault::kWordTopicArrayTooLarge:
+      return report(problem, "NW*NT = %d*%lld exceeds 2^31-1", sizes.NW,
+                    static_cast<long long>(NT));
+    case CallFault::kDocTopicArrayTooLarge:
+      return report(problem, "ND*NT = %d*%lld exceeds 2^31-1", sizes.ND,
+                    static_cast<long long>(NT));
+    default:
+      return report(problem, "N + NS*LAG = %d + %d*%d lies outside the int range",
+                    sizes.N, sizes.NS, sizes.LAG);
+  }
 }
 
-bool findClassAlphaProblem(const mxArray* ALPHA, const CallSizes& sizes,
+bool findClassAlphaProblem(const mxArray* ALPHA, const CallSizes& sizes, int NT,
                            Problem& problem) {
   if (!mxIsCell(ALPHA))
     return report(problem,
@@ -243,83 +268,82 @@ bool findClassAlphaProblem(const mxArray* ALPHA, const CallSizes& sizes,
                     name);
     if (!isRealDoubleArray(alpha))
       return reportNotRealDouble(problem, name, alpha);
-    if (elementCount(alpha) < static_cast<std::uint64_t>(sizes.NT))
+    if (elementCount(alpha) < static_cast<std::uint64_t>(NT))
       return report(
           problem, "%s has %llu entries but NT = %d topics need one each", name,
-          static_cast<unsigned long long>(elementCount(alpha)), sizes.NT);
+          static_cast<unsigned long long>(elementCount(alpha)), NT);
   }
   return false;
 }
 
-bool findDocClassProblem(const mxArray* DC, const CallSizes& sizes,
-                         Problem& problem) {
+bool findDocClassLengthProblem(const mxArray* DC, const CallSizes& sizes,
+                               Problem& problem) {
   if (elementCount(DC) < static_cast<std::uint64_t>(sizes.ND))
     return report(problem,
                   "DC has %llu entries but ND = %d documents need one each",
                   static_cast<unsigned long long>(elementCount(DC)), sizes.ND);
-  const IndexArray docClass(DC);
-  const std::uint64_t d = docClass.findNumberOutside(
-      static_cast<std::uint64_t>(sizes.ND), sizes.NC);
-  if (d == static_cast<std::uint64_t>(sizes.ND)) return false;
-  char shown[32];
-  docClass.describe(d, shown, sizeof shown);
-  return report(problem,
-                "DC(%llu) = %s is not a class number in 1..NC (NC = %d)",
-                static_cast<unsigned long long>(d + 1), shown, sizes.NC);
-}
-
-bool findTokenProblem(const mxArray* WS, const mxArray* DS,
-                      const CallSizes& sizes, Problem& problem) {
-  const IndexArray words(WS);
-  const IndexArray docs(DS);
-  char shown[32];
-  const std::uint64_t word = words.findNumberOutside(sizes.ntokens, sizes.NW);
-  if (word < sizes.ntokens) {
-    words.describe(word, shown, sizeof shown);
-    return report(problem,
-                  "WS(%llu) = %s is not a word number in 1..NW (NW = %d)",
-                  static_cast<unsigned long long>(word + 1), shown, sizes.NW);
-  }
-  const std::uint64_t doc = docs.findNumberOutside(sizes.ntokens, sizes.ND);
-  if (doc < sizes.ntokens) {
-    docs.describe(doc, shown, sizeof shown);
-    return report(problem,
-                  "DS(%llu) = %s is not a document number in 1..ND (ND = %d)",
-                  static_cast<unsigned long long>(doc + 1), shown, sizes.ND);
-  }
   return false;
 }
 
-// A token's first topic is drawn among those open to its document's class
-// (domain.h); the first token of a class with none names the class.
-bool findClosedClassProblem(const mxArray* const prhs[], const CallSizes& sizes,
-                            Problem& problem) {
-  const IndexArray topics(prhs[in::kTC]);
-  const IndexArray docs(prhs[in::kDS]);
+// WS, DS and DC as the core reads them: 1-based numbers, truncated; TC as
+// counts.
+std::uint64_t indexOutside(const void* array, std::uint64_t count, int range) {
+  return static_cast<const IndexArray*>(array)->findNumberOutside(count, range);
+}
+
+int zeroBasedAt(const void* array, std::uint64_t k) {
+  return static_cast<int>(static_cast<const IndexArray*>(array)->at(k)) - 1;
+}
+
+int countAt(const void* array, std::uint64_t k) {
+  return static_cast<int>(static_cast<const IndexArray*>(array)->at(k));
+}
+
+// "DC(3) = 7 is not a class number in 1..NC (NC = 2)".
+bool reportOutside(Problem& problem, const char* name, const char* what, const char* rangeName,
+                   const IndexArray& array, std::uint64_t k, int range) {
+  char shown[32];
+  array.describe(k, shown, sizeof shown);
+  return report(problem, "%s(%llu) = %s is not a %s number in 1..%s (%s = %d)", name,
+                static_cast<unsigned long long>(k + 1), shown, what, rangeName, rangeName,
+                range);
+}
+
+bool findCorpusProblem(const mxArray* const prhs[], const CallSizes& sizes,
+                       Problem& problem) {
   const IndexArray docClass(prhs[in::kDC]);
-  const std::int64_t sharedTopics = static_cast<int>(topics.at(0));
-  // Every class's open topics include the shared block's.
-  if (sharedTopics > 0) return false;
-  for (std::uint64_t j = 0; j < sizes.ntokens; ++j) {
-    const int d = static_cast<int>(docs.at(j)) - 1;
-    const int c =
-        static_cast<int>(docClass.at(static_cast<std::uint64_t>(d))) - 1;
-    const std::int64_t ownTopics = static_cast<int>(topics.at(static_cast<std::uint64_t>(c)));
-    if (!domain::tokensWithoutOpenTopic(true, domain::openTopicCount(sharedTopics, ownTopics, c)))
-      continue;
-    if (c == 0)
-      return report(problem,
-                    "documents of class 1 hold tokens (token %llu is in "
-                    "document %d) but the shared block has no topic: "
-                    "TC(1) = 0",
-                    static_cast<unsigned long long>(j + 1), d + 1);
-    return report(problem,
-                  "documents of class %d hold tokens (token %llu is in "
-                  "document %d) but the class has no open topic: "
-                  "TC(1) + TC(%d) = 0",
-                  c + 1, static_cast<unsigned long long>(j + 1), d + 1, c + 1);
+  const IndexArray words(prhs[in::kWS]);
+  const IndexArray docs(prhs[in::kDS]);
+  const IndexArray topics(prhs[in::kTC]);
+  const CallCorpusView corpus{{&docClass, indexOutside, zeroBasedAt},
+                          {&words, indexOutside, zeroBasedAt},
+                          {&docs, indexOutside, zeroBasedAt},
+                          {&topics, indexOutside, countAt}};
+  const std::optional<CallFinding> finding = findCorpusFinding(corpus, sizes);
+  if (!finding) return false;
+  switch (finding->fault) {
+    case CallFault::kDocClassOutside:
+      return reportOutside(problem, "DC", "class", "NC", docClass, finding->index, sizes.NC);
+    case CallFault::kTokenWordOutside:
+      return reportOutside(problem, "WS", "word", "NW", words, finding->index, sizes.NW);
+    case CallFault::kTokenDocOutside:
+      return reportOutside(problem, "DS", "document", "ND", docs, finding->index, sizes.ND);
+    default:
+      break;
   }
-  return false;
+  const unsigned long long token = static_cast<unsigned long long>(finding->index + 1);
+  const int c = finding->classNumber;
+  if (c == 0)
+    return report(problem,
+                  "documents of class 1 hold tokens (token %llu is in "
+                  "document %d) but the shared block has no topic: "
+                  "TC(1) = 0",
+                  token, finding->document + 1);
+  return report(problem,
+                "documents of class %d hold tokens (token %llu is in "
+                "document %d) but the class has no open topic: "
+                "TC(1) + TC(%d) = 0",
+                c + 1, token, finding->document + 1, c + 1);
 }
 
 // The sampler's weights need beta > 0 and every alpha entry it reads >= 0,
@@ -328,46 +352,50 @@ bool findClosedClassProblem(const mxArray* const prhs[], const CallSizes& sizes,
 // defined call, also needs them in the range where the sampler's
 // arithmetic is sound (domain.h). Only the first element of BETA and the
 // first NT entries of the first NC cells of ALPHA are read.
-bool findPriorProblem(int nrhs, const mxArray* const prhs[], const CallSizes& sizes,
+const double* cellAlpha(const void* ALPHA, int c) {
+  return mxGetPr(mxGetCell(static_cast<const mxArray*>(ALPHA), static_cast<mwIndex>(c)));
+}
+
+bool findPriorProblem(int nrhs, const mxArray* const prhs[], const CallSizes& sizes, int NT,
                       Problem& problem) {
-  const bool sound = hasOptions(nrhs, prhs);
-  const double beta = mxGetScalar(prhs[in::kBETA]);
-  if (!std::isfinite(beta))
-    return report(problem, "BETA = %.15g is not finite; beta must be a "
-                  "positive number", beta);
-  if (!(beta > 0.0))
-    return report(problem, "BETA = %.15g is not positive; beta must be a "
-                  "positive number", beta);
-  if (sound && !domain::betaIsSound(beta))
-    return report(problem, "BETA = %.15g lies outside the range where the sampler's "
-                  "arithmetic is sound; with OPTIONS, beta must be from %g to %g",
-                  beta, domain::kLeastPrior, domain::kGreatestPrior);
-  for (int c = 0; c < sizes.NC; ++c) {
-    const double* alpha =
-        mxGetPr(mxGetCell(prhs[in::kALPHA], static_cast<mwIndex>(c)));
-    for (int t = 0; t < sizes.NT; ++t) {
-      if (!std::isfinite(alpha[t]))
-        return report(problem, "ALPHA{%d}(%d) = %.15g is not finite; alpha "
-                      "entries must be finite numbers of 0 or more",
-                      c + 1, t + 1, alpha[t]);
-      if (alpha[t] < 0.0)
-        return report(problem, "ALPHA{%d}(%d) = %.15g is negative; alpha "
-                      "entries must be finite numbers of 0 or more",
-                      c + 1, t + 1, alpha[t]);
-      if (sound && !domain::alphaEntryIsSound(alpha[t]))
-        return report(problem, "ALPHA{%d}(%d) = %.15g lies outside the range where the "
-                      "sampler's arithmetic is sound; with OPTIONS, alpha entries must be "
-                      "0 or from %g to %g",
-                      c + 1, t + 1, alpha[t], domain::kLeastPrior, domain::kGreatestPrior);
-    }
+  const PriorView priors{mxGetScalar(prhs[in::kBETA]), prhs[in::kALPHA], cellAlpha,
+                         hasOptions(nrhs, prhs)};
+  const std::optional<CallFinding> finding = findPriorFinding(priors, sizes.NC, NT);
+  if (!finding) return false;
+  const double value = finding->value;
+  const int c = finding->classNumber + 1;
+  const int t = finding->topic + 1;
+  switch (finding->fault) {
+    case CallFault::kBetaNotFinite:
+      return report(problem, "BETA = %.15g is not finite; beta must be a "
+                    "positive number", value);
+    case CallFault::kBetaNotPositive:
+      return report(problem, "BETA = %.15g is not positive; beta must be a "
+                    "positive number", value);
+    case CallFault::kBetaNotSound:
+      return report(problem, "BETA = %.15g lies outside the range where the sampler's "
+                    "arithmetic is sound; with OPTIONS, beta must be from %g to %g",
+                    value, domain::kLeastPrior, domain::kGreatestPrior);
+    case CallFault::kAlphaNotFinite:
+      return report(problem, "ALPHA{%d}(%d) = %.15g is not finite; alpha "
+                    "entries must be finite numbers of 0 or more",
+                    c, t, value);
+    case CallFault::kAlphaNegative:
+      return report(problem, "ALPHA{%d}(%d) = %.15g is negative; alpha "
+                    "entries must be finite numbers of 0 or more",
+                    c, t, value);
+    default:
+      return report(problem, "ALPHA{%d}(%d) = %.15g lies outside the range where the "
+                    "sampler's arithmetic is sound; with OPTIONS, alpha entries must be "
+                    "0 or from %g to %g",
+                    c, t, value, domain::kLeastPrior, domain::kGreatestPrior);
   }
-  return false;
 }
 
 // The sparse sampler (OPTIONS.sampler = 'sparse') keeps every token among
 // its class's open topics, so every class's alpha must be 0 outside them.
 bool findSparseModelProblem(int nrhs, const mxArray* const prhs[], const CallSizes& sizes,
-                            Problem& problem) {
+                            int NT, Problem& problem) {
   if (readOptions(nrhs, prhs).run.sampler != Sampler::kSparse) return false;
   const IndexArray topics(prhs[in::kTC]);
   // Block c ends (exclusive) at blockEnd[1] and begins at blockEnd[0].
@@ -380,7 +408,7 @@ bool findSparseModelProblem(int nrhs, const mxArray* const prhs[], const CallSiz
         c == 0 ? domain::OpenTopics{sharedEnd, sharedEnd, sharedEnd}
                : domain::OpenTopics{sharedEnd, blockEnd[0], blockEnd[1]};
     const double* alpha = mxGetPr(mxGetCell(prhs[in::kALPHA], static_cast<mwIndex>(c)));
-    for (int t = 0; t < sizes.NT; ++t)
+    for (int t = 0; t < NT; ++t)
       if (alpha[t] != 0.0 && !open.holds(t))
         return report(problem,
                       "ALPHA{%d}(%d) = %.15g lies outside class %d's open topics (the shared "
@@ -399,25 +427,18 @@ bool findDomainProblem(int nlhs, int nrhs, const mxArray* const prhs[],
       findScalarTypeProblem(prhs, problem) ||
       findScalarValueProblem(prhs, problem))
     return true;
-  CallSizes sizes{};
-  sizes.ntokens = elementCount(prhs[in::kWS]);
-  sizes.NW = scalarAt(prhs, in::kNW);
-  sizes.ND = scalarAt(prhs, in::kND);
-  sizes.NC = scalarAt(prhs, in::kNC);
-  sizes.N = scalarAt(prhs, in::kN);
-  sizes.NS = scalarAt(prhs, in::kNS);
-  sizes.LAG = scalarAt(prhs, in::kLAG);
+  const CallSizes sizes = callSizesOf(prhs);
   std::int64_t NT = 0;
-  if (findClassTopicsProblem(prhs[in::kTC], sizes.NC, NT, problem) ||
+  if (findSizeValueProblem(prhs, sizes, problem) ||
+      findClassTopicsProblem(prhs[in::kTC], sizes.NC, NT, problem) ||
       findSizeProblem(sizes, NT, problem))
     return true;
-  sizes.NT = static_cast<int>(NT);
-  return findClassAlphaProblem(prhs[in::kALPHA], sizes, problem) ||
-         findPriorProblem(nrhs, prhs, sizes, problem) ||
-         findDocClassProblem(prhs[in::kDC], sizes, problem) ||
-         findTokenProblem(prhs[in::kWS], prhs[in::kDS], sizes, problem) ||
-         findClosedClassProblem(prhs, sizes, problem) ||
-         findSparseModelProblem(nrhs, prhs, sizes, problem);
+  const int topics = static_cast<int>(NT);
+  return findClassAlphaProblem(prhs[in::kALPHA], sizes, topics, problem) ||
+         findPriorProblem(nrhs, prhs, sizes, topics, problem) ||
+         findDocClassLengthProblem(prhs[in::kDC], sizes, problem) ||
+         findCorpusProblem(prhs, sizes, problem) ||
+         findSparseModelProblem(nrhs, prhs, sizes, topics, problem);
 }
 
 }  // namespace

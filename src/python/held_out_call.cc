@@ -31,7 +31,7 @@ py::array_t<T> arrayOf(const std::vector<T>& values) {
 
 py::dict holdOut(const Ints& tokenWord, const Ints& tokenDoc, const Ints& docClass,
                  double fraction, int seed) {
-  cli::ModelSetup setup;
+  ModelSetup setup;
   setup.docClass = toVector(docClass);
   cli::LabelledCorpus corpus;
   corpus.tokenWord = toVector(tokenWord);

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "python/evaluation_calls.h"
+#include "python/class_setup_call.h"
 #include "python/fit_call.h"
 #include "python/held_out_call.h"
 #include "python/inference_calls.h"
@@ -84,4 +85,5 @@ PYBIND11_MODULE(_velmora, m) {
   velmora::python::addTopicsCall(m);
   velmora::python::addEvaluationCalls(m);
   velmora::python::addHeldOutCalls(m);
+  velmora::python::addClassSetupCalls(m);
 }

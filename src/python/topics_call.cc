@@ -24,7 +24,7 @@ using ColumnMajor = py::array_t<double, py::array::f_style | py::array::forcecas
 
 // The text printTopicsByClass writes, caught in memory.
 std::string printout(const std::vector<std::vector<cli::WordProbability>>& topWords,
-                     const cli::LabelledCorpus& corpus, const cli::ModelSetup& setup,
+                     const cli::LabelledCorpus& corpus, const ModelSetup& setup,
                      int words) {
   char* buffer = nullptr;
   std::size_t size = 0;
@@ -50,7 +50,7 @@ std::string topicPrintout(const std::vector<ColumnMajor>& phi, std::vector<std::
   }
   cli::LabelledCorpus corpus;
   corpus.vocabulary = std::move(vocabulary);
-  cli::ModelSetup setup;
+  ModelSetup setup;
   setup.classNames = std::move(classNames);
   setup.classTopics = std::move(classTopics);
   return printout(cli::topWordsOfTopics(samples, NW, NT, words), corpus, setup, words);

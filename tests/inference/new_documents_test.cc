@@ -3,6 +3,7 @@
 // the fit's sample layouts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "standalone_host/standalone_host.h"
@@ -48,6 +49,26 @@ TEST(NewDocuments, AFitsModelIsTheSameInEitherSampleLayout) {
   EXPECT_EQ(columns.wordTopicSamples, rows.wordTopicSamples);
   EXPECT_EQ(rows.classDocuments, (std::vector<long long>{0, 10, 10, 10}));
   EXPECT_EQ(rows.NT, 8);
+}
+
+// A class without tokens ends a fit with an alpha that is no number; the
+// model gives it 1, so that the inference takes the model, and keeps every
+// other entry and the fit's beta as they are.
+TEST(NewDocuments, AFitsAlphaThatIsNoNumberIsOneInItsModel) {
+  FitResults results;
+  results.NT = 2;
+  results.beta = 0.125;
+  results.classAlpha = {{0.5, 0.0}, {0.5, std::nan("")}};
+  // NW = 3, column-major: topic 0's column, then topic 1's.
+  results.wordTopicSamples = {{0.5, 0.25, 0.25, 0.125, 0.375, 0.5}};
+  const FittedModel model =
+      modelFromFit(results, 3, {1, 1}, {0, 0, 0}, SampleLayout::kColumnMajor);
+  EXPECT_EQ(model.classAlpha, (std::vector<std::vector<double>>{{0.5, 0.0}, {0.5, 1.0}}));
+  EXPECT_EQ(model.beta, 0.125);
+  EXPECT_EQ(model.classDocuments, (std::vector<long long>{3, 0}));
+  EXPECT_EQ(model.wordTopicSamples,
+            (std::vector<std::vector<double>>{{0.5, 0.125, 0.25, 0.375, 0.25, 0.5}}));
+  EXPECT_EQ(findModelError(model), "");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
-// The positional entry Velmora(...) is the one place the defined call's 23
-// arguments are written out; it packs them into the call record.
+// The positional entry Velmora(...) and the call record are both made from
+// the one list of the defined call's 23 arguments (VELMORA_CALL_ARGUMENTS);
+// the entry packs its arguments into the record.
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 #include "sampler/sampler_fixture.h"
 
@@ -20,6 +23,17 @@ void distinctSizes(SamplerFixture& f) {
   f.LAG = 2;
 }
 
+// The record's field as the positional entry takes it: the field itself,
+// or for the result the place the entry writes it.
+template <typename Parameter, typename Field>
+Parameter argumentOf(const Field& field, double* result) {
+  if constexpr (std::is_same_v<Parameter, Field>) {
+    return field;
+  } else {
+    return result;
+  }
+}
+
 TEST(DefinedEntry, PositionalArgumentsGiveTheRunOfTheRecord) {
   SamplerFixture fromRecord;
   distinctSizes(fromRecord);
@@ -30,11 +44,10 @@ TEST(DefinedEntry, PositionalArgumentsGiveTheRunOfTheRecord) {
   VelmoraCall& call = positional.wire(0.15).call;
   seedMT(17);
   double betaOut = 0.0;
-  Velmora(call.classAlpha, call.beta, call.NW, call.classTopics, call.ND, call.NC, call.N,
-          call.NS, call.LAG, call.ntokens, call.tokenWord, call.tokenDoc, call.tokenTopic,
-          call.docClass, call.wordTopicCount, call.docTopicCount, call.topicCount,
-          call.tokenOrder, call.wordTopicSamples, call.docTopicSamples, call.loglikTrace,
-          call.topicWeight, &betaOut);
+  const VelmoraCall& record = call;
+#define ARGUMENT_OF_RECORD(parameterType, fieldType, name) argumentOf<parameterType>(record.name, &betaOut)
+  Velmora(VELMORA_CALL_ARGUMENTS(ARGUMENT_OF_RECORD, VELMORA_CALL_COMMA));
+#undef ARGUMENT_OF_RECORD
 
   EXPECT_EQ(betaOut, betaFromRecord);
   EXPECT_NE(betaOut, 0.15);

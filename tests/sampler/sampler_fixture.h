@@ -69,18 +69,29 @@ struct SamplerFixture {
     s = SamplerState{};
     s.options = options;
     s.options.kernel = stepKernel;
-    s.call = VelmoraCall{classAlpha.data(), beta,
-                         NW,                 classTopics.data(),
-                         ND,                 static_cast<int>(classTopics.size()),
-                         N,                  NS,
-                         LAG,                ntokens,
-                         tokenWord.data(),   tokenDoc.data(),
-                         tokenTopic.data(),  docClass.data(),
-                         wordTopicCount.data(), docTopicCount.data(),
-                         topicCount.data(),  tokenOrder.data(),
-                         wordSamples.data(), docSamples.data(),
-                         loglikTrace.data(), topicWeight.data(),
-                         0.0};
+    s.call = VelmoraCall{};
+    s.call.classAlpha = classAlpha.data();
+    s.call.beta = beta;
+    s.call.NW = NW;
+    s.call.classTopics = classTopics.data();
+    s.call.ND = ND;
+    s.call.NC = static_cast<int>(classTopics.size());
+    s.call.N = N;
+    s.call.NS = NS;
+    s.call.LAG = LAG;
+    s.call.ntokens = ntokens;
+    s.call.tokenWord = tokenWord.data();
+    s.call.tokenDoc = tokenDoc.data();
+    s.call.tokenTopic = tokenTopic.data();
+    s.call.docClass = docClass.data();
+    s.call.wordTopicCount = wordTopicCount.data();
+    s.call.docTopicCount = docTopicCount.data();
+    s.call.topicCount = topicCount.data();
+    s.call.tokenOrder = tokenOrder.data();
+    s.call.wordTopicSamples = wordSamples.data();
+    s.call.docTopicSamples = docSamples.data();
+    s.call.loglikTrace = loglikTrace.data();
+    s.call.topicWeight = topicWeight.data();
     s.loop.beta = beta;
     s.loop.NWbeta = static_cast<double>(NW) * beta;
     s.loop.totalIterations = N + NS * LAG;

@@ -4,7 +4,8 @@
 // same joint distribution of topics and words as the forward generative
 // model. The statistics of the topic assignments from both are compared by
 // chi-square tests on their histograms, at the same thresholds for every
-// sampler. The test is named by its sampler
+// sampler: two statistics of the topics alone and one of words and topics
+// together. The test is named by its sampler
 // (--gtest_filter='*/sparse' reruns one): the exact sampler's sweep (the
 // reference steps) and the sparse sampler's at P = 1.
 #include <gtest/gtest.h>
@@ -149,16 +150,18 @@ TEST_P(GettingItRight, SweepAndWordDrawsSampleTheForwardJoint) {
   constexpr int kSamples = 20000;
   constexpr int kThinning = 5;
 
-  std::vector<double> forwardZero(kLength * 2 + 1), forwardPair(2);
+  constexpr int kPairs = kLength * 2 * (kLength * 2 - 1) / 2;
+  std::vector<double> forwardZero(kLength * 2 + 1), forwardPair(2), forwardWordPairs(kPairs + 1);
   for (int k = 0; k < kSamples; ++k) {
     const Sample sample = forwardSample(engine);
     forwardZero[topicZeroCount(sample.topic)] += 1;
     forwardPair[firstPairAgrees(sample.topic)] += 1;
+    forwardWordPairs[sameTopicSameWordPairs(sample)] += 1;
   }
 
   const std::unique_ptr<TopicChain> chain = GetParam().makeChain();
   Sample state = forwardSample(engine);
-  std::vector<double> chainZero(kLength * 2 + 1), chainPair(2);
+  std::vector<double> chainZero(kLength * 2 + 1), chainPair(2), chainWordPairs(kPairs + 1);
   for (int k = 0; k < kSamples; ++k) {
     for (int step = 0; step < kThinning; ++step) {
       chain->sweep(state);
@@ -166,6 +169,7 @@ TEST_P(GettingItRight, SweepAndWordDrawsSampleTheForwardJoint) {
     }
     chainZero[topicZeroCount(state.topic)] += 1;
     chainPair[firstPairAgrees(state.topic)] += 1;
+    chainWordPairs[sameTopicSameWordPairs(state)] += 1;
   }
 
   int dof = 0;
@@ -173,8 +177,11 @@ TEST_P(GettingItRight, SweepAndWordDrawsSampleTheForwardJoint) {
   EXPECT_LT(zeroStatistic, kCritical[dof]) << "topic-0 counts, " << dof << " dof";
   const double pairStatistic = chiSquare(forwardPair, chainPair, &dof);
   EXPECT_LT(pairStatistic, kCritical[dof]) << "first pair agreement, " << dof << " dof";
+  const double wordStatistic = chiSquare(forwardWordPairs, chainWordPairs, &dof);
+  EXPECT_LT(wordStatistic, kCritical[dof]) << "pairs sharing topic and word, " << dof << " dof";
   RecordProperty("topicZeroChiSquare", std::to_string(zeroStatistic));
   RecordProperty("pairChiSquare", std::to_string(pairStatistic));
+  RecordProperty("wordPairChiSquare", std::to_string(wordStatistic));
 }
 
 struct SamplerName {

@@ -15,7 +15,10 @@ namespace joint_model {
 constexpr int kNW = 3;
 constexpr int kNT = 3;
 constexpr int kLength = 3;
-constexpr double kBeta = 0.7;
+// Small enough that a topic's words cluster: a sweep that draws with
+// another beta (4 times this one) moves every statistic below past its
+// threshold, where at 0.7 none did.
+constexpr double kBeta = 0.3;
 inline const std::vector<std::vector<double>> kAlpha = {
     {0.0, 0.0, 0.0}, {0.6, 0.9, 0.0}, {0.6, 0.0, 0.9}};
 inline const std::vector<int> kDocClass = {1, 2};
@@ -65,6 +68,19 @@ inline int topicZeroCount(const std::vector<int>& topic) {
 }
 inline int firstPairAgrees(const std::vector<int>& topic) { return topic[0] == topic[1]; }
 
+// A statistic of words and topics together: how many pairs of tokens hold
+// both the same topic and the same word (0 to 15 of the six tokens' 15
+// pairs). It is what beta governs: the larger beta, the less a topic's
+// tokens share their words, so a sweep that draws with another beta than
+// the words' moves it while the topic statistics barely change.
+inline int sameTopicSameWordPairs(const Sample& sample) {
+  int n = 0;
+  for (std::size_t i = 0; i < sample.topic.size(); ++i)
+    for (std::size_t j = i + 1; j < sample.topic.size(); ++j)
+      n += sample.topic[i] == sample.topic[j] && sample.word[i] == sample.word[j];
+  return n;
+}
+
 // Pearson's chi-square for two histograms of equal totals; bins with too
 // few counts are pooled into their neighbour.
 inline double chiSquare(const std::vector<double>& a, const std::vector<double>& b, int* dof) {
@@ -85,10 +101,12 @@ inline double chiSquare(const std::vector<double>& a, const std::vector<double>&
   return statistic;
 }
 
-// The 0.9995 quantiles of chi-square with 1..6 degrees of freedom: each of
-// the two tests falsely fails with probability 0.0005, the pair with at
-// most 0.001. The seeds are fixed, so the outcome is the same every run.
-inline constexpr double kCritical[] = {0, 12.116, 15.202, 17.730, 19.997, 22.105, 24.103};
+// The 0.9995 quantiles of chi-square with 1..15 degrees of freedom: each of
+// the three tests falsely fails with probability 0.0005, the three with at
+// most 0.0015. The seeds are fixed, so the outcome is the same every run.
+inline constexpr double kCritical[] = {0,      12.116, 15.202, 17.730, 19.997, 22.105,
+                                       24.103, 26.018, 27.868, 29.666, 31.420, 33.137,
+                                       34.821, 36.478, 38.109, 39.719};
 
 }  // namespace joint_model
 }  // namespace velmora

@@ -7,6 +7,7 @@
 
 #include "cli/input_error.h"
 #include "cli/use/held_out_file.h"
+#include "inference/model_from_fit.h"
 
 namespace velmora::cli {
 namespace {
@@ -23,28 +24,6 @@ json numbers(const std::vector<double>& values) {
   json list = json::array();
   for (double value : values) list.push_back(number(value));
   return list;
-}
-
-// The fit's model: every sample of PHI it kept, in the model's row-major
-// order (the fit's samples are column-major). A class without tokens ends
-// the fit with an alpha that is no number; no document of it has a token,
-// so such entries are given 1.
-inference::FittedModel modelOfFit(const FitResults& results, const ModelSetup& setup, int NW) {
-  inference::FittedModel model;
-  model.NW = NW;
-  model.NT = results.NT;
-  model.classTopics = setup.classTopics;
-  model.classAlpha = results.classAlpha;
-  for (std::vector<double>& alpha : model.classAlpha)
-    for (double& entry : alpha)
-      if (!std::isfinite(entry)) entry = 1.0;
-  model.beta = results.beta;
-  for (const std::vector<double>& phi : results.wordTopicSamples)
-    model.wordTopicSamples.push_back(
-        inference::rowMajorFromColumnMajor(phi.data(), NW, results.NT));
-  model.classDocuments.assign(setup.classTopics.size(), 0);
-  for (int c : setup.docClass) ++model.classDocuments[static_cast<std::size_t>(c)];
-  return model;
 }
 
 std::vector<inference::NewDocument> trainingDocuments(const LabelledCorpus& corpus) {
@@ -141,8 +120,9 @@ FitEvaluation evaluateFit(const FitResults& results, const FitOptions& options,
     analysis.prediction.estimator.threads = estimatorThreads(options.threads);
     analysis.withTopics = false;
     const auto start = std::chrono::steady_clock::now();
-    evaluation.heldOut = inference::analyseDocuments(modelOfFit(results, setup, NW),
-                                                     heldOut.documents, analysis);
+    evaluation.heldOut = inference::analyseDocuments(
+        inference::modelFromFit(results, NW, setup.classTopics, setup.docClass, kFitSampleLayout),
+        heldOut.documents, analysis);
     evaluation.heldOutSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     evaluation.majorityAccuracy = majorityShare(heldOut.documents, setup.classNames.size());

@@ -10,6 +10,7 @@
 #include "cli/read/text_corpus_reader.h"
 #include "cli/read/token_list_reader.h"
 #include "cli/read/uci_corpus_reader.h"
+#include "sampler/api/class_setup.h"
 
 namespace velmora::cli {
 namespace {
@@ -53,7 +54,7 @@ LabelledCorpus readAnyFormat(const UseOptions& options,
 
 // The model's class of a label, or kUnknownClass.
 int classOfLabel(const std::string& label, const inference::FittedModel& model) {
-  if (model.classLabels[0] == "-" && label.empty()) return 0;
+  if (model.classLabels[0] == kSharedClassName && isSharedLabel(label, std::nullopt)) return 0;
   for (std::size_t c = 0; c < model.classLabels.size(); ++c)
     if (model.classLabels[c] == label) return static_cast<int>(c);
   return inference::kUnknownClass;

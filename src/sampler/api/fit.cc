@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 
 #include "numeric/mersenne_twister.h"
 #include "sampler/api/argument_banner.h"
+#include "sampler/api/call_checks.h"
 #include "sampler/api/domain.h"
 #include "sampler/api/sparse_sample_sums.h"
 #include "sampler/sparse/sparse_run.h"
@@ -25,65 +27,120 @@ std::string message(const Parts&... parts) {
 // switched off) but not negative, and neither may be NaN or infinite.
 // Unless the call asks for the defined range, they must also lie in the
 // range where the sampler's arithmetic is sound (domain.h).
-std::string findPriorError(const FitConfig& config) {
-  const bool sound = config.priorRange == PriorRange::kSound;
-  if (!(config.beta > 0.0) || !std::isfinite(config.beta))
-    return message("beta = ", config.beta, " must be a positive, finite number");
-  if (sound && !domain::betaIsSound(config.beta))
-    return message("beta = ", config.beta, " must be from ", domain::kLeastPrior, " to ",
-                   domain::kGreatestPrior, ", where the sampler's arithmetic is sound");
-  for (std::size_t c = 0; c < config.classAlpha.size(); ++c)
-    for (std::size_t t = 0; t < config.classAlpha[c].size(); ++t) {
-      const double a = config.classAlpha[c][t];
-      if (!(a >= 0.0) || !std::isfinite(a))
-        return message("classAlpha[", c, "][", t, "] = ", a,
-                       " must be a non-negative, finite number");
-      if (sound && !domain::alphaEntryIsSound(a))
-        return message("classAlpha[", c, "][", t, "] = ", a, " must be 0 or from ",
-                       domain::kLeastPrior, " to ", domain::kGreatestPrior,
-                       ", where the sampler's arithmetic is sound");
-    }
-  return "";
+const double* alphaVectorOf(const void* classAlpha, int c) {
+  return (*static_cast<const std::vector<std::vector<double>>*>(classAlpha))
+      [static_cast<std::size_t>(c)].data();
 }
 
-std::string findSizeError(const Corpus& corpus, const FitConfig& config) {
+std::string findPriorError(const FitConfig& config, int NT) {
+  const PriorView priors{config.beta, &config.classAlpha, alphaVectorOf,
+                         config.priorRange == PriorRange::kSound};
+  const std::optional<CallFinding> finding =
+      findPriorFinding(priors, static_cast<int>(config.classAlpha.size()), NT);
+  if (!finding) return "";
+  const double value = finding->value;
+  switch (finding->fault) {
+    case CallFault::kBetaNotFinite:
+    case CallFault::kBetaNotPositive:
+      return message("beta = ", value, " must be a positive, finite number");
+    case CallFault::kBetaNotSound:
+      return message("beta = ", value, " must be from ", domain::kLeastPrior, " to ",
+                     domain::kGreatestPrior, ", where the sampler's arithmetic is sound");
+    case CallFault::kAlphaNotSound:
+      return message("classAlpha[", finding->classNumber, "][", finding->topic, "] = ", value,
+                     " must be 0 or from ", domain::kLeastPrior, " to ", domain::kGreatestPrior,
+                     ", where the sampler's arithmetic is sound");
+    default:
+      return message("classAlpha[", finding->classNumber, "][", finding->topic, "] = ", value,
+                     " must be a non-negative, finite number");
+  }
+}
+
+CallSizes callSizesOf(const Corpus& corpus, const FitConfig& config) {
+  CallSizes sizes;
+  sizes.ntokens = corpus.tokenWord.size();
+  sizes.NW = corpus.NW;
+  sizes.ND = corpus.ND;
+  sizes.NC = static_cast<int>(config.classTopics.size());
+  sizes.N = config.N;
+  sizes.NS = config.NS;
+  sizes.LAG = config.LAG;
+  return sizes;
+}
+
+std::string findSizeValueError(const CallSizes& sizes) {
+  const std::optional<CallFinding> finding = findSizeFinding(sizes);
+  if (!finding) return "";
+  switch (finding->fault) {
+    case CallFault::kNegativeNW: return message("NW = ", sizes.NW, " is negative");
+    case CallFault::kNegativeND: return message("ND = ", sizes.ND, " is negative");
+    case CallFault::kNegativeN: return message("N = ", sizes.N, " is negative");
+    case CallFault::kNegativeNS: return message("NS = ", sizes.NS, " is negative");
+    default: return "classTopics is empty: there must be at least one class";
+  }
+}
+
+std::string findShapeError(const CallSizes& sizes, std::int64_t NT) {
+  const std::optional<CallFinding> finding = findShapeFinding(sizes, NT);
+  if (!finding) return "";
+  switch (finding->fault) {
+    case CallFault::kTooManyTokens: return "the corpus has more than 2^31-1 tokens";
+    case CallFault::kTooManyTopics:
+      return message("the total number of topics NT = ", NT, " exceeds 2^31-1");
+    case CallFault::kNoTopics: return "the total number of topics NT is 0: no class has a topic";
+    case CallFault::kWordTopicArrayTooLarge:
+      return message("NW*NT = ", sizes.NW, "*", NT, " exceeds 2^31-1");
+    case CallFault::kDocTopicArrayTooLarge:
+      return message("ND*NT = ", sizes.ND, "*", NT, " exceeds 2^31-1");
+    default:
+      return message("N + NS*LAG = ", sizes.N, " + ", sizes.NS, "*", sizes.LAG,
+                     " is outside the int range");
+  }
+}
+
+std::string findClassTopicsError(const FitConfig& config, std::int64_t& NT) {
   const std::int64_t NC = static_cast<std::int64_t>(config.classTopics.size());
   if (NC < 1) return "classTopics is empty: there must be at least one class";
   if (!domain::fitsInt(NC)) return "classTopics has more than 2^31-1 classes";
-  std::int64_t NT = 0;
+  NT = 0;
   for (std::size_t c = 0; c < config.classTopics.size(); ++c) {
     if (config.classTopics[c] < 0)
-      return message("classTopics[", c, "] = ", config.classTopics[c],
-                     " is negative");
+      return message("classTopics[", c, "] = ", config.classTopics[c], " is negative");
     NT += config.classTopics[c];
   }
-  if (!domain::topicCountFits(NT))
-    return message("the total number of topics NT = ", NT, " exceeds 2^31-1");
-  if (NT < 1) return "the total number of topics NT is 0: no class has a topic";
-  if (corpus.NW < 0) return message("NW = ", corpus.NW, " is negative");
-  if (corpus.ND < 0) return message("ND = ", corpus.ND, " is negative");
-  if (!domain::countArrayFits(corpus.NW, NT))
-    return message("NW*NT = ", corpus.NW, "*", NT, " exceeds 2^31-1");
-  if (!domain::countArrayFits(corpus.ND, NT))
-    return message("ND*NT = ", corpus.ND, "*", NT, " exceeds 2^31-1");
-  if (config.N < 0) return message("N = ", config.N, " is negative");
-  if (config.NS < 0) return message("NS = ", config.NS, " is negative");
-  if (!domain::iterationsFit(config.N, config.NS, config.LAG))
-    return message("N + NS*LAG = ", config.N, " + ", config.NS, "*", config.LAG,
-                   " is outside the int range");
+  return "";
+}
+
+std::string findAlphaShapeError(const FitConfig& config, std::int64_t NT) {
+  if (config.classAlpha.size() != config.classTopics.size())
+    return message("classAlpha has ", config.classAlpha.size(), " vectors but there are ",
+                   config.classTopics.size(), " classes");
+  for (std::size_t c = 0; c < config.classAlpha.size(); ++c)
+    if (static_cast<std::int64_t>(config.classAlpha[c].size()) != NT)
+      return message("classAlpha[", c, "] has ", config.classAlpha[c].size(),
+                     " entries but NT = ", NT);
+  return "";
+}
+
+std::string findScheduleError(const FitConfig& config) {
   if (config.options.optimizeAfter < 0)
     return message("options.optimizeAfter = ", config.options.optimizeAfter, " is negative");
   if (config.options.optimizeEvery < 1)
     return message("options.optimizeEvery = ", config.options.optimizeEvery,
                    " must be at least 1");
-  if (config.classAlpha.size() != config.classTopics.size())
-    return message("classAlpha has ", config.classAlpha.size(),
-                   " vectors but there are ", NC, " classes");
-  for (std::size_t c = 0; c < config.classAlpha.size(); ++c)
-    if (static_cast<std::int64_t>(config.classAlpha[c].size()) != NT)
-      return message("classAlpha[", c, "] has ", config.classAlpha[c].size(),
-                     " entries but NT = ", NT);
-  return findPriorError(config);
+  return "";
+}
+
+std::string findSizeError(const Corpus& corpus, const FitConfig& config) {
+  std::int64_t NT = 0;
+  std::string error = findClassTopicsError(config, NT);
+  const CallSizes sizes = callSizesOf(corpus, config);
+  if (error.empty()) error = findSizeValueError(sizes);
+  if (error.empty()) error = findShapeError(sizes, NT);
+  if (error.empty()) error = findScheduleError(config);
+  if (error.empty()) error = findAlphaShapeError(config, NT);
+  if (error.empty()) error = findPriorError(config, static_cast<int>(NT));
+  return error;
 }
 
 std::string findCorpusError(const Corpus& corpus, const FitConfig& config) {
@@ -92,36 +149,32 @@ std::string findCorpusError(const Corpus& corpus, const FitConfig& config) {
   if (corpus.tokenWord.size() != corpus.tokenDoc.size())
     return message("tokenWord has ", corpus.tokenWord.size(),
                    " entries but tokenDoc has ", corpus.tokenDoc.size());
-  if (!domain::tokenCountFits(corpus.tokenWord.size()))
-    return "the corpus has more than 2^31-1 tokens";
   if (static_cast<std::int64_t>(corpus.docClass.size()) != corpus.ND)
     return message("docClass has ", corpus.docClass.size(),
                    " entries but ND = ", corpus.ND);
-  for (std::size_t d = 0; d < corpus.docClass.size(); ++d)
-    if (corpus.docClass[d] < 0 || corpus.docClass[d] >= NC)
-      return message("docClass[", d, "] = ", corpus.docClass[d],
-                     " is outside 0..", NC - 1);
-  std::vector<char> classHasTokens(static_cast<std::size_t>(NC), 0);
-  for (std::size_t j = 0; j < corpus.tokenWord.size(); ++j) {
-    if (corpus.tokenWord[j] < 0 || corpus.tokenWord[j] >= corpus.NW)
-      return message("tokenWord[", j, "] = ", corpus.tokenWord[j],
-                     " is outside 0..", corpus.NW - 1);
-    if (corpus.tokenDoc[j] < 0 || corpus.tokenDoc[j] >= corpus.ND)
-      return message("tokenDoc[", j, "] = ", corpus.tokenDoc[j],
-                     " is outside 0..", corpus.ND - 1);
-    classHasTokens[static_cast<std::size_t>(corpus.docClass[corpus.tokenDoc[j]])] = 1;
+  const CallCorpusView view{intNumbers(corpus.docClass.data()),
+                            intNumbers(corpus.tokenWord.data()),
+                            intNumbers(corpus.tokenDoc.data()),
+                            intNumbers(config.classTopics.data())};
+  const std::optional<CallFinding> finding = findCorpusFinding(view, callSizesOf(corpus, config));
+  if (!finding) return "";
+  const std::size_t k = static_cast<std::size_t>(finding->index);
+  switch (finding->fault) {
+    case CallFault::kDocClassOutside:
+      return message("docClass[", k, "] = ", corpus.docClass[k], " is outside 0..", NC - 1);
+    case CallFault::kTokenWordOutside:
+      return message("tokenWord[", k, "] = ", corpus.tokenWord[k], " is outside 0..",
+                     corpus.NW - 1);
+    case CallFault::kTokenDocOutside:
+      return message("tokenDoc[", k, "] = ", corpus.tokenDoc[k], " is outside 0..",
+                     corpus.ND - 1);
+    default:
+      return finding->classNumber == 0
+                 ? message("class 0 holds tokens but the shared block has no topic")
+                 : message("class ", finding->classNumber,
+                           " holds tokens but has no open topic (its block and the shared "
+                           "block are empty)");
   }
-  for (int c = 0; c < NC; ++c) {
-    const std::int64_t open =
-        domain::openTopicCount(config.classTopics[0], config.classTopics[c], c);
-    if (domain::tokensWithoutOpenTopic(classHasTokens[static_cast<std::size_t>(c)], open))
-      return c == 0 ? message("class 0 holds tokens but the shared block has "
-                              "no topic")
-                    : message("class ", c,
-                              " holds tokens but has no open topic (its block "
-                              "and the shared block are empty)");
-  }
-  return "";
 }
 
 // Each sample's two blocks are made as the run is about to store that
@@ -429,29 +482,29 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
 
   ScopedHost scopedHost(host);
   seedMT(domain::generatorSeedFor(config.SEED));
-  VelmoraCall call{classAlpha.data(),
-                   config.beta,
-                   NW,
-                   config.classTopics.data(),
-                   ND,
-                   NC,
-                   config.N,
-                   config.NS,
-                   config.LAG,
-                   ntokens,
-                   corpus.tokenWord.data(),
-                   corpus.tokenDoc.data(),
-                   results.tokenTopic.data(),
-                   corpus.docClass.data(),
-                   sparse ? nullptr : results.wordTopicCount.data(),
-                   sparse ? nullptr : results.docTopicCount.data(),
-                   results.topicCount.data(),
-                   results.tokenOrder.data(),
-                   wordSamples.data(),
-                   docSamples.data(),
-                   results.loglikTrace.data(),
-                   topicWeight.data(),
-                   0.0};
+  VelmoraCall call{};
+  call.classAlpha = classAlpha.data();
+  call.beta = config.beta;
+  call.NW = NW;
+  call.classTopics = config.classTopics.data();
+  call.ND = ND;
+  call.NC = NC;
+  call.N = config.N;
+  call.NS = config.NS;
+  call.LAG = config.LAG;
+  call.ntokens = ntokens;
+  call.tokenWord = corpus.tokenWord.data();
+  call.tokenDoc = corpus.tokenDoc.data();
+  call.tokenTopic = results.tokenTopic.data();
+  call.docClass = corpus.docClass.data();
+  call.wordTopicCount = sparse ? nullptr : results.wordTopicCount.data();
+  call.docTopicCount = sparse ? nullptr : results.docTopicCount.data();
+  call.topicCount = results.topicCount.data();
+  call.tokenOrder = results.tokenOrder.data();
+  call.wordTopicSamples = wordSamples.data();
+  call.docTopicSamples = docSamples.data();
+  call.loglikTrace = results.loglikTrace.data();
+  call.topicWeight = topicWeight.data();
   RunHooks hooks;
   hooks.observer = config.observer;
   hooks.traces = {results.betaTrace.data(), results.alphaTotalTrace.data()};

@@ -1,5 +1,7 @@
 #include "sampler/api/velmora.h"
 
+#include <type_traits>
+
 #include "sampler/checkpoint/run_state_sections.h"
 #include "sampler/run/run_iterations.h"
 #include "sampler/run/sampler_state.h"
@@ -40,20 +42,32 @@ RunReport runVelmora(VelmoraCall& call, const SamplerOptions& options,
   return report;
 }
 
-void Velmora(double** classAlpha, double beta, int NW, const int* classTopics,
-             int ND, int NC, int N, int NS, int LAG, int ntokens,
-             const int* tokenWord, const int* tokenDoc, int* tokenTopic,
-             const int* docClass, int* wordTopicCount, int* docTopicCount,
-             int* topicCount, int* tokenOrder, double** wordTopicSamples,
-             double** docTopicSamples, double* loglikTrace,
-             double* topicWeight, double* betaOut) {
-  VelmoraCall call{classAlpha,     beta,          NW,           classTopics,      ND,
-                   NC,             N,             NS,           LAG,              ntokens,
-                   tokenWord,      tokenDoc,      tokenTopic,   docClass,         wordTopicCount,
-                   docTopicCount,  topicCount,    tokenOrder,   wordTopicSamples, docTopicSamples,
-                   loglikTrace,    topicWeight,   0.0};
+namespace {
+
+// An argument of the positional entry as the record holds it: the argument
+// itself, but for the result, which the run writes (its pointer is where
+// the entry hands it back).
+template <typename Field, typename Parameter>
+Field fieldOf(Parameter argument) {
+  if constexpr (std::is_same_v<Field, Parameter>) {
+    return argument;
+  } else {
+    static_cast<void>(argument);
+    return Field{};
+  }
+}
+
+}  // namespace
+
+#define VELMORA_CALL_PACK(parameterType, fieldType, name) call.name = fieldOf<fieldType>(name);
+
+void Velmora(VELMORA_CALL_ARGUMENTS(VELMORA_CALL_PARAMETER, VELMORA_CALL_COMMA)) {
+  VelmoraCall call{};
+  VELMORA_CALL_ARGUMENTS(VELMORA_CALL_PACK, VELMORA_CALL_NO_SEPARATOR)
   runVelmora(call, SamplerOptions{});
   *betaOut = call.betaOut;
 }
+
+#undef VELMORA_CALL_PACK
 
 }  // namespace velmora

@@ -188,44 +188,54 @@ struct RunHooks {
 
 // The defined call's 23 arguments, in their order: the sizes, the run's
 // parameters and the caller's arrays, which the run reads and fills. Every
-// array is the caller's; the run allocates its own scratch apart.
+// array is the caller's; the run allocates its own scratch apart. This is
+// the one place the list is written: each entry is
+// ARGUMENT(the positional parameter's type, the record's field type, name)
+// and SEPARATOR() stands between two entries, so that the record's fields,
+// the positional entry's parameters and the packing of one into the other
+// are each made from it. Under the sparse sampler wordTopicCount and
+// docTopicCount may be null: the run then keeps no dense counts, and its
+// samples come from rows of non-zero counts. The last argument is the
+// run's result, the final beta, through a pointer in the positional form.
+#define VELMORA_CALL_ARGUMENTS(ARGUMENT, SEPARATOR)                                  \
+  ARGUMENT(double**, double**, classAlpha) /* NC vectors of NT; re-estimated */     \
+  SEPARATOR() ARGUMENT(double, double, beta) /* the starting beta */                \
+  SEPARATOR() ARGUMENT(int, int, NW)                                                \
+  SEPARATOR() ARGUMENT(const int*, const int*, classTopics) /* NC; NT their sum */  \
+  SEPARATOR() ARGUMENT(int, int, ND)                                                \
+  SEPARATOR() ARGUMENT(int, int, NC)                                                \
+  SEPARATOR() ARGUMENT(int, int, N) /* burn-in iterations */                        \
+  SEPARATOR() ARGUMENT(int, int, NS) /* samples */                                  \
+  SEPARATOR() ARGUMENT(int, int, LAG) /* iterations between samples */              \
+  SEPARATOR() ARGUMENT(int, int, ntokens)                                           \
+  SEPARATOR() ARGUMENT(const int*, const int*, tokenWord) /* ntokens, 0-based */    \
+  SEPARATOR() ARGUMENT(const int*, const int*, tokenDoc) /* ntokens, 0-based */     \
+  SEPARATOR() ARGUMENT(int*, int*, tokenTopic) /* ntokens */                        \
+  SEPARATOR() ARGUMENT(const int*, const int*, docClass) /* ND, 0-based */          \
+  SEPARATOR() ARGUMENT(int*, int*, wordTopicCount) /* NW*NT, row-major, zeros */    \
+  SEPARATOR() ARGUMENT(int*, int*, docTopicCount) /* ND*NT, row-major, zeros */     \
+  SEPARATOR() ARGUMENT(int*, int*, topicCount) /* NT, zero-filled */                \
+  SEPARATOR() ARGUMENT(int*, int*, tokenOrder) /* ntokens */                        \
+  SEPARATOR() ARGUMENT(double**, double**, wordTopicSamples) /* NS of NW*NT */      \
+  SEPARATOR() ARGUMENT(double**, double**, docTopicSamples) /* NS of ND*NT */       \
+  SEPARATOR() ARGUMENT(double*, double*, loglikTrace) /* N */                       \
+  SEPARATOR() ARGUMENT(double*, double*, topicWeight) /* NT */                      \
+  SEPARATOR() ARGUMENT(double*, double, betaOut) /* written by the run */
+
+#define VELMORA_CALL_NO_SEPARATOR()
+#define VELMORA_CALL_COMMA() ,
+#define VELMORA_CALL_FIELD(parameterType, fieldType, name) fieldType name;
+#define VELMORA_CALL_PARAMETER(parameterType, fieldType, name) parameterType name
+
+// The call as a record, one field for each argument (the samples' blocks
+// made as they are stored, where sampleBlocks says so).
 struct VelmoraCall {
-  double** classAlpha;        // NC vectors of NT; re-estimated in place
-  double beta;                // the starting beta
-  int NW;
-  const int* classTopics;     // NC; NT is their sum
-  int ND;
-  int NC;
-  int N;                      // burn-in iterations
-  int NS;                     // samples
-  int LAG;                    // iterations between samples
-  int ntokens;
-  const int* tokenWord;       // ntokens, 0-based
-  const int* tokenDoc;        // ntokens, 0-based
-  int* tokenTopic;            // ntokens
-  const int* docClass;        // ND, 0-based
-  // Under the sparse sampler either may be null: the run then keeps no
-  // dense counts, and its samples come from rows of non-zero counts.
-  int* wordTopicCount;        // NW*NT, row-major, zero-filled
-  int* docTopicCount;         // ND*NT, row-major, zero-filled
-  int* topicCount;            // NT, zero-filled
-  int* tokenOrder;            // ntokens
-  double** wordTopicSamples;  // NS blocks of NW*NT (or made as stored)
-  double** docTopicSamples;   // NS blocks of ND*NT (or made as stored)
-  double* loglikTrace;        // N
-  double* topicWeight;        // NT
-  double betaOut;             // written by the run: the final beta
+  VELMORA_CALL_ARGUMENTS(VELMORA_CALL_FIELD, VELMORA_CALL_NO_SEPARATOR)
 };
 
 // The defined entry, with the joint block rule: the positional form of the
 // call, which packs its arguments into a VelmoraCall.
-void Velmora(double** classAlpha, double beta, int NW, const int* classTopics,
-             int ND, int NC, int N, int NS, int LAG, int ntokens,
-             const int* tokenWord, const int* tokenDoc, int* tokenTopic,
-             const int* docClass, int* wordTopicCount, int* docTopicCount,
-             int* topicCount, int* tokenOrder, double** wordTopicSamples,
-             double** docTopicSamples, double* loglikTrace,
-             double* topicWeight, double* betaOut);
+void Velmora(VELMORA_CALL_ARGUMENTS(VELMORA_CALL_PARAMETER, VELMORA_CALL_COMMA));
 
 // The same run from a record, with every option chosen by the caller and
 // the sample blocks, where the host makes them as they are stored, from
