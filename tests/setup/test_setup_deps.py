@@ -25,7 +25,8 @@ TEST = DEMO + ["googletest", "libgtest-dev", "libboost-dev", "g++-multilib",
                "r-base-core", "r-cran-jsonlite", "openmpi-bin",
                "libopenmpi-dev",
                "python3-dev", "pybind11-dev", "python3-pybind11", "python3-numpy",
-               "python3-scipy", "python3-pytest", "python3-tqdm", "python3-h5py"]
+               "python3-scipy", "python3-pytest", "python3-tqdm", "python3-h5py",
+               "python3-build", "python3-venv"]
 RELIABILITY = TEST + ["clang-14", "libclang-rt-14-dev", "valgrind"]
 
 
