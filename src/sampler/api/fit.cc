@@ -408,7 +408,10 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   results.betaTrace.assign(static_cast<std::size_t>(config.N), 0.0);
   results.alphaTotalTrace.assign(static_cast<std::size_t>(config.N) * NC, 0.0);
   results.tokenTopic.assign(static_cast<std::size_t>(ntokens), 0);
-  results.tokenOrder.assign(static_cast<std::size_t>(ntokens), 0);
+  // Spread over processes the sparse sweep alone runs, and it never reads
+  // the visiting order, so no process keeps one.
+  const bool spread = config.options.exchange != nullptr;
+  if (!spread) results.tokenOrder.assign(static_cast<std::size_t>(ntokens), 0);
   const bool sparse = config.options.sampler == Sampler::kSparse;
   if (!sparse) {
     results.wordTopicCount.assign(static_cast<std::size_t>(NW) * NT, 0);
@@ -446,7 +449,7 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
                    sparse ? nullptr : results.wordTopicCount.data(),
                    sparse ? nullptr : results.docTopicCount.data(),
                    results.topicCount.data(),
-                   results.tokenOrder.data(),
+                   spread ? nullptr : results.tokenOrder.data(),
                    wordSamples.data(),
                    docSamples.data(),
                    results.loglikTrace.data(),

@@ -209,6 +209,8 @@ struct VelmoraCall {
   int* wordTopicCount;        // NW*NT, row-major, zero-filled
   int* docTopicCount;         // ND*NT, row-major, zero-filled
   int* topicCount;            // NT, zero-filled
+  // Null where a run spread over processes keeps no visiting order (its
+  // sparse sweep never reads it; the shuffle's draws are taken all the same).
   int* tokenOrder;            // ntokens
   double** wordTopicSamples;  // NS blocks of NW*NT (or made as stored)
   double** docTopicSamples;   // NS blocks of ND*NT (or made as stored)
