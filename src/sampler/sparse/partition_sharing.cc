@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "sampler/sparse/host_arrays.h"
+
 namespace velmora {
 namespace {
 
@@ -35,14 +37,30 @@ SharedBytes sliceBytes(const SparseSampler& s, const Range& range, int fromShard
           width * range.count(), fromShard, toShard};
 }
 
-// A shard's tokens' topics: its P blocks, one after another.
-SharedBytes shardTopics(const SparseSampler& s, int shard, int toShard) {
+// Shard `shard`'s tokens' topics, from its process to shard 0's, which
+// puts them at their places in the corpus's order.
+void gatherShardTopics(const SparseSampler& s, const PartitionExchange& exchange, int shard,
+                       bool gathers, int* tokenTopic) {
   const TokenBlocks& blocks = *s.topics.blocks;
-  const int P = blocks.P;
-  const int begin = blocks.groupBegin[blocks.blockGroupBegin[shard * P]];
-  const int end = blocks.groupBegin[blocks.blockGroupBegin[(shard + 1) * P]];
-  return {s.topics.topic + begin, sizeof(int) * static_cast<std::size_t>(end - begin), shard,
-          toShard};
+  SharedBytes piece{nullptr, 0, shard, 0};
+  if (!gathers) {
+    if (exchange.samplesShard(exchange.context, shard)) {
+      const int begin = shardTokensBegin(blocks, shard);
+      piece.bytes = s.topics.topic + begin;
+      piece.size = sizeof(int) * static_cast<std::size_t>(shardTokensEnd(blocks, shard) - begin);
+    }
+    exchange.shareBytes(exchange.context, &piece, 1);
+    return;
+  }
+  int count = 0;
+  int* token = shardTokensInBlockOrder(s.topics.corpus, blocks, shard, count);
+  int* topic = allocateHostArray<int>(count);
+  piece.bytes = topic;
+  piece.size = sizeof(int) * static_cast<std::size_t>(count);
+  exchange.shareBytes(exchange.context, &piece, 1);
+  for (int k = 0; k < count; ++k) tokenTopic[token[k]] = topic[k];
+  releaseHostArray(topic);
+  releaseHostArray(token);
 }
 
 }  // namespace
@@ -69,10 +87,15 @@ void passSlices(SparseSampler& s, const PartitionExchange& exchange, int round) 
   exchange.shareBytes(exchange.context, pieces.data(), static_cast<int>(pieces.size()));
 }
 
-void gatherTopicsToShardZero(SparseSampler& s, const PartitionExchange& exchange) {
-  std::vector<SharedBytes> pieces;
-  for (int shard = 0; shard < s.topics.blocks->P; ++shard) pieces.push_back(shardTopics(s, shard, 0));
-  exchange.shareBytes(exchange.context, pieces.data(), static_cast<int>(pieces.size()));
+void gatherTopicsToShardZero(const SparseSampler& s, const PartitionExchange& exchange,
+                             int* tokenTopic) {
+  const bool gathers = takesWholeState(&exchange);
+  if (gathers) copyTopicsOut(s.topics, tokenTopic);
+  for (int shard = 0; shard < s.topics.blocks->P; ++shard) {
+    const bool own = exchange.samplesShard(exchange.context, shard);
+    if (gathers && own) continue;
+    gatherShardTopics(s, exchange, shard, gathers, tokenTopic);
+  }
 }
 
 }  // namespace velmora
