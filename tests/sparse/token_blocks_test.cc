@@ -156,14 +156,20 @@ TEST_P(TokenBlocksTest, HeldShardsKeepTheirBlocksOfTheWholeArrangement) {
     EXPECT_EQ(std::vector<int>(part.docOrder, part.docOrder + view.ND),
               std::vector<int>(whole.docOrder, whole.docOrder + view.ND));
     for (int shard = 0; shard < P; ++shard) {
+      std::vector<unsigned char> one(P, 0);
+      one[shard] = 1;
       int count = -1;
-      int* token = shardTokensInBlockOrder(view, part, shard, count);
+      int* token = shardTokensInBlockOrder(view, part, one.data(), count);
       EXPECT_EQ(std::vector<int>(token, token + count),
                 std::vector<int>(whole.token + shardTokensBegin(whole, shard),
                                  whole.token + shardTokensEnd(whole, shard)))
           << "shard " << shard;
       releaseHostArray(token);
     }
+    int count = -1;
+    int* token = shardTokensInBlockOrder(view, whole, held.data(), count);
+    EXPECT_EQ(std::vector<int>(token, token + count), expectedToken) << "the held shards at once";
+    releaseHostArray(token);
     releaseTokenBlocks(part);
   }
   releaseTokenBlocks(whole);

@@ -26,8 +26,9 @@ void passSlices(SparseSampler& sampler, const PartitionExchange& exchange, int r
 
 // Every shard's tokens' topics from its process to shard 0's, into
 // tokenTopic (ntokens, the corpus's order; unused elsewhere), shard by
-// shard: shard 0's process holds one other shard's topics at a time
-// beside it, and works out where that shard's tokens lie in the corpus.
+// shard: shard 0's process takes the others' in groups of as many shards
+// as it holds, working out where a group's tokens lie in the corpus, so
+// that beside tokenTopic it holds no more than about its own part again.
 void gatherTopicsToShardZero(const SparseSampler& sampler, const PartitionExchange& exchange,
                              int* tokenTopic);
 

@@ -167,14 +167,11 @@ TokenBlocks arrangeTokenBlocks(const CorpusView& corpus, int P, const unsigned c
   return blocks;
 }
 
-int* shardTokensInBlockOrder(const CorpusView& corpus, const TokenBlocks& blocks, int shard,
-                             int& count) {
+int* shardTokensInBlockOrder(const CorpusView& corpus, const TokenBlocks& blocks,
+                             const unsigned char* shards, int& count) {
   int* docRank = allocateHostArray<int>(corpus.ND);
   for (int k = 0; k < corpus.ND; ++k) docRank[blocks.docOrder[k]] = k;
-  unsigned char* held = allocateHostArray<unsigned char>(blocks.P);
-  held[shard] = 1;
-  int* tokens = tokensOfShards(corpus, blocks, held, count);
-  releaseHostArray(held);
+  int* tokens = tokensOfShards(corpus, blocks, shards, count);
   int* ordered = allocateHostArray<int>(count);
   orderTokens(corpus, blocks, docRank, count, [tokens](int k) { return tokens[k]; }, ordered);
   releaseHostArray(tokens);

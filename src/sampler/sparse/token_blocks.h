@@ -46,11 +46,12 @@ TokenBlocks arrangeTokenBlocks(const CorpusView& corpus, int P,
                                const unsigned char* shardHeld = nullptr);
 void releaseTokenBlocks(TokenBlocks& blocks);
 
-// The corpus's index of each of one shard's tokens, in the blocks' order
-// (its blocks one after another), whether or not the blocks hold them:
-// count entries, the caller's to release with releaseHostArray.
-int* shardTokensInBlockOrder(const CorpusView& corpus, const TokenBlocks& blocks, int shard,
-                             int& count);
+// The corpus's index of each token of the shards where shards (P entries)
+// is not 0, in the blocks' order (shard after shard, each one's blocks one
+// after another), whether or not the blocks hold them: count entries, the
+// caller's to release with releaseHostArray. One pass over the corpus.
+int* shardTokensInBlockOrder(const CorpusView& corpus, const TokenBlocks& blocks,
+                             const unsigned char* shards, int& count);
 
 // Whether the blocks hold document d's tokens.
 inline bool holdsDocumentOf(const TokenBlocks& blocks, int d) {
