@@ -94,13 +94,17 @@ class Spread(WorkDirTest):
         # Keeping the mean, which rank 0 alone sums, the other ranks none.
         mean = ["--store-samples", "mean"]
         self.fit(*corpus, *MODEL, *mean, "--partitions", "4", "--threads", "4", output="mean")
-        for ranks, threads, extra, reference in [(2, 1, [], "one"), (2, 2, [], "one"),
-                                                 (4, 1, [], "one"), (4, 1, mean, "mean")]:
-            with self.subTest(ranks=ranks, threads=threads, extra=extra):
+        # Three ranks over seven partitions hold two, two and three shards:
+        # rank 0 takes the others' topics in groups of two, across ranks.
+        self.fit(*corpus, *MODEL, *mean, "--partitions", "7", "--threads", "1", output="p7")
+        for ranks, threads, extra, reference, partitions in [
+                (2, 1, [], "one", 4), (2, 2, [], "one", 4), (4, 1, [], "one", 4),
+                (4, 1, mean, "mean", 4), (3, 1, mean, "p7", 7)]:
+            with self.subTest(ranks=ranks, threads=threads, extra=extra, partitions=partitions):
                 name = f"r{ranks}t{threads}{reference}"
                 result = subprocess.run(
-                    mpirun(ranks, *corpus, *MODEL, *extra, "--partitions", "4", "--threads",
-                           str(threads), "-o", self.path(name)),
+                    mpirun(ranks, *corpus, *MODEL, *extra, "--partitions", str(partitions),
+                           "--threads", str(threads), "-o", self.path(name)),
                     capture_output=True, text=True, timeout=120)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 # Rank 0 alone says anything.
