@@ -144,6 +144,13 @@ class Spread(WorkDirTest):
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
         self.addCleanup(lambda: process.poll() is None and process.kill())
         ranks = wait_for_ranks(process, 4)
+        # Rank 0 catches SIGTERM once its staging directory is made; on a
+        # loaded machine the ranks may take more than a second to get there.
+        deadline = time.monotonic() + 60
+        while not any(name.startswith(".out.tmp-") for name in os.listdir(self.work)):
+            self.assertIsNone(process.poll(), "the job ended before its staging directory")
+            self.assertLess(time.monotonic(), deadline, "no staging directory was made")
+            time.sleep(0.01)
         time.sleep(1)  # into the sweeps
         os.kill(ranks[2], signal.SIGKILL)
         # Open MPI ends the job when a rank dies: about a second here; 30 s
