@@ -11,7 +11,9 @@
 # VELMORA_BENCH_DOCUMENTS (default 200000), VELMORA_BENCH_RANKS (default 4),
 # VELMORA_BENCH_SCHEDULE (default "--burnin 10 --samples 2 --lag 2").
 # The one process runs first, then the job: at 200,000 documents about
-# 3 GB, then 3 GB for rank 0 and 0.6 GB for each other rank.
+# 2.4 GB, then 2.4 GB for rank 0 and 0.33 GB for each other rank. The
+# machine's load average is printed beside the figures, which a loaded
+# machine does not change but its other runs' memory may limit.
 set -eu
 build=${1:-build}
 documents=${VELMORA_BENCH_DOCUMENTS:-200000}
@@ -40,7 +42,8 @@ mpirun --oversubscribe -np "$ranks" sh -c \
   "$build/velmora-mpi" "$@" -o "$work/spread"
 cmp "$work/one/model.mat" "$work/spread/model.mat"
 
-echo "velmora fit, $documents documents at K = 1,000, one process: peak $((one / 1024)) MiB"
+echo "velmora fit, $documents documents at K = 1,000, one process: peak $((one / 1024)) MiB" \
+  "(load average $(cut -d ' ' -f 1-3 /proc/loadavg))"
 rank=0
 while [ "$rank" -lt "$ranks" ]; do
   peak=$(peak_kib "$work/rank$rank.time")

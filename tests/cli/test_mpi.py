@@ -94,13 +94,17 @@ class Spread(WorkDirTest):
         # Keeping the mean, which rank 0 alone sums, the other ranks none.
         mean = ["--store-samples", "mean"]
         self.fit(*corpus, *MODEL, *mean, "--partitions", "4", "--threads", "4", output="mean")
-        for ranks, threads, extra, reference in [(2, 1, [], "one"), (2, 2, [], "one"),
-                                                 (4, 1, [], "one"), (4, 1, mean, "mean")]:
-            with self.subTest(ranks=ranks, threads=threads, extra=extra):
+        # Three ranks over seven partitions hold two, two and three shards:
+        # rank 0 takes the others' topics in groups of two, across ranks.
+        self.fit(*corpus, *MODEL, *mean, "--partitions", "7", "--threads", "1", output="p7")
+        for ranks, threads, extra, reference, partitions in [
+                (2, 1, [], "one", 4), (2, 2, [], "one", 4), (4, 1, [], "one", 4),
+                (4, 1, mean, "mean", 4), (3, 1, mean, "p7", 7)]:
+            with self.subTest(ranks=ranks, threads=threads, extra=extra, partitions=partitions):
                 name = f"r{ranks}t{threads}{reference}"
                 result = subprocess.run(
-                    mpirun(ranks, *corpus, *MODEL, *extra, "--partitions", "4", "--threads",
-                           str(threads), "-o", self.path(name)),
+                    mpirun(ranks, *corpus, *MODEL, *extra, "--partitions", str(partitions),
+                           "--threads", str(threads), "-o", self.path(name)),
                     capture_output=True, text=True, timeout=120)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 # Rank 0 alone says anything.
@@ -140,6 +144,13 @@ class Spread(WorkDirTest):
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
         self.addCleanup(lambda: process.poll() is None and process.kill())
         ranks = wait_for_ranks(process, 4)
+        # Rank 0 catches SIGTERM once its staging directory is made; on a
+        # loaded machine the ranks may take more than a second to get there.
+        deadline = time.monotonic() + 60
+        while not any(name.startswith(".out.tmp-") for name in os.listdir(self.work)):
+            self.assertIsNone(process.poll(), "the job ended before its staging directory")
+            self.assertLess(time.monotonic(), deadline, "no staging directory was made")
+            time.sleep(0.01)
         time.sleep(1)  # into the sweeps
         os.kill(ranks[2], signal.SIGKILL)
         # Open MPI ends the job when a rank dies: about a second here; 30 s

@@ -83,6 +83,40 @@ TEST_F(CountListsTest, WordRowKeepsItsCountsSortedThroughEveryMove) {
   releaseWordTopicLists(lists);
 }
 
+// A process of a spread run makes places for the documents it holds alone;
+// a document it does not hold keeps the number of its topics, by which a
+// resume passes over its saved order.
+TEST_F(CountListsTest, DocumentListsNotHeldHaveNoPlacesButTheirTopicCount) {
+  const int ND = 5, NT = 6, tokens = 200;
+  std::mt19937 engine(5);
+  std::vector<int> tokenDoc(tokens), tokenTopic(tokens);
+  for (int j = 0; j < tokens; ++j) {
+    tokenDoc[j] = static_cast<int>(engine() % ND);
+    tokenTopic[j] = static_cast<int>(engine() % NT);
+  }
+  const std::vector<int> docOpen(ND, NT), order = {0, 1, 2, 3, 4};
+  const std::vector<unsigned char> held = {0, 1, 0, 1, 1};
+  DocTopicLists all = buildDocTopicLists(ND, NT, docOpen.data(), tokens, tokenDoc.data(),
+                                         tokenTopic.data(), order.data());
+  DocTopicLists part = buildDocTopicLists(ND, NT, docOpen.data(), tokens, tokenDoc.data(),
+                                          tokenTopic.data(), order.data(), held.data());
+  int places = 0;
+  for (int d = 0; d < ND; ++d) {
+    EXPECT_EQ(part.row[d].used, all.row[d].used) << "document " << d;
+    EXPECT_EQ(part.row[d].places, held[d] != 0 ? all.row[d].places : 0) << "document " << d;
+    places += part.row[d].places;
+    if (held[d] == 0) continue;
+    for (int k = 0; k < all.row[d].used; ++k) {
+      EXPECT_EQ(docRow(part, d)[k].topic, docRow(all, d)[k].topic);
+      EXPECT_EQ(docRow(part, d)[k].count, docRow(all, d)[k].count);
+    }
+  }
+  EXPECT_EQ(part.totalPlaces, places);
+  EXPECT_LT(part.totalPlaces, all.totalPlaces);
+  releaseDocTopicLists(all);
+  releaseDocTopicLists(part);
+}
+
 // A word of 2^16 tokens needs 17 bits of count and 2^16 + 1 topics 17 bits
 // of topic: the entries are 64 bits wide.
 TEST_F(CountListsTest, ListsHoldTheDenseCountsInEitherWidth) {

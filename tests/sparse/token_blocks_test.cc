@@ -107,6 +107,74 @@ INSTANTIATE_TEST_SUITE_P(Partitions, TokenBlocksTest, ::testing::Values(1, 3, 16
                            return "P" + std::to_string(partitions.param);
                          });
 
+// A process of a spread run holds some shards' tokens: its blocks are the
+// whole arrangement's blocks of those shards, in the same order, and the
+// others' are empty; any one shard's tokens come out in the same order
+// whether or not they are held.
+TEST_P(TokenBlocksTest, HeldShardsKeepTheirBlocksOfTheWholeArrangement) {
+  const int P = GetParam();
+  Corpus corpus;
+  FitConfig config;
+  smallRealisticCorpus(6, 3, 2, corpus, config);
+  ViewedCorpus viewed(corpus, config.classTopics);
+  const CorpusView& view = viewed.view;
+  TokenBlocks whole = arrangeTokenBlocks(view, P);
+  // Every other shard from the second, and a range from the first.
+  std::vector<std::vector<unsigned char>> helds;
+  helds.emplace_back(P, 0);
+  helds.emplace_back(P, 0);
+  for (int shard = 0; shard < P; ++shard) {
+    helds[0][shard] = shard % 2 == 1;
+    helds[1][shard] = shard < (P + 1) / 2;
+  }
+  for (const std::vector<unsigned char>& held : helds) {
+    TokenBlocks part = arrangeTokenBlocks(view, P, held.data());
+    std::vector<int> expectedToken, expectedWord;
+    for (int shard = 0; shard < P; ++shard) {
+      for (int k = shardTokensBegin(whole, shard); k < shardTokensEnd(whole, shard); ++k) {
+        if (held[shard] == 0) continue;
+        expectedToken.push_back(whole.token[k]);
+        expectedWord.push_back(whole.word[k]);
+      }
+      EXPECT_EQ(shardTokensEnd(part, shard) - shardTokensBegin(part, shard),
+                held[shard] != 0 ? shardTokensEnd(whole, shard) - shardTokensBegin(whole, shard) : 0)
+          << "shard " << shard;
+      for (int block = shard * P; block < (shard + 1) * P; ++block) {
+        ASSERT_EQ(part.blockGroupBegin[block + 1] - part.blockGroupBegin[block],
+                  held[shard] != 0 ? whole.blockGroupBegin[block + 1] - whole.blockGroupBegin[block] : 0);
+        for (int g = 0; g < part.blockGroupBegin[block + 1] - part.blockGroupBegin[block]; ++g)
+          EXPECT_EQ(part.groupDoc[part.blockGroupBegin[block] + g],
+                    whole.groupDoc[whole.blockGroupBegin[block] + g]);
+      }
+    }
+    ASSERT_EQ(part.tokens, static_cast<int>(expectedToken.size()));
+    EXPECT_EQ(std::vector<int>(part.token, part.token + part.tokens), expectedToken);
+    EXPECT_EQ(std::vector<int>(part.word, part.word + part.tokens), expectedWord);
+    EXPECT_EQ(part.groupBegin[part.groups], part.tokens);
+    for (int d = 0; d < view.ND; ++d)
+      EXPECT_EQ(holdsDocumentOf(part, d), held[whole.docShard[d]] != 0) << "document " << d;
+    EXPECT_EQ(std::vector<int>(part.docOrder, part.docOrder + view.ND),
+              std::vector<int>(whole.docOrder, whole.docOrder + view.ND));
+    for (int shard = 0; shard < P; ++shard) {
+      std::vector<unsigned char> one(P, 0);
+      one[shard] = 1;
+      int count = -1;
+      int* token = shardTokensInBlockOrder(view, part, one.data(), count);
+      EXPECT_EQ(std::vector<int>(token, token + count),
+                std::vector<int>(whole.token + shardTokensBegin(whole, shard),
+                                 whole.token + shardTokensEnd(whole, shard)))
+          << "shard " << shard;
+      releaseHostArray(token);
+    }
+    int count = -1;
+    int* token = shardTokensInBlockOrder(view, whole, held.data(), count);
+    EXPECT_EQ(std::vector<int>(token, token + count), expectedToken) << "the held shards at once";
+    releaseHostArray(token);
+    releaseTokenBlocks(part);
+  }
+  releaseTokenBlocks(whole);
+}
+
 TEST_F(TokenBlocksTest, SliceOrderListsEachSlicesWordsInAscendingOrder) {
   Corpus corpus;
   FitConfig config;

@@ -461,7 +461,10 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   results.betaTrace.assign(static_cast<std::size_t>(config.N), 0.0);
   results.alphaTotalTrace.assign(static_cast<std::size_t>(config.N) * NC, 0.0);
   results.tokenTopic.assign(static_cast<std::size_t>(ntokens), 0);
-  results.tokenOrder.assign(static_cast<std::size_t>(ntokens), 0);
+  // Spread over processes the sparse sweep alone runs, and it never reads
+  // the visiting order, so no process keeps one.
+  const bool spread = config.options.exchange != nullptr;
+  if (!spread) results.tokenOrder.assign(static_cast<std::size_t>(ntokens), 0);
   const bool sparse = config.options.sampler == Sampler::kSparse;
   if (!sparse) {
     results.wordTopicCount.assign(static_cast<std::size_t>(NW) * NT, 0);
@@ -500,7 +503,7 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   call.wordTopicCount = sparse ? nullptr : results.wordTopicCount.data();
   call.docTopicCount = sparse ? nullptr : results.docTopicCount.data();
   call.topicCount = results.topicCount.data();
-  call.tokenOrder = results.tokenOrder.data();
+  call.tokenOrder = spread ? nullptr : results.tokenOrder.data();
   call.wordTopicSamples = wordSamples.data();
   call.docTopicSamples = docSamples.data();
   call.loglikTrace = results.loglikTrace.data();

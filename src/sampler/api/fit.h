@@ -68,7 +68,8 @@ struct FitConfig {
 // processes (SamplerOptions::exchange), a process other than the one that
 // takes the whole state holds no sample (the two lists are empty), and of
 // the final state only the topic totals (its tokens' topics are not the
-// run's).
+// run's); no process of such a run keeps the visiting order (tokenOrder is
+// empty), which only the exact sampler follows.
 struct FitResults {
   int NT = 0;
   std::vector<std::vector<double>> wordTopicSamples;  // PHI: NS (or 1) of NW*NT

@@ -195,7 +195,9 @@ struct RunHooks {
 // the positional entry's parameters and the packing of one into the other
 // are each made from it. Under the sparse sampler wordTopicCount and
 // docTopicCount may be null: the run then keeps no dense counts, and its
-// samples come from rows of non-zero counts. The last argument is the
+// samples come from rows of non-zero counts. tokenOrder is null where a
+// run spread over processes keeps no visiting order (its sparse sweep
+// never reads it; the shuffle's draws are taken all the same). The last argument is the
 // run's result, the final beta, through a pointer in the positional form.
 #define VELMORA_CALL_ARGUMENTS(ARGUMENT, SEPARATOR)                                  \
   ARGUMENT(double**, double**, classAlpha) /* NC vectors of NT; re-estimated */     \
@@ -215,7 +217,7 @@ struct RunHooks {
   SEPARATOR() ARGUMENT(int*, int*, wordTopicCount) /* NW*NT, row-major, zeros */    \
   SEPARATOR() ARGUMENT(int*, int*, docTopicCount) /* ND*NT, row-major, zeros */     \
   SEPARATOR() ARGUMENT(int*, int*, topicCount) /* NT, zero-filled */                \
-  SEPARATOR() ARGUMENT(int*, int*, tokenOrder) /* ntokens */                        \
+  SEPARATOR() ARGUMENT(int*, int*, tokenOrder) /* ntokens; null: see below */     \
   SEPARATOR() ARGUMENT(double**, double**, wordTopicSamples) /* NS of NW*NT */      \
   SEPARATOR() ARGUMENT(double**, double**, docTopicSamples) /* NS of ND*NT */       \
   SEPARATOR() ARGUMENT(double*, double*, loglikTrace) /* N */                       \

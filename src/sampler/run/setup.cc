@@ -70,8 +70,15 @@ void clearSamples(SamplerState& s) {
   }
 }
 
-// A forward Fisher-Yates shuffle; the last position takes no draw.
+// A forward Fisher-Yates shuffle; the last position takes no draw. A call
+// that keeps no visiting order (a run spread over processes, whose sparse
+// sweep never reads it) takes the same draws, so that the generator goes
+// on as it does in one process.
 void shuffleVisitingOrder(SamplerState& s) {
+  if (s.call.tokenOrder == nullptr) {
+    for (int j = 0; j <= s.call.ntokens - 2; ++j) randomMT();
+    return;
+  }
   for (int j = 0; j < s.call.ntokens; ++j) s.call.tokenOrder[j] = j;
   if (s.call.ntokens < 2) return;
   for (int j = 0; j <= s.call.ntokens - 2; ++j) {

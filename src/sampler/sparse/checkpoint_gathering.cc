@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "sampler/sparse/partition_sharing.h"
+
 namespace velmora {
 namespace {
 
@@ -97,14 +99,6 @@ void makeRoomForTopics(std::vector<ShardLists>& lists, const std::vector<unsigne
   }
 }
 
-// Shard i's tokens, in the blocks' order: its P blocks one after another.
-SharedBytes shardTopics(int* blockTopics, const TokenBlocks& blocks, int shard) {
-  const int P = blocks.P;
-  const int begin = blocks.groupBegin[blocks.blockGroupBegin[shard * P]];
-  const int end = blocks.groupBegin[blocks.blockGroupBegin[(shard + 1) * P]];
-  return toShardZero(blockTopics + begin, sizeof(int) * at(end - begin), shard);
-}
-
 std::vector<std::uint64_t> heldStreams(const PartitionedTopics& topics,
                                        const std::vector<unsigned char>& held) {
   const int P = topics.blocks->P;
@@ -118,14 +112,12 @@ std::vector<std::uint64_t> heldStreams(const PartitionedTopics& topics,
   return words;
 }
 
-// The lists' topics, the tokens' topics and the streams, in one exchange.
-void gatherTheRest(std::vector<ShardLists>& lists, int* blockTopics,
-                   std::vector<std::uint64_t>& streams, const TokenBlocks& blocks,
-                   const PartitionExchange& exchange) {
+// The lists' topics and the streams, in one exchange.
+void gatherTheRest(std::vector<ShardLists>& lists, std::vector<std::uint64_t>& streams,
+                   const TokenBlocks& blocks, const PartitionExchange& exchange) {
   std::vector<SharedBytes> pieces;
   for (int shard = 0; shard < blocks.P; ++shard) {
     pieces.push_back(toShardZero(lists[at(shard)].topics, shard));
-    pieces.push_back(shardTopics(blockTopics, blocks, shard));
     pieces.push_back(toShardZero(streams.data() + at(shard) * 4, 4 * sizeof(std::uint64_t), shard));
   }
   exchange.shareBytes(exchange.context, pieces.data(), static_cast<int>(pieces.size()));
@@ -157,23 +149,21 @@ SparseCheckpointState gatherSparseCheckpointState(const SparseSampler& sampler,
   const TokenBlocks& blocks = *topics.blocks;
   const std::vector<unsigned char> held = heldShards(blocks.P, exchange);
   std::vector<ShardLists> lists = heldLists(sampler, held);
-  // The tokens' topics in the blocks' order: whole on shard 0's process,
-  // the others' shards received into a copy of its own; the others send
-  // theirs from the sampler's array, which the sending only reads.
-  std::vector<int> blockTopics;
-  if (held[0] != 0) blockTopics.assign(topics.topic, topics.topic + topics.corpus.ntokens);
-  int* const sentTopics = held[0] != 0 ? blockTopics.data() : const_cast<int*>(topics.topic);
   SparseCheckpointState state;
+  // The tokens' topics in the corpus's order, on shard 0's process: the
+  // other shards' gathered one at a time (partition_sharing.h).
+  if (held[0] != 0) state.tokenTopic.resize(at(topics.corpus.ntokens));
+  if (exchange == nullptr)
+    copyTopicsOut(topics, state.tokenTopic.data());
+  else
+    gatherTopicsToShardZero(sampler, *exchange, state.tokenTopic.data());
   state.streams = heldStreams(topics, held);
   if (exchange != nullptr) {
     gatherLengths(lists, held, sampler, *exchange);
     makeRoomForTopics(lists, held);
-    gatherTheRest(lists, sentTopics, state.streams, blocks, *exchange);
+    gatherTheRest(lists, state.streams, blocks, *exchange);
   }
   if (held[0] == 0) return SparseCheckpointState{};
-  state.tokenTopic.resize(blockTopics.size());
-  for (std::size_t k = 0; k < blockTopics.size(); ++k)
-    state.tokenTopic[at(blocks.token[k])] = blockTopics[k];
   assembleOrders(lists, sampler, state);
   return state;
 }

@@ -14,7 +14,9 @@ struct TopicCount {
 struct DocPlaces {
   int start;   // the first of the document's places among the entries
   int places;
-  int used;    // places in use, from start
+  // Places in use, from start; of a document not held (below), the topics
+  // it had when the lists were made.
+  int used;
 };
 
 struct DocTopicLists {
@@ -26,10 +28,12 @@ struct DocTopicLists {
 // The lists of the given topics (the corpus's index order), each of which
 // must lie among its document's open topics, their rows stored one after
 // another in the order of storageOrder (ND documents): the order a sweep
-// visits them in, so that it reads them in sequence.
+// visits them in, so that it reads them in sequence. Only the documents
+// where docHeld (ND) is not 0 have places (every one where it is null):
+// a process of a run spread over several holds its own shards' lists.
 DocTopicLists buildDocTopicLists(int ND, int NT, const int* docOpenTopics, int ntokens,
                                  const int* tokenDoc, const int* tokenTopic,
-                                 const int* storageOrder);
+                                 const int* storageOrder, const unsigned char* docHeld = nullptr);
 
 inline TopicCount* docRow(const DocTopicLists& lists, int d) { return lists.entry + lists.row[d].start; }
 void releaseDocTopicLists(DocTopicLists& lists);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "sampler/sparse/host_arrays.h"
+
 namespace velmora {
 namespace {
 
@@ -35,14 +37,67 @@ SharedBytes sliceBytes(const SparseSampler& s, const Range& range, int fromShard
           width * range.count(), fromShard, toShard};
 }
 
-// A shard's tokens' topics: its P blocks, one after another.
-SharedBytes shardTopics(const SparseSampler& s, int shard, int toShard) {
+// Each shard's tokens' topics in the blocks' order, from its process to
+// shard 0's, one shard an exchange, in the order of the shards.
+void sendShardTopics(const SparseSampler& s, const PartitionExchange& exchange) {
   const TokenBlocks& blocks = *s.topics.blocks;
-  const int P = blocks.P;
-  const int begin = blocks.groupBegin[blocks.blockGroupBegin[shard * P]];
-  const int end = blocks.groupBegin[blocks.blockGroupBegin[(shard + 1) * P]];
-  return {s.topics.topic + begin, sizeof(int) * static_cast<std::size_t>(end - begin), shard,
-          toShard};
+  for (int shard = 0; shard < blocks.P; ++shard) {
+    SharedBytes piece{nullptr, 0, shard, 0};
+    if (exchange.samplesShard(exchange.context, shard)) {
+      const int begin = shardTokensBegin(blocks, shard);
+      piece.bytes = s.topics.topic + begin;
+      piece.size = sizeof(int) * static_cast<std::size_t>(shardTokensEnd(blocks, shard) - begin);
+    }
+    exchange.shareBytes(exchange.context, &piece, 1);
+  }
+}
+
+// The next shards shard 0's process does not hold, from `next` on, as many
+// as it holds (so that what it works out for them is about the size of
+// its own part); returns the shard after the last of them.
+int nextGroup(const std::vector<unsigned char>& held, int next, int size,
+              std::vector<unsigned char>& group) {
+  std::fill(group.begin(), group.end(), 0);
+  int taken = 0;
+  int end = next;
+  for (; end < static_cast<int>(held.size()) && taken < size; ++end)
+    if (held[static_cast<std::size_t>(end)] == 0) {
+      group[static_cast<std::size_t>(end)] = 1;
+      ++taken;
+    }
+  return taken > 0 ? end : next;
+}
+
+// On shard 0's process: the shards it does not hold, a group at a time,
+// each group's tokens found in one pass over the corpus, each of its
+// shards' topics received on its own and put at their tokens' places.
+void receiveShardTopics(const SparseSampler& s, const PartitionExchange& exchange,
+                        int* tokenTopic) {
+  const TokenBlocks& blocks = *s.topics.blocks;
+  const CorpusView& corpus = s.topics.corpus;
+  std::vector<unsigned char> held(static_cast<std::size_t>(blocks.P));
+  int heldCount = 0;
+  for (int shard = 0; shard < blocks.P; ++shard) {
+    held[static_cast<std::size_t>(shard)] = exchange.samplesShard(exchange.context, shard) ? 1 : 0;
+    heldCount += held[static_cast<std::size_t>(shard)];
+  }
+  std::vector<unsigned char> group(held.size());
+  for (int next = 0, end; (end = nextGroup(held, next, heldCount, group)) != next; next = end) {
+    int count = 0;
+    int* token = shardTokensInBlockOrder(corpus, blocks, group.data(), count);
+    int* topic = allocateHostArray<int>(count);
+    int k = 0;
+    for (int shard = next; shard < end; ++shard) {
+      if (group[static_cast<std::size_t>(shard)] == 0) continue;
+      const int begin = k;
+      while (k < count && blocks.docShard[corpus.tokenDoc[token[k]]] == shard) ++k;
+      SharedBytes piece{topic + begin, sizeof(int) * static_cast<std::size_t>(k - begin), shard, 0};
+      exchange.shareBytes(exchange.context, &piece, 1);
+    }
+    for (int i = 0; i < count; ++i) tokenTopic[token[i]] = topic[i];
+    releaseHostArray(topic);
+    releaseHostArray(token);
+  }
 }
 
 }  // namespace
@@ -69,10 +124,14 @@ void passSlices(SparseSampler& s, const PartitionExchange& exchange, int round) 
   exchange.shareBytes(exchange.context, pieces.data(), static_cast<int>(pieces.size()));
 }
 
-void gatherTopicsToShardZero(SparseSampler& s, const PartitionExchange& exchange) {
-  std::vector<SharedBytes> pieces;
-  for (int shard = 0; shard < s.topics.blocks->P; ++shard) pieces.push_back(shardTopics(s, shard, 0));
-  exchange.shareBytes(exchange.context, pieces.data(), static_cast<int>(pieces.size()));
+void gatherTopicsToShardZero(const SparseSampler& s, const PartitionExchange& exchange,
+                             int* tokenTopic) {
+  if (!takesWholeState(&exchange)) {
+    sendShardTopics(s, exchange);
+    return;
+  }
+  copyTopicsOut(s.topics, tokenTopic);
+  receiveShardTopics(s, exchange, tokenTopic);
 }
 
 }  // namespace velmora

@@ -6,7 +6,8 @@
 // the process of shard 0. A shard's documents never leave its process. The
 // pieces are contiguous ranges of the sampler's arrays: a slice's rows are
 // stored together (the word lists in slice order), as are a shard's
-// tokens' topics (block after block).
+// tokens' topics (block after block), which each process holds for its
+// own shards alone.
 #pragma once
 
 #include "sampler/api/partition_exchange.h"
@@ -23,8 +24,12 @@ void sumRoundChanges(PartitionedTopics& topics, const PartitionExchange& exchang
 // the sweep before).
 void passSlices(SparseSampler& sampler, const PartitionExchange& exchange, int round);
 
-// Every shard's tokens' topics from its process to shard 0's, which then
-// holds them all (the topics alone: the outputs are made from them).
-void gatherTopicsToShardZero(SparseSampler& sampler, const PartitionExchange& exchange);
+// Every shard's tokens' topics from its process to shard 0's, into
+// tokenTopic (ntokens, the corpus's order; unused elsewhere), shard by
+// shard: shard 0's process takes the others' in groups of as many shards
+// as it holds, working out where a group's tokens lie in the corpus, so
+// that beside tokenTopic it holds no more than about its own part again.
+void gatherTopicsToShardZero(const SparseSampler& sampler, const PartitionExchange& exchange,
+                             int* tokenTopic);
 
 }  // namespace velmora

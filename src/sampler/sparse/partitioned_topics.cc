@@ -18,8 +18,8 @@ PartitionedTopics createPartitionedTopics(const CorpusView& corpus, const TokenB
   topics.blocks = &blocks;
   topics.NT = topicsOf(corpus);
   topics.threads = threads;
-  topics.topic = allocateHostArray<int>(corpus.ntokens);
-  for (int k = 0; k < corpus.ntokens; ++k) topics.topic[k] = tokenTopic[blocks.token[k]];
+  topics.topic = allocateHostArray<int>(blocks.tokens);
+  for (int k = 0; k < blocks.tokens; ++k) topics.topic[k] = tokenTopic[blocks.token[k]];
   topics.topicCount = allocateHostArray<int>(topics.NT);
   for (int j = 0; j < corpus.ntokens; ++j) topics.topicCount[tokenTopic[j]] += 1;
   topics.threadChange = allocateHostArray<int>(static_cast<long long>(threads) * topics.NT);
@@ -57,7 +57,7 @@ void mergeRoundChanges(PartitionedTopics& topics) {
 }
 
 void copyTopicsOut(const PartitionedTopics& topics, int* tokenTopic) {
-  for (int k = 0; k < topics.corpus.ntokens; ++k) tokenTopic[topics.blocks->token[k]] = topics.topic[k];
+  for (int k = 0; k < topics.blocks->tokens; ++k) tokenTopic[topics.blocks->token[k]] = topics.topic[k];
 }
 
 void copyCountsOut(const PartitionedTopics& topics, int* wordTopicCount, int* docTopicCount,
@@ -70,7 +70,7 @@ void copyCountsOut(const PartitionedTopics& topics, int* wordTopicCount, int* do
     for (std::size_t i = 0; i < corpus.ND * NT; ++i) docTopicCount[i] = 0;
   if (topicCount != nullptr)
     for (std::size_t t = 0; t < NT; ++t) topicCount[t] = 0;
-  for (int k = 0; k < corpus.ntokens; ++k) {
+  for (int k = 0; k < topics.blocks->tokens; ++k) {
     const int j = topics.blocks->token[k];
     const int t = topics.topic[k];
     if (wordTopicCount != nullptr) wordTopicCount[corpus.tokenWord[j] * NT + t] += 1;

@@ -18,7 +18,7 @@ struct PartitionedTopics {
   const TokenBlocks* blocks = nullptr;
   int NT = 0;
   int threads = 0;
-  int* topic = nullptr;           // ntokens, in the blocks' order
+  int* topic = nullptr;           // the blocks' tokens, in their order
   int* topicCount = nullptr;      // NT: the totals as of the last merge
   int* threadChange = nullptr;    // threads * NT: what each thread's blocks changed this round
   ShardStream** streams = nullptr;  // P, each on cache lines of its own
@@ -36,11 +36,12 @@ void noteBlockChanges(PartitionedTopics& topics, int thread, const int* blockTop
 // numbers, so the order does not matter), and cleared.
 void mergeRoundChanges(PartitionedTopics& topics);
 
-// The tokens' topics in the corpus's order.
+// The held tokens' topics at their places in the corpus's order (every
+// token's where every shard is held).
 void copyTopicsOut(const PartitionedTopics& topics, int* tokenTopic);
-// Dense counts of the current topics, row-major as the run keeps them
-// (word w, topic t at w*NT + t; document d at d*NT + t), and the totals;
-// any may be null.
+// Dense counts of the held tokens' current topics, row-major as the run
+// keeps them (word w, topic t at w*NT + t; document d at d*NT + t), and
+// their totals; any may be null.
 void copyCountsOut(const PartitionedTopics& topics, int* wordTopicCount, int* docTopicCount,
                    int* topicCount);
 

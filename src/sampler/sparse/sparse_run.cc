@@ -1,5 +1,6 @@
 #include "sampler/sparse/sparse_run.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <vector>
@@ -15,25 +16,54 @@ namespace velmora {
 namespace {
 
 // Spread over processes, every shard's tokens' topics go to shard 0's
-// process once a sweep, where a sample or the results need them.
+// process once a sweep, into the call's topics, where a sample or the
+// results need them.
 void gatherState(SamplerState& s) {
   SparseRunScratch& r = s.sparse;
   if (s.options.exchange == nullptr || r.stateGathered) return;
-  gatherTopicsToShardZero(r.sampler, *s.options.exchange);
+  gatherTopicsToShardZero(r.sampler, *s.options.exchange,
+                          takesWholeState(s) ? s.call.tokenTopic : nullptr);
   r.stateGathered = true;
+}
+
+// The call's dense counts of its topics, where it holds them.
+void copyDenseCountsOut(const VelmoraCall& call, int NT) {
+  const std::size_t topics = static_cast<std::size_t>(NT);
+  if (call.wordTopicCount != nullptr)
+    for (std::size_t i = 0; i < static_cast<std::size_t>(call.NW) * topics; ++i) call.wordTopicCount[i] = 0;
+  if (call.docTopicCount != nullptr)
+    for (std::size_t i = 0; i < static_cast<std::size_t>(call.ND) * topics; ++i) call.docTopicCount[i] = 0;
+  for (int j = 0; j < call.ntokens; ++j) {
+    const std::size_t t = static_cast<std::size_t>(call.tokenTopic[j]);
+    if (call.wordTopicCount != nullptr)
+      call.wordTopicCount[static_cast<std::size_t>(call.tokenWord[j]) * topics + t] += 1;
+    if (call.docTopicCount != nullptr)
+      call.docTopicCount[static_cast<std::size_t>(call.tokenDoc[j]) * topics + t] += 1;
+  }
 }
 
 // The call's topics and dense counts (where the call holds them) as the
 // sampler's topics give them, for a stored sample and for the run's
-// results, where this process takes the whole state (gathered first); the
-// topic totals, which every process keeps, everywhere.
+// results, where this process takes the whole state (gathered into the
+// call's topics first; a run stopped early, which writes nothing spread
+// over processes, copies its own shards' alone); the topic totals, which
+// every process keeps, everywhere.
 void copyStateOut(SamplerState& s) {
   const PartitionedTopics& topics = s.sparse.sampler.topics;
   if (s.call.topicCount != nullptr)
     for (int t = 0; t < topics.NT; ++t) s.call.topicCount[t] = topics.topicCount[t];
   if (!takesWholeState(s)) return;
-  copyTopicsOut(topics, s.call.tokenTopic);
-  copyCountsOut(topics, s.call.wordTopicCount, s.call.docTopicCount, nullptr);
+  if (!s.sparse.stateGathered) copyTopicsOut(topics, s.call.tokenTopic);
+  copyDenseCountsOut(s.call, topics.NT);
+}
+
+// The shards this process samples (null: every one, in one process).
+std::vector<unsigned char> heldShards(const PartitionExchange* exchange, int P) {
+  std::vector<unsigned char> held;
+  if (exchange == nullptr) return held;
+  for (int shard = 0; shard < P; ++shard)
+    held.push_back(exchange->samplesShard(exchange->context, shard) ? 1 : 0);
+  return held;
 }
 
 // The shards' streams are seeded from the run's generator once its set-up
@@ -109,7 +139,8 @@ void setUpSparseRun(SamplerState& s) {
   const VelmoraCall& call = s.call;
   r.view = CorpusView{call.NW,       call.ND,       call.NC,       call.ntokens,
                       call.tokenWord, call.tokenDoc, call.docClass, s.classTopicEnd};
-  r.tokenBlocks = arrangeTokenBlocks(r.view, s.options.partitions);
+  const std::vector<unsigned char> held = heldShards(s.options.exchange, s.options.partitions);
+  r.tokenBlocks = arrangeTokenBlocks(r.view, s.options.partitions, held.empty() ? nullptr : held.data());
   makeSparseRunSampler(s, streamSeedFromGenerator());
   if (call.N > 0) makeSparseRunBurnin(s);
 }

@@ -33,8 +33,8 @@ struct SparseRunScratch {
   TokenBlocks tokenBlocks;  // the partitions and the tokens' order in them
   SparseSampler sampler;
   bool samplerMade = false;
-  // Spread over processes: whether shard 0's process holds every token's
-  // topic of the last sweep.
+  // Spread over processes: whether every token's topic of the last sweep
+  // has gone to shard 0's process, into the call's topics.
   bool stateGathered = false;
   SparseBurnin burnin;     // for the burn-in
   bool burninMade = false;

@@ -38,11 +38,17 @@ void restoreWordOrder(const WordTopicLists& lists, int NW, const std::int32_t* o
   }
 }
 
-void restoreDocOrder(const DocTopicLists& lists, int ND, const std::int32_t* order,
-                     std::vector<int>& countOf) {
+// A document this process does not hold has no places: its saved entries,
+// as many as the topics it had when the lists were made, are passed over.
+void restoreDocOrder(const DocTopicLists& lists, const TokenBlocks& blocks, int ND,
+                     const std::int32_t* order, std::vector<int>& countOf) {
   for (int d = 0; d < ND; ++d) {
-    TopicCount* row = docRow(lists, d);
     const int used = lists.row[d].used;
+    if (!holdsDocumentOf(blocks, d)) {
+      order += used;
+      continue;
+    }
+    TopicCount* row = docRow(lists, d);
     for (int k = 0; k < used; ++k) countOf[row[k].topic] = row[k].count;
     for (int k = 0; k < used; ++k) row[k] = {order[k], countOf[order[k]]};
     order += used;
@@ -68,7 +74,7 @@ void restoreListOrders(SparseSampler& sampler, const VelmoraCall& call, int NT,
   }
   const std::vector<std::int32_t> docOrder = orderIn(in, section::kSparseDocOrder);
   std::vector<int> countOf(static_cast<std::size_t>(NT));
-  restoreDocOrder(sampler.docs, call.ND, docOrder.data(), countOf);
+  restoreDocOrder(sampler.docs, *sampler.topics.blocks, call.ND, docOrder.data(), countOf);
 }
 
 }  // namespace

@@ -391,8 +391,14 @@ SparseSampler createSparseSampler(const CorpusView& corpus, const TokenBlocks& b
   int* docOpenTopics = allocateHostArray<int>(corpus.ND);
   for (int d = 0; d < corpus.ND; ++d)
     docOpenTopics[d] = openTopicsOf(corpus.classTopicEnd, corpus.docClass[d]).count();
+  unsigned char* docHeld = nullptr;
+  if (blocks.shardHeld != nullptr) {
+    docHeld = allocateHostArray<unsigned char>(corpus.ND);
+    for (int d = 0; d < corpus.ND; ++d) docHeld[d] = holdsDocumentOf(blocks, d) ? 1 : 0;
+  }
   s.docs = buildDocTopicLists(corpus.ND, NT, docOpenTopics, corpus.ntokens, corpus.tokenDoc, tokenTopic,
-                              blocks.docOrder);
+                              blocks.docOrder, docHeld);
+  releaseHostArray(docHeld);
   releaseHostArray(docOpenTopics);
   s.avx2 = avx2FormsRun();
   s.roundInverse = allocateHostArray<double>(NT);

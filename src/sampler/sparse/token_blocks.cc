@@ -70,16 +70,48 @@ int blockOfToken(const CorpusView& corpus, const TokenBlocks& blocks, int j) {
   return blocks.docShard[corpus.tokenDoc[j]] * blocks.P + blocks.wordSlice[corpus.tokenWord[j]];
 }
 
-// The tokens ordered by block, then by their document's rank, then by
-// their index.
-void orderTokens(const CorpusView& corpus, TokenBlocks& blocks, const int* docRank) {
-  int* byDocument = allocateHostArray<int>(corpus.ntokens);
-  sortByKey(corpus.ntokens, corpus.ND, [](int j) { return j; },
-            [&corpus, docRank](int j) { return docRank[corpus.tokenDoc[j]]; }, byDocument);
-  sortByKey(corpus.ntokens, blocks.P * blocks.P, [byDocument](int k) { return byDocument[k]; },
-            [&corpus, &blocks](int j) { return blockOfToken(corpus, blocks, j); }, blocks.token);
-  for (int k = 0; k < corpus.ntokens; ++k) blocks.word[k] = corpus.tokenWord[blocks.token[k]];
+// The tokens itemAt(0 .. count-1), in the corpus's order, ordered by
+// block, then by their document's rank, then by their index, into ordered.
+template <typename ItemAt>
+void orderTokens(const CorpusView& corpus, const TokenBlocks& blocks, const int* docRank, int count,
+                 ItemAt itemAt, int* ordered) {
+  int* byDocument = allocateHostArray<int>(count);
+  sortByKey(count, corpus.ND, itemAt, [&corpus, docRank](int j) { return docRank[corpus.tokenDoc[j]]; },
+            byDocument);
+  sortByKey(count, blocks.P * blocks.P, [byDocument](int k) { return byDocument[k]; },
+            [&corpus, &blocks](int j) { return blockOfToken(corpus, blocks, j); }, ordered);
   releaseHostArray(byDocument);
+}
+
+// The corpus's indices of the tokens whose documents' shards are held,
+// ascending.
+int* tokensOfShards(const CorpusView& corpus, const TokenBlocks& blocks, const unsigned char* shardHeld,
+                    int& count) {
+  count = 0;
+  for (int j = 0; j < corpus.ntokens; ++j) count += shardHeld[blocks.docShard[corpus.tokenDoc[j]]] != 0;
+  int* tokens = allocateHostArray<int>(count);
+  int k = 0;
+  for (int j = 0; j < corpus.ntokens; ++j)
+    if (shardHeld[blocks.docShard[corpus.tokenDoc[j]]] != 0) tokens[k++] = j;
+  return tokens;
+}
+
+// The held tokens in the blocks' order, and their words.
+void orderHeldTokens(const CorpusView& corpus, TokenBlocks& blocks, const int* docRank,
+                     const unsigned char* shardHeld) {
+  if (shardHeld == nullptr) {
+    blocks.tokens = corpus.ntokens;
+    blocks.token = allocateHostArray<int>(blocks.tokens);
+    orderTokens(corpus, blocks, docRank, blocks.tokens, [](int j) { return j; }, blocks.token);
+  } else {
+    int* held = tokensOfShards(corpus, blocks, shardHeld, blocks.tokens);
+    blocks.token = allocateHostArray<int>(blocks.tokens);
+    orderTokens(corpus, blocks, docRank, blocks.tokens, [held](int k) { return held[k]; },
+                blocks.token);
+    releaseHostArray(held);
+  }
+  blocks.word = allocateHostArray<int>(blocks.tokens);
+  for (int k = 0; k < blocks.tokens; ++k) blocks.word[k] = corpus.tokenWord[blocks.token[k]];
 }
 
 bool startsGroup(const CorpusView& corpus, const TokenBlocks& blocks, int k) {
@@ -91,7 +123,7 @@ bool startsGroup(const CorpusView& corpus, const TokenBlocks& blocks, int k) {
 }
 
 void formGroups(const CorpusView& corpus, TokenBlocks& blocks) {
-  const int n = corpus.ntokens;
+  const int n = blocks.tokens;
   blocks.groups = 0;
   for (int k = 0; k < n; ++k) blocks.groups += startsGroup(corpus, blocks, k);
   blocks.groupDoc = allocateHostArray<int>(blocks.groups);
@@ -112,14 +144,16 @@ void formGroups(const CorpusView& corpus, TokenBlocks& blocks) {
 
 }  // namespace
 
-TokenBlocks arrangeTokenBlocks(const CorpusView& corpus, int P) {
+TokenBlocks arrangeTokenBlocks(const CorpusView& corpus, int P, const unsigned char* shardHeld) {
   TokenBlocks blocks;
   blocks.P = P;
   blocks.docShard = allocateHostArray<int>(corpus.ND);
   blocks.wordSlice = allocateHostArray<int>(corpus.NW);
   blocks.docOrder = allocateHostArray<int>(corpus.ND);
-  blocks.token = allocateHostArray<int>(corpus.ntokens);
-  blocks.word = allocateHostArray<int>(corpus.ntokens);
+  if (shardHeld != nullptr) {
+    blocks.shardHeld = allocateHostArray<unsigned char>(P);
+    for (int shard = 0; shard < P; ++shard) blocks.shardHeld[shard] = shardHeld[shard] != 0 ? 1 : 0;
+  }
   int* docLength = allocateHostArray<int>(corpus.ND);
   for (int j = 0; j < corpus.ntokens; ++j) docLength[corpus.tokenDoc[j]] += 1;
   splitDocuments(corpus, docLength, blocks);
@@ -127,10 +161,22 @@ TokenBlocks arrangeTokenBlocks(const CorpusView& corpus, int P) {
   releaseHostArray(docLength);
   int* docRank = allocateHostArray<int>(corpus.ND);
   rankDocuments(corpus, blocks, docRank);
-  orderTokens(corpus, blocks, docRank);
+  orderHeldTokens(corpus, blocks, docRank, blocks.shardHeld);
   releaseHostArray(docRank);
   formGroups(corpus, blocks);
   return blocks;
+}
+
+int* shardTokensInBlockOrder(const CorpusView& corpus, const TokenBlocks& blocks,
+                             const unsigned char* shards, int& count) {
+  int* docRank = allocateHostArray<int>(corpus.ND);
+  for (int k = 0; k < corpus.ND; ++k) docRank[blocks.docOrder[k]] = k;
+  int* tokens = tokensOfShards(corpus, blocks, shards, count);
+  int* ordered = allocateHostArray<int>(count);
+  orderTokens(corpus, blocks, docRank, count, [tokens](int k) { return tokens[k]; }, ordered);
+  releaseHostArray(tokens);
+  releaseHostArray(docRank);
+  return ordered;
 }
 
 int* wordsInSliceOrder(const TokenBlocks& blocks, int NW) {
@@ -140,6 +186,7 @@ int* wordsInSliceOrder(const TokenBlocks& blocks, int NW) {
 }
 
 void releaseTokenBlocks(TokenBlocks& blocks) {
+  releaseHostArray(blocks.shardHeld);
   releaseHostArray(blocks.docShard);
   releaseHostArray(blocks.wordSlice);
   releaseHostArray(blocks.docOrder);
