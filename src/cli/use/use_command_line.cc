@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "cli/option_values.h"
+#include "cli/use/model_format.h"
 
 namespace velmora::cli {
 namespace {
@@ -90,7 +91,9 @@ CLI::Validator positiveCount(const std::string& option) {
 }
 
 void addInputs(CLI::App& command, UseOptions& options) {
-  command.add_option("MODEL_DIR", options.modelDir, "The output directory of velmora fit")
+  command.add_option("MODEL_DIR", options.modelDir,
+                     "The output directory of velmora fit (evaluate\n"
+                     "--model-format: another tool's exported model)")
       ->required()->check(nonEmptyOption("MODEL_DIR"))->type_name("DIR");
   command.add_option("CORPUS", options.corpusPath,
                      "The new documents (for --format uci, the docword file;\n"
@@ -138,6 +141,25 @@ void addEstimatorOptions(CLI::App& command, UseOptions& options) {
   command.add_flag("-q,--quiet", options.quiet, "No notes on standard error");
 }
 
+// evaluate's MODEL_DIR may be another tool's exported model.
+void addPeerModelOptions(CLI::App& command, UseOptions& options) {
+  const std::string group = "Other tools' models";
+  command.add_option("--model-format", options.modelFormat,
+                     "What MODEL_DIR is: velmora (a directory of velmora\n"
+                     "fit), or a file another tool exported:\n"
+                     "mallet-state (--output-state), mallet-weights\n"
+                     "(--topic-word-weights-file), mallet-counts\n"
+                     "(--word-topic-counts-file) or tomotopy (the\n"
+                     "plain export of docs/fit_quality.md)")
+      ->transform(choiceOption("--model-format", modelFormatNames()))
+      ->type_name("FORMAT")->default_str("velmora")->group(group);
+  command.add_option("--alpha", options.peerAlpha,
+                     "mallet-weights, mallet-counts: each topic's alpha")
+      ->transform(priorOption("--alpha"))->type_name("A")->group(group);
+  command.add_option("--beta", options.peerBeta, "mallet-counts: the beta added to the counts")
+      ->transform(priorOption("--beta"))->type_name("B")->group(group);
+}
+
 }  // namespace
 
 UseCommands addUseCommands(CLI::App& app, UseOptions& infer, UseOptions& evaluate) {
@@ -165,6 +187,7 @@ UseCommands addUseCommands(CLI::App& app, UseOptions& infer, UseOptions& evaluat
   evaluate.command = UseCommand::kEvaluate;
   addInputs(*commands.evaluate, evaluate);
   addEstimatorOptions(*commands.evaluate, evaluate);
+  addPeerModelOptions(*commands.evaluate, evaluate);
   commands.evaluate->add_flag("--completion", evaluate.completion,
                               "Score document completion: fold in the even\n"
                               "positions, score the odd ones");

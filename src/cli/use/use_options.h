@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/fit_options.h"
+#include "cli/use/model_format.h"
 
 namespace velmora::cli {
 
@@ -15,6 +17,10 @@ enum class UseCommand { kInfer, kEvaluate };
 struct UseOptions {
   UseCommand command = UseCommand::kInfer;
   std::string modelDir;
+  // evaluate: what modelDir names, and the priors an export may lack.
+  ModelFormat modelFormat = ModelFormat::kVelmora;
+  std::optional<double> peerAlpha;
+  std::optional<double> peerBeta;
 
   // The new documents, in any format `velmora fit` reads.
   std::string corpusPath;
