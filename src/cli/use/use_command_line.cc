@@ -73,8 +73,7 @@ const char* const kEvaluateFooter = R"(DESCRIPTION
   --completion scores document completion instead, the same for any
   model: each document's known words are split by position, the even
   positions (0, 2, 4, ...) folded in as velmora infer folds in a document
-  (--burnin sweeps, then --samples kept and averaged: by default 10 and
-  90, the 100 sweeps of MALLET's infer-topics), and the odd positions
+  (--burnin sweeps, then --samples kept and averaged), and the odd positions
   scored under the topic proportions so found, log sum_t theta(d,t)
   phi(w,t) with phi the mean of the model's samples. It prints their
   log-likelihood per token and the perplexity exp(-loglik / tokens).
@@ -191,8 +190,6 @@ UseCommands addUseCommands(CLI::App& app, UseOptions& infer, UseOptions& evaluat
   commands.evaluate->add_flag("--completion", evaluate.completion,
                               "Score document completion: fold in the even\n"
                               "positions, score the odd ones");
-  evaluate.burnin = 10;
-  evaluate.samples = 90;
   commands.evaluate->add_option("--burnin", evaluate.burnin,
                                 "--completion: sweeps before the kept ones")
       ->transform(count("--burnin"))->type_name("N");

@@ -9,6 +9,7 @@
 
 #include "cli/fit_options.h"
 #include "cli/use/model_format.h"
+#include "inference/inference_defaults.h"
 
 namespace velmora::cli {
 
@@ -36,10 +37,10 @@ struct UseOptions {
 
   // The fold-in chains (infer), the held-out estimator and the prior of
   // class prediction.
-  int burnin = 20;
-  int samples = 20;
-  int particles = 20;
-  int resampleWindow = 10;
+  int burnin = inference::kDefaultFoldInBurnIn;
+  int samples = inference::kDefaultFoldInSamples;
+  int particles = inference::kDefaultParticles;
+  int resampleWindow = inference::kDefaultResampledPositions;
   bool uniformPrior = false;
   // evaluate: document completion in place of the held-out estimator,
   // its fold-in of --burnin and --samples sweeps.
