@@ -325,8 +325,8 @@ def mallet_run(args, corpus, iterations, seed):
     held = read_mallet_doc_topics(base + "-inferred.txt", args.topics)
     rows = [(fit_score, completion_perplexity(held, phi, corpus), seconds, infer_seconds)]
     if args.velmora_scores_peers:
-        rows.append((fit_score, evaluate_completion(args, ["--mallet-state", base + "-state.gz"],
-                                                    seed), seconds, float("nan")))
+        rows.append((fit_score, evaluate_completion(
+            args, [base + "-state.gz", "--model-format", "mallet-state"], seed), seconds, float("nan")))
     return rows
 
 
