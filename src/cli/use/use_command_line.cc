@@ -80,6 +80,15 @@ const char* const kEvaluateFooter = R"(DESCRIPTION
   Every document needs a class the model knows (a model of one class
   takes any label).
 
+  --model-format reads another tool's exported model as MODEL_DIR:
+  MALLET's --output-state (mallet-state), --topic-word-weights-file
+  (mallet-weights, with --alpha) or --word-topic-counts-file
+  (mallet-counts, with --alpha and --beta), or the plain export of a
+  tomotopy model that docs/fit_quality.md writes (tomotopy). It is taken as
+  plain LDA, one class, and scored as a model of velmora fit is, so that
+  --completion scores every tool's model on the same held-out documents.
+  The export records no tokenizer: text is split by the options given.
+
 EXAMPLE
   velmora evaluate kjv-model examples/kjv/docword.txt --format uci \
       --vocab examples/kjv/vocab.txt --labels examples/kjv/labels.txt --completion)";
