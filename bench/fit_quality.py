@@ -54,6 +54,8 @@ STOPWORDS = set("""a an and are as at be by for from has have in into is it its 
 that the this to was were will with which can also it's you your not no
 but all any more most other some such than then these those""".split())
 
+REUSE = False  # --reuse
+
 SECTIONS = {}  # each package's section, its class with --class-blocked
 
 PACKAGE_LISTS = "/var/lib/apt/lists/*_debian_dists_*_main_binary-amd64_Packages*"
@@ -184,7 +186,34 @@ def read_doc_topics_csv(path, topics):
     return rows
 
 
+def fold_in_options(fold_in):
+    """velmora infer's options for one fold-in: "default" (infer's own), or
+    "B/S", B sweeps of burn-in and S kept."""
+    if fold_in == "default":
+        return []
+    burnin, samples = fold_in.split("/")
+    return ["--burnin", burnin, "--samples", samples]
+
+
+def timed_fit(command, out):
+    """Runs the fit, or with --reuse takes the model an earlier run of the
+    same command left in out, and its time."""
+    seconds_path = out + ".seconds"
+    if REUSE and os.path.exists(seconds_path) and os.path.exists(os.path.join(out, "model.mat")):
+        with open(seconds_path) as f:
+            recorded, seconds = f.read().split("\n", 1)[0].split("\t")
+        if recorded == " ".join(command):
+            return float(seconds)
+    seconds = run(command, out + ".log")
+    with open(seconds_path, "w") as f:
+        f.write("%s\t%r\n" % (" ".join(command), seconds))
+    return seconds
+
+
 def velmora_run(args, corpus, iterations, seed, variant):
+    """The fit's score and time, and for each of --fold-ins the held-out
+    perplexity and infer's time: a list of (fit, perplexity, seconds,
+    infer seconds), one per fold-in."""
     out = os.path.join(args.work, "velmora-%s-%d-%d" % (variant["name"], iterations, seed))
     blocks = ["--shared-topics", str(args.topics), "--class-topics", "0"]
     if args.class_blocked:
@@ -195,20 +224,26 @@ def velmora_run(args, corpus, iterations, seed, variant):
            "--alpha", "0.1", "--beta", "0.01", "--burnin", str(iterations - 1),
            "--samples", "1", "--lag", "1", "--seed", str(seed), "--threads", "1",
            "--no-report", "--checkpoint-every", "off"] + variant["options"]
-    seconds = run(fit, out + ".log")
+    seconds = timed_fit(fit, out)
     model = scipy.io.loadmat(os.path.join(out, "model.mat"))
     vocabulary = [str(v[0]) for v in model["VOCABULARY"].ravel()]
     phi_matrix = np.asarray(model["PHI"].ravel()[0], dtype=float)  # NW x NT
     theta_matrix = np.asarray(model["THETA"].ravel()[0], dtype=float)  # ND x NT
     phi = reorder_columns(phi_matrix.T, vocabulary, corpus["vocabulary"])
     fit_score = mean_log_probability(theta_matrix, phi, *corpus["train_tokens"])
-    inferred = out + "-infer"
-    shutil.rmtree(inferred, ignore_errors=True)  # this script's own, from an earlier run
-    run([args.velmora, "infer", out, corpus["evens_path"], "-o", inferred, "--force", "-q",
-         "--keep-stopwords", "--particles", "1", "--resample-window", "0",
-         "--seed", str(seed)] + args.infer_options.split(), inferred + ".log")
-    theta_rows = read_doc_topics_csv(os.path.join(inferred, "doc-topics.csv"), phi.shape[0])
-    return fit_score, completion_perplexity(theta_rows, phi, corpus), seconds
+    rows = []
+    for fold_in in args.fold_ins:
+        inferred = out + "-infer-" + fold_in.replace("/", "-")
+        shutil.rmtree(inferred, ignore_errors=True)  # this script's own, from an earlier run
+        infer_seconds = run([args.velmora, "infer", out, corpus["evens_path"], "-o", inferred,
+                             "--force", "-q", "--keep-stopwords", "--particles", "1",
+                             "--resample-window", "0", "--threads", "1", "--seed", str(seed)]
+                            + fold_in_options(fold_in) + args.infer_options.split(),
+                            inferred + ".log")
+        theta_rows = read_doc_topics_csv(os.path.join(inferred, "doc-topics.csv"), phi.shape[0])
+        rows.append((fit_score, completion_perplexity(theta_rows, phi, corpus), seconds,
+                     infer_seconds))
+    return rows
 
 
 def reorder_columns(phi, tool_vocabulary, vocabulary):
@@ -264,6 +299,10 @@ def read_mallet_phi(path, topics, vocabulary):
 
 
 def mallet_run(args, corpus, iterations, seed):
+    """As velmora_run, with MALLET's own inference (infer-topics' defaults:
+    100 sweeps, every 10th after 10 kept) as its one fold-in; and, where
+    --velmora-scores-peers, MALLET's state scored by velmora evaluate
+    --completion with infer's default fold-in as a second."""
     base = os.path.join(args.work, "mallet-%d-%d" % (iterations, seed))
     seconds = mallet_java(args, "cc.mallet.topics.tui.TopicTrainer", [
         "--input", os.path.join(args.work, "mallet-train.mallet"),
@@ -272,18 +311,32 @@ def mallet_run(args, corpus, iterations, seed):
         "--num-iterations", str(iterations), "--num-threads", "1",
         "--random-seed", str(seed), "--output-doc-topics", base + "-doc-topics.txt",
         "--topic-word-weights-file", base + "-weights.txt",
+        "--output-state", base + "-state.gz",
         "--inferencer-filename", base + "-inferencer"], base + ".log")
     theta_rows = read_mallet_doc_topics(base + "-doc-topics.txt", args.topics)
     theta = np.array([theta_rows[n] for n, _ in corpus["train"]])
     phi = read_mallet_phi(base + "-weights.txt", args.topics, corpus["vocabulary"])
     fit_score = mean_log_probability(theta, phi, *corpus["train_tokens"])
-    mallet_java(args, "cc.mallet.topics.tui.InferTopics", [
+    infer_seconds = mallet_java(args, "cc.mallet.topics.tui.InferTopics", [
         "--inferencer", base + "-inferencer",
         "--input", os.path.join(args.work, "mallet-evens.mallet"),
         "--output-doc-topics", base + "-inferred.txt", "--random-seed", str(seed)],
         base + "-infer.log")
     held = read_mallet_doc_topics(base + "-inferred.txt", args.topics)
-    return fit_score, completion_perplexity(held, phi, corpus), seconds
+    rows = [(fit_score, completion_perplexity(held, phi, corpus), seconds, infer_seconds)]
+    if args.velmora_scores_peers:
+        rows.append((fit_score, evaluate_completion(
+            args, [base + "-state.gz", "--model-format", "mallet-state"], seed), seconds, float("nan")))
+    return rows
+
+
+def evaluate_completion(args, model, seed):
+    """velmora evaluate --completion's perplexity of the held-out documents
+    under model (a model directory, or a peer's export and its option)."""
+    printed = subprocess.run([args.velmora, "evaluate"] + model + [
+        os.path.join(args.work, "held-out.txt"), "--keep-stopwords", "--completion",
+        "--seed", str(seed), "-q"], check=True, stdout=subprocess.PIPE).stdout.decode()
+    return float(re.search(r"^perplexity\s+(\S+)", printed, re.M).group(1))
 
 
 # ---------------------------------------------------------------------------
@@ -346,7 +399,16 @@ def main():
     parser.add_argument("--min-length", type=int, default=4)
     parser.add_argument("--max-documents", type=int, default=0, help="0: all")
     parser.add_argument("--jobs", type=int, default=3, help="runs side by side, each on 1 thread")
+    parser.add_argument("--fold-ins", nargs="+", default=["default"], metavar="B/S",
+                        help="velmora infer's fold-ins, each scored: default (infer's "
+                             "own) or B/S, B sweeps of burn-in and S kept")
+    parser.add_argument("--velmora-scores-peers", action="store_true",
+                        help="also score MALLET's state by velmora evaluate --completion")
+    parser.add_argument("--reuse", action="store_true",
+                        help="keep a velmora fit an earlier run of the same command left")
     args = parser.parse_args()
+    global REUSE
+    REUSE = args.reuse
     os.makedirs(args.work, exist_ok=True)
     corpus = prepare_corpus(args)
     jobs = []
@@ -355,24 +417,28 @@ def main():
             mallet_import(args, corpus)
             for n in args.iterations:
                 for seed in args.seeds:
-                    jobs.append((("MALLET", n, seed), pool.submit(mallet_run, args, corpus, n, seed)))
+                    jobs.append((["MALLET"] + (["MALLET, velmora's fold-in"]
+                                               if args.velmora_scores_peers else []), n, seed,
+                                 pool.submit(mallet_run, args, corpus, n, seed)))
         for variant in variants_of(args):
+            names = ["velmora %s, infer %s" % (variant["name"], f) for f in args.fold_ins]
             for n in args.iterations:
                 for seed in args.seeds:
-                    jobs.append((("velmora " + variant["name"], n, seed),
+                    jobs.append((names, n, seed,
                                  pool.submit(velmora_run, args, corpus, n, seed, variant)))
         results = {}
-        for key, job in jobs:
-            results[key] = job.result()
-            print("%-28s %5d seed %-3d fit %.4f  perplexity %8.1f  %6.1f s"
-                  % (key + results[key]), flush=True)
+        for names, n, seed, job in jobs:
+            for name, row in zip(names, job.result()):
+                results[(name, n, seed)] = row
+                print("%-40s %5d seed %-3d fit %.4f  perplexity %8.1f  %6.1f s  infer %5.1f s"
+                      % ((name, n, seed) + row), flush=True)
     print("\nmean over the seeds")
-    print("| tool | iterations | fit | held-out perplexity | seconds |")
-    print("|---|---:|---:|---:|---:|")
+    print("| tool | iterations | fit | held-out perplexity | seconds | infer seconds |")
+    print("|---|---:|---:|---:|---:|---:|")
     for tool in sorted({k[0] for k in results}):
         for n in args.iterations:
             rows = [v for k, v in results.items() if k[0] == tool and k[1] == n]
-            print("| %s | %d | %.4f | %.1f | %.1f |" % (tool, n, *np.mean(rows, axis=0)))
+            print("| %s | %d | %.4f | %.1f | %.1f | %.1f |" % (tool, n, *np.mean(rows, axis=0)))
 
 
 if __name__ == "__main__":

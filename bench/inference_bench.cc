@@ -97,10 +97,16 @@ Prepared& prepared(int NT) {
   return *slot;
 }
 
-// The default chain: 20 sweeps of burn-in and 20 kept; the chain's start
-// (a draw a token) and the gathering of each document's rows count against
+// The chain of docs/performance.md's figures, 20 sweeps of burn-in and 20
+// kept (the default was that when they were taken); the chain's start (a
+// draw a token) and the gathering of each document's rows count against
 // them.
-inference::InferOptions foldInOptions() { return inference::InferOptions{}; }
+inference::InferOptions foldInOptions() {
+  inference::InferOptions options;
+  options.burnIn = 20;
+  options.samples = 20;
+  return options;
+}
 constexpr int kFoldInSweeps = 40;
 
 void BM_FoldIn(benchmark::State& state) {

@@ -49,6 +49,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/progress/run_description.cc
   # Reading a corpus in each format.
   src/cli/read/line_reader.cc
+  src/cli/read/gzip_line_reader.cc
   src/cli/read/utf8.cc
   src/cli/read/integer_fields.cc
   src/cli/read/memory_budget.cc
@@ -110,6 +111,12 @@ set(VELMORA_CLI_SOURCES
   src/cli/chains/many_chains.cc
   # Using a fitted model: velmora infer and velmora evaluate.
   src/cli/use/model_reader.cc
+  # Other tools' exported models, for velmora evaluate --model-format.
+  src/cli/use/peer_model.cc
+  src/cli/use/peer_fields.cc
+  src/cli/use/mallet_state_reader.cc
+  src/cli/use/mallet_word_topic_reader.cc
+  src/cli/use/tomotopy_export_reader.cc
   src/cli/use/new_corpus.cc
   src/cli/use/use_tokenizer.cc
   src/cli/use/use_results.cc

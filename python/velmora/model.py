@@ -31,6 +31,14 @@ from ._unknown_words import warn_of_unknown_documents
 _INFERENCE_LOWEST = {"burnin": 0, "samples": 1, "particles": 1, "rejuvenated": 0, "threads": 0}
 
 
+# The inference's defaults, from the one table of the library
+# (src/inference/inference_defaults.h) that every front end takes them from.
+_BURNIN = _velmora.INFERENCE_DEFAULTS["burnin"]
+_SAMPLES = _velmora.INFERENCE_DEFAULTS["samples"]
+_PARTICLES = _velmora.INFERENCE_DEFAULTS["particles"]
+_REJUVENATED = _velmora.INFERENCE_DEFAULTS["rejuvenated"]
+
+
 def _inference_options(**options: Any) -> dict:
     checked = {}
     for name, value in options.items():
@@ -516,7 +524,7 @@ class Model:
             finish()
 
     def transform(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
-                  burnin: int = 20, samples: int = 20, seed: int = 1,
+                  burnin: int = _BURNIN, samples: int = _SAMPLES, seed: int = 1,
                   threads: int = 0, progress: Any = None) -> np.ndarray:
         """The topic proportions of new documents, ND-by-NT (0 outside each
         document's open topics), by Gibbs sampling of their tokens with the
@@ -534,8 +542,9 @@ class Model:
         exception it raises stops the call and comes out of it, as Ctrl-C's
         KeyboardInterrupt does."""
         if labels is None:
-            return self._analyse(documents, None, True, burnin, samples, 20, 10, None, seed,
-                                 threads, progress)["topics"]["doc_topic"]
+            return self._analyse(documents, None, True, burnin, samples, _PARTICLES,
+                                 _REJUVENATED, None, seed, threads,
+                                 progress)["topics"]["doc_topic"]
         options = _inference_options(burnin=burnin, samples=samples, seed=seed,
                                      threads=threads)
         on_documents, finish = document_callables(progress, self.logger)
@@ -548,8 +557,8 @@ class Model:
             finish()
 
     def predict_proba(self, documents: Any, *, prior: Optional[str] = None,
-                      method: str = "left-to-right", particles: int = 20,
-                      rejuvenated: int = 10, seed: int = 1, threads: int = 0,
+                      method: str = "left-to-right", particles: int = _PARTICLES,
+                      rejuvenated: int = _REJUVENATED, seed: int = 1, threads: int = 0,
                       progress: Any = None) -> np.ndarray:
         """Each document's posterior over the classes, ND-by-NC (columns in
         the order of ``classes_``): p(document | class) by the left-to-right
@@ -585,13 +594,14 @@ class Model:
         return np.array([self.classes_[c] for c in np.argmax(posterior, axis=1)], dtype=object)
 
     def score(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
-              particles: int = 20, rejuvenated: int = 10, seed: int = 1,
+              particles: int = _PARTICLES, rejuvenated: int = _REJUVENATED, seed: int = 1,
               threads: int = 0, progress: Any = None) -> float:
         """The held-out log-likelihood of the documents (higher is better),
         summed over them: under each document's class where labels are given,
         else the mixture over the classes weighted by their prior."""
-        return float(self._analyse(documents, labels, False, 20, 20, particles, rejuvenated,
-                                   None, seed, threads, progress)["total_loglik"])
+        return float(self._analyse(documents, labels, False, _BURNIN, _SAMPLES, particles,
+                                   rejuvenated, None, seed, threads,
+                                   progress)["total_loglik"])
 
     def perplexity(self, documents: Any, labels: Optional[Sequence[Any]] = None,
                    **options: Any) -> float:

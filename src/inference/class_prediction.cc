@@ -1,5 +1,6 @@
 #include "inference/class_prediction.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "inference/class_rows.h"
@@ -69,6 +70,18 @@ struct PredictionScratch {
   FoldInPredictionScratch foldIn;
 };
 
+// The documents longest first: the threads take them in this order, so the
+// last ones to finish are short (a document's results depend on its index,
+// not on when it is taken).
+std::vector<std::size_t> longestFirst(const std::vector<NewDocument>& documents) {
+  std::vector<std::size_t> order(documents.size());
+  for (std::size_t d = 0; d < order.size(); ++d) order[d] = d;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return documents[a].words.size() > documents[b].words.size();
+  });
+  return order;
+}
+
 }  // namespace
 
 std::string findClassPredictionError(const FittedModel& model,
@@ -111,9 +124,11 @@ ClassPrediction predictClass(const FittedModel& model, const std::vector<NewDocu
   result.unknownTokens.assign(documents.size(), 0);
   const bool fast = options.predictor == ClassPredictor::kFoldIn;
   const ClassLayout every = fast ? layoutOfEveryTopic(model, result.prior) : ClassLayout{};
+  const std::vector<std::size_t> order = longestFirst(documents);
   forEachDocument<PredictionScratch>(
       documents.size(), options.estimator.threads, options.estimator.stop,
-      options.estimator.documentsDone, [&](std::size_t d, PredictionScratch& scratch) {
+      options.estimator.documentsDone, [&](std::size_t i, PredictionScratch& scratch) {
+        const std::size_t d = order[i];
         std::vector<int>& known = scratch.likelihood.known;
         knownWordsOf(documents[d], known);
         double* loglik = result.classLoglik.data() + d * NC;

@@ -23,17 +23,4 @@ DocumentGenerator::DocumentGenerator(std::uint64_t seed, StreamPurpose purpose,
   for (std::uint64_t& word : state_) word = splitMix(x);
 }
 
-std::uint32_t DocumentGenerator::below(std::uint32_t n) {
-  std::uint64_t product = (next() >> 32) * n;
-  auto low = static_cast<std::uint32_t>(product);
-  if (low < n) {
-    const std::uint32_t threshold = static_cast<std::uint32_t>(-n) % n;
-    while (low < threshold) {
-      product = (next() >> 32) * n;
-      low = static_cast<std::uint32_t>(product);
-    }
-  }
-  return static_cast<std::uint32_t>(product >> 32);
-}
-
 }  // namespace velmora::inference

@@ -44,8 +44,20 @@ class DocumentGenerator {
   double uniform() { return (static_cast<double>(next() >> 12) + 0.5) * 0x1p-52; }
 
   // A uniform whole number in 0..n-1, n >= 1, exactly uniform (Lemire's
-  // multiply-and-reject on 32 bits).
-  std::uint32_t below(std::uint32_t n);
+  // multiply-and-reject on 32 bits). Inline: the estimator's rejuvenation
+  // calls it for every redraw once a document is past its window.
+  std::uint32_t below(std::uint32_t n) {
+    std::uint64_t product = (next() >> 32) * n;
+    auto low = static_cast<std::uint32_t>(product);
+    if (low < n) {
+      const std::uint32_t threshold = static_cast<std::uint32_t>(-n) % n;
+      while (low < threshold) {
+        product = (next() >> 32) * n;
+        low = static_cast<std::uint32_t>(product);
+      }
+    }
+    return static_cast<std::uint32_t>(product >> 32);
+  }
 
  private:
   static std::uint64_t rotate(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }

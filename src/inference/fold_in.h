@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "inference/fitted_model.h"
+#include "inference/inference_defaults.h"
 #include "inference/new_documents.h"
 #include "inference/document_count.h"
 #include "inference/stop_request.h"
@@ -21,8 +22,8 @@
 namespace velmora::inference {
 
 struct InferOptions {
-  int burnIn = 20;         // sweeps of each chain before the first kept one, 0 or more
-  int samples = 20;        // sweeps kept, 1 or more
+  int burnIn = kDefaultFoldInBurnIn;     // sweeps of each chain before the first kept one, 0 or more
+  int samples = kDefaultFoldInSamples;   // sweeps kept, 1 or more
   std::uint64_t seed = 1;  // the same model, documents and seed give the same bits
   int threads = kEveryProcessor;  // 1 or more, or kEveryProcessor; the results do not depend on it
   const StopRequest* stop = nullptr;  // the caller's, if it may stop the call

@@ -13,6 +13,7 @@
 
 #include "inference/class_rows.h"
 #include "inference/fitted_model.h"
+#include "inference/inference_defaults.h"
 #include "inference/left_to_right.h"
 #include "inference/new_documents.h"
 #include "inference/document_count.h"
@@ -26,8 +27,9 @@ struct HeldOutOptions {
   // chapters over seeds (sd of log p per chapter, one chapter's time): R =
   // 10, W = 20 1.51; R = 20, W = 10 1.37 at the same cost; R = 20, W = 20
   // 1.14 at twice; W = 0 with R = 160 1.61 at two thirds of it.
-  int particles = 20;             // R, 1 or more
-  int rejuvenatedPositions = 10;  // W, 0 or more; kEveryEarlierPosition: no bound
+  int particles = kDefaultParticles;  // R, 1 or more
+  // W, 0 or more; kEveryEarlierPosition: no bound
+  int rejuvenatedPositions = kDefaultResampledPositions;
   std::uint64_t seed = 1;
   int threads = kEveryProcessor;  // 1 or more, or kEveryProcessor; the results do not depend on it
   const StopRequest* stop = nullptr;  // the caller's, if it may stop the call

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "inference/inference_defaults.h"
 #include "python/evaluation_calls.h"
 #include "python/class_setup_call.h"
 #include "python/fit_call.h"
@@ -27,6 +28,13 @@ PYBIND11_MODULE(_velmora, m) {
   using velmora::python::SamplerArguments;
   m.doc() = "The compiled core of the velmora package; use velmora.fit_arrays.";
   m.attr("__version__") = VELMORA_VERSION;
+  // The inference's defaults by Python's keyword: model.py's signatures
+  // take them from here.
+  py::dict inferenceDefaults;
+  for (const velmora::inference::InferenceOptionDefault& option :
+       velmora::inference::kInferenceOptionDefaults)
+    inferenceDefaults[option.keyword] = option.value;
+  m.attr("INFERENCE_DEFAULTS") = inferenceDefaults;
   m.def(
       "fit",
       [](IndexArray tokenWord, IndexArray tokenDoc, IndexArray docClass,

@@ -47,13 +47,30 @@ class AlphaStep(WorkDirTest):
         page = os.path.join(os.path.dirname(fixture("corpus.txt")), "..", "..", "..", "docs",
                             "options.md")
         with open(page, encoding="utf-8") as file:
-            rows = [line.split(" | ") for line in file if line.startswith("| ") and "`--" in line]
+            run_page, inference_page = file.read().split("\n# Inference options\n")
+
+        def rows_of(text):
+            return [line.split(" | ") for line in text.splitlines()
+                    if line.startswith("| ") and "`--" in line]
+
+        rows = rows_of(run_page)
         self.assertGreater(len(rows), 5)
         help_text = run_velmora("fit", "--help").stdout
         for row in rows:
             option, default = row[1].strip("`"), row[5].split(",")[0]
             with self.subTest(option):
                 self.assertRegex(help_text, rf"{option} [A-Z]+={default}\s")
+        # The inference's table: each option and default in infer's --help,
+        # and the fold-in's in evaluate's (for --completion) too.
+        rows = rows_of(inference_page)
+        self.assertEqual(len(rows), 4)
+        infer_help = run_velmora("infer", "--help").stdout
+        evaluate_help = run_velmora("evaluate", "--help").stdout
+        for row in rows:
+            option, default = row[0].strip("| `"), row[3]
+            with self.subTest(option):
+                self.assertRegex(infer_help, rf"{option} [A-Z]+={default}\s")
+                self.assertRegex(evaluate_help, rf"{option} [A-Z]+={default}\s")
 
     def test_the_guard_is_reported_where_the_defined_step_diverges(self):
         defined = self.fit(*TEXT, *DIVERGING, "--alpha-step", "defined", output="defined")

@@ -45,8 +45,8 @@ class FitQualityBench(WorkDirTest):
              "--seeds", "1", "2", "--min-doc-freq", "1", "--jobs", "2"],
             capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stderr)
-        rows = re.findall(r"^\| velmora (\w+) \| 30 \| (\S+) \| (\S+) \| (\S+) \|$",
-                          result.stdout, re.MULTILINE)
+        rows = re.findall(r"^\| velmora (\w+), infer default \| 30 \| (\S+) \| (\S+) \| (\S+) "
+                          r"\| \S+ \|$", result.stdout, re.MULTILINE)
         self.assertEqual([row[0] for row in rows], ["exact", "sparse"], result.stdout)
         words = len({w for theme in THEMES for w in theme.split()})
         for sampler, fit, perplexity, _ in rows:
@@ -57,6 +57,20 @@ class FitQualityBench(WorkDirTest):
                 self.assertLess(-float(fit), 0.8 * math.log(words))
                 self.assertGreater(float(perplexity), 1.0)
                 self.assertLess(float(perplexity), 0.8 * words)
+
+        # Again with --reuse: the fits are taken as they were (their
+        # recorded times), each fold-in of --fold-ins scored.
+        again = subprocess.run(
+            [PYTHON, SCRIPT, "--velmora", VELMORA, "--work", self.path("runs"),
+             "--packages", self.package_list(), "--topics", "3", "--iterations", "30",
+             "--seeds", "1", "2", "--min-doc-freq", "1", "--jobs", "2", "--reuse",
+             "--samplers", "exact", "--fold-ins", "default", "2/5"],
+            capture_output=True, text=True)
+        self.assertEqual(again.returncode, 0, again.stderr)
+        table = dict(re.findall(r"^\| velmora exact, infer (\S+) \| 30 \| \S+ \| \S+ \| (\S+) "
+                                r"\| \S+ \|$", again.stdout, re.MULTILINE))
+        self.assertEqual(sorted(table), ["2/5", "default"], again.stdout)
+        self.assertEqual(table["default"], rows[0][3])  # the fits' seconds, as recorded
 
 
 if __name__ == "__main__":

@@ -45,4 +45,16 @@ assert(max(abs(topics(:) - THETA(:))) <= 5e-7, 'THETA is not the tool''s doc-top
 assert(max(abs(loglik(:, 1) - LOGLIK)) <= 5e-7, 'LOGLIK is not the tool''s doc-loglik.csv');
 assert(max(abs(posterior(:) - POSTERIOR(:)) ./ max(abs(POSTERIOR(:)), 1e-300)) <= 1e-5, ...
        'POSTERIOR is not the tool''s predicted-classes.csv');
+
+% Without the fold-in's and the estimator's options, both take the
+% inference's one set of defaults (src/inference/inference_defaults.h).
+run_tool(sprintf('"%s" infer "%s" "%s" --seed 5 -q -o "%s"', velmora, fullfile(work, 'model'), ...
+                 newCorpus, fullfile(work, 'defaults')));
+defaults = struct('seed', 5, 'classDocuments', options.classDocuments);
+[THETA, LOGLIK] = VelmoraInfer(model.PHI, model.ALPHAOUT, model.BETAOUT, model.TC, WS, DS, DC, ...
+                               defaults);
+topics = csvread(fullfile(work, 'defaults', 'doc-topics.csv'), 1, 2);
+loglik = csvread(fullfile(work, 'defaults', 'doc-loglik.csv'), 1, 4);
+assert(max(abs(topics(:) - THETA(:))) <= 5e-7, 'the default THETA is not the tool''s');
+assert(max(abs(loglik(:, 1) - LOGLIK)) <= 5e-7, 'the default LOGLIK is not the tool''s');
 printf('velmora infer and VelmoraInfer agree\n');

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "inference/inference_defaults.h"
 #include "sampler/api/run_option_table.h"
 
 namespace velmora {
@@ -43,6 +44,23 @@ beta as positional arguments).
 |---|---|---|---|---|---|---|---|---|
 )";
 
+const char* const kInferenceOpening = R"(
+# Inference options
+
+The options of the inference over a fitted model that more than one front
+end takes, with the defaults every front end takes from one place
+(`src/inference/inference_defaults.h`): `velmora infer` and `velmora
+evaluate` (whose `--completion` folds in as infer does), the MEX function
+VelmoraInfer's OPTIONS, and Python's `Model.transform`, `predict_proba`
+and `score`. The fold-in keeps 90 sweeps after 10, the 100 sweeps of
+MALLET's infer-topics: averaging more kept sweeps lowers the held-out
+perplexity of document completion, at a cost linear in the sweeps
+(docs/fit_quality.md has the figures).
+
+| tool | VelmoraInfer OPTIONS | Python | default | what it does |
+|---|---|---|---|---|
+)";
+
 std::string cell(const RunOptionEntry& entry, OptionSpelling spelling) {
   if ((entry.frontEnds & frontEndBit(spelling)) == 0) return "-";
   return "`" + spelledName(entry.option, spelling) + "`";
@@ -66,6 +84,10 @@ std::string renderedPage() {
          << " | " << (e.appliesTo == AppliesTo::kSparse ? "sparse" : "either") << " | " << e.help
          << " |\n";
   }
+  page << kInferenceOpening;
+  for (const inference::InferenceOptionDefault& option : inference::kInferenceOptionDefaults)
+    page << "| `" << option.toolFlag << "` | `OPTIONS." << option.structField << "` | `"
+         << option.keyword << "` | " << option.value << " | " << option.help << " |\n";
   return page.str();
 }
 

@@ -11,13 +11,6 @@
 namespace velmora::cli {
 namespace {
 
-void checkIsReadableFile(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0)
-    failAt({path, 0}, std::string("cannot open: ") + std::strerror(errno));
-  if (!S_ISREG(status.st_mode)) failAt({path, 0}, "not a regular file");
-}
-
 // The UTF-8 byte-order mark that Windows tools put at the start of a file.
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
@@ -45,6 +38,13 @@ void checkForbiddenBytes(const std::string& line, std::size_t skipped,
 
 }  // namespace
 
+void checkIsReadableFile(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0)
+    failAt({path, 0}, std::string("cannot open: ") + std::strerror(errno));
+  if (!S_ISREG(status.st_mode)) failAt({path, 0}, "not a regular file");
+}
+
 LineReader::LineReader(const std::string& path) : path_(path) {
   checkIsReadableFile(path);
   stream_.open(path, std::ios::binary);
@@ -58,20 +58,23 @@ bool LineReader::next(std::string& line) {
     return false;
   }
   ++lineNumber_;
+  checkLineText(line, location());
+  return true;
+}
+
+void checkLineText(std::string& line, const SourceLocation& where) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   // Columns count from the start of the line as it is in the file.
   std::size_t skipped = 0;
-  if (lineNumber_ == 1 && line.compare(0, sizeof kByteOrderMark - 1, kByteOrderMark) == 0) {
+  if (where.line == 1 && line.compare(0, sizeof kByteOrderMark - 1, kByteOrderMark) == 0) {
     skipped = sizeof kByteOrderMark - 1;
     line.erase(0, skipped);
   }
-  checkForbiddenBytes(line, skipped, location());
+  checkForbiddenBytes(line, skipped, where);
   const std::size_t bad = findInvalidUtf8(line);
   if (bad != std::string::npos)
-    failAt(location(), "invalid UTF-8: byte " +
-                           hexByte(static_cast<unsigned char>(line[bad])) +
-                           " at column " + std::to_string(skipped + bad + 1));
-  return true;
+    failAt(where, "invalid UTF-8: byte " + hexByte(static_cast<unsigned char>(line[bad])) +
+                      " at column " + std::to_string(skipped + bad + 1));
 }
 
 bool isBlankLine(const std::string& line) {

@@ -31,6 +31,15 @@ class LineReader {
   long lineNumber_ = 0;
 };
 
+// The checks and clean-up of next() for a line read otherwise (without its
+// LF) at where: its CR dropped, on line 1 its byte-order mark, a NUL, a
+// lone CR or invalid UTF-8 refused (CliError).
+void checkLineText(std::string& line, const SourceLocation& where);
+
+// Throws CliError naming the file when it is missing or is not a regular
+// file.
+void checkIsReadableFile(const std::string& path);
+
 // A line of blanks and tabs only.
 bool isBlankLine(const std::string& line);
 

@@ -10,6 +10,7 @@
 #include "cli/input_error.h"
 #include "cli/use/model_reader.h"
 #include "cli/use/new_corpus.h"
+#include "cli/use/peer_model.h"
 #include "cli/use/use_outputs.h"
 #include "cli/use/use_results.h"
 #include "cli/use/use_tokenizer.h"
@@ -34,6 +35,17 @@ void checkOptions(const UseOptions& options) {
   const inference::AnalysisOptions analysis = analysisOptions(options, true);
   inference::throwIfError(inference::findHeldOutOptionsError(analysis.prediction.estimator));
   inference::throwIfError(inference::findInferOptionsError(analysis.foldIn));
+  if (options.modelFormat == ModelFormat::kVelmora && (options.peerAlpha || options.peerBeta))
+    throw CliError(std::string(options.peerAlpha ? "--alpha" : "--beta") +
+                   " applies to another tool's model only (--model-format mallet-weights "
+                   "or mallet-counts): a model of velmora fit holds its priors");
+}
+
+// The model: a directory of velmora fit, or another tool's export.
+ModelDirectory readModel(const UseOptions& options) {
+  if (options.modelFormat == ModelFormat::kVelmora) return readModelDirectory(options.modelDir);
+  return readPeerModel(options.modelFormat, options.modelDir,
+                       PeerPriors{options.peerAlpha, options.peerBeta});
 }
 
 // The tokenizer of text, with its note; other formats have none.
@@ -143,7 +155,7 @@ void runUse(const UseOptions& options) {
   if (options.command == UseCommand::kInfer)
     output.emplace(options.outputDir, options.force, inputFiles(options));
   if (output) printWarnings(*output);
-  const ModelDirectory directory = readModelDirectory(options.modelDir);
+  const ModelDirectory directory = readModel(options);
   const inference::FittedModel& model = directory.model;
   const NewCorpus corpus = readCorpusOf(options, directory);
   if (options.command == UseCommand::kEvaluate && options.completion) {

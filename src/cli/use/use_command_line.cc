@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "cli/option_values.h"
+#include "cli/use/model_format.h"
 
 namespace velmora::cli {
 namespace {
@@ -72,13 +73,21 @@ const char* const kEvaluateFooter = R"(DESCRIPTION
   --completion scores document completion instead, the same for any
   model: each document's known words are split by position, the even
   positions (0, 2, 4, ...) folded in as velmora infer folds in a document
-  (--burnin sweeps, then --samples kept and averaged: by default 10 and
-  90, the 100 sweeps of MALLET's infer-topics), and the odd positions
+  (--burnin sweeps, then --samples kept and averaged), and the odd positions
   scored under the topic proportions so found, log sum_t theta(d,t)
   phi(w,t) with phi the mean of the model's samples. It prints their
   log-likelihood per token and the perplexity exp(-loglik / tokens).
   Every document needs a class the model knows (a model of one class
   takes any label).
+
+  --model-format reads another tool's exported model as MODEL_DIR:
+  MALLET's --output-state (mallet-state), --topic-word-weights-file
+  (mallet-weights, with --alpha) or --word-topic-counts-file
+  (mallet-counts, with --alpha and --beta), or the plain export of a
+  tomotopy model that docs/fit_quality.md writes (tomotopy). It is taken as
+  plain LDA, one class, and scored as a model of velmora fit is, so that
+  --completion scores every tool's model on the same held-out documents.
+  The export records no tokenizer: text is split by the options given.
 
 EXAMPLE
   velmora evaluate kjv-model examples/kjv/docword.txt --format uci \
@@ -90,7 +99,9 @@ CLI::Validator positiveCount(const std::string& option) {
 }
 
 void addInputs(CLI::App& command, UseOptions& options) {
-  command.add_option("MODEL_DIR", options.modelDir, "The output directory of velmora fit")
+  command.add_option("MODEL_DIR", options.modelDir,
+                     "The output directory of velmora fit (evaluate\n"
+                     "--model-format: another tool's exported model)")
       ->required()->check(nonEmptyOption("MODEL_DIR"))->type_name("DIR");
   command.add_option("CORPUS", options.corpusPath,
                      "The new documents (for --format uci, the docword file;\n"
@@ -138,6 +149,25 @@ void addEstimatorOptions(CLI::App& command, UseOptions& options) {
   command.add_flag("-q,--quiet", options.quiet, "No notes on standard error");
 }
 
+// evaluate's MODEL_DIR may be another tool's exported model.
+void addPeerModelOptions(CLI::App& command, UseOptions& options) {
+  const std::string group = "Other tools' models";
+  command.add_option("--model-format", options.modelFormat,
+                     "What MODEL_DIR is: velmora (a directory of velmora\n"
+                     "fit), or a file another tool exported:\n"
+                     "mallet-state (--output-state), mallet-weights\n"
+                     "(--topic-word-weights-file), mallet-counts\n"
+                     "(--word-topic-counts-file) or tomotopy (the\n"
+                     "plain export of docs/fit_quality.md)")
+      ->transform(choiceOption("--model-format", modelFormatNames()))
+      ->type_name("FORMAT")->default_str("velmora")->group(group);
+  command.add_option("--alpha", options.peerAlpha,
+                     "mallet-weights, mallet-counts: each topic's alpha")
+      ->transform(priorOption("--alpha"))->type_name("A")->group(group);
+  command.add_option("--beta", options.peerBeta, "mallet-counts: the beta added to the counts")
+      ->transform(priorOption("--beta"))->type_name("B")->group(group);
+}
+
 }  // namespace
 
 UseCommands addUseCommands(CLI::App& app, UseOptions& infer, UseOptions& evaluate) {
@@ -165,11 +195,10 @@ UseCommands addUseCommands(CLI::App& app, UseOptions& infer, UseOptions& evaluat
   evaluate.command = UseCommand::kEvaluate;
   addInputs(*commands.evaluate, evaluate);
   addEstimatorOptions(*commands.evaluate, evaluate);
+  addPeerModelOptions(*commands.evaluate, evaluate);
   commands.evaluate->add_flag("--completion", evaluate.completion,
                               "Score document completion: fold in the even\n"
                               "positions, score the odd ones");
-  evaluate.burnin = 10;
-  evaluate.samples = 90;
   commands.evaluate->add_option("--burnin", evaluate.burnin,
                                 "--completion: sweeps before the kept ones")
       ->transform(count("--burnin"))->type_name("N");

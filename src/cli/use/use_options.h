@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/fit_options.h"
+#include "cli/use/model_format.h"
+#include "inference/inference_defaults.h"
 
 namespace velmora::cli {
 
@@ -15,6 +18,10 @@ enum class UseCommand { kInfer, kEvaluate };
 struct UseOptions {
   UseCommand command = UseCommand::kInfer;
   std::string modelDir;
+  // evaluate: what modelDir names, and the priors an export may lack.
+  ModelFormat modelFormat = ModelFormat::kVelmora;
+  std::optional<double> peerAlpha;
+  std::optional<double> peerBeta;
 
   // The new documents, in any format `velmora fit` reads.
   std::string corpusPath;
@@ -30,10 +37,10 @@ struct UseOptions {
 
   // The fold-in chains (infer), the held-out estimator and the prior of
   // class prediction.
-  int burnin = 20;
-  int samples = 20;
-  int particles = 20;
-  int resampleWindow = 10;
+  int burnin = inference::kDefaultFoldInBurnIn;
+  int samples = inference::kDefaultFoldInSamples;
+  int particles = inference::kDefaultParticles;
+  int resampleWindow = inference::kDefaultResampledPositions;
   bool uniformPrior = false;
   // evaluate: document completion in place of the held-out estimator,
   // its fold-in of --burnin and --samples sweeps.

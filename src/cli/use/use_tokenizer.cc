@@ -29,8 +29,9 @@ UseTokenizer chooseTokenizer(const UseOptions& options,
   if (!recorded) {
     modelfile::TokenizerRecord given = givenTokenizer(options);
     const std::string note =
-        modelPath + " records no tokenizer (a model of an earlier velmora, of Python, or of a "
-                    "uci or tokens corpus), so the text is split by this command's options: " +
+        modelPath + " records no tokenizer (a model of an earlier velmora, of Python, of a "
+                    "uci or tokens corpus, or another tool's), so the text is split by this "
+                    "command's options: " +
         describeTokenizer(given);
     return {std::move(given), "options", note};
   }

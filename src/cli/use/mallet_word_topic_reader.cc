@@ -1,0 +1,144 @@
+// MALLET's two exports of the word-topic counts:
+//   --topic-word-weights-file  "topic<TAB>word<TAB>weight", every word of
+//                              every topic, topic by topic; the weight is
+//                              beta plus the count
+//   --word-topic-counts-file   "typeindex word topic:count topic:count ...",
+//                              a line a word, its non-zero counts only
+#include <climits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "cli/read/line_reader.h"
+#include "cli/use/peer_fields.h"
+#include "cli/use/peer_model.h"
+
+namespace velmora::cli {
+namespace {
+
+constexpr int kMostTopics = 1 << 20;
+
+// The words in the order they first come, each once.
+struct WordIndex {
+  std::vector<std::string> words;
+  std::unordered_map<std::string, int> position;
+
+  int add(const std::string& word, const SourceLocation& where) {
+    if (word.empty()) failAt(where, "the word is empty");
+    const auto [it, inserted] = position.emplace(word, static_cast<int>(words.size()));
+    if (inserted) words.push_back(word);
+    return it->second;
+  }
+};
+
+struct Weight {
+  int topic;
+  int word;
+  double weight;
+};
+
+void checkSize(std::size_t words, long long topics, const SourceLocation& where) {
+  if (static_cast<long long>(words) * topics > INT_MAX)
+    failAt(where, "words * topics exceeds 2^31-1");
+}
+
+}  // namespace
+
+PeerTopics readMalletTopicWordWeights(const std::string& path) {
+  LineReader reader(path);
+  WordIndex index;
+  std::vector<Weight> read;
+  int topics = 0;
+  std::string line;
+  while (reader.next(line)) {
+    const SourceLocation where = reader.location();
+    const std::vector<std::string_view> fields = splitAt(line, '\t');
+    if (fields.size() != 3)
+      failAt(where, "expected \"topic<TAB>word<TAB>weight\" (MALLET's "
+                    "--topic-word-weights-file) but found " +
+                        std::to_string(fields.size()) + " fields");
+    const int topic =
+        static_cast<int>(parseWholeNumber(fields[0], 0, kMostTopics - 1, "the topic", where));
+    const int word = index.add(std::string(fields[1]), where);
+    const double weight = parseFiniteNumber(fields[2], "the weight", where);
+    if (!(weight > 0.0))
+      failAt(where, "the weight " + std::string(fields[2]) + " is not above 0 (MALLET's "
+                    "weights are beta plus a count)");
+    if (topic > topics) failAt(where, "topic " + std::to_string(topic) + " comes before topic " +
+                                          std::to_string(topics));
+    if (topic == topics) ++topics;
+    checkSize(index.words.size(), topics, where);
+    read.push_back({topic, word, weight});
+  }
+  if (read.empty()) failAt(reader.location(), "holds no weight");
+  PeerTopics result;
+  result.path = path;
+  result.vocabulary = index.words;
+  result.topics = topics;
+  const std::size_t K = static_cast<std::size_t>(topics);
+  result.weights.assign(index.words.size() * K, 0.0);
+  for (const Weight& w : read) {
+    double& entry = result.weights[static_cast<std::size_t>(w.word) * K +
+                                   static_cast<std::size_t>(w.topic)];
+    if (entry != 0.0)
+      failAt({path, 0}, "gives topic " + std::to_string(w.topic) + "'s weight of \"" +
+                            index.words[static_cast<std::size_t>(w.word)] + "\" twice");
+    entry = w.weight;
+  }
+  if (read.size() != result.weights.size())
+    failAt({path, 0}, "gives " + std::to_string(read.size()) + " weights, not one for each of " +
+                          std::to_string(index.words.size()) + " words in each of " +
+                          std::to_string(topics) + " topics: it is cut short or damaged");
+  return result;
+}
+
+PeerTopics readMalletWordTopicCounts(const std::string& path) {
+  LineReader reader(path);
+  WordIndex index;
+  std::vector<Weight> read;  // the counts
+  int topics = 0;
+  std::string line;
+  while (reader.next(line)) {
+    const SourceLocation where = reader.location();
+    const std::vector<std::string_view> fields = splitAt(line, ' ');
+    if (fields.size() < 2)
+      failAt(where, "expected \"typeindex word topic:count ...\" (MALLET's "
+                    "--word-topic-counts-file)");
+    parseWholeNumber(fields[0], 0, INT_MAX, "the type index", where);
+    const std::size_t before = index.words.size();
+    const int word = index.add(std::string(fields[1]), where);
+    if (index.words.size() == before)
+      failAt(where, "the word \"" + std::string(fields[1]) + "\" has a line before");
+    for (std::size_t f = 2; f < fields.size(); ++f) {
+      const std::size_t colon = fields[f].find(':');
+      if (colon == std::string_view::npos)
+        failAt(where, "\"" + std::string(fields[f]) + "\" is not topic:count");
+      const int topic = static_cast<int>(
+          parseWholeNumber(fields[f].substr(0, colon), 0, kMostTopics - 1, "the topic", where));
+      const double count = static_cast<double>(
+          parseWholeNumber(fields[f].substr(colon + 1), 1, INT_MAX, "the count", where));
+      if (topic >= topics) topics = topic + 1;
+      read.push_back({topic, word, count});
+    }
+    checkSize(index.words.size(), topics, where);
+  }
+  if (topics == 0) failAt(reader.location(), "holds no count");
+  PeerTopics result;
+  result.path = path;
+  result.vocabulary = index.words;
+  result.topics = topics;
+  result.bareCounts = true;
+  const std::size_t K = static_cast<std::size_t>(topics);
+  result.weights.assign(index.words.size() * K, 0.0);
+  for (const Weight& w : read) {
+    double& entry = result.weights[static_cast<std::size_t>(w.word) * K +
+                                   static_cast<std::size_t>(w.topic)];
+    if (entry != 0.0)
+      failAt({path, 0}, "gives topic " + std::to_string(w.topic) + "'s count of \"" +
+                            index.words[static_cast<std::size_t>(w.word)] + "\" twice");
+    entry = w.weight;
+  }
+  return result;
+}
+
+}  // namespace velmora::cli
