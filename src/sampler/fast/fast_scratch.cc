@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "sampler/common/processors.h"
 #include "sampler/fast/open_topics.h"
 #include "sampler/fast/parallel_parts.h"
-#include "sampler/run/processors.h"
 #include "sampler/run/sampler_state.h"
 
 namespace velmora {

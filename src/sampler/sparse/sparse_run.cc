@@ -8,7 +8,7 @@
 #include "sampler/sparse/partition_sharing.h"
 #include "sampler/sparse/partitioned_options.h"
 #include "sampler/sparse/partitioned_topics.h"
-#include "sampler/run/processors.h"
+#include "sampler/common/processors.h"
 #include "sampler/run/sampler_state.h"
 
 namespace velmora {
