@@ -1,7 +1,7 @@
 #include "sampler/api/velmora.h"
 
-#include "sampler/checkpoint/run_state_sections.h"
 #include "sampler/run/run_iterations.h"
+#include "sampler/run/run_state_sections.h"
 #include "sampler/run/sampler_state.h"
 #include "sampler/run/setup.h"
 #include "sampler/sparse/sparse_run.h"

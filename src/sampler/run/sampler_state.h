@@ -14,7 +14,7 @@
 
 #include "host/host_blocks.h"
 #include "sampler/api/velmora.h"
-#include "sampler/checkpoint/run_state_sections.h"
+#include "sampler/common/run_fingerprint.h"
 #include "sampler/fast/fast_scratch.h"
 #include "sampler/minka/minka_scratch.h"
 #include "sampler/run/sampler_steps.h"

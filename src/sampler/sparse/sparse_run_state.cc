@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "sampler/checkpoint/run_checkpoint.h"
-#include "sampler/checkpoint/state_shape.h"
+#include "sampler/common/state_shape.h"
 #include "sampler/sparse/checkpoint_gathering.h"
 #include "sampler/run/sampler_state.h"
 

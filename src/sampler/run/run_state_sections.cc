@@ -8,13 +8,13 @@
 // sweep's packed rows are remade from the counts by every step, and the
 // visiting order is drawn again by the set-up. The sparse sampler adds its
 // own (sparse/sparse_run_state.h).
-#include "sampler/checkpoint/run_state_sections.h"
+#include "sampler/run/run_state_sections.h"
 
 #include <cstdint>
 
 #include "numeric/mersenne_twister.h"
 #include "sampler/checkpoint/run_checkpoint.h"
-#include "sampler/checkpoint/state_shape.h"
+#include "sampler/common/state_shape.h"
 #include "sampler/run/sampler_state.h"
 #include "sampler/sparse/sparse_run.h"
 #include "sampler/sparse/sparse_run_state.h"
