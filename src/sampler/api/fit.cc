@@ -9,7 +9,6 @@
 #include "sampler/api/argument_banner.h"
 #include "sampler/api/domain.h"
 #include "sampler/api/sparse_sample_sums.h"
-#include "sampler/sparse/sparse_run.h"
 
 namespace velmora {
 namespace {

@@ -1,3 +1,6 @@
+// The entries that api/velmora.h declares, defined over the run: api holds
+// the call's types and the entries' declarations, and includes nothing of
+// the run or its engines.
 #include "sampler/api/velmora.h"
 
 #include "sampler/run/run_iterations.h"
