@@ -4,9 +4,10 @@
 #pragma once
 
 #include "numeric/mersenne_twister.h"
+#include "sampler/fast/fast_scratch.h"
 #include "sampler/fast/open_topics.h"
 #include "sampler/fast/topic_weights.h"
-#include "sampler/run/sampler_state.h"
+#include "sampler/common/sampler_state.h"
 
 namespace velmora {
 
@@ -15,11 +16,11 @@ inline constexpr double kTwoToMinus32 = 2.3283064365386963e-10;
 template <typename WordCount, typename DocCount>
 int drawAmongAll(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFunction scan,
                  const WordCount* wordRow, const DocCount* docRow, const double* alpha) {
-  const double totalWeight = weigh(wordRow, docRow, s.fastSweep.topicDenominator, alpha, s.loop.beta, s.NT,
-                                   s.fastSweep.cumulativeWeight, 0.0);
+  const double totalWeight = weigh(wordRow, docRow, s.fastSweep->topicDenominator, alpha, s.loop.beta, s.NT,
+                                   s.fastSweep->cumulativeWeight, 0.0);
   const double r = static_cast<double>(randomMT());
   const double target = (r * totalWeight) * kTwoToMinus32;
-  return scan(s.fastSweep.cumulativeWeight, s.NT, target);
+  return scan(s.fastSweep->cumulativeWeight, s.NT, target);
 }
 
 // The running sums pass through the shared block and then the class's
@@ -29,8 +30,8 @@ template <typename WordCount, typename DocCount>
 int drawAmongOpen(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFunction scan,
                   const WordCount* wordRow, const DocCount* docShared, const DocCount* docBlock,
                   const double* alpha, const OpenTopics& open) {
-  double* cumulative = s.fastSweep.cumulativeWeight;
-  const double* denominator = s.fastSweep.topicDenominator;
+  double* cumulative = s.fastSweep->cumulativeWeight;
+  const double* denominator = s.fastSweep->topicDenominator;
   const double sharedSum = weigh(wordRow, docShared, denominator, alpha, s.loop.beta, open.sharedEnd,
                                  cumulative, 0.0);
   const int first = open.blockBegin;

@@ -2,7 +2,7 @@
 
 #include "numeric/digamma_lgamma.h"
 #include "sampler/reference/reference_steps.h"
-#include "sampler/run/sampler_state.h"
+#include "sampler/common/sampler_state.h"
 
 namespace velmora {
 namespace {
