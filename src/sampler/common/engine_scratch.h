@@ -20,12 +20,25 @@ struct DeleteScratch {
   void operator()(FastSweepScratch* scratch) const;   // fast_scratch.cc
   void operator()(FastBurninScratch* scratch) const;  // fast_scratch.cc
   void operator()(MinkaScratch* scratch) const;       // minka_scratch.cc
-  void operator()(SparseRunScratch* scratch) const;   // sparse/run_scratch.cc
-  void operator()(SampleCountRows* scratch) const;    // sparse/run_scratch.cc
+  void operator()(SparseRunScratch* scratch) const;   // sparse_run_scratch.cc
+  void operator()(SampleCountRows* scratch) const;    // sparse_run_scratch.cc
 };
 
+// Owns one engine's scratch. As a member held by value would, it gives a
+// const state's scratch as const.
 template <typename Scratch>
-using EngineScratch = std::unique_ptr<Scratch, DeleteScratch>;
+class EngineScratch {
+ public:
+  explicit EngineScratch(Scratch* scratch) : owned_(scratch) {}
+
+  Scratch* operator->() { return owned_.get(); }
+  const Scratch* operator->() const { return owned_.get(); }
+  Scratch& operator*() { return *owned_; }
+  const Scratch& operator*() const { return *owned_; }
+
+ private:
+  std::unique_ptr<Scratch, DeleteScratch> owned_;
+};
 
 EngineScratch<FastSweepScratch> newFastSweepScratch();
 EngineScratch<FastBurninScratch> newFastBurninScratch();

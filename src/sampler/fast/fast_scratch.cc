@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "sampler/common/processors.h"
+#include "sampler/common/sampler_state.h"
 #include "sampler/fast/open_topics.h"
 #include "sampler/fast/parallel_parts.h"
-#include "sampler/common/sampler_state.h"
 
 namespace velmora {
 namespace {

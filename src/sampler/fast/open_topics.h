@@ -10,9 +10,9 @@
 #pragma once
 
 #include "sampler/api/domain.h"
+#include "sampler/common/sampler_state.h"
 #include "sampler/fast/fast_scratch.h"
 #include "sampler/fast/topic_weights.h"
-#include "sampler/common/sampler_state.h"
 
 namespace velmora {
 

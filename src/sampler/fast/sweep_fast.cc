@@ -8,6 +8,7 @@
 // no meaning).
 #include <cstdint>
 
+#include "sampler/common/sampler_state.h"
 #include "sampler/fast/fast_scratch.h"
 #include "sampler/fast/fast_steps.h"
 #include "sampler/fast/open_rows.h"
@@ -16,7 +17,6 @@
 #include "sampler/fast/topic_weights.h"
 #include "sampler/fast/visit_draws.h"
 #include "sampler/fast/visit_prefetch.h"
-#include "sampler/common/sampler_state.h"
 
 namespace velmora {
 namespace {

@@ -5,6 +5,7 @@
 // document's int row, its open entries brought up to date first.
 #include <cstdint>
 
+#include "sampler/common/sampler_state.h"
 #include "sampler/fast/fast_scratch.h"
 #include "sampler/fast/open_rows.h"
 #include "sampler/fast/open_topics.h"
@@ -12,7 +13,6 @@
 #include "sampler/fast/topic_weights.h"
 #include "sampler/fast/visit_draws.h"
 #include "sampler/fast/visit_prefetch.h"
-#include "sampler/common/sampler_state.h"
 
 namespace velmora {
 namespace {

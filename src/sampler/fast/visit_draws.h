@@ -4,10 +4,10 @@
 #pragma once
 
 #include "numeric/mersenne_twister.h"
+#include "sampler/common/sampler_state.h"
 #include "sampler/fast/fast_scratch.h"
 #include "sampler/fast/open_topics.h"
 #include "sampler/fast/topic_weights.h"
-#include "sampler/common/sampler_state.h"
 
 namespace velmora {
 

@@ -16,11 +16,11 @@
 #include <cstddef>
 
 #include "sampler/api/domain.h"
+#include "sampler/common/sampler_state.h"
 #include "sampler/minka/count_histograms.h"
 #include "sampler/minka/minka_formula.h"
 #include "sampler/minka/minka_scratch.h"
 #include "sampler/minka/minka_step.h"
-#include "sampler/common/sampler_state.h"
 
 namespace velmora {
 namespace {
