@@ -49,21 +49,22 @@ int* wholeRowOf(SamplerState& s, int d, const DocCount* openRow, const OpenPlace
 template <typename WordCount, typename DocCount>
 void visitWith(SamplerState& s, WeighFunction<WordCount, DocCount> weighOpen,
                WeighFunction<WordCount, int> weighWhole, ScanFunction scan) {
+  FastSweepScratch& f = *s.fastSweep;
   const double NWbeta = s.loop.NWbeta;
-  double* denominator = s.fastSweep->topicDenominator;
+  double* denominator = f.topicDenominator;
   for (int t = 0; t < s.NT; ++t) denominator[t] = s.call.topicCount[t] + NWbeta;
-  const OpenRows& rows = s.fastSweep->openRows;
+  const OpenRows& rows = f.openRows;
   const int rowBytes = rows.width * static_cast<int>(sizeof(DocCount));
 
   for (int l = 0; l < s.call.ntokens; ++l) {
     if (l + kRowLookahead < s.call.ntokens) {
-      prefetchRow<WordCount>(s.fastSweep->wordCounts, s.fastSweep->visitWord[l + kRowLookahead]);
-      prefetchBytes(openRow<DocCount>(rows, s.fastSweep->visitDoc[l + kRowLookahead]), rowBytes);
+      prefetchRow<WordCount>(f.wordCounts, f.visitWord[l + kRowLookahead]);
+      prefetchBytes(openRow<DocCount>(rows, f.visitDoc[l + kRowLookahead]), rowBytes);
     }
-    const int d = s.fastSweep->visitDoc[l];
+    const int d = f.visitDoc[l];
     const int c = s.call.docClass[d];
-    const int oldTopic = s.fastSweep->visitTopic[l];
-    WordCount* wordRow = packedRow<WordCount>(s.fastSweep->wordCounts, s.fastSweep->visitWord[l]);
+    const int oldTopic = f.visitTopic[l];
+    WordCount* wordRow = packedRow<WordCount>(f.wordCounts, f.visitWord[l]);
     DocCount* docRow = openRow<DocCount>(rows, d);
     const OpenTopics open = openTopicsOf(s, c);
     const OpenPlaces places = openPlacesOf(open);
@@ -73,25 +74,25 @@ void visitWith(SamplerState& s, WeighFunction<WordCount, DocCount> weighOpen,
     denominator[oldTopic] = s.call.topicCount[oldTopic] + NWbeta;
     if (__builtin_expect(places.outside(oldTopic), 0)) {
       s.call.docTopicCount[static_cast<long long>(d) * s.NT + oldTopic] -= 1;
-      s.fastSweep->tokensOutside[d] -= 1;
+      f.tokensOutside[d] -= 1;
     } else {
       docRow[places.place(oldTopic)] -= 1;
     }
 
     const double* alpha = s.call.classAlpha[c];
     const int newTopic =
-        __builtin_expect(s.fastSweep->tokensOutside[d] == 0, 1)
-            ? drawAmongOpen(s, weighOpen, scan, wordRow, docRow, docRow + open.sharedEnd, alpha,
+        __builtin_expect(f.tokensOutside[d] == 0, 1)
+            ? drawAmongOpen(s, f, weighOpen, scan, wordRow, docRow, docRow + open.sharedEnd, alpha,
                             open)
-            : drawAmongAll(s, weighWhole, scan, wordRow, wholeRowOf(s, d, docRow, places), alpha);
+            : drawAmongAll(s, f, weighWhole, scan, wordRow, wholeRowOf(s, d, docRow, places), alpha);
 
-    s.fastSweep->visitTopic[l] = newTopic;
+    f.visitTopic[l] = newTopic;
     wordRow[newTopic] += 1;
     s.call.topicCount[newTopic] += 1;
     denominator[newTopic] = s.call.topicCount[newTopic] + NWbeta;
     if (__builtin_expect(places.outside(newTopic), 0)) {
       s.call.docTopicCount[static_cast<long long>(d) * s.NT + newTopic] += 1;
-      s.fastSweep->tokensOutside[d] += 1;
+      f.tokensOutside[d] += 1;
     } else {
       docRow[places.place(newTopic)] += 1;
     }
