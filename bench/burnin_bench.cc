@@ -56,7 +56,7 @@ void BM_AlphaPartsSideBySide(benchmark::State& state) {
     const double split = secondsOf([&] { inParts->s.steps.alphaStep(inParts->s); });
     ratio.push_back(one / split);
   }
-  state.counters["parts"] = inParts->s.fastBurnin.parts;
+  state.counters["parts"] = inParts->s.fastBurnin->parts;
   state.counters["one_pass_over_parts"] = median(ratio);
 }
 

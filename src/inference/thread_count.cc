@@ -1,7 +1,7 @@
 #include "inference/thread_count.h"
 
 #include "inference/inference_error.h"
-#include "sampler/run/processors.h"
+#include "sampler/common/processors.h"
 
 namespace velmora::inference {
 

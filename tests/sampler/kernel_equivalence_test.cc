@@ -258,17 +258,17 @@ TEST_P(FastSweep, EveryWidthOfPackedCountsGivesTheReferenceRun) {
         const std::uint32_t referenceNext = randomMT();
         fast.options.documentRows = onOpenRows ? DocumentRows::kOpen : DocumentRows::kWhole;
         SamplerState& b = setUpForm(fast, 0.3, 5);
-        ASSERT_EQ(b.fastSweep.openRows.row0 != nullptr, onOpenRows);
+        ASSERT_EQ(b.fastSweep->openRows.row0 != nullptr, onOpenRows);
         // The layout under test replaces the set-up's; the group gives both
         // back.
-        HostBlocks& blocks = b.fastSweep.blocks;
-        b.fastSweep.wordCounts =
+        HostBlocks& blocks = b.fastSweep->blocks;
+        b.fastSweep->wordCounts =
             packCountsAs(blocks, layout, b.call.wordTopicCount, b.call.NW, b.NT);
         if (onOpenRows)
-          b.fastSweep.openRows = openRowsAs(blocks, layout, b.call.docTopicCount, b.call.ND,
+          b.fastSweep->openRows = openRowsAs(blocks, layout, b.call.docTopicCount, b.call.ND,
                                             b.NT, b.call.docClass, b.call.NC, b.classTopicEnd);
         else
-          b.fastSweep.docCounts =
+          b.fastSweep->docCounts =
               packCountsAs(blocks, layout, b.call.docTopicCount, b.call.ND, b.NT);
         for (int k = 0; k < 3; ++k) b.steps.sweep(b);
         const std::string name = std::to_string(longest) + " layout " + std::to_string(static_cast<int>(layout)) +

@@ -177,7 +177,7 @@ TEST_P(OpenTopicsSweep, SweepsWithTokensOutsideGiveTheReferenceRun) {
     smallThreeClassCorpus(fast);
     SamplerState& b = setUpForm(fast, onOpenRows ? DocumentRows::kOpen : DocumentRows::kWhole,
                                 0.05, 42);
-    ASSERT_EQ(b.fastSweep.openRows.row0 != nullptr, onOpenRows);
+    ASSERT_EQ(b.fastSweep->openRows.row0 != nullptr, onOpenRows);
     moveTokensOutside(b);
     const std::string name = onOpenRows ? "open rows" : "whole rows";
     for (int k = 0; k < kSweeps; ++k) {
@@ -211,7 +211,7 @@ TEST_P(OpenTopicsSweep, SweepWithAlphaOutsideTakesTheIntCounts) {
   SamplerFixture fast;
   smallThreeClassCorpus(fast);
   SamplerState& b = setUpForm(fast, DocumentRows::kOpen, 0.05, 8);
-  ASSERT_NE(b.fastSweep.openRows.row0, nullptr);
+  ASSERT_NE(b.fastSweep->openRows.row0, nullptr);
   for (int k = 0; k < kSweeps; ++k) {
     alphaOutsideFor(b, k);
     b.steps.sweep(b);

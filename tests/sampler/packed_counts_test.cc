@@ -83,12 +83,12 @@ TEST(PackedCounts, SetUpKeepsEachArrayInTheFormItsShapeAllows) {
     f.options.documentRows = c.asked;
     f.setUp(0.1, 3);
     setUpFastSweepScratch(f.s);
-    EXPECT_EQ(f.s.fastSweep.wordCounts.layout, CountLayout::kInts) << c.what;
-    EXPECT_EQ(f.s.fastSweep.docCounts.layout, c.docLayout) << c.what;
-    EXPECT_EQ(f.s.fastSweep.openRows.row0 != nullptr, c.openRows) << c.what;
+    EXPECT_EQ(f.s.fastSweep->wordCounts.layout, CountLayout::kInts) << c.what;
+    EXPECT_EQ(f.s.fastSweep->docCounts.layout, c.docLayout) << c.what;
+    EXPECT_EQ(f.s.fastSweep->openRows.row0 != nullptr, c.openRows) << c.what;
     if (c.openRows) {
-      EXPECT_EQ(f.s.fastSweep.openRows.layout, CountLayout::kBytes) << c.what;
-      EXPECT_EQ(f.s.fastSweep.openRows.width, c.sharedTopics + 24) << c.what;
+      EXPECT_EQ(f.s.fastSweep->openRows.layout, CountLayout::kBytes) << c.what;
+      EXPECT_EQ(f.s.fastSweep->openRows.width, c.sharedTopics + 24) << c.what;
     }
   }
 }

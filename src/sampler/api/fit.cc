@@ -11,7 +11,6 @@
 #include "sampler/api/call_checks.h"
 #include "sampler/api/domain.h"
 #include "sampler/api/sparse_sample_sums.h"
-#include "sampler/sparse/sparse_run.h"
 
 namespace velmora {
 namespace {

@@ -252,6 +252,13 @@ RunReport runVelmora(VelmoraCall& call, const SamplerOptions& options,
 // the exact sampler, whose sweep is one token after another.
 int sweepThreadsOf(const SamplerOptions& options, long long ntokens);
 
+// What keeps a call with these options from the sparse sampler, in words,
+// or an empty string (always empty for the exact sampler): the partitions
+// and threads out of range, the defined alpha step, a class's alpha not 0
+// outside its open topics. For the front ends, before anything runs
+// (defined with the sparse sampler, sparse/sparse_run.cc).
+std::string findSparseRunError(const VelmoraCall& call, const SamplerOptions& options);
+
 // Why hooks.checkpoints.resumeFrom cannot continue this call (a checkpoint
 // of another corpus, another configuration or seed, a later layout,
 // sections missing or of the wrong size, values out of range), or an empty

@@ -1,7 +1,7 @@
 // What the fast forms of the burn-in steps share.
 #pragma once
 
-#include "sampler/run/sampler_state.h"
+#include "sampler/common/sampler_state.h"
 
 namespace velmora {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "sampler/common/processors.h"
+#include "sampler/common/sampler_state.h"
 #include "sampler/fast/open_topics.h"
 #include "sampler/fast/parallel_parts.h"
-#include "sampler/run/processors.h"
-#include "sampler/run/sampler_state.h"
 
 namespace velmora {
 namespace {
@@ -41,7 +41,7 @@ bool openRowsPay(const SamplerState& s, CountLayout layout) {
 // open topics alone) and open rows pay; otherwise the whole rows, packed
 // where the tokens outnumber the documents four times over.
 void keepDocumentCounts(SamplerState& s) {
-  FastSweepScratch& f = s.fastSweep;
+  FastSweepScratch& f = *s.fastSweep;
   const VelmoraCall& call = s.call;
   if (s.options.documentRows == DocumentRows::kWhole || !alphaIsZeroOutside(s)) {
     f.docCounts = countsForFastSweep(f.blocks, call.docTopicCount, call.ND, s.NT, call.ntokens);
@@ -71,7 +71,7 @@ int automaticBurninParts(int ND) {
 
 // The parallel joint alpha step's scratch, for more than one part.
 void allocateBurninParts(SamplerState& s) {
-  FastBurninScratch& f = s.fastBurnin;
+  FastBurninScratch& f = *s.fastBurnin;
   if (f.parts < 2) return;
   const VelmoraCall& call = s.call;
   f.documentDelta = f.blocks.allocate<double>(call.ND);
@@ -92,7 +92,7 @@ void allocateBurninParts(SamplerState& s) {
 }  // namespace
 
 void setUpFastSweepScratch(SamplerState& s) {
-  FastSweepScratch& f = s.fastSweep;
+  FastSweepScratch& f = *s.fastSweep;
   const VelmoraCall& call = s.call;
   f.topicDenominator = f.blocks.allocate<double>(s.NT);
   f.cumulativeWeight = f.blocks.allocate<double>(s.NT);
@@ -112,7 +112,7 @@ void setUpFastSweepScratch(SamplerState& s) {
 // written-entry masks, a digamma cache for each part and the parts' own
 // scratch.
 void setUpFastBurninScratch(SamplerState& s) {
-  FastBurninScratch& f = s.fastBurnin;
+  FastBurninScratch& f = *s.fastBurnin;
   f.topicSums = f.blocks.allocate<double>(s.NT);
   f.loglikTopicSums = f.blocks.allocate<double>(s.NT);
   if (s.options.alphaRule != AlphaRule::kJointBlocks || !usesDefinedAlphaScratch(s)) return;
@@ -124,5 +124,14 @@ void setUpFastBurninScratch(SamplerState& s) {
   f.alphaCachePsi = f.blocks.allocate<double>(f.parts * kAlphaCacheSlots);
   allocateBurninParts(s);
 }
+
+EngineScratch<FastSweepScratch> newFastSweepScratch() {
+  return EngineScratch<FastSweepScratch>(new FastSweepScratch{});
+}
+EngineScratch<FastBurninScratch> newFastBurninScratch() {
+  return EngineScratch<FastBurninScratch>(new FastBurninScratch{});
+}
+void DeleteScratch::operator()(FastSweepScratch* scratch) const { delete scratch; }
+void DeleteScratch::operator()(FastBurninScratch* scratch) const { delete scratch; }
 
 }  // namespace velmora

@@ -10,8 +10,9 @@
 #pragma once
 
 #include "sampler/api/domain.h"
+#include "sampler/common/sampler_state.h"
+#include "sampler/fast/fast_scratch.h"
 #include "sampler/fast/topic_weights.h"
-#include "sampler/run/sampler_state.h"
 
 namespace velmora {
 
@@ -43,7 +44,7 @@ void countTokensOutside(SamplerState& s, const DocCount* row0) {
     int outside = 0;
     for (int t = open.sharedEnd; t < open.blockBegin; ++t) outside += row[t];
     for (int t = open.blockEnd; t < NT; ++t) outside += row[t];
-    s.fastSweep.tokensOutside[d] = outside;
+    s.fastSweep->tokensOutside[d] = outside;
   }
 }
 

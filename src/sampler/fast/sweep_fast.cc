@@ -8,6 +8,8 @@
 // no meaning).
 #include <cstdint>
 
+#include "sampler/common/sampler_state.h"
+#include "sampler/fast/fast_scratch.h"
 #include "sampler/fast/fast_steps.h"
 #include "sampler/fast/open_rows.h"
 #include "sampler/fast/open_topics.h"
@@ -15,30 +17,30 @@
 #include "sampler/fast/topic_weights.h"
 #include "sampler/fast/visit_draws.h"
 #include "sampler/fast/visit_prefetch.h"
-#include "sampler/run/sampler_state.h"
 
 namespace velmora {
 namespace {
 
 template <typename WordCount, typename DocCount>
 void sweepWith(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFunction scan) {
+  FastSweepScratch& f = *s.fastSweep;
   const int NT = s.NT;
   const double NWbeta = s.loop.NWbeta;
-  double* denominator = s.fastSweep.topicDenominator;
+  double* denominator = f.topicDenominator;
   for (int t = 0; t < NT; ++t) denominator[t] = s.call.topicCount[t] + NWbeta;
   const bool zeroOutside = outsideWeightsAreZero(s);
-  if (zeroOutside) countTokensOutside(s, packedRow<DocCount>(s.fastSweep.docCounts, 0));
+  if (zeroOutside) countTokensOutside(s, packedRow<DocCount>(f.docCounts, 0));
 
   for (int l = 0; l < s.call.ntokens; ++l) {
     if (l + kRowLookahead < s.call.ntokens) {
-      prefetchRow<WordCount>(s.fastSweep.wordCounts, s.fastSweep.visitWord[l + kRowLookahead]);
-      prefetchRow<DocCount>(s.fastSweep.docCounts, s.fastSweep.visitDoc[l + kRowLookahead]);
+      prefetchRow<WordCount>(f.wordCounts, f.visitWord[l + kRowLookahead]);
+      prefetchRow<DocCount>(f.docCounts, f.visitDoc[l + kRowLookahead]);
     }
-    const int d = s.fastSweep.visitDoc[l];
+    const int d = f.visitDoc[l];
     const int c = s.call.docClass[d];
-    const int oldTopic = s.fastSweep.visitTopic[l];
-    WordCount* wordRow = packedRow<WordCount>(s.fastSweep.wordCounts, s.fastSweep.visitWord[l]);
-    DocCount* docRow = packedRow<DocCount>(s.fastSweep.docCounts, d);
+    const int oldTopic = f.visitTopic[l];
+    WordCount* wordRow = packedRow<WordCount>(f.wordCounts, f.visitWord[l]);
+    DocCount* docRow = packedRow<DocCount>(f.docCounts, d);
 
     s.call.topicCount[oldTopic] -= 1;
     wordRow[oldTopic] -= 1;
@@ -48,17 +50,17 @@ void sweepWith(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFu
     int newTopic;
     if (zeroOutside) {
       const OpenTopics open = openTopicsOf(s, c);
-      if (isOutside(open, oldTopic)) s.fastSweep.tokensOutside[d] -= 1;
-      newTopic = s.fastSweep.tokensOutside[d] == 0
-                     ? drawAmongOpen(s, weigh, scan, wordRow, docRow, docRow + open.blockBegin,
+      if (isOutside(open, oldTopic)) f.tokensOutside[d] -= 1;
+      newTopic = f.tokensOutside[d] == 0
+                     ? drawAmongOpen(s, f, weigh, scan, wordRow, docRow, docRow + open.blockBegin,
                                      s.call.classAlpha[c], open)
-                     : drawAmongAll(s, weigh, scan, wordRow, docRow, s.call.classAlpha[c]);
-      if (isOutside(open, newTopic)) s.fastSweep.tokensOutside[d] += 1;
+                     : drawAmongAll(s, f, weigh, scan, wordRow, docRow, s.call.classAlpha[c]);
+      if (isOutside(open, newTopic)) f.tokensOutside[d] += 1;
     } else {
-      newTopic = drawAmongAll(s, weigh, scan, wordRow, docRow, s.call.classAlpha[c]);
+      newTopic = drawAmongAll(s, f, weigh, scan, wordRow, docRow, s.call.classAlpha[c]);
     }
 
-    s.fastSweep.visitTopic[l] = newTopic;
+    f.visitTopic[l] = newTopic;
     wordRow[newTopic] += 1;
     docRow[newTopic] += 1;
     s.call.topicCount[newTopic] += 1;
@@ -69,7 +71,7 @@ void sweepWith(SamplerState& s, WeighFunction<WordCount, DocCount> weigh, ScanFu
 template <typename WordCount>
 void sweepForDocLayout(SamplerState& s, bool avx2) {
   const ScanFunction scan = scanningFor(avx2);
-  switch (s.fastSweep.docCounts.layout) {
+  switch (s.fastSweep->docCounts.layout) {
     case CountLayout::kBytes: return sweepWith(s, weighingFor<WordCount, std::uint8_t>(avx2), scan);
     case CountLayout::kShorts: return sweepWith(s, weighingFor<WordCount, std::uint16_t>(avx2), scan);
     case CountLayout::kInts: return sweepWith(s, weighingFor<WordCount, int>(avx2), scan);
@@ -79,27 +81,28 @@ void sweepForDocLayout(SamplerState& s, bool avx2) {
 // The visits on whole document rows, in the form for this sweep's layouts
 // of word and document rows.
 void visitOnWholeRows(SamplerState& s, bool avx2) {
-  copyIntoPackedRows(s.fastSweep.docCounts);
-  switch (s.fastSweep.wordCounts.layout) {
+  copyIntoPackedRows(s.fastSweep->docCounts);
+  switch (s.fastSweep->wordCounts.layout) {
     case CountLayout::kBytes: sweepForDocLayout<std::uint8_t>(s, avx2); break;
     case CountLayout::kShorts: sweepForDocLayout<std::uint16_t>(s, avx2); break;
     case CountLayout::kInts: sweepForDocLayout<int>(s, avx2); break;
   }
-  copyOutOfPackedRows(s.fastSweep.docCounts);
+  copyOutOfPackedRows(s.fastSweep->docCounts);
 }
 
 // The visits on the open rows where the run keeps them and this sweep's
 // weights outside the open topics are all +0.0; otherwise on whole rows
 // (the int counts themselves where the run keeps open rows).
 void sweepOn(SamplerState& s, bool avx2) {
-  for (int l = 0; l < s.call.ntokens; ++l) s.fastSweep.visitTopic[l] = s.call.tokenTopic[s.call.tokenOrder[l]];
-  copyIntoPackedRows(s.fastSweep.wordCounts);
-  if (s.fastSweep.openRows.row0 != nullptr && outsideWeightsAreZero(s))
+  FastSweepScratch& f = *s.fastSweep;
+  for (int l = 0; l < s.call.ntokens; ++l) f.visitTopic[l] = s.call.tokenTopic[s.call.tokenOrder[l]];
+  copyIntoPackedRows(f.wordCounts);
+  if (f.openRows.row0 != nullptr && outsideWeightsAreZero(s))
     visitOnOpenRows(s, avx2);
   else
     visitOnWholeRows(s, avx2);
-  copyOutOfPackedRows(s.fastSweep.wordCounts);
-  for (int l = 0; l < s.call.ntokens; ++l) s.call.tokenTopic[s.call.tokenOrder[l]] = s.fastSweep.visitTopic[l];
+  copyOutOfPackedRows(f.wordCounts);
+  for (int l = 0; l < s.call.ntokens; ++l) s.call.tokenTopic[s.call.tokenOrder[l]] = f.visitTopic[l];
 }
 
 }  // namespace

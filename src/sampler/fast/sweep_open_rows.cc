@@ -5,13 +5,14 @@
 // document's int row, its open entries brought up to date first.
 #include <cstdint>
 
+#include "sampler/common/sampler_state.h"
+#include "sampler/fast/fast_scratch.h"
 #include "sampler/fast/open_rows.h"
 #include "sampler/fast/open_topics.h"
 #include "sampler/fast/sweep_open_rows.h"
 #include "sampler/fast/topic_weights.h"
 #include "sampler/fast/visit_draws.h"
 #include "sampler/fast/visit_prefetch.h"
-#include "sampler/run/sampler_state.h"
 
 namespace velmora {
 namespace {
@@ -48,21 +49,22 @@ int* wholeRowOf(SamplerState& s, int d, const DocCount* openRow, const OpenPlace
 template <typename WordCount, typename DocCount>
 void visitWith(SamplerState& s, WeighFunction<WordCount, DocCount> weighOpen,
                WeighFunction<WordCount, int> weighWhole, ScanFunction scan) {
+  FastSweepScratch& f = *s.fastSweep;
   const double NWbeta = s.loop.NWbeta;
-  double* denominator = s.fastSweep.topicDenominator;
+  double* denominator = f.topicDenominator;
   for (int t = 0; t < s.NT; ++t) denominator[t] = s.call.topicCount[t] + NWbeta;
-  const OpenRows& rows = s.fastSweep.openRows;
+  const OpenRows& rows = f.openRows;
   const int rowBytes = rows.width * static_cast<int>(sizeof(DocCount));
 
   for (int l = 0; l < s.call.ntokens; ++l) {
     if (l + kRowLookahead < s.call.ntokens) {
-      prefetchRow<WordCount>(s.fastSweep.wordCounts, s.fastSweep.visitWord[l + kRowLookahead]);
-      prefetchBytes(openRow<DocCount>(rows, s.fastSweep.visitDoc[l + kRowLookahead]), rowBytes);
+      prefetchRow<WordCount>(f.wordCounts, f.visitWord[l + kRowLookahead]);
+      prefetchBytes(openRow<DocCount>(rows, f.visitDoc[l + kRowLookahead]), rowBytes);
     }
-    const int d = s.fastSweep.visitDoc[l];
+    const int d = f.visitDoc[l];
     const int c = s.call.docClass[d];
-    const int oldTopic = s.fastSweep.visitTopic[l];
-    WordCount* wordRow = packedRow<WordCount>(s.fastSweep.wordCounts, s.fastSweep.visitWord[l]);
+    const int oldTopic = f.visitTopic[l];
+    WordCount* wordRow = packedRow<WordCount>(f.wordCounts, f.visitWord[l]);
     DocCount* docRow = openRow<DocCount>(rows, d);
     const OpenTopics open = openTopicsOf(s, c);
     const OpenPlaces places = openPlacesOf(open);
@@ -72,25 +74,25 @@ void visitWith(SamplerState& s, WeighFunction<WordCount, DocCount> weighOpen,
     denominator[oldTopic] = s.call.topicCount[oldTopic] + NWbeta;
     if (__builtin_expect(places.outside(oldTopic), 0)) {
       s.call.docTopicCount[static_cast<long long>(d) * s.NT + oldTopic] -= 1;
-      s.fastSweep.tokensOutside[d] -= 1;
+      f.tokensOutside[d] -= 1;
     } else {
       docRow[places.place(oldTopic)] -= 1;
     }
 
     const double* alpha = s.call.classAlpha[c];
     const int newTopic =
-        __builtin_expect(s.fastSweep.tokensOutside[d] == 0, 1)
-            ? drawAmongOpen(s, weighOpen, scan, wordRow, docRow, docRow + open.sharedEnd, alpha,
+        __builtin_expect(f.tokensOutside[d] == 0, 1)
+            ? drawAmongOpen(s, f, weighOpen, scan, wordRow, docRow, docRow + open.sharedEnd, alpha,
                             open)
-            : drawAmongAll(s, weighWhole, scan, wordRow, wholeRowOf(s, d, docRow, places), alpha);
+            : drawAmongAll(s, f, weighWhole, scan, wordRow, wholeRowOf(s, d, docRow, places), alpha);
 
-    s.fastSweep.visitTopic[l] = newTopic;
+    f.visitTopic[l] = newTopic;
     wordRow[newTopic] += 1;
     s.call.topicCount[newTopic] += 1;
     denominator[newTopic] = s.call.topicCount[newTopic] + NWbeta;
     if (__builtin_expect(places.outside(newTopic), 0)) {
       s.call.docTopicCount[static_cast<long long>(d) * s.NT + newTopic] += 1;
-      s.fastSweep.tokensOutside[d] += 1;
+      f.tokensOutside[d] += 1;
     } else {
       docRow[places.place(newTopic)] += 1;
     }
@@ -101,7 +103,7 @@ template <typename WordCount>
 void visitForOpenLayout(SamplerState& s, bool avx2) {
   const ScanFunction scan = scanningFor(avx2);
   const WeighFunction<WordCount, int> weighWhole = weighingFor<WordCount, int>(avx2);
-  switch (s.fastSweep.openRows.layout) {
+  switch (s.fastSweep->openRows.layout) {
     case CountLayout::kBytes:
       return visitWith(s, weighingFor<WordCount, std::uint8_t>(avx2), weighWhole, scan);
     case CountLayout::kShorts:
@@ -114,13 +116,13 @@ void visitForOpenLayout(SamplerState& s, bool avx2) {
 
 void visitOnOpenRows(SamplerState& s, bool avx2) {
   countTokensOutside(s, static_cast<const int*>(s.call.docTopicCount));
-  copyIntoOpenRows(s.fastSweep.openRows);
-  switch (s.fastSweep.wordCounts.layout) {
+  copyIntoOpenRows(s.fastSweep->openRows);
+  switch (s.fastSweep->wordCounts.layout) {
     case CountLayout::kBytes: visitForOpenLayout<std::uint8_t>(s, avx2); break;
     case CountLayout::kShorts: visitForOpenLayout<std::uint16_t>(s, avx2); break;
     case CountLayout::kInts: visitForOpenLayout<int>(s, avx2); break;
   }
-  copyOutOfOpenRows(s.fastSweep.openRows);
+  copyOutOfOpenRows(s.fastSweep->openRows);
 }
 
 }  // namespace velmora

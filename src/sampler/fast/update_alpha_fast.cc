@@ -20,6 +20,7 @@
 
 #include "numeric/digamma_lgamma.h"
 #include "sampler/fast/burnin_fast.h"
+#include "sampler/fast/fast_scratch.h"
 #include "sampler/fast/fast_steps.h"
 #include "sampler/fast/parallel_parts.h"
 #include "sampler/reference/reference_steps.h"
@@ -34,8 +35,8 @@ class CountPsiCache {
  public:
   // Part p's cache.
   CountPsiCache(const SamplerState& s, int part)
-      : key_(s.fastBurnin.alphaCacheKey + static_cast<std::size_t>(part) * kAlphaCacheSlots),
-        value_(s.fastBurnin.alphaCachePsi + static_cast<std::size_t>(part) * kAlphaCacheSlots),
+      : key_(s.fastBurnin->alphaCacheKey + static_cast<std::size_t>(part) * kAlphaCacheSlots),
+        value_(s.fastBurnin->alphaCachePsi + static_cast<std::size_t>(part) * kAlphaCacheSlots),
         alpha_(s.joint.prevAlpha),
         NT_(static_cast<std::uint64_t>(s.NT)) {
     for (int i = 0; i < kAlphaCacheSlots; ++i) key_[i] = 0;
@@ -102,7 +103,7 @@ double refreshDocument(SamplerState& s, int d, CountPsiCache& cache) {
   const int* count = s.call.docTopicCount + row;
   double* stored = s.joint.docTopicAlpha + row;
   double* storedPsi = s.joint.psiDocTopicAlpha + row;
-  std::uint64_t* written = s.fastBurnin.storedTopics + static_cast<std::size_t>(d) * words;
+  std::uint64_t* written = s.fastBurnin->storedTopics + static_cast<std::size_t>(d) * words;
   const double* alpha = s.joint.prevAlpha;
 
   double storedSum = 0.0;
@@ -175,11 +176,11 @@ void addNumeratorTerms(double* numerator, const double* storedPsi,
 // for every document, block c's for a document of class c.
 void addDocumentToNumerators(SamplerState& s, int d) {
   const double* storedPsi = s.joint.psiDocTopicAlpha + static_cast<std::size_t>(d) * s.NT;
-  addNumeratorTerms(s.fastBurnin.topicSums, storedPsi, s.joint.psiPrevAlpha, s.classTopicEnd[0]);
+  addNumeratorTerms(s.fastBurnin->topicSums, storedPsi, s.joint.psiPrevAlpha, s.classTopicEnd[0]);
   const int c = s.call.docClass[d];
   if (c == 0) return;
   const int first = s.classTopicEnd[c - 1];
-  addNumeratorTerms(s.fastBurnin.topicSums + first, storedPsi + first, s.joint.psiPrevAlpha + first,
+  addNumeratorTerms(s.fastBurnin->topicSums + first, storedPsi + first, s.joint.psiPrevAlpha + first,
                     s.classTopicEnd[c] - first);
 }
 
@@ -211,11 +212,11 @@ void equalBounds(int parts, int count, int* bounds) {
 // Bounds of parts ranges of topics whose columns hold about as many
 // entries each.
 void topicBounds(const SamplerState& s, int parts, int* bounds) {
-  const long long total = s.fastBurnin.columnStart[s.NT];
+  const long long total = s.fastBurnin->columnStart[s.NT];
   bounds[0] = 0;
   int part = 1;
   for (int t = 0; t < s.NT && part < parts; ++t)
-    while (part < parts && static_cast<long long>(s.fastBurnin.columnStart[t + 1]) * parts >= total * part)
+    while (part < parts && static_cast<long long>(s.fastBurnin->columnStart[t + 1]) * parts >= total * part)
       bounds[part++] = t + 1;
   while (part <= parts) bounds[part++] = s.NT;
 }
@@ -224,20 +225,20 @@ void topicBounds(const SamplerState& s, int parts, int* bounds) {
 // column at the document's place in the column.
 void copyIntoNumeratorColumns(SamplerState& s, int d) {
   const double* storedPsi = s.joint.psiDocTopicAlpha + static_cast<std::size_t>(d) * s.NT;
-  double* columns = s.fastBurnin.numeratorColumns;
+  double* columns = s.fastBurnin->numeratorColumns;
   for (int t = 0; t < s.classTopicEnd[0]; ++t)
-    columns[static_cast<std::size_t>(s.fastBurnin.columnStart[t]) + d] = storedPsi[t];
+    columns[static_cast<std::size_t>(s.fastBurnin->columnStart[t]) + d] = storedPsi[t];
   const int c = s.call.docClass[d];
   if (c == 0) return;
-  const int rank = s.fastBurnin.documentRank[d];
+  const int rank = s.fastBurnin->documentRank[d];
   for (int t = s.classTopicEnd[c - 1]; t < s.classTopicEnd[c]; ++t)
-    columns[static_cast<std::size_t>(s.fastBurnin.columnStart[t]) + rank] = storedPsi[t];
+    columns[static_cast<std::size_t>(s.fastBurnin->columnStart[t]) + rank] = storedPsi[t];
 }
 
 // m(t) over topic t's column, in ascending d.
 double numeratorOfColumn(const SamplerState& s, int t) {
-  const double* column = s.fastBurnin.numeratorColumns + s.fastBurnin.columnStart[t];
-  const int length = s.fastBurnin.columnStart[t + 1] - s.fastBurnin.columnStart[t];
+  const double* column = s.fastBurnin->numeratorColumns + s.fastBurnin->columnStart[t];
+  const int length = s.fastBurnin->columnStart[t + 1] - s.fastBurnin->columnStart[t];
   const double psiAlpha = s.joint.psiPrevAlpha[t];
   double sum = 0.0;
   for (int i = 0; i < length; ++i) sum = sum + (column[i] - psiAlpha);
@@ -251,36 +252,36 @@ double numeratorOfColumn(const SamplerState& s, int t) {
 // denominators on this thread; the m(t), each over its column, by ranges
 // of topics at once.
 void refreshAndSumInParts(SamplerState& s) {
-  const int parts = s.fastBurnin.parts;
+  const int parts = s.fastBurnin->parts;
   int bounds[kMaxParts + 1];
   equalBounds(parts, s.call.ND, bounds);
   runParts(parts, bounds, [&s](int part, int begin, int end) {
     CountPsiCache cache(s, part);
     for (int d = begin; d < end; ++d) {
       if (d + kDocumentLookahead < end) prefetchDocument(s, d + kDocumentLookahead);
-      s.fastBurnin.documentDelta[d] = refreshDocument(s, d, cache);
+      s.fastBurnin->documentDelta[d] = refreshDocument(s, d, cache);
       copyIntoNumeratorColumns(s, d);
     }
   });
-  for (int d = 0; d < s.call.ND; ++d) addToBlockDenominators(s, d, s.fastBurnin.documentDelta[d]);
+  for (int d = 0; d < s.call.ND; ++d) addToBlockDenominators(s, d, s.fastBurnin->documentDelta[d]);
   topicBounds(s, parts, bounds);
   runParts(parts, bounds, [&s](int, int first, int end) {
-    for (int t = first; t < end; ++t) s.fastBurnin.topicSums[t] = numeratorOfColumn(s, t);
+    for (int t = first; t < end; ++t) s.fastBurnin->topicSums[t] = numeratorOfColumn(s, t);
   });
 }
 
 void updateBlock(SamplerState& s, int c, int firstTopic, int endTopic) {
   for (int t = firstTopic; t < endTopic; ++t)
-    s.joint.jointAlpha[t] = (s.fastBurnin.topicSums[t] / s.joint.blockDenominator[c]) * s.joint.prevAlpha[t];
+    s.joint.jointAlpha[t] = (s.fastBurnin->topicSums[t] / s.joint.blockDenominator[c]) * s.joint.prevAlpha[t];
 }
 
 }  // namespace
 
 void updateAlphaFast(SamplerState& s) {
   snapshotAlpha(s);
-  for (int t = 0; t < s.NT; ++t) s.fastBurnin.topicSums[t] = 0.0;
+  for (int t = 0; t < s.NT; ++t) s.fastBurnin->topicSums[t] = 0.0;
   for (int c = 0; c < s.call.NC; ++c) s.joint.blockDenominator[c] = 0.0;
-  if (s.fastBurnin.parts > 1)
+  if (s.fastBurnin->parts > 1)
     refreshAndSumInParts(s);
   else
     refreshAndSumInOnePass(s);

@@ -7,6 +7,7 @@
 #include "numeric/count_tables.h"
 #include "numeric/digamma_lgamma.h"
 #include "sampler/fast/burnin_fast.h"
+#include "sampler/fast/fast_scratch.h"
 #include "sampler/fast/fast_steps.h"
 
 namespace velmora {
@@ -20,7 +21,7 @@ double wordLoglikFast(const SamplerState& s) {
   double lgammaOfCount[kCountTableBound];
   fillLgammaTable(b, tableSize, lgammaOfCount);
   // The state's scratch, not the state, changes here.
-  double* topicSum = s.fastBurnin.loglikTopicSums;
+  double* topicSum = s.fastBurnin->loglikTopicSums;
   for (int t = 0; t < NT; ++t) topicSum[t] = 0.0;
   for (int w = 0; w < s.call.NW; ++w) {
     const int* row = s.call.wordTopicCount + static_cast<std::size_t>(w) * NT;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/host.h"
-#include "sampler/run/sampler_state.h"
+#include "sampler/common/sampler_state.h"
 
 namespace velmora {
 namespace {
@@ -14,7 +14,7 @@ void tallyDocumentLengths(SamplerState& s, int* lengthScratch) {
   const VelmoraCall& call = s.call;
   for (int d = 0; d < call.ND; ++d) lengthScratch[d] = 0;
   for (int j = 0; j < call.ntokens; ++j) lengthScratch[call.tokenDoc[j]] += 1;
-  CountHistograms& h = s.minka.lengthHistograms;
+  CountHistograms& h = s.minka->lengthHistograms;
   clearCountHistograms(h);
   for (int d = 0; d < call.ND; ++d)
     if (lengthScratch[d] > 0) tallyCount(h, call.docClass[d], lengthScratch[d]);
@@ -27,7 +27,7 @@ void tallyDocumentLengths(SamplerState& s, int* lengthScratch) {
 // more of them than that divides into the tokens; and no more lengths than
 // documents.
 void allocateMinkaScratch(SamplerState& s) {
-  MinkaScratch& m = s.minka;
+  MinkaScratch& m = *s.minka;
   const int largeCounts = s.call.ntokens / kDenseCounts + 1;
   m.topicHistograms = allocateCountHistograms(m.blocks, s.NT, largeCounts);
   if (s.options.alphaRule == AlphaRule::kPerClass)
@@ -39,5 +39,10 @@ void allocateMinkaScratch(SamplerState& s) {
   tallyDocumentLengths(s, lengthScratch);
   hostFree(lengthScratch);
 }
+
+EngineScratch<MinkaScratch> newMinkaScratch() {
+  return EngineScratch<MinkaScratch>(new MinkaScratch{});
+}
+void DeleteScratch::operator()(MinkaScratch* scratch) const { delete scratch; }
 
 }  // namespace velmora

@@ -16,10 +16,11 @@
 #include <cstddef>
 
 #include "sampler/api/domain.h"
+#include "sampler/common/sampler_state.h"
 #include "sampler/minka/count_histograms.h"
 #include "sampler/minka/minka_formula.h"
+#include "sampler/minka/minka_scratch.h"
 #include "sampler/minka/minka_step.h"
-#include "sampler/run/sampler_state.h"
 
 namespace velmora {
 namespace {
@@ -36,7 +37,7 @@ void tallyRange(CountHistograms& h, const int* row, int first, int end) {
 // Joint rule: every document's open topics, the shared block's and its
 // own block's.
 void tallyOpenTopics(SamplerState& s) {
-  CountHistograms& h = s.minka.topicHistograms;
+  CountHistograms& h = s.minka->topicHistograms;
   clearCountHistograms(h);
   for (int d = 0; d < s.call.ND; ++d) {
     const int* row = countRow(s, d);
@@ -59,18 +60,18 @@ void tallyClass(SamplerState& s, CountHistograms& h, int c) {
 
 void updateJointAlphaMinka(SamplerState& s) {
   tallyOpenTopics(s);
-  const JointMinkaInputs in{s.NT, s.call.NC, s.classTopicEnd, &s.minka.topicHistograms,
-                            &s.minka.lengthHistograms};
+  const JointMinkaInputs in{s.NT, s.call.NC, s.classTopicEnd, &s.minka->topicHistograms,
+                            &s.minka->lengthHistograms};
   minkaJointStep(in, s.joint.jointAlpha, s.joint.prevAlpha, s.joint.blockDenominator,
                  s.call.classAlpha);
 }
 
 void updatePerClassAlphaMinka(SamplerState& s) {
-  tallyClass(s, s.minka.topicHistograms, 0);
+  tallyClass(s, s.minka->topicHistograms, 0);
   for (int c = 0; c < s.call.NC; ++c) {
-    if (c > 0) tallyClass(s, s.minka.poolHistograms, c);
-    minkaClassStep(s.call.classAlpha[c], s.NT, c, s.minka.topicHistograms,
-                   &s.minka.poolHistograms, s.minka.lengthHistograms);
+    if (c > 0) tallyClass(s, s.minka->poolHistograms, c);
+    minkaClassStep(s.call.classAlpha[c], s.NT, c, s.minka->topicHistograms,
+                   &s.minka->poolHistograms, s.minka->lengthHistograms);
   }
 }
 

@@ -1,6 +1,6 @@
 #include "numeric/mersenne_twister.h"
+#include "sampler/common/sampler_state.h"
 #include "sampler/reference/reference_steps.h"
-#include "sampler/run/sampler_state.h"
 
 namespace velmora {
 namespace {

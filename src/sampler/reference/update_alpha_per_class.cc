@@ -1,8 +1,8 @@
 #include <cfloat>
 
 #include "numeric/digamma_lgamma.h"
+#include "sampler/common/sampler_state.h"
 #include "sampler/reference/reference_steps.h"
-#include "sampler/run/sampler_state.h"
 
 namespace velmora {
 namespace {

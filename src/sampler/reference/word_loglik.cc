@@ -1,6 +1,6 @@
 #include "numeric/digamma_lgamma.h"
+#include "sampler/common/sampler_state.h"
 #include "sampler/reference/reference_steps.h"
-#include "sampler/run/sampler_state.h"
 
 namespace velmora {
 

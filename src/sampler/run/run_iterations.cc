@@ -154,7 +154,7 @@ void runIterations(SamplerState& s) {
 void releaseBurninScratch(SamplerState& s) {
   releaseGroup(s.joint);
   releaseGroup(s.perClass);
-  releaseGroup(s.minka);
+  releaseGroup(*s.minka);
   s.steps.releaseBurninScratch(s);
 }
 
@@ -163,7 +163,7 @@ void releaseSweepScratch(SamplerState& s) { s.steps.releaseSweepScratch(s); }
 void releaseRunScratch(SamplerState& s) {
   releaseBurninScratch(s);
   releaseSweepScratch(s);
-  releaseGroup(s.sampleRows);
+  releaseGroup(*s.sampleRows);
   s.layoutBlocks.release();
   s.classTopicEnd = nullptr;
 }

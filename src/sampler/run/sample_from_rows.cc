@@ -10,8 +10,8 @@ SampleCounts countsOf(const SamplerState& s) {
   counts.NW = s.call.NW;
   counts.ND = s.call.ND;
   counts.NT = s.NT;
-  counts.words = CountRows{s.sampleRows.wordStart, s.sampleRows.wordEntry};
-  counts.docs = CountRows{s.sampleRows.docStart, s.sampleRows.docEntry};
+  counts.words = CountRows{s.sampleRows->wordStart, s.sampleRows->wordEntry};
+  counts.docs = CountRows{s.sampleRows->docStart, s.sampleRows->docEntry};
   counts.topicCount = s.call.topicCount;
   counts.beta = s.loop.beta;
   counts.NWbeta = s.loop.NWbeta;
@@ -76,7 +76,7 @@ void storeSampleFromRows(SamplerState& s) {
     writeWordEstimates(s, counts, s.call.wordTopicSamples[k]);
     writeDocEstimates(s, counts, s.call.docTopicSamples[k]);
   }
-  releaseGroup(s.sampleRows);
+  releaseGroup(*s.sampleRows);
 }
 
 }  // namespace velmora

@@ -25,8 +25,8 @@ void setUpFastScratch(SamplerState& s) {
   setUpFastSweepScratch(s);
   setUpFastBurninScratch(s);
 }
-void releaseFastBurninScratch(SamplerState& s) { releaseGroup(s.fastBurnin); }
-void releaseFastSweepScratch(SamplerState& s) { releaseGroup(s.fastSweep); }
+void releaseFastBurninScratch(SamplerState& s) { releaseGroup(*s.fastBurnin); }
+void releaseFastSweepScratch(SamplerState& s) { releaseGroup(*s.fastSweep); }
 
 void keepAlpha(SamplerState&) {}
 double keepBeta(const SamplerState& s) { return s.loop.beta; }

@@ -39,7 +39,7 @@ void storeDocEstimates(const SamplerState& s, double* sample) {
 
 // The sparse sampler's sweep leaves the sample's rows of counts.
 void writeSample(SamplerState& s) {
-  if (s.sampleRows.made) {
+  if (s.sampleRows->made) {
     storeSampleFromRows(s);
     return;
   }

@@ -9,8 +9,9 @@
 #include "sampler/sparse/partition_sharing.h"
 #include "sampler/sparse/partitioned_options.h"
 #include "sampler/sparse/partitioned_topics.h"
-#include "sampler/run/processors.h"
-#include "sampler/run/sampler_state.h"
+#include "sampler/common/processors.h"
+#include "sampler/common/sampler_state.h"
+#include "sampler/sparse/sample_count_rows.h"
 
 namespace velmora {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 // process once a sweep, into the call's topics, where a sample or the
 // results need them.
 void gatherState(SamplerState& s) {
-  SparseRunScratch& r = s.sparse;
+  SparseRunScratch& r = *s.sparse;
   if (s.options.exchange == nullptr || r.stateGathered) return;
   gatherTopicsToShardZero(r.sampler, *s.options.exchange,
                           takesWholeState(s) ? s.call.tokenTopic : nullptr);
@@ -49,11 +50,11 @@ void copyDenseCountsOut(const VelmoraCall& call, int NT) {
 // over processes, copies its own shards' alone); the topic totals, which
 // every process keeps, everywhere.
 void copyStateOut(SamplerState& s) {
-  const PartitionedTopics& topics = s.sparse.sampler.topics;
+  const PartitionedTopics& topics = s.sparse->sampler.topics;
   if (s.call.topicCount != nullptr)
     for (int t = 0; t < topics.NT; ++t) s.call.topicCount[t] = topics.topicCount[t];
   if (!takesWholeState(s)) return;
-  if (!s.sparse.stateGathered) copyTopicsOut(topics, s.call.tokenTopic);
+  if (!s.sparse->stateGathered) copyTopicsOut(topics, s.call.tokenTopic);
   copyDenseCountsOut(s.call, topics.NT);
 }
 
@@ -117,7 +118,7 @@ int sparseSweepThreads(const SamplerOptions& options, long long ntokens) {
 }
 
 void makeSparseRunSampler(SamplerState& s, std::uint64_t seed) {
-  SparseRunScratch& r = s.sparse;
+  SparseRunScratch& r = *s.sparse;
   if (r.samplerMade) releaseSparseSampler(r.sampler);
   r.sampler = createSparseSampler(r.view, r.tokenBlocks, s.call.tokenTopic, seed,
                                   sparseSweepThreads(s.options, s.call.ntokens));
@@ -126,7 +127,7 @@ void makeSparseRunSampler(SamplerState& s, std::uint64_t seed) {
 }
 
 void makeSparseRunBurnin(SamplerState& s) {
-  SparseRunScratch& r = s.sparse;
+  SparseRunScratch& r = *s.sparse;
   releaseSparseRunBurnin(s);
   r.burnin = createSparseBurnin(r.view, s.options.alphaRule, s.call.classAlpha);
   r.burnin.held = heldPartOf(r.burnin.blocks, r.tokenBlocks, s.options.exchange);
@@ -135,7 +136,7 @@ void makeSparseRunBurnin(SamplerState& s) {
 }
 
 void setUpSparseRun(SamplerState& s) {
-  SparseRunScratch& r = s.sparse;
+  SparseRunScratch& r = *s.sparse;
   const VelmoraCall& call = s.call;
   r.view = CorpusView{call.NW,       call.ND,       call.NC,       call.ntokens,
                       call.tokenWord, call.tokenDoc, call.docClass, s.classTopicEnd};
@@ -146,9 +147,9 @@ void setUpSparseRun(SamplerState& s) {
 }
 
 void releaseSparseRunBurnin(SamplerState& s) {
-  if (!s.sparse.burninMade) return;
-  releaseSparseBurnin(s.sparse.burnin);
-  s.sparse.burninMade = false;
+  if (!s.sparse->burninMade) return;
+  releaseSparseBurnin(s.sparse->burnin);
+  s.sparse->burninMade = false;
 }
 
 // A run stopped early writes no results spread over processes (a signal
@@ -156,7 +157,7 @@ void releaseSparseRunBurnin(SamplerState& s) {
 // same sweep: the topics are then not gathered, which would wait for a
 // process still sweeping.
 void releaseSparseRunSweep(SamplerState& s) {
-  SparseRunScratch& r = s.sparse;
+  SparseRunScratch& r = *s.sparse;
   if (!r.samplerMade) return;
   if (!s.loop.stopped) gatherState(s);
   copyStateOut(s);
@@ -172,7 +173,7 @@ void releaseSparseRunSweep(SamplerState& s) {
 // stored copies the topics out and tallies their rows of counts for it,
 // where this process takes the whole state (the others store no sample).
 void sweepSparse(SamplerState& s) {
-  SparseRunScratch& r = s.sparse;
+  SparseRunScratch& r = *s.sparse;
   sparseSweep(r.sampler, s.call.classAlpha, s.loop.beta, s.options.exchange);
   r.stateGathered = false;
   const int i = s.loop.iteration;
@@ -181,14 +182,14 @@ void sweepSparse(SamplerState& s) {
   } else if (i % s.call.LAG == 0) {
     gatherState(s);
     copyStateOut(s);
-    if (takesWholeState(s)) tallySampleCountRows(s.sampleRows, r.view, s.NT, s.call.tokenTopic);
+    if (takesWholeState(s)) tallySampleCountRows(*s.sampleRows, r.view, s.NT, s.call.tokenTopic);
   }
 }
 
 // The joint rule's working vector goes to the run's too, which its
 // progress report prints.
 void updateAlphaSparse(SamplerState& s) {
-  SparseRunScratch& r = s.sparse;
+  SparseRunScratch& r = *s.sparse;
   updateAlphaFromLists(r.burnin, r.sampler.docs, s.call.classAlpha);
   if (r.burnin.jointAlpha != nullptr && s.joint.jointAlpha != nullptr)
     for (int t = 0; t < s.NT; ++t) s.joint.jointAlpha[t] = r.burnin.jointAlpha[t];
@@ -198,15 +199,15 @@ void updateAlphaSparse(SamplerState& s) {
 // sweep, before that sweep's log-likelihood: the totals are then the
 // call's, copied out as the sampler went.
 const int* topicTotals(const SamplerState& s) {
-  return s.sparse.samplerMade ? s.sparse.sampler.topics.topicCount : s.call.topicCount;
+  return s.sparse->samplerMade ? s.sparse->sampler.topics.topicCount : s.call.topicCount;
 }
 
 double updateBetaSparse(const SamplerState& s) {
-  return updateBetaFromCells(s.sparse.burnin, topicTotals(s), s.loop.beta);
+  return updateBetaFromCells(s.sparse->burnin, topicTotals(s), s.loop.beta);
 }
 
 double wordLoglikSparse(const SamplerState& s) {
-  return wordLoglikFromCells(s.sparse.burnin, topicTotals(s), s.loop.beta);
+  return wordLoglikFromCells(s.sparse->burnin, topicTotals(s), s.loop.beta);
 }
 
 }  // namespace velmora

@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "sampler/api/velmora.h"
 #include "sampler/sparse/corpus_view.h"
@@ -39,12 +38,6 @@ struct SparseRunScratch {
   SparseBurnin burnin;     // for the burn-in
   bool burninMade = false;
 };
-
-// What keeps a call with these options from the sparse sampler, in words,
-// or an empty string (always empty for the exact sampler): the partitions
-// and threads out of range, the defined alpha step, a class's alpha not 0
-// outside its open topics. For the front ends, before anything runs.
-std::string findSparseRunError(const VelmoraCall& call, const SamplerOptions& options);
 
 // Whether this process holds, or can be given, the whole state: shard 0's
 // process of a run spread over several (the one that writes the results

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "sampler/checkpoint/run_checkpoint.h"
-#include "sampler/checkpoint/state_shape.h"
+#include "sampler/common/state_shape.h"
 #include "sampler/sparse/checkpoint_gathering.h"
-#include "sampler/run/sampler_state.h"
+#include "sampler/common/sampler_state.h"
+#include "sampler/sparse/sparse_run.h"
 
 namespace velmora {
 namespace {
@@ -80,7 +81,7 @@ void restoreListOrders(SparseSampler& sampler, const VelmoraCall& call, int NT,
 }  // namespace
 
 void captureSparseRunState(const SamplerState& s, RunCheckpoint& checkpoint) {
-  const SparseRunScratch& r = s.sparse;
+  const SparseRunScratch& r = *s.sparse;
   checkpoint.putValue<std::int32_t>(section::kSparsePartitions, s.options.partitions);
   if (!r.samplerMade) return;
   const SparseCheckpointState state = gatherSparseCheckpointState(r.sampler, s.options.exchange);
@@ -91,11 +92,11 @@ void captureSparseRunState(const SamplerState& s, RunCheckpoint& checkpoint) {
 }
 
 void sendSparseRunState(const SamplerState& s) {
-  if (s.sparse.samplerMade) gatherSparseCheckpointState(s.sparse.sampler, s.options.exchange);
+  if (s.sparse->samplerMade) gatherSparseCheckpointState(s.sparse->sampler, s.options.exchange);
 }
 
 void restoreSparseRunState(SamplerState& s, const RunCheckpoint& checkpoint) {
-  SparseRunScratch& r = s.sparse;
+  SparseRunScratch& r = *s.sparse;
   makeSparseRunSampler(s, 0);
   if (s.loop.iterationsDone < s.loop.totalIterations) {
     restoreStreams(r.sampler.topics, checkpoint);

@@ -9,7 +9,7 @@
 #include "sampler/api/velmora.h"
 #include "sampler/checkpoint/run_checkpoint.h"
 #include "sampler/checkpoint/section_check.h"
-#include "sampler/checkpoint/state_shape.h"
+#include "sampler/common/state_shape.h"
 #include "sampler/sparse/tokens_by_key.h"
 
 namespace velmora {

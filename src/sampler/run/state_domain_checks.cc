@@ -18,7 +18,7 @@
 // of an entry never refreshed beside a digamma of 0.0, or a positive,
 // finite value beside its very digamma (a damaged digamma there steers
 // the step's alpha to any value, and the sweep's draws off its blocks).
-#include "sampler/checkpoint/state_domain_checks.h"
+#include "sampler/run/state_domain_checks.h"
 
 #include <cmath>
 #include <cstdint>

@@ -7,7 +7,7 @@
 
 #include "sampler/api/velmora.h"
 #include "sampler/checkpoint/run_checkpoint.h"
-#include "sampler/checkpoint/state_shape.h"
+#include "sampler/common/state_shape.h"
 
 namespace velmora {
 

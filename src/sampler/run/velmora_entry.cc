@@ -1,9 +1,12 @@
+// The entries that api/velmora.h declares, defined over the run: api holds
+// the call's types and the entries' declarations, and includes nothing of
+// the run or its engines.
 #include "sampler/api/velmora.h"
 
 #include <type_traits>
 
-#include "sampler/checkpoint/run_state_sections.h"
 #include "sampler/run/run_iterations.h"
+#include "sampler/run/run_state_sections.h"
 #include "sampler/run/sampler_state.h"
 #include "sampler/run/setup.h"
 #include "sampler/sparse/sparse_run.h"

@@ -7,11 +7,11 @@
 #include "numeric/mersenne_twister.h"
 #include "sampler/api/velmora.h"
 #include "sampler/checkpoint/run_checkpoint.h"
-#include "sampler/checkpoint/run_state_sections.h"
 #include "sampler/checkpoint/section_check.h"
-#include "sampler/checkpoint/state_domain_checks.h"
-#include "sampler/checkpoint/state_shape.h"
+#include "sampler/common/run_fingerprint.h"
+#include "sampler/common/state_shape.h"
 #include "sampler/fast/fast_scratch.h"
+#include "sampler/run/state_domain_checks.h"
 #include "sampler/sparse/sparse_run_state_checks.h"
 
 namespace velmora {

@@ -1,4 +1,4 @@
-#include "sampler/checkpoint/state_shape.h"
+#include "sampler/common/state_shape.h"
 
 namespace velmora {
 

@@ -8,13 +8,13 @@
 // sweep's packed rows are remade from the counts by every step, and the
 // visiting order is drawn again by the set-up. The sparse sampler adds its
 // own (sparse/sparse_run_state.h).
-#include "sampler/checkpoint/run_state_sections.h"
+#include "sampler/run/run_state_sections.h"
 
 #include <cstdint>
 
 #include "numeric/mersenne_twister.h"
 #include "sampler/checkpoint/run_checkpoint.h"
-#include "sampler/checkpoint/state_shape.h"
+#include "sampler/common/state_shape.h"
 #include "sampler/run/sampler_state.h"
 #include "sampler/sparse/sparse_run.h"
 #include "sampler/sparse/sparse_run_state.h"
@@ -71,8 +71,8 @@ void captureBurninScratch(const SamplerState& s, const StateShape& shape, RunChe
     out.put(section::kDocTopicAlpha, s.joint.docTopicAlpha, cells);
     out.put(section::kPsiDocTopicAlpha, s.joint.psiDocTopicAlpha, cells);
   }
-  if (shape.snapshot && s.fastBurnin.storedTopics != nullptr)
-    out.put(section::kStoredTopics, s.fastBurnin.storedTopics,
+  if (shape.snapshot && s.fastBurnin->storedTopics != nullptr)
+    out.put(section::kStoredTopics, s.fastBurnin->storedTopics,
             sizeOf(s.call.ND, storedTopicWords(s.NT)));
   if (shape.perClass && s.perClass.classNumerator != nullptr) {
     out.put(section::kClassNumerator, s.perClass.classNumerator, NT);
@@ -126,7 +126,7 @@ void restoreChain(SamplerState& s, const RunCheckpoint& in) {
 // the snapshot: an entry is written with a count of 1 or more plus an
 // alpha of 0 or more, so a written entry is never 0.0.
 void restoreStoredTopics(SamplerState& s, const RunCheckpoint& in) {
-  std::uint64_t* mask = s.fastBurnin.storedTopics;
+  std::uint64_t* mask = s.fastBurnin->storedTopics;
   const int words = storedTopicWords(s.NT);
   if (in.find(section::kStoredTopics) != nullptr) {
     in.get(section::kStoredTopics, mask, sizeOf(s.call.ND, words));
@@ -151,7 +151,7 @@ void restoreBurninScratch(SamplerState& s, const StateShape& shape, const RunChe
   if (shape.snapshot) {
     in.get(section::kDocTopicAlpha, s.joint.docTopicAlpha, cells);
     in.get(section::kPsiDocTopicAlpha, s.joint.psiDocTopicAlpha, cells);
-    if (s.fastBurnin.storedTopics != nullptr) restoreStoredTopics(s, in);
+    if (s.fastBurnin->storedTopics != nullptr) restoreStoredTopics(s, in);
   }
   if (shape.perClass) {
     in.get(section::kClassNumerator, s.perClass.classNumerator, NT);

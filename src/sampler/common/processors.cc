@@ -1,4 +1,4 @@
-#include "sampler/run/processors.h"
+#include "sampler/common/processors.h"
 
 #include <thread>
 

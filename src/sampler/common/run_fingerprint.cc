@@ -5,7 +5,7 @@
 
 #include "numeric/mersenne_twister.h"
 #include "sampler/api/velmora.h"
-#include "sampler/checkpoint/run_state_sections.h"
+#include "sampler/common/run_fingerprint.h"
 
 namespace velmora {
 namespace {
