@@ -277,7 +277,7 @@ void BM_MemorySideBySide(benchmark::State& state) {
 }
 
 // Arguments: shape (0 plain, 1 class-blocked), K (the plain shape's
-// topics), P, and for the parallel sweep T before P. The default P is 8.
+// topics), P, and for the parallel sweep T before P. The default P is 16.
 BENCHMARK(BM_SparseSideBySide)
     ->Args({kPlain, 100, 1})->Args({kPlain, 100, 8})->Args({kPlain, 100, 16})
     ->Args({kPlain, 1000, 1})->Args({kPlain, 1000, 8})->Args({kPlain, 1000, 16})
