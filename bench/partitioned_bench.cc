@@ -186,6 +186,37 @@ void BM_ParallelSideBySide(benchmark::State& state) {
   state.counters["efficiency"] = median(speedup) / T;
 }
 
+// Start-up at K topics from a random start: a fresh chain of the sparse
+// kernel at P partitions on one thread, its first ten burn-in iterations
+// against the next ten and against a warm one's (after kWarmIterations), by
+// turns within each benchmark iteration.
+void BM_SparseStartUp(benchmark::State& state) {
+  const int K = static_cast<int>(state.range(0));
+  const int P = static_cast<int>(state.range(1));
+  const Prepared& prepared = realisticCorpus(kPlain, K);
+  SparseChain& warm = warmKernel(kPlain, K);
+  const int tokens = warm.view().ntokens;
+  std::vector<double> firstNs, nextNs, warmNs, firstOverNext, firstOverWarm;
+  for (auto _ : state) {
+    StandaloneHost host(nullptr);
+    ScopedHost scoped(host.host());
+    SparseChain fresh(prepared.corpus, prepared.config, PartitionedSweepOptions{P, 1}, 1);
+    const double first = secondsOf([&] { for (int k = 0; k < 10; ++k) fresh.burninIteration(); });
+    const double next = secondsOf([&] { for (int k = 0; k < 10; ++k) fresh.burninIteration(); });
+    const double later = secondsOf([&] { for (int k = 0; k < 10; ++k) warm.burninIteration(); });
+    firstNs.push_back(nanosecondsPerToken(first / 10, tokens));
+    nextNs.push_back(nanosecondsPerToken(next / 10, tokens));
+    warmNs.push_back(nanosecondsPerToken(later / 10, tokens));
+    firstOverNext.push_back(first / next);
+    firstOverWarm.push_back(first / later);
+  }
+  state.counters["first_ten_ns"] = median(firstNs);
+  state.counters["next_ten_ns"] = median(nextNs);
+  state.counters["warm_ns"] = median(warmNs);
+  state.counters["first_over_next"] = median(firstOverNext);
+  state.counters["first_over_warm"] = median(firstOverWarm);
+}
+
 // What each side holds besides the corpus, in MiB: the exact run's host
 // scratch (fast sweep, minka step) and its dense counts, topics and
 // visiting order; the sparse sampler's host blocks (partitions, lists,
@@ -246,7 +277,7 @@ void BM_MemorySideBySide(benchmark::State& state) {
 }
 
 // Arguments: shape (0 plain, 1 class-blocked), K (the plain shape's
-// topics), P, and for the parallel sweep T before P. The default P is 8.
+// topics), P, and for the parallel sweep T before P. The default P is 16.
 BENCHMARK(BM_SparseSideBySide)
     ->Args({kPlain, 100, 1})->Args({kPlain, 100, 8})->Args({kPlain, 100, 16})
     ->Args({kPlain, 1000, 1})->Args({kPlain, 1000, 8})->Args({kPlain, 1000, 16})
@@ -255,6 +286,8 @@ BENCHMARK(BM_SparseSideBySide)
 BENCHMARK(BM_SparseSweep)
     ->Args({kPlain, 100})->Args({kPlain, 1000})->Args({kPlain, 10000})->Args({kBlocked, 100})
     ->Unit(benchmark::kMillisecond)->Iterations(5);
+// K = 1,000 at the default P.
+BENCHMARK(BM_SparseStartUp)->Args({1000, kDefaultPartitions})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ParallelSideBySide)
     ->Args({kPlain, 100, 8, 8})->Args({kPlain, 1000, 8, 8})->Args({kBlocked, 100, 8, 8})
     ->Args({kPlain, 100, 4, 8})->Args({kPlain, 100, 8, 16})->Args({kPlain, 1000, 8, 16})

@@ -2,8 +2,11 @@
 // topics of every token, the samples (each one, and their mean), the
 // log-likelihood trace, alpha and beta are the very bits the run gave when
 // it kept dense document-topic and word-topic counts and dense samples.
-// The checksums were taken from that run; every case gives them on one
-// thread and on four (where P allows), in both layouts of the samples.
+// The checksums were taken from that run; those at the default P (16),
+// where each document is opened in many groups a sweep, from the sweep
+// before it held a staying token's removal aside and closed documents in
+// place, which must not change a bit. Every case gives them on one thread
+// and on four (where P allows), in both layouts of the samples.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -123,6 +126,14 @@ TEST(SparseSampleStorage, GivesTheBitsOfTheDenseRun) {
        0xe3a60273f9ac4e2aULL},
       {"lda, P = 8, mean", ldaCorpus, 8, SampleKeeping::kMean, 0xe42968691b9e0a41ULL,
        0x3ed0ddb490e54571ULL},
+      {"blocked, P = 16, every sample", blockedCorpus, 16, SampleKeeping::kEvery,
+       0x03badfe7bae402beULL, 0x8f1a4e063893a86eULL},
+      {"blocked, P = 16, mean", blockedCorpus, 16, SampleKeeping::kMean, 0xc56e2d7e0f506b33ULL,
+       0x8774546169c08c77ULL},
+      {"lda, P = 16, every sample", ldaCorpus, 16, SampleKeeping::kEvery, 0xe8d44c35c8595fdcULL,
+       0x5c7ecba9a3a1ac14ULL},
+      {"lda, P = 16, mean", ldaCorpus, 16, SampleKeeping::kMean, 0x8096620e4373163dULL,
+       0x1015fe13ab6189a1ULL},
   };
   for (const GoldenCase& c : cases)
     for (SampleLayout layout : {SampleLayout::kRowMajor, SampleLayout::kColumnMajor})

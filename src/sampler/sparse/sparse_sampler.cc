@@ -19,8 +19,8 @@ struct SparseScratch {
   // 0 elsewhere: the word bucket's factor.
   double* coefficient;
   int* docCount;         // the open document's counts, 0 elsewhere
-  int* docPlace;         // 1 + the topic's place in docTopics, 0: not there
-  int* docTopics;        // the open document's topics (some may fall to 0)
+  int* docPlace;         // 1 + the topic's place in the document's list, 0: not there
+  int* docTopics;        // the topics the open document took on since it opened
   double* score;         // the word bucket's weights of one visit
   // The smoothing bucket's weights a_ct * inverse[t] summed by chunks of
   // kSmoothingChunk of the current class's open topics.
@@ -133,32 +133,56 @@ class BlockVisits {
     class_ = -1;
   }
 
+  // The document's list while it is open: its row's places in use as it
+  // opened, then the topics it took on since (docTopics), each in the
+  // order it came; a topic whose count falls to 0 keeps its place until
+  // the document closes.
+  int listedTopic(int k) const { return k < rowUsed_ ? docRow_[k].topic : x_.docTopics[k - rowUsed_]; }
+
   void openDocument(int d) {
-    const TopicCount* row = docRow(s_.docs, d);
-    docTopics_ = s_.docs.row[d].used;
+    docRow_ = docRow(s_.docs, d);
+    rowUsed_ = s_.docs.row[d].used;
+    docTopics_ = rowUsed_;
+    reordered_ = false;
     docMass_ = 0.0;
-    for (int k = 0; k < docTopics_; ++k) {
-      const int t = row[k].topic;
-      const int n = row[k].count;
+    for (int k = 0; k < rowUsed_; ++k) {
+      const int t = docRow_[k].topic;
+      const int n = docRow_[k].count;
       x_.docCount[t] = n;
       x_.docPlace[t] = k + 1;
-      x_.docTopics[k] = t;
       x_.coefficient[t] = (n + alpha_[t]) * x_.inverse[t];
       docMass_ += n * x_.inverse[t];
     }
   }
 
+  // The counts back into the row: in place where no topic came or fell to
+  // 0, else the topics of positive count in the list's order.
   void closeDocument(int d) {
-    TopicCount* row = docRow(s_.docs, d);
+    if (reordered_) {
+      compactDocument(d);
+      return;
+    }
+    for (int k = 0; k < rowUsed_; ++k) {
+      const int t = docRow_[k].topic;
+      docRow_[k].count = x_.docCount[t];
+      forgetTopic(t);
+    }
+  }
+
+  void compactDocument(int d) {
     int used = 0;
     for (int k = 0; k < docTopics_; ++k) {
-      const int t = x_.docTopics[k];
-      if (x_.docCount[t] > 0) row[used++] = {t, x_.docCount[t]};
-      x_.docCount[t] = 0;
-      x_.docPlace[t] = 0;
-      x_.coefficient[t] = alpha_[t] * x_.inverse[t];
+      const int t = listedTopic(k);
+      if (x_.docCount[t] > 0) docRow_[used++] = {t, x_.docCount[t]};
+      forgetTopic(t);
     }
     s_.docs.row[d].used = used;
+  }
+
+  void forgetTopic(int t) {
+    x_.docCount[t] = 0;
+    x_.docPlace[t] = 0;
+    x_.coefficient[t] = alpha_[t] * x_.inverse[t];
   }
 
   // Topic t's document count goes from n to n + step and its total by the
@@ -194,41 +218,70 @@ class BlockVisits {
     if (g + kRowLookahead < groupEnd) __builtin_prefetch(docRow(s_.docs, groupDoc[g + kRowLookahead]));
   }
 
-  // What a token's removal changes at its old topic, so that a token that
-  // stays can be put back as it was, without a division.
-  struct Removed {
-    double inverse, coefficient, docMass, smoothMass, smoothChunk;
+  // A token's removal from its old topic t, as moveCounts(t, -1) would
+  // make it, held aside: the word bucket needs only the old topic's
+  // coefficient, so that a token that stays (most do) leaves everything
+  // else as it was. The removal is made where a token moves, or where the
+  // draw scans the document or smoothing bucket, which read the counts.
+  struct Removal {
+    int topic;
+    double before, inverse, coefficient, docMass, smoothMass, smoothChange;
+    double keptCoefficient, keptDocMass, keptSmoothMass, keptChunk;
+    bool made;
   };
 
-  Removed remember(int t) const {
-    return {x_.inverse[t], x_.coefficient[t], docMass_, smoothMass_,
-            x_.smoothChunk[openPlace(t) / kSmoothingChunk]};
+  Removal removalOf(int t) const {
+    const int n = x_.docCount[t];
+    const int after = n - 1;
+    const double before = x_.inverse[t];
+    const double inverse = 1.0 / ((x_.topicCount[t] - 1) + in_.NWbeta);
+    const double smoothChange = alpha_[t] * (inverse - before);
+    return {t, before, inverse, (after + alpha_[t]) * inverse, docMass_ + (after * inverse - n * before),
+            smoothMass_ + smoothChange, smoothChange, x_.coefficient[t], docMass_, smoothMass_, 0.0, false};
   }
 
-  void putBack(int t, const Removed& removed) {
+  void makeRemoval(Removal& r) {
+    const int t = r.topic;
+    double& chunk = x_.smoothChunk[openPlace(t) / kSmoothingChunk];
+    r.keptChunk = chunk;
+    chunk += r.smoothChange;
+    reordered_ |= --x_.docCount[t] == 0;
+    x_.topicCount[t] -= 1;
+    x_.inverse[t] = r.inverse;
+    docMass_ = r.docMass;
+    smoothMass_ = r.smoothMass;
+    r.made = true;
+  }
+
+  // The old topic as it was before the removal.
+  void undoRemoval(const Removal& r) {
+    const int t = r.topic;
+    x_.coefficient[t] = r.keptCoefficient;
+    if (!r.made) return;
     x_.docCount[t] += 1;
     x_.topicCount[t] += 1;
-    x_.inverse[t] = removed.inverse;
-    x_.coefficient[t] = removed.coefficient;
-    docMass_ = removed.docMass;
-    smoothMass_ = removed.smoothMass;
-    x_.smoothChunk[openPlace(t) / kSmoothingChunk] = removed.smoothChunk;
+    x_.inverse[t] = r.before;
+    docMass_ = r.keptDocMass;
+    smoothMass_ = r.keptSmoothMass;
+    x_.smoothChunk[openPlace(t) / kSmoothingChunk] = r.keptChunk;
   }
 
   void visit(int k) {
     const int oldTopic = s_.topics.topic[k];
     WordRow<Entry> row = wordRowOf<Entry>(s_.words, s_.topics.blocks->word[k]);
-    const Removed removed = remember(oldTopic);
-    moveCounts(oldTopic, -1);
+    Removal removal = removalOf(oldTopic);
+    x_.coefficient[oldTopic] = removal.coefficient;
     const int used = weighWordBucket(row, oldTopic);
-    const int newTopic = draw(row, used, oldTopic);
+    const int newTopic = draw(row, used, removal);
     if (newTopic == oldTopic) {
-      putBack(oldTopic, removed);
+      undoRemoval(removal);
       return;
     }
+    if (!removal.made) makeRemoval(removal);
     if (x_.docPlace[newTopic] == 0) {
-      x_.docTopics[docTopics_] = newTopic;
+      x_.docTopics[docTopics_ - rowUsed_] = newTopic;
       x_.docPlace[newTopic] = ++docTopics_;
+      reordered_ = true;
     }
     moveCounts(newTopic, +1);
     s_.topics.topic[k] = newTopic;
@@ -257,10 +310,11 @@ class BlockVisits {
 
   // The new topic; wordPlace_ is its place in the word's row where the
   // word bucket gave it, else -1.
-  int draw(const WordRow<Entry>& row, int used, int oldTopic) {
+  int draw(const WordRow<Entry>& row, int used, Removal& removal) {
+    const int oldTopic = removal.topic;
     wordPlace_ = -1;
-    const double docMass = docMass_ > 0.0 ? docMass_ : 0.0;
-    const double smoothMass = smoothMass_ > 0.0 ? smoothMass_ : 0.0;
+    const double docMass = removal.docMass > 0.0 ? removal.docMass : 0.0;
+    const double smoothMass = removal.smoothMass > 0.0 ? removal.smoothMass : 0.0;
     const double wordMass = wordMass_ > 0.0 ? wordMass_ : 0.0;
     const double total = wordMass + in_.beta * (docMass + smoothMass);
     if (!(total > 0.0)) return oldTopic;  // no topic has weight: the token stays
@@ -270,6 +324,7 @@ class BlockVisits {
       if (wordPlace_ >= 0) return row.topicAt(wordPlace_);
       u = wordMass;
     }
+    makeRemoval(removal);
     u = (u - wordMass) / in_.beta;
     if (u < docMass) {
       const int t = scanDocumentBucket(u);
@@ -296,7 +351,7 @@ class BlockVisits {
     double sum = 0.0;
     int last = -1;
     for (int k = 0; k < docTopics_; ++k) {
-      const int t = x_.docTopics[k];
+      const int t = listedTopic(k);
       if (x_.docCount[t] == 0) continue;
       sum += x_.docCount[t] * x_.inverse[t];
       last = t;
@@ -340,7 +395,10 @@ class BlockVisits {
   int class_ = -1;
   const double* alpha_ = nullptr;
   OpenTopics open_{0, 0, 0};
-  int docTopics_ = 0;
+  TopicCount* docRow_ = nullptr;
+  int rowUsed_ = 0;      // the row's places in use as the document opened
+  int docTopics_ = 0;    // the list's length
+  bool reordered_ = false;  // a topic came or fell to 0 since the document opened
   double docMass_ = 0.0;
   double smoothMass_ = 0.0;
   double wordMass_ = 0.0;
