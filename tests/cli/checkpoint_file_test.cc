@@ -3,6 +3,7 @@
 // version is refused with the message that says so; what is taken for a
 // whole checkpoint; the interval option; the quoting of printed paths.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -79,7 +80,7 @@ TEST(CheckpointFile, WrittenFileIsTheEncodingAndLeavesNoTemporaryFile) {
 // What a writer killed half-way leaves goes at the next run's start; the
 // checkpoint itself stays.
 TEST(CheckpointFile, LeftoverTemporaryFilesAreRemoved) {
-  const std::string dir = ::testing::TempDir() + "/leftovers";
+  const std::string dir = ::testing::TempDir() + "/leftovers-" + std::to_string(getpid());
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/run.checkpoint";
   writeCheckpointFile(path, smallCheckpoint());
@@ -91,6 +92,7 @@ TEST(CheckpointFile, LeftoverTemporaryFilesAreRemoved) {
   EXPECT_FALSE(std::filesystem::exists(leftover));
   EXPECT_TRUE(std::filesystem::exists(other));
   EXPECT_EQ(readCheckpointFile(path).sections.size(), smallCheckpoint().sections.size());
+  std::filesystem::remove_all(dir);
 }
 
 TEST(CheckpointFile, EveryShorterLengthIsRefusedAsTruncated) {
@@ -144,7 +146,7 @@ TEST(CheckpointFile, OtherFilesAndLaterVersionsAreRefused) {
 // What fit --force may remove as a checkpoint: a whole one, found without
 // reading it into memory; anything else, said how.
 TEST(CheckpointFile, OnlyAWholeCheckpointIsTakenForOne) {
-  const std::string dir = ::testing::TempDir() + "/whole";
+  const std::string dir = ::testing::TempDir() + "/whole-" + std::to_string(getpid());
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/run.checkpoint";
   const std::string bytes = encodeCheckpoint(smallCheckpoint());
@@ -172,6 +174,7 @@ TEST(CheckpointFile, OnlyAWholeCheckpointIsTakenForOne) {
   EXPECT_EQ(whyNotWholeCheckpoint(link), "is a symbolic link");
   EXPECT_EQ(whyNotWholeCheckpoint(dir), "is not a regular file");
   EXPECT_TRUE(contains(whyNotWholeCheckpoint(dir + "/missing.checkpoint"), "cannot be read"));
+  std::filesystem::remove_all(dir);
 }
 
 // A path printed as a command reads back through the shell unchanged.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <matio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -172,9 +173,11 @@ void writeBytes(const std::string& path, const std::vector<char>& bytes) {
 
 class ModelFileReaderTest : public testing::Test {
  protected:
-  // One file per test: CTest runs them side by side.
+  // One file per test and process: CTest runs them side by side, and other
+  // builds' tests may run beside them in the same temporary folder.
   std::string path_ = testing::TempDir() + "model_file_reader_" +
-                      testing::UnitTest::GetInstance()->current_test_info()->name() + ".mat";
+                      testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                      std::to_string(getpid()) + ".mat";
 
   void TearDown() override { std::remove(path_.c_str()); }
 
