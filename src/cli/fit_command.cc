@@ -47,6 +47,7 @@
 #include "cli/write/summary_writer.h"
 #include "cli/write/top_words.h"
 #include "cli/write/topic_printout.h"
+#include "cli/write/topic_samples.h"
 #include "cli/write/staged_results.h"
 #include "cli/write/state_writer.h"
 #include "cli/write/topic_word_weights_writer.h"
@@ -183,6 +184,9 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
                                                                     : SampleKeeping::kMean;
   // The outputs are made from the topics and the samples; no dense counts.
   config.denseCounts = false;
+  // The outputs read the sparse sampler's mean from its sums a part at a
+  // time; many chains compare their dense means.
+  config.denseMean = options.chains > 1;
   return config;
 }
 
@@ -410,18 +414,19 @@ void writeDocTopics(StagedOutput& output, const FitOptions& options,
                     const FitResults& results) {
   const long long proportions =
       static_cast<long long>(corpus.documents.size()) * static_cast<long long>(results.NT);
+  const TopicSamples theta = TopicSamples::docsOf(results, corpus.documents.size());
   if (!options.sparseDocTopics && !options.denseDocTopics &&
       proportions > kDenseDocTopicsLimit) {
-    writeDocTopicsWithTokensFile(output.pathOf("doc-topics-sparse.csv"), results.docTopicSamples,
-                                 corpus, setup, results.classAlpha, options.samples);
+    writeDocTopicsWithTokensFile(output.pathOf("doc-topics-sparse.csv"), theta, corpus, setup,
+                                 results.classAlpha, options.samples);
     return;
   }
   if (!options.sparseDocTopics) {
-    writeDocTopicsFile(output.pathOf("doc-topics.csv"), results.docTopicSamples, corpus, setup);
+    writeDocTopicsFile(output.pathOf("doc-topics.csv"), theta, corpus, setup);
     return;
   }
-  writeSparseDocTopicsFile(output.pathOf("doc-topics-sparse.csv"), results.docTopicSamples,
-                           corpus, setup, {options.docTopicsMax, options.docTopicsThreshold});
+  writeSparseDocTopicsFile(output.pathOf("doc-topics-sparse.csv"), theta, corpus, setup,
+                           {options.docTopicsMax, options.docTopicsThreshold});
 }
 
 // Removes the finished run's checkpoint once the results are in place;
@@ -530,8 +535,8 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
   if (evaluation.hasHeldOut) note(options, heldOutNote(evaluation, heldOut));
 
   const auto topWords =
-      topWordsOfTopics(results.wordTopicSamples, static_cast<int>(corpus.vocabulary.size()),
-                       results.NT, std::max(options.topWords, options.printTopics));
+      topWordsOfTopics(TopicSamples::wordsOf(results, corpus.vocabulary.size()),
+                       std::max(options.topWords, options.printTopics));
   const int interrupt = writeResults(output, options, corpus, setup, results, timings, topWords,
                                      evaluation, heldOut, convergence, checkpointPath);
   for (const std::string& warning : output.takeWarnings()) warnings.add(warning);

@@ -147,6 +147,18 @@ std::vector<std::vector<int>> topWordsOfMeanColumns(const std::vector<std::vecto
   return top;
 }
 
+std::vector<std::vector<int>> topWordsOfColumns(
+    int NW, int NT, int M, const std::function<void(std::vector<double>&)>& nextColumn) {
+  std::vector<std::vector<int>> top(static_cast<std::size_t>(NT));
+  std::vector<int> words(static_cast<std::size_t>(NW));
+  std::vector<double> mean;
+  for (std::size_t t = 0; t < top.size(); ++t) {
+    nextColumn(mean);
+    top[t] = topOf(M, words, [&](int w) { return mean[static_cast<std::size_t>(w)]; });
+  }
+  return top;
+}
+
 std::string findCoherenceOptionsError(const FittedModel& model, const CoherenceOptions& options) {
   if (options.topWords < 2 || options.topWords > model.NW)
     return describe("topWords = ", options.topWords, " must lie in 2..NW = ", model.NW);

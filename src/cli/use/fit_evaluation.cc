@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/input_error.h"
+#include "cli/write/topic_samples.h"
 
 namespace velmora::cli {
 namespace {
@@ -38,6 +39,12 @@ inference::FittedModel modelOfFit(const FitResults& results, const ModelSetup& s
     for (double& entry : alpha)
       if (!std::isfinite(entry)) entry = 1.0;
   model.beta = results.beta;
+  if (results.sparseMean) {
+    const std::vector<double> phi =
+        TopicSamples::wordsOf(results, static_cast<std::size_t>(NW)).wholeMean();
+    model.wordTopicSamples.push_back(
+        inference::rowMajorFromColumnMajor(phi.data(), NW, results.NT));
+  }
   for (const std::vector<double>& phi : results.wordTopicSamples)
     model.wordTopicSamples.push_back(
         inference::rowMajorFromColumnMajor(phi.data(), NW, results.NT));
@@ -133,7 +140,8 @@ FitEvaluation evaluateFit(const FitResults& results, const FitOptions& options,
                           const HeldOutDocuments& heldOut) {
   FitEvaluation evaluation;
   const int NW = static_cast<int>(corpus.vocabulary.size());
-  if (results.wordTopicSamples.empty()) return evaluation;
+  const TopicSamples phi = TopicSamples::wordsOf(results, static_cast<std::size_t>(NW));
+  if (phi.count() == 0) return evaluation;
   if (!heldOut.documents.empty()) {
     // Over every sample kept, as velmora evaluate takes model.mat.
     inference::AnalysisOptions analysis;
@@ -152,9 +160,11 @@ FitEvaluation evaluateFit(const FitResults& results, const FitOptions& options,
     // The top words straight from the fit's samples, a topic at a time:
     // no copy of PHI.
     const int M = std::min(options.coherenceWords, NW);
+    TopicSamples::MeanColumns columns = phi.meanColumns();
     evaluation.coherence = inference::coherenceOfTopWords(
-        NW, setup.classTopics, inference::topWordsOfMeanColumns(results.wordTopicSamples, NW,
-                                                                results.NT, M),
+        NW, setup.classTopics,
+        inference::topWordsOfColumns(NW, results.NT, M,
+                                     [&](std::vector<double>& column) { columns.next(column); }),
         trainingDocuments(corpus));
     evaluation.hasCoherence = true;
   }

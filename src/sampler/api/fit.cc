@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
+#include <utility>
 
 #include "numeric/mersenne_twister.h"
 #include "sampler/api/argument_banner.h"
@@ -193,7 +194,16 @@ void fillUnstoredSamples(const LazySamples& lazy) {
   for (auto& sample : lazy.results->docTopicSamples) sample.resize(lazy.docLength);
 }
 
-void finishMean(LazySamples& lazy, int NS) {
+void finishMean(LazySamples& lazy, int NS, bool denseMean) {
+  if (lazy.sparseMean && !denseMean) {
+    lazy.results->wordTopicSamples.clear();
+    lazy.results->docTopicSamples.clear();
+    lazy.results->sparseMean = true;
+    lazy.results->meanSamples = NS;
+    lazy.results->meanSums = std::move(lazy.sparseSums);
+    lazy.sparseSums = SparseSampleSums{};
+    return;
+  }
   if (lazy.sparseMean) {
     lazy.results->wordTopicSamples[0].resize(lazy.wordLength);
     lazy.results->docTopicSamples[0].resize(lazy.docLength);
@@ -468,7 +478,7 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   results.report = runVelmora(call, config.options, sampleBlocks, hooks);
   results.beta = call.betaOut;
   if (meanOnly && keepsSamples)
-    finishMean(lazy, config.NS);
+    finishMean(lazy, config.NS, config.denseMean);
   else
     fillUnstoredSamples(lazy);
   if (sparse && config.denseCounts) tallyDenseCounts(corpus, results);

@@ -5,14 +5,6 @@
 namespace velmora {
 namespace {
 
-// value added to 0.0 `times` times, one after another: a sum of samples
-// whose estimates were all value.
-double repeatedSum(double value, int times) {
-  double sum = 0.0;
-  for (int i = 0; i < times; ++i) sum += value;
-  return sum;
-}
-
 // Where an entry goes in a dense block of the layout.
 inline std::size_t denseIndex(SampleLayout layout, int rows, int NT, int r, int t) {
   return layout == SampleLayout::kRowMajor
@@ -66,6 +58,12 @@ std::size_t sectionCount(const RunCheckpoint& checkpoint, const std::string& nam
 }
 
 }  // namespace
+
+double SparseSampleSums::repeatedSum(double value, int times) {
+  double sum = 0.0;
+  for (int i = 0; i < times; ++i) sum += value;
+  return sum;
+}
 
 void SparseSampleSums::add(const SampleCounts& counts) {
   NW_ = counts.NW;
