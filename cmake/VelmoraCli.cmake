@@ -82,6 +82,7 @@ set(VELMORA_CLI_SOURCES
   src/cli/write/checked_file.cc
   src/cli/write/text_file.cc
   src/cli/write/mat_file_check.cc
+  src/cli/write/column_cell.cc
   src/cli/write/mat5_file.cc
   src/cli/write/mat73_file.cc
   src/cli/write/mat73_file_check.cc

@@ -60,16 +60,26 @@ function(velmora_add_python_module)
     src/python/numpy_results.cc
     src/python/inference_calls.cc
     src/python/model_file_call.cc
+    src/python/mat73_call.cc
     src/python/call_watch.cc
     src/python/text_call.cc
     # The tool's word rules, for text given to a model that records them.
     src/cli/read/tokenizer.cc
-    src/cli/read/token_pattern.cc)
+    src/cli/read/token_pattern.cc
+    # The tool's checked writer of version 7.3, for Model.save.
+    src/cli/write/column_cell.cc
+    src/cli/write/mat73_file.cc
+    src/cli/write/mat73_file_check.cc
+    src/cli/write/checked_file.cc)
 endfunction()
 velmora_add_python_module()
+# Model.save's version 7.3 goes through the tool's HDF5 writer.
+if(NOT TARGET PkgConfig::HDF5)
+  pkg_check_modules(HDF5 REQUIRED IMPORTED_TARGET hdf5)
+endif()
 target_link_libraries(velmora_python PRIVATE velmora_inference velmora_core
                                              velmora_standalone_host velmora_modelfile
-                                             PkgConfig::PCRE2)
+                                             PkgConfig::PCRE2 PkgConfig::MATIO PkgConfig::HDF5)
 # The core's symbols stay inside the module: calls and data within it bind
 # directly, as in the tool, instead of through the PLT and the GOT.
 target_link_options(velmora_python PRIVATE "LINKER:--exclude-libs,ALL")

@@ -359,17 +359,29 @@ long long storedSamples(const FitOptions& options) {
   return options.samples;
 }
 
+// Whether the sparse sampler's mean is held as its sums all through: none
+// of the report, the held-out documents' evaluation and the chains'
+// comparison, which take it whole, is asked for.
+bool meanStaysSparse(const FitConfig& config, const FitOptions& options) {
+  return config.options.sampler == Sampler::kSparse &&
+         config.sampleKeeping == SampleKeeping::kMean && !config.denseMean &&
+         !(options.writeReport && reportIsBuilt()) && options.heldOutFraction == 0;
+}
+
 // The tokens, the exact sampler's count arrays and the samples kept must
-// fit in memory (the sparse sampler holds no dense count array).
+// fit in memory (the sparse sampler holds no dense count array, and its
+// mean, where nothing takes it whole, as sums of the non-zero counts, not
+// dense).
 void checkFitMemory(const Corpus& input, const FitConfig& config, const FitOptions& options) {
   const MemoryBudget budget;
   std::uint64_t NT = 0;
   for (int topics : config.classTopics) NT += static_cast<std::uint64_t>(topics);
   const bool denseCounts = config.options.sampler == Sampler::kExact;
+  const bool sparseMean = meanStaysSparse(config, options);
   const std::uint64_t bytes =
       fitBytes(input.tokenWord.size(), static_cast<std::uint64_t>(input.NW),
                static_cast<std::uint64_t>(input.ND), NT,
-               static_cast<std::uint64_t>(storedSamples(options)), denseCounts);
+               sparseMean ? 0 : static_cast<std::uint64_t>(storedSamples(options)), denseCounts);
   if (budget.fits(bytes)) return;
   const std::string held =
       denseCounts ? "the run's tokens, count arrays (NW*NT = " + std::to_string(input.NW) + "*" +

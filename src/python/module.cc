@@ -11,6 +11,7 @@
 
 #include "python/fit_call.h"
 #include "python/inference_calls.h"
+#include "python/mat73_call.h"
 #include "python/model_file_call.h"
 #include "python/text_call.h"
 
@@ -71,5 +72,6 @@ PYBIND11_MODULE(_velmora, m) {
   velmora::python::addRunOptionTable(m);
   velmora::python::addInferenceCalls(m);
   velmora::python::addModelFileCall(m);
+  velmora::python::addMat73Call(m);
   velmora::python::addTextCall(m);
 }

@@ -78,12 +78,6 @@ std::uint8_t arrayClassOf(const matvar_t& variable, const std::string& path) {
 
 }  // namespace
 
-std::size_t columnsPerBlock(std::size_t rows, std::size_t columns) {
-  constexpr std::size_t kBlockBytes = std::size_t{8} << 20;
-  const std::size_t perBlock = rows == 0 ? columns : kBlockBytes / (rows * sizeof(double));
-  return std::max<std::size_t>(1, std::min(perBlock, columns));
-}
-
 Mat5File::Mat5File(const std::string& path, const std::string& text) : file_(path) {
   buffer_.reserve(kBufferBytes);
   // As matio writes it: the text and its terminating NUL over spaces,
