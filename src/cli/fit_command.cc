@@ -187,6 +187,8 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   // The outputs read the sparse sampler's mean from its sums a part at a
   // time; many chains compare their dense means.
   config.denseMean = options.chains > 1;
+  // Nothing the tool writes needs the exact sampler's visiting order.
+  config.tokenOrder = false;
   return config;
 }
 

@@ -418,8 +418,9 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   results.betaTrace.assign(static_cast<std::size_t>(config.N), 0.0);
   results.alphaTotalTrace.assign(static_cast<std::size_t>(config.N) * NC, 0.0);
   results.tokenTopic.assign(static_cast<std::size_t>(ntokens), 0);
-  results.tokenOrder.assign(static_cast<std::size_t>(ntokens), 0);
   const bool sparse = config.options.sampler == Sampler::kSparse;
+  const bool keepsOrder = !sparse || config.tokenOrder;
+  if (keepsOrder) results.tokenOrder.assign(static_cast<std::size_t>(ntokens), 0);
   if (!sparse) {
     results.wordTopicCount.assign(static_cast<std::size_t>(NW) * NT, 0);
     results.docTopicCount.assign(static_cast<std::size_t>(ND) * NT, 0);
@@ -456,7 +457,7 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
                    sparse ? nullptr : results.wordTopicCount.data(),
                    sparse ? nullptr : results.docTopicCount.data(),
                    results.topicCount.data(),
-                   results.tokenOrder.data(),
+                   keepsOrder ? results.tokenOrder.data() : nullptr,
                    wordSamples.data(),
                    docSamples.data(),
                    results.loglikTrace.data(),

@@ -60,6 +60,10 @@ struct FitConfig {
   // of the samples (meanSums), from which it is read a part at a time
   // (sparse_mean_reader.h), and its two lists of samples are empty.
   bool denseMean = true;
+  // Whether FitResults holds tokenOrder, the visiting order of the exact
+  // sampler's sweeps; the sparse sampler, whose sweeps visit the tokens in
+  // an order of their own, may leave it empty (same bits either way).
+  bool tokenOrder = true;
   // Called after every iteration; it may stop the run (velmora.h).
   RunObserver observer;
   // Whether the observer may take checkpoints (captureCheckpoint, which
@@ -89,7 +93,8 @@ struct FitResults {
   std::vector<double> alphaTotalTrace;
 
   std::vector<int> tokenTopic;
-  std::vector<int> tokenOrder;
+  std::vector<int> tokenOrder;  // empty where the config's tokenOrder is false and
+                                // the sampler sparse
   std::vector<int> wordTopicCount;  // empty where the config's denseCounts is false
   std::vector<int> docTopicCount;   // and the sampler sparse
   std::vector<int> topicCount;

@@ -209,7 +209,10 @@ struct VelmoraCall {
   int* wordTopicCount;        // NW*NT, row-major, zero-filled
   int* docTopicCount;         // ND*NT, row-major, zero-filled
   int* topicCount;            // NT, zero-filled
-  int* tokenOrder;            // ntokens
+  // ntokens; under the sparse sampler, which visits the tokens in an
+  // order of its own, it may be null: the shuffle's draws are taken all
+  // the same, so the run's bits are those of a run that keeps it.
+  int* tokenOrder;
   double** wordTopicSamples;  // NS blocks of NW*NT (or made as stored)
   double** docTopicSamples;   // NS blocks of ND*NT (or made as stored)
   double* loglikTrace;        // N

@@ -70,8 +70,14 @@ void clearSamples(SamplerState& s) {
   }
 }
 
-// A forward Fisher-Yates shuffle; the last position takes no draw.
+// A forward Fisher-Yates shuffle; the last position takes no draw. Its
+// draws do not depend on the order, so without one (sparse runs that keep
+// none) they are taken alone.
 void shuffleVisitingOrder(SamplerState& s) {
+  if (s.call.tokenOrder == nullptr) {
+    for (int j = 0; j <= s.call.ntokens - 2; ++j) randomMT();
+    return;
+  }
   for (int j = 0; j < s.call.ntokens; ++j) s.call.tokenOrder[j] = j;
   if (s.call.ntokens < 2) return;
   for (int j = 0; j <= s.call.ntokens - 2; ++j) {
