@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -454,16 +455,27 @@ int writeResults(StagedOutput& output, const FitOptions& options, const Labelled
                  const std::string& checkpointPath) {
   const auto write = [&] {
     const Clock::time_point start = Clock::now();
+    // doc-topics is made beside model.mat, on a thread of its own: both
+    // only read the results, and the one's text takes the processor while
+    // the other's bytes wait for the disk. Its error, if any, is thrown
+    // once model.mat is written (a failure of model.mat's goes first).
+    std::future<void> docTopics = std::async(std::launch::async, [&] {
+      struct PassOn {
+        const StagedOutput& output;
+        ~PassOn() { output.passOnThreadInterrupts(); }
+      } passOn{output};
+      writeDocTopics(output, options, corpus, setup, results);
+    });
     const std::string modelPath = output.pathOf("model.mat");
     writeModelFile(modelPath, results, corpus, setup, options.storeSamples != SampleStorage::kNone,
                    modelFileVersion(modelPath, corpus, setup, storedSamples(options),
                                     options.burnin, options.matVersion));
+    docTopics.get();
     std::vector<std::string> topicNotes;
     for (int t = 0; t < results.NT; ++t) topicNotes.push_back(coherenceNote(evaluation, t));
     writeTopicsFile(output.pathOf("topics.txt"), topWords, corpus, setup, results.classAlpha,
                     results.topicCount, options.topWords, topicNotes,
                     coherenceColumns(evaluation));
-    writeDocTopics(output, options, corpus, setup, results);
     if (options.saveState)
       writeStateFile(output.pathOf("topic-state.gz"), corpus, setup, results.tokenTopic,
                      results.classAlpha, results.beta);
