@@ -2,15 +2,12 @@
 
 #include <matio.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/input_error.h"
-#include "cli/write/checked_file.h"
 #include "cli/write/column_cell.h"
 #include "cli/write/mat5_file.h"
 #include "cli/write/mat73_file.h"
@@ -69,7 +66,7 @@ std::vector<std::uint16_t> utf16(const std::string& text) {
 // through HDF5 (cli/write/mat73_file.h), each checked whole once closed.
 class MatFile {
  public:
-  MatFile(const std::string& path, MatVersion version) {
+  MatFile(const std::string& path, MatVersion version) : path_(path) {
     if (version == MatVersion::k73)
       version73_ = std::make_unique<Mat73File>(path);
     else
@@ -78,7 +75,7 @@ class MatFile {
   }
 
   void write(const Matvar& variable) {
-    if (variable == nullptr) throw CliError("a variable of model.mat cannot be made");
+    if (variable == nullptr) throw CliError(path_ + ": cannot write: a variable cannot be made");
     if (version73_ != nullptr)
       version73_->write(*variable);
     else
@@ -99,6 +96,7 @@ class MatFile {
   }
 
  private:
+  std::string path_;
   std::unique_ptr<Mat5File> version5_;
   std::unique_ptr<Mat73File> version73_;
 };
