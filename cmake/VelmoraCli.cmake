@@ -85,10 +85,13 @@ set(VELMORA_CLI_SOURCES
   src/cli/write/checked_file.cc
   src/cli/write/text_file.cc
   src/cli/write/mat_file_check.cc
+  src/cli/write/column_cell.cc
+  src/cli/write/mat5_file.cc
   src/cli/write/mat73_file.cc
   src/cli/write/mat73_file_check.cc
   src/cli/write/mat_writer.cc
   src/cli/write/sample_means.cc
+  src/cli/write/topic_samples.cc
   src/cli/write/top_words.cc
   src/cli/write/topics_writer.cc
   src/cli/write/word_topic_counts.cc

@@ -62,6 +62,7 @@ function(velmora_add_python_module)
     src/python/numpy_results.cc
     src/python/inference_calls.cc
     src/python/model_file_call.cc
+    src/python/mat73_call.cc
     src/python/call_watch.cc
     src/python/text_call.cc
     src/python/text_corpus_call.cc
@@ -72,11 +73,15 @@ function(velmora_add_python_module)
     src/python/class_setup_call.cc)
 endfunction()
 velmora_add_python_module()
+# Model.save's version 7.3 goes through the tool's HDF5 writer.
+if(NOT TARGET PkgConfig::HDF5)
+  pkg_check_modules(HDF5 REQUIRED IMPORTED_TARGET hdf5)
+endif()
 # The tool's library gives the module the tool's own rules: its word rules
-# and corpus building for text, and its report.
+# and corpus building for text, its report and its checked writers.
 target_link_libraries(velmora_python PRIVATE velmora::cli velmora_inference velmora_core
                                              velmora_standalone_host velmora_modelfile
-                                             PkgConfig::PCRE2)
+                                             PkgConfig::PCRE2 PkgConfig::MATIO PkgConfig::HDF5)
 # The core's symbols stay inside the module: calls and data within it bind
 # directly, as in the tool, instead of through the PLT and the GOT.
 target_link_options(velmora_python PRIVATE "LINKER:--exclude-libs,ALL")

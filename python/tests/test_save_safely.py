@@ -55,7 +55,7 @@ model = velmora.load(sys.argv[1])
 signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
 resource.setrlimit(resource.RLIMIT_FSIZE, (int(sys.argv[3]), resource.RLIM_INFINITY))
 try:
-    model.save(sys.argv[2])
+    model.save(sys.argv[2], mat_version=sys.argv[4])
     print(json.dumps({"outcome": "saved"}))
 except OSError as error:
     print(json.dumps({"outcome": type(error).__name__, "errno": error.errno,
@@ -63,20 +63,23 @@ except OSError as error:
 """
 
 
-def test_a_file_size_limit_leaves_the_earlier_file(tmp_path, earlier, models):
+# Version 7.3 goes through the tool's HDF5 writer, and fails as version 5
+# does.
+@pytest.mark.parametrize("version", ["5", "7.3"])
+def test_a_file_size_limit_leaves_the_earlier_file(tmp_path, earlier, models, version):
     path, contents = earlier
     source = tmp_path.parent / (tmp_path.name + "-source.mat")
     models[1].save(str(source))
     limit = len(contents) // 2
     child = subprocess.run([sys.executable, "-c", SAVE_UNDER_LIMIT, str(source), str(path),
-                            str(limit)], capture_output=True, text=True, timeout=120,
+                            str(limit), version], capture_output=True, text=True, timeout=120,
                            env=os.environ)
     source.unlink()
     assert child.returncode == 0, child.stderr
     report = json.loads(child.stdout)
     assert report["outcome"] == "OSError", report
     assert report["errno"] == errno.EFBIG and report["filename"] == str(path), report
-    assert str(path) in report["text"]
+    assert str(path) in report["text"] and ".tmp" not in report["text"], report
     assert_left_as_it_was(path, contents)
 
 

@@ -9,7 +9,9 @@ WORDFREQ (NW-by-1), the tokens of each document and word, BETATRACE
 that each burn-in sweep used; for a text corpus TOKENREGEX, KEEPDIGITS,
 LOWERCASE and STOPWORDS, how the tool's fit split it into words; and
 FITSETTINGS, the settings Model.save records. Written as MAT version 5,
-uncompressed, through scipy.io, whole or not at all (_safe_write.py); read
+uncompressed, through scipy.io, or where a variable passes the 2 GB a
+version 5 variable holds (or where asked) as MAT version 7.3 through the
+tool's own writer; whole or not at all (_safe_write.py); read
 through the tool's reader (src/modelfile), which also reads files re-saved
 compressed or as version 7.3. A file without TC
 (from an earlier velmora) gives the blocks from the zeros of ALPHAOUT."""
@@ -22,7 +24,7 @@ from typing import Any, Dict, List, NamedTuple, Optional, Sequence
 
 import numpy as np
 
-from ._safe_write import write_file_atomically
+from ._safe_write import write_file_atomically, write_path_atomically
 
 MODEL_FORMAT = 1
 
@@ -74,9 +76,73 @@ def _tokenizer_variables(tokenizer: Dict[str, Any]) -> Dict[str, Any]:
             "STOPWORDS": _text_cell(sorted(tokenizer["stopwords"]))}
 
 
-def write_model_file(path: str, model: ModelFile) -> None:
+# What a version 5 variable holds (its size field is 32 bits, read as
+# signed), and the tags, flags, dimensions and name of one matrix,
+# generously: the tool's own figures.
+VERSION5_LIMIT = 0x7FFFFFFF
+MATRIX_OVERHEAD = 64
+
+
+def _version5_bytes(value: Any) -> int:
+    if isinstance(value, np.ndarray) and value.dtype == object:
+        return MATRIX_OVERHEAD + sum(_version5_bytes(item) for item in value.flat)
+    if isinstance(value, str):
+        return MATRIX_OVERHEAD + len(value.encode("utf-16-le"))
+    return MATRIX_OVERHEAD + 8 * int(np.asarray(value).size)
+
+
+def _version_for(variables: Dict[str, Any], asked: str) -> str:
+    """asked ("5" or "7.3"), or for "auto" 5 where every variable fits in
+    version 5, else 7.3; ValueError where 5 is asked for and one does not."""
+    if asked not in ("auto", "5", "7.3"):
+        raise ValueError(f"mat_version must be 'auto', '5' or '7.3', not {asked!r}")
+    if asked == "7.3":
+        return asked
+    for name, value in variables.items():
+        size = _version5_bytes(value)
+        if size > VERSION5_LIMIT:
+            if asked == "5":
+                raise ValueError(f"{name} would need {size} bytes, more than the 2 GB that a "
+                                 f"MAT version 5 variable can hold; use mat_version='7.3'")
+            return "7.3"
+    return "5"
+
+
+def _version73_value(value: Any) -> Any:
+    """A variable as _velmora.write_mat73 takes it."""
+    if isinstance(value, np.ndarray) and value.dtype == object:
+        return [_version73_value(item) for item in value.flat]
+    if isinstance(value, str):
+        return ("char", np.frombuffer(value.encode("utf-16-le"), dtype="<u2"))
+    return np.asarray(value, dtype=np.float64)
+
+
+# The failures a write meets, told by the writer's words for them.
+_WRITE_ERRORS = (errno.EFBIG, errno.ENOSPC, errno.EDQUOT, errno.EIO)
+
+
+def _write_version73(path: str, variables: Dict[str, Any]) -> None:
+    """Through the tool's writer, whose OSError "PATH: cannot write: WHAT"
+    becomes one of WHAT and its errno, as a failed write of version 5
+    raises it."""
+    from . import _velmora
+
+    try:
+        _velmora.write_mat73(path, [(name, _version73_value(value))
+                                    for name, value in variables.items()])
+    except OSError as error:
+        what = str(error)
+        for prefix in (path + ": ", "cannot write: "):
+            if what.startswith(prefix):
+                what = what[len(prefix):]
+        number = next((n for n in _WRITE_ERRORS if what.startswith(os.strerror(n))), None)
+        raise OSError(number, what) from error
+
+
+def write_model_file(path: str, model: ModelFile, mat_version: str = "auto") -> None:
     """Writes the model to path, replacing a file there only once the new
-    one is whole on the disk; an OSError names path."""
+    one is whole on the disk; an OSError names path. mat_version: "auto",
+    "5" or "7.3", as the tool's --mat-version."""
     import scipy.io
 
     variables: Dict[str, Any] = {
@@ -105,6 +171,9 @@ def write_model_file(path: str, model: ModelFile) -> None:
         variables.update(_tokenizer_variables(model.tokenizer))
     if model.settings is not None:
         variables["FITSETTINGS"] = _text_cell([model.settings])
+    if _version_for(variables, mat_version) == "7.3":
+        write_path_atomically(path, lambda temporary: _write_version73(temporary, variables))
+        return
     write_file_atomically(path, lambda stream: scipy.io.savemat(
         stream, variables, format="5", do_compression=False, oned_as="column"))
 

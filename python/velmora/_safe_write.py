@@ -70,13 +70,34 @@ def write_file_atomically(path: str, write_contents: Callable[[BinaryIO], None])
     path once it is whole and on the disk. An OSError of the writing comes
     out naming path; whatever else write_contents raises comes out as it
     is. Either way, path is untouched and the temporary file is gone."""
+    _replace_atomically(path, lambda temporary, descriptor, target: _write_temporary(
+        descriptor, target, write_contents))
+
+
+def write_path_atomically(path: str, write_path: Callable[[str], None]) -> None:
+    """The same for a writer that takes a path: write_path(temporary)
+    writes the temporary file beside path, flushes it to the disk and
+    closes it, and it is then renamed to path."""
+    def write(temporary: str, descriptor: int, target: str) -> None:
+        try:
+            os.fchmod(descriptor, stat.S_IMODE(os.stat(target).st_mode))
+        except FileNotFoundError:
+            pass
+        finally:
+            os.close(descriptor)
+        write_path(temporary)
+
+    _replace_atomically(path, write)
+
+
+def _replace_atomically(path: str, write: Callable[[str, int, str], None]) -> None:
     target = _target_of(path)
     try:
         temporary, descriptor = _open_temporary(target)
     except OSError as error:
         raise OSError(error.errno, f"cannot write beside it: {error.strerror}", path) from error
     try:
-        _write_temporary(descriptor, target, write_contents)
+        write(temporary, descriptor, target)
         os.replace(temporary, target)
     except BaseException as error:
         try:

@@ -611,10 +611,14 @@ class Model:
         return float(np.exp(-self.score(documents, labels, **options) / tokens)) \
             if tokens else float("nan")
 
-    def save(self, path: str) -> None:
-        """Writes the model in the tool's model.mat format (MAT version 5):
+    def save(self, path: str, mat_version: str = "auto") -> None:
+        """Writes the model in the tool's model.mat format (MAT version 5,
+        or 7.3 where a variable passes the 2 GB of a version 5 one;
+        ``mat_version`` "5" or "7.3" asks for one, as the tool's
+        --mat-version):
         PHI, THETA, LOGLIK, ALPHAOUT, BETAOUT, VOCABULARY, CLASSES, DOCUMENTS,
-        readable by MATLAB, Octave, scipy.io.loadmat and :func:`velmora.load`;
+        readable by MATLAB, Octave and :func:`velmora.load` (version 5 by
+        scipy.io.loadmat too, 7.3 by h5py);
         and FITSETTINGS, the constructor's parameters (JSON text), which
         :func:`velmora.load` gives back. The file is written beside the
         target and renamed into place once it is whole on the disk: a failed
@@ -629,7 +633,7 @@ class Model:
                                    self.doc_length_, self.word_freq_, self.beta_trace_,
                                    self.alpha_trace_,
                                    getattr(self, "tokenizer_", None),
-                                   settings_text(self.get_params())))
+                                   settings_text(self.get_params())), mat_version)
 
 
 add_parameter_list(Model, ("sampler", "alpha_step", "partitions", "threads", "optimize_after",

@@ -13,6 +13,7 @@
 #include "cli/chains/chain_seeds.h"
 #include "cli/directory/previous_output.h"
 #include "cli/fit_files.h"
+#include "cli/write/topic_samples.h"
 #include "cli/input_error.h"
 #include "cli/use/fit_evaluation.h"
 #include "cli/write/checked_file.h"
@@ -48,9 +49,9 @@ void writeChainFolder(const StagedOutput& output, const FitOptions& runOptions,
   // documents are scored by chain 1's model alone.
   const FitEvaluation evaluation = evaluateFit(results, options, corpus, setup, {});
   const auto topWords =
-      topWordsOfTopics(results.wordTopicSamples, static_cast<int>(corpus.vocabulary.size()),
-                       results.NT, options.topWords);
-  writeFitFiles(pathOf, options, corpus, setup, results, topWords, evaluation);
+      topWordsOfTopics(TopicSamples::wordsOf(results, corpus.vocabulary.size()), options.topWords);
+  writeFitFiles(pathOf, options, corpus, setup, results, topWords, evaluation,
+                [&output] { output.passOnThreadInterrupts(); });
   timings.writeSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   writeSummaryFile(pathOf("summary.json"), options, corpus, setup, results, timings, nullptr,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -47,6 +48,7 @@
 #include "cli/write/summary_writer.h"
 #include "cli/write/top_words.h"
 #include "cli/write/topic_printout.h"
+#include "cli/write/topic_samples.h"
 #include "cli/write/staged_results.h"
 #include "sampler/api/run_option_values.h"
 
@@ -186,6 +188,11 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
                                                                     : SampleKeeping::kMean;
   // The outputs are made from the topics and the samples; no dense counts.
   config.denseCounts = false;
+  // The outputs read the sparse sampler's mean from its sums a part at a
+  // time; many chains compare their dense means.
+  config.denseMean = options.chains > 1;
+  // Nothing the tool writes needs the exact sampler's visiting order.
+  config.tokenOrder = false;
   return config;
 }
 
@@ -349,17 +356,29 @@ void warnOfAlphaGuard(const RunReport& report) {
                report.alphaEntriesKept, report.firstKeptIteration);
 }
 
+// Whether the sparse sampler's mean is held as its sums all through: none
+// of the report, the held-out documents' evaluation and the chains'
+// comparison, which take it whole, is asked for.
+bool meanStaysSparse(const FitConfig& config, const FitOptions& options) {
+  return config.options.sampler == Sampler::kSparse &&
+         config.sampleKeeping == SampleKeeping::kMean && !config.denseMean &&
+         !(options.writeReport && reportIsBuilt()) && options.heldOutFraction == 0;
+}
+
 // The tokens, the exact sampler's count arrays and the samples kept must
-// fit in memory (the sparse sampler holds no dense count array).
+// fit in memory (the sparse sampler holds no dense count array, and its
+// mean, where nothing takes it whole, as sums of the non-zero counts, not
+// dense).
 void checkFitMemory(const Corpus& input, const FitConfig& config, const FitOptions& options) {
   const MemoryBudget budget;
   std::uint64_t NT = 0;
   for (int topics : config.classTopics) NT += static_cast<std::uint64_t>(topics);
   const bool denseCounts = config.options.sampler == Sampler::kExact;
+  const bool sparseMean = meanStaysSparse(config, options);
   const std::uint64_t bytes =
       fitBytes(input.tokenWord.size(), static_cast<std::uint64_t>(input.NW),
                static_cast<std::uint64_t>(input.ND), NT,
-               static_cast<std::uint64_t>(storedSamples(options)), denseCounts);
+               sparseMean ? 0 : static_cast<std::uint64_t>(storedSamples(options)), denseCounts);
   if (budget.fits(bytes)) return;
   const std::string held =
       denseCounts ? "the run's tokens, count arrays (NW*NT = " + std::to_string(input.NW) + "*" +
@@ -406,7 +425,8 @@ int writeResults(StagedOutput& output, const FitOptions& options, const Labelled
     const Clock::time_point start = Clock::now();
     if (chains != nullptr) chains->startWriting();
     const auto pathOf = [&](const std::string& name) { return output.pathOf(name); };
-    writeFitFiles(pathOf, options, corpus, setup, results, topWords, evaluation);
+    writeFitFiles(pathOf, options, corpus, setup, results, topWords, evaluation,
+                  [&output] { output.passOnThreadInterrupts(); });
     if (evaluation.hasHeldOut)
       writeHeldOutFile(output.pathOf(kHeldOutFileName), evaluation, heldOut, setup);
     if (chains != nullptr) chains->finishWriting();
@@ -488,8 +508,8 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
   if (evaluation.hasHeldOut) note(options, heldOutNote(evaluation, heldOut));
 
   const auto topWords =
-      topWordsOfTopics(results.wordTopicSamples, static_cast<int>(corpus.vocabulary.size()),
-                       results.NT, std::max(options.topWords, options.printTopics));
+      topWordsOfTopics(TopicSamples::wordsOf(results, corpus.vocabulary.size()),
+                       std::max(options.topWords, options.printTopics));
   const int interrupt = writeResults(output, options, corpus, setup, results, timings, topWords,
                                      evaluation, heldOut, convergence, chains.get(),
                                      checkpointPath);

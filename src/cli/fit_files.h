@@ -22,11 +22,15 @@ namespace velmora::cli {
 // none.
 long long storedSamples(const FitOptions& options);
 
-// pathOf gives the path of each file by its name.
+// pathOf gives the path of each file by its name. doc-topics is written on
+// a thread of its own, which calls beforeWriterThreadEnds as it ends (the
+// staged output's passOnThreadInterrupts, so that an interrupt sent to it
+// waits for the process).
 void writeFitFiles(const std::function<std::string(const std::string&)>& pathOf,
                    const FitOptions& options, const LabelledCorpus& corpus,
                    const ModelSetup& setup, const FitResults& results,
                    const std::vector<std::vector<WordProbability>>& topWords,
-                   const FitEvaluation& evaluation);
+                   const FitEvaluation& evaluation,
+                   const std::function<void()>& beforeWriterThreadEnds);
 
 }  // namespace velmora::cli

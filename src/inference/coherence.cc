@@ -1,6 +1,8 @@
 #include "inference/coherence.h"
 
 #include <algorithm>
+#include <bitset>
+#include <cstdint>
 #include <cmath>
 #include <numeric>
 
@@ -9,12 +11,16 @@
 namespace velmora::inference {
 namespace {
 
-// The documents holding each word of interest, in ascending order.
+// The documents holding each word of interest, in ascending order; a word
+// in more than one document in 32 as a bit set too, in no more memory than
+// its list, so that the pairs of frequent words are counted a word of 64
+// documents at a time. The counts are the lists' own, so the scores do not
+// depend on the form.
 class Postings {
  public:
   Postings(int NW, const std::vector<std::vector<int>>& topWords,
            const std::vector<NewDocument>& documents)
-      : slot_(NW, -1) {
+      : slot_(NW, -1), words_((documents.size() + 63) / 64) {
     for (const auto& words : topWords)
       for (int w : words)
         if (slot_[w] < 0) {
@@ -27,13 +33,29 @@ class Postings {
         std::vector<int>& list = lists_[slot_[w]];
         if (list.empty() || list.back() != static_cast<int>(d)) list.push_back(static_cast<int>(d));
       }
+    bits_.resize(lists_.size());
+    for (std::size_t k = 0; k < lists_.size(); ++k) {
+      if (lists_[k].size() * 32 < documents.size()) continue;
+      bits_[k].assign(words_, 0);
+      for (int d : lists_[k])
+        bits_[k][static_cast<std::size_t>(d) / 64] |= std::uint64_t{1} << (d % 64);
+    }
   }
 
   long long documentsWith(int w) const { return static_cast<long long>(lists_[slot_[w]].size()); }
 
   long long documentsWithBoth(int v, int u) const {
-    const std::vector<int>& a = lists_[slot_[v]];
-    const std::vector<int>& b = lists_[slot_[u]];
+    const std::size_t first = static_cast<std::size_t>(slot_[v]);
+    const std::size_t second = static_cast<std::size_t>(slot_[u]);
+    const bool firstBits = !bits_[first].empty(), secondBits = !bits_[second].empty();
+    if (firstBits && secondBits) return bothOfBits(bits_[first], bits_[second]);
+    if (firstBits) return listInBits(lists_[second], bits_[first]);
+    if (secondBits) return listInBits(lists_[first], bits_[second]);
+    return bothOfLists(lists_[first], lists_[second]);
+  }
+
+ private:
+  static long long bothOfLists(const std::vector<int>& a, const std::vector<int>& b) {
     long long both = 0;
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
@@ -49,10 +71,22 @@ class Postings {
     }
     return both;
   }
+  static long long listInBits(const std::vector<int>& list, const std::vector<std::uint64_t>& bits) {
+    long long both = 0;
+    for (int d : list) both += (bits[static_cast<std::size_t>(d) / 64] >> (d % 64)) & 1;
+    return both;
+  }
+  static long long bothOfBits(const std::vector<std::uint64_t>& a,
+                              const std::vector<std::uint64_t>& b) {
+    long long both = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) both += std::bitset<64>(a[i] & b[i]).count();
+    return both;
+  }
 
- private:
   std::vector<int> slot_;
+  std::size_t words_;  // of 64 bits, a bit set's
   std::vector<std::vector<int>> lists_;
+  std::vector<std::vector<std::uint64_t>> bits_;  // empty for a word in few documents
 };
 
 double npmiOf(long long both, long long first, long long second, double ND) {
@@ -142,6 +176,18 @@ std::vector<std::vector<int>> topWordsOfMeanColumns(const std::vector<std::vecto
     for (const std::vector<double>& phi : samples)
       for (std::size_t w = 0; w < rows; ++w) mean[w] += phi[t * rows + w];
     for (double& entry : mean) entry /= count;
+    top[t] = topOf(M, words, [&](int w) { return mean[static_cast<std::size_t>(w)]; });
+  }
+  return top;
+}
+
+std::vector<std::vector<int>> topWordsOfColumns(
+    int NW, int NT, int M, const std::function<void(std::vector<double>&)>& nextColumn) {
+  std::vector<std::vector<int>> top(static_cast<std::size_t>(NT));
+  std::vector<int> words(static_cast<std::size_t>(NW));
+  std::vector<double> mean;
+  for (std::size_t t = 0; t < top.size(); ++t) {
+    nextColumn(mean);
     top[t] = topOf(M, words, [&](int w) { return mean[static_cast<std::size_t>(w)]; });
   }
   return top;

@@ -17,6 +17,7 @@
 // topics' scores (over those that have one).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,11 @@ std::vector<std::vector<int>> topWordsOf(const FittedModel& model, int M);
 // copy of PHI is made. At least one sample; M in 1..NW.
 std::vector<std::vector<int>> topWordsOfMeanColumns(const std::vector<std::vector<double>>& samples,
                                                     int NW, int NT, int M);
+
+// The same from NT columns of the mean (NW entries each) that nextColumn
+// gives one after another, in topic order.
+std::vector<std::vector<int>> topWordsOfColumns(
+    int NW, int NT, int M, const std::function<void(std::vector<double>&)>& nextColumn);
 
 // The scores of each topic's top words (words below NW, M of them each)
 // and of each block of classTopics, over documents whose words lie below

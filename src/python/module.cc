@@ -15,6 +15,7 @@
 #include "python/fit_call.h"
 #include "python/held_out_call.h"
 #include "python/inference_calls.h"
+#include "python/mat73_call.h"
 #include "python/model_file_call.h"
 #include "python/text_call.h"
 #include "python/text_corpus_call.h"
@@ -88,6 +89,7 @@ PYBIND11_MODULE(_velmora, m) {
   velmora::python::addRunOptionTable(m);
   velmora::python::addInferenceCalls(m);
   velmora::python::addModelFileCall(m);
+  velmora::python::addMat73Call(m);
   velmora::python::addTextCall(m);
   velmora::python::addTextCorpusCall(m);
   velmora::python::addTopicsCall(m);

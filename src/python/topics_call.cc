@@ -14,6 +14,8 @@
 #include "cli/setup/model_setup.h"
 #include "cli/write/top_words.h"
 #include "cli/write/topic_printout.h"
+#include "cli/write/topic_samples.h"
+#include "sampler/api/fit.h"
 
 namespace py = pybind11;
 
@@ -42,18 +44,21 @@ std::string topicPrintout(const std::vector<ColumnMajor>& phi, std::vector<std::
   int NT = 0;
   for (int topics : classTopics) NT += topics;
   const int NW = static_cast<int>(vocabulary.size());
-  std::vector<std::vector<double>> samples;
+  FitResults samples;
+  samples.NT = NT;
   for (const ColumnMajor& sample : phi) {
     if (sample.ndim() != 2 || sample.shape(0) != NW || sample.shape(1) != NT)
       throw py::value_error("each PHI sample must be NW-by-NT");
-    samples.emplace_back(sample.data(), sample.data() + sample.size());
+    samples.wordTopicSamples.emplace_back(sample.data(), sample.data() + sample.size());
   }
   cli::LabelledCorpus corpus;
   corpus.vocabulary = std::move(vocabulary);
   ModelSetup setup;
   setup.classNames = std::move(classNames);
   setup.classTopics = std::move(classTopics);
-  return printout(cli::topWordsOfTopics(samples, NW, NT, words), corpus, setup, words);
+  const cli::TopicSamples topics =
+      cli::TopicSamples::wordsOf(samples, static_cast<std::size_t>(NW));
+  return printout(cli::topWordsOfTopics(topics, words), corpus, setup, words);
 }
 
 }  // namespace

@@ -83,10 +83,6 @@ FIT_FILES = [("model.mat", []), ("model.mat", VERSION_73), ("topics.txt", []),
 # (call, errno, where the writes stop: at the start or half-way)
 FAULTS_OF_EACH_FILE = [("write", "ENOSPC", 0), ("write", "EFBIG", 0.5), ("fsync", "EIO", 0),
                        ("close", "EDQUOT", 0)]
-# What matio's unchecked writes leave is found by the check of model.mat
-# after it is closed.
-MAT_CUT_SHORT = (r"a write was refused, so the file on the disk \([0-9]+ bytes\) is not the "
-                 "whole of what was written")
 
 
 class FitWrites(FailedWriteTest):
@@ -110,13 +106,11 @@ class FitWrites(FailedWriteTest):
                                   "--force"], env=env)
                     self.assertFailedCleanly(result)
                     what = re.escape(os.strerror(ERRORS[error]))
-                    if name == "model.mat" and call == "write" and options != VERSION_73:
-                        what = MAT_CUT_SHORT
                     self.assertNamesTheFile(result, name, what)
 
     def test_model_mat_cut_short_anywhere_is_never_committed(self):
-        # matio does not check every write: wherever the disk fills up,
-        # the check after closing must find the file incomplete. HDF5,
+        # Wherever the disk fills up, version 5's writes fail, and the
+        # check after closing would find the file incomplete. HDF5,
         # which writes version 7.3, must neither crash nor loop wherever
         # its writes stop, nor the file be taken for whole. It writes less
         # than the file's size (parts of the file it never fills, such as
@@ -171,11 +165,7 @@ class FitWrites(FailedWriteTest):
                 result = run(["fit", self.corpus, *SHORT, *options, "-o", self.out, "--force"],
                              preexec_fn=file_size_limit(limit))
                 self.assertFailedCleanly(result)
-                what = re.escape(os.strerror(errno.EFBIG))
-                if name == "model.mat" and options != VERSION_73:
-                    what += re.escape(f" (it stops at {limit} bytes, the file-size limit of "
-                                      "this process)")
-                self.assertNamesTheFile(result, name, what)
+                self.assertNamesTheFile(result, name, re.escape(os.strerror(errno.EFBIG)))
 
     def test_a_full_file_system_keeps_the_earlier_fit(self):
         disk = tempfile.mkdtemp(prefix="velmora-full-")
@@ -383,8 +373,7 @@ class ResumeWrites(FailedWriteTest):
                 result = run(["resume", self.out], env=with_faults("*/" + name, call))
                 # The checkpoint stays (and moves on), so the run can go on.
                 self.assertFailedCleanly(result)
-                self.assertNamesTheFile(result, name, MAT_CUT_SHORT if name == "model.mat"
-                                        else re.escape(os.strerror(errno.ENOSPC)))
+                self.assertNamesTheFile(result, name, re.escape(os.strerror(errno.ENOSPC)))
         result = run(["resume", self.out])
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(sorted(os.listdir(self.work)), ["out"])

@@ -253,7 +253,7 @@ class FailedWrites(WorkDirTest):
         # (the file, the environment of the faults or None, what runs
         # velmora-mpi, what the message says failed)
         limit = [sys.executable, "-c", LIMIT_RANK_0, str(len(before["model.mat"]) // 2)]
-        cases = [("model.mat", with_faults("*/model.mat", "write"), [], "a write was refused"),
+        cases = [("model.mat", with_faults("*/model.mat", "write"), [], os.strerror(errno.ENOSPC)),
                  ("topics.txt", with_faults("*/topics.txt", "fsync", "EIO"), [],
                   os.strerror(errno.EIO)),
                  ("model.mat", None, limit, os.strerror(errno.EFBIG))]

@@ -112,6 +112,45 @@ TEST(Coherence, APairInEveryDocumentHasNpmiOneAndATopicWithoutPairsHasNone) {
   EXPECT_EQ(result.pairsLeftOut[1], 1);
 }
 
+// Frequent words' documents are counted as bit sets, the others' as
+// lists: pairs of each form (two frequent words, one of each, two rare
+// ones, and words of every document) give the direct computation's counts
+// and scores.
+TEST(Coherence, FrequentAndRareWordsGiveTheDirectComputation) {
+  constexpr int kWords = 12;
+  // Word 0 in every document, then ever rarer: the first half in more
+  // than one document in 32, the second half in fewer.
+  const double share[kWords] = {1.0, 0.9, 0.5, 0.2, 0.1, 0.05, 0.03, 0.02, 0.01, 0.005, 0.002, 0.0};
+  std::vector<NewDocument> documents(2000);
+  unsigned state = 12345;
+  for (NewDocument& document : documents)
+    for (int w = 0; w < kWords; ++w) {
+      state = state * 1103515245u + 12345u;
+      if ((state >> 8) % 100000 < share[w] * 100000) document.words.push_back(w);
+    }
+  FittedModel model;
+  model.NW = kWords;
+  model.NT = 2;
+  model.classTopics = {2};
+  model.classAlpha = {{0.5, 0.5}};
+  model.beta = 0.1;
+  // Topic 0 ranks the words by number, topic 1 the other way round.
+  std::vector<double> phi(2 * kWords);
+  for (int w = 0; w < kWords; ++w) {
+    phi[static_cast<std::size_t>(w) * 2] = (kWords - w) / 78.0;
+    phi[static_cast<std::size_t>(w) * 2 + 1] = (w + 1) / 78.0;
+  }
+  model.wordTopicSamples.push_back(phi);
+  const TopicCoherence result = coherence(model, documents, CoherenceOptions{kWords});
+  for (int t = 0; t < 2; ++t) {
+    const Direct direct = directScores(documents, result.topWords[static_cast<std::size_t>(t)]);
+    EXPECT_NEAR(result.umass[static_cast<std::size_t>(t)], direct.umass, 1e-12) << "topic " << t;
+    EXPECT_NEAR(result.npmi[static_cast<std::size_t>(t)], direct.npmi, 1e-12) << "topic " << t;
+    EXPECT_EQ(result.pairsLeftOut[static_cast<std::size_t>(t)], direct.leftOut) << "topic " << t;
+  }
+  EXPECT_EQ(result.pairsLeftOut[0], kWords - 1);
+}
+
 // The fit's path: top words ranked a topic at a time from its column-major
 // samples, as from a model of their mean (the samples summed in order,
 // then divided by their number). Three samples whose mean ties words 1

@@ -146,6 +146,31 @@ TEST(SparseSampleStorage, GivesTheBitsOfTheDenseRun) {
       }
 }
 
+// The sparse sampler visits the tokens in its own order: a run that keeps
+// no visiting order (whose shuffle takes its draws alone) gives the bits
+// of one that keeps it, and holds none.
+TEST(SparseSampleStorage, WithoutTheVisitingOrderTheBitsAreTheSame) {
+  for (auto make : {blockedCorpus, ldaCorpus}) {
+    Corpus corpus;
+    FitConfig config;
+    make(corpus, config);
+    config.N = 4;
+    config.NS = 2;
+    config.LAG = 2;
+    config.SEED = 5;
+    config.options.alphaStep = AlphaStep::kMinka;
+    config.options.sampler = Sampler::kSparse;
+    config.options.partitions = 4;
+    StandaloneHost host(nullptr);
+    const FitResults kept = fit(corpus, config, host.host());
+    config.tokenOrder = false;
+    const FitResults without = fit(corpus, config, host.host());
+    EXPECT_EQ(kept.tokenOrder.size(), corpus.tokenWord.size());
+    EXPECT_TRUE(without.tokenOrder.empty());
+    EXPECT_EQ(checksumOf(without), checksumOf(kept));
+  }
+}
+
 // A sparse run keeping the mean, checkpointed after each iteration.
 struct MeanCheckpoints {
   Corpus corpus;

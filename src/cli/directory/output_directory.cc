@@ -273,6 +273,17 @@ int StagedOutput::takeInterrupt() {
   return signal > 0 ? signal : 0;
 }
 
+void StagedOutput::passOnThreadInterrupts() const {
+  if (!writing_) return;
+  // Each taken, then sent to the process once all are (sent at once, one
+  // would be taken again).
+  std::vector<int> taken;
+  const struct timespec now {};
+  for (int signal; (signal = ::sigtimedwait(&interrupts_, nullptr, &now)) > 0;)
+    taken.push_back(signal);
+  for (int signal : taken) ::kill(::getpid(), signal);
+}
+
 void StagedOutput::replaceTarget() {
 #ifdef RENAME_EXCHANGE
   if (::renameat2(AT_FDCWD, staging_.c_str(), AT_FDCWD, target_.c_str(),

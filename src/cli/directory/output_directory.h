@@ -54,6 +54,11 @@ class StagedOutput {
   // signal, or 0.
   int takeInterrupt();
 
+  // Called on a thread that writes beside the main one, before it ends:
+  // an interrupt sent to that thread alone (raise) waits for the process
+  // instead, so that takeInterrupt finds it.
+  void passOnThreadInterrupts() const;
+
   // An interrupt that ends the process at once (an MPI job's) says, once
   // checkpointPath is on the disk, that it holds the run's state and how
   // to continue it, in place of "nothing was written".

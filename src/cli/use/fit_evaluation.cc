@@ -8,6 +8,7 @@
 #include "cli/input_error.h"
 #include "cli/use/held_out_file.h"
 #include "inference/model_from_fit.h"
+#include "cli/write/topic_samples.h"
 
 namespace velmora::cli {
 namespace {
@@ -112,7 +113,8 @@ FitEvaluation evaluateFit(const FitResults& results, const FitOptions& options,
                           const HeldOutDocuments& heldOut) {
   FitEvaluation evaluation;
   const int NW = static_cast<int>(corpus.vocabulary.size());
-  if (results.wordTopicSamples.empty()) return evaluation;
+  const TopicSamples phi = TopicSamples::wordsOf(results, static_cast<std::size_t>(NW));
+  if (phi.count() == 0) return evaluation;
   if (!heldOut.documents.empty()) {
     // Over every sample kept, as velmora evaluate takes model.mat.
     inference::AnalysisOptions analysis;
@@ -132,9 +134,11 @@ FitEvaluation evaluateFit(const FitResults& results, const FitOptions& options,
     // The top words straight from the fit's samples, a topic at a time:
     // no copy of PHI.
     const int M = std::min(options.coherenceWords, NW);
+    TopicSamples::MeanColumns columns = phi.meanColumns();
     evaluation.coherence = inference::coherenceOfTopWords(
-        NW, setup.classTopics, inference::topWordsOfMeanColumns(results.wordTopicSamples, NW,
-                                                                results.NT, M),
+        NW, setup.classTopics,
+        inference::topWordsOfColumns(NW, results.NT, M,
+                                     [&](std::vector<double>& column) { columns.next(column); }),
         trainingDocuments(corpus));
     evaluation.hasCoherence = true;
   }

@@ -16,17 +16,6 @@ std::size_t topicTotal(const ModelSetup& setup) {
   return NT;
 }
 
-// Document d's proportions, each the mean over the samples.
-void documentMeans(const std::vector<std::vector<double>>& thetaSamples, std::size_t d,
-                   std::size_t ND, std::vector<double>& means) {
-  const double count = static_cast<double>(thetaSamples.size());
-  for (std::size_t t = 0; t < means.size(); ++t) {
-    double mean = 0.0;
-    for (const std::vector<double>& sample : thetaSamples) mean += sample[t * ND + d];
-    means[t] = mean / count;
-  }
-}
-
 std::string documentFields(const LabelledCorpus& corpus, const ModelSetup& setup,
                            std::size_t d) {
   return csvField(corpus.documents[d].name) + "," +
@@ -85,7 +74,7 @@ std::vector<std::size_t> topicsAbove(const std::vector<double>& means,
 }  // namespace
 
 void writeDocTopicsFile(const std::string& path,
-                        const std::vector<std::vector<double>>& thetaSamples,
+                        const TopicSamples& theta,
                         const LabelledCorpus& corpus, const ModelSetup& setup) {
   const std::size_t NT = topicTotal(setup);
   const std::size_t ND = corpus.documents.size();
@@ -98,9 +87,10 @@ void writeDocTopicsFile(const std::string& path,
                           setup.classNames[b]);
   }
   file.write(row + "\n");
+  TopicSamples::MeanRows thetaRows = theta.meanRows();
   std::vector<double> means(NT);
   for (std::size_t d = 0; d < ND; ++d) {
-    documentMeans(thetaSamples, d, ND, means);
+    thetaRows.row(d, means);
     row = documentFields(corpus, setup, d);
     // A document whose proportions rest on a NaN alpha (a class
     // without tokens) has none: NA, as R and pandas read a missing value.
@@ -111,15 +101,16 @@ void writeDocTopicsFile(const std::string& path,
 }
 
 void writeSparseDocTopicsFile(const std::string& path,
-                              const std::vector<std::vector<double>>& thetaSamples,
+                              const TopicSamples& theta,
                               const LabelledCorpus& corpus, const ModelSetup& setup,
                               const SparseTopics& keep) {
   const std::size_t ND = corpus.documents.size();
   TextFileStream file(path);
   file.write("document,class,topic,proportion\n");
+  TopicSamples::MeanRows thetaRows = theta.meanRows();
   std::vector<double> means(topicTotal(setup));
   for (std::size_t d = 0; d < ND; ++d) {
-    documentMeans(thetaSamples, d, ND, means);
+    thetaRows.row(d, means);
     const std::string fields = documentFields(corpus, setup, d);
     if (hasNoProportions(means)) {
       file.write(fields + ",NA,NA\n");
@@ -134,7 +125,7 @@ void writeSparseDocTopicsFile(const std::string& path,
 }
 
 void writeDocTopicsWithTokensFile(const std::string& path,
-                                  const std::vector<std::vector<double>>& thetaSamples,
+                                  const TopicSamples& theta,
                                   const LabelledCorpus& corpus, const ModelSetup& setup,
                                   const std::vector<std::vector<double>>& classAlpha,
                                   int samplesSummed) {
@@ -143,12 +134,13 @@ void writeDocTopicsWithTokensFile(const std::string& path,
   for (int d : corpus.tokenDoc) length[static_cast<std::size_t>(d)] += 1;
   TextFileStream file(path);
   file.write("document,class,topic,proportion\n");
+  TopicSamples::MeanRows thetaRows = theta.meanRows();
   std::vector<double> means(topicTotal(setup));
   std::vector<double> shares(means.size());
   int sharesClass = -1;
   int sharesLength = -1;
   for (std::size_t d = 0; d < ND; ++d) {
-    documentMeans(thetaSamples, d, ND, means);
+    thetaRows.row(d, means);
     const std::string fields = documentFields(corpus, setup, d);
     if (hasNoProportions(means)) {
       file.write(fields + ",NA,NA\n");

@@ -21,6 +21,7 @@
 
 #include "cli/read/labelled_corpus.h"
 #include "cli/setup/model_setup.h"
+#include "cli/write/topic_samples.h"
 
 namespace velmora::cli {
 
@@ -30,16 +31,15 @@ struct SparseTopics {
   double threshold = 0.0;  // proportions below it are left out
 };
 
-// The samples are THETA's, column-major (document d, topic t at t*ND + d);
-// each row's means are formed as it is written, entry by entry summed in
-// sample order and divided by the number of samples, so neither the means
-// nor the file's text are ever held whole.
+// The samples are THETA's; each row's means are formed as it is written,
+// entry by entry summed in sample order and divided by the number of
+// samples, so neither the means nor the file's text are ever held whole.
 void writeDocTopicsFile(const std::string& path,
-                        const std::vector<std::vector<double>>& thetaSamples,
+                        const TopicSamples& theta,
                         const LabelledCorpus& corpus, const ModelSetup& setup);
 
 void writeSparseDocTopicsFile(const std::string& path,
-                              const std::vector<std::vector<double>>& thetaSamples,
+                              const TopicSamples& theta,
                               const LabelledCorpus& corpus, const ModelSetup& setup,
                               const SparseTopics& keep);
 
@@ -49,7 +49,7 @@ void writeSparseDocTopicsFile(const std::string& path,
 // the bit (the mean over samplesSummed samples of (0 + a_t) / (n_d +
 // sum_t a_t), with classAlpha the vectors the samples used).
 void writeDocTopicsWithTokensFile(const std::string& path,
-                                  const std::vector<std::vector<double>>& thetaSamples,
+                                  const TopicSamples& theta,
                                   const LabelledCorpus& corpus, const ModelSetup& setup,
                                   const std::vector<std::vector<double>>& classAlpha,
                                   int samplesSummed);

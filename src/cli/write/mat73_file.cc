@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <hdf5.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <type_traits>
@@ -158,6 +159,42 @@ void Mat73File::write(const matvar_t& variable) {
   variable_.clear();
 }
 
+void Mat73File::write(const char* name, const ColumnCell& cell) {
+  const QuietHdf5 quiet;
+  variable_ = name;
+  errno = 0;
+  // A cell without entries, or of empty matrices, is written as matio
+  // describes it.
+  if (cell.cells == 0 || cell.rows == 0 || cell.columns == 0) {
+    std::size_t elementDims[2] = {cell.rows, cell.columns};
+    struct Elements {
+      std::vector<matvar_t*> list;
+      ~Elements() {
+        for (matvar_t* element : list) Mat_VarFree(element);
+      }
+    } owned;
+    std::vector<matvar_t*>& elements = owned.list;
+    for (std::size_t k = 0; k < cell.cells; ++k)
+      elements.push_back(Mat_VarCreate(nullptr, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, elementDims,
+                                       nullptr, MAT_F_DONT_COPY_DATA));
+    std::size_t dims[2] = {cell.cells, 1};
+    matvar_t variable{};
+    variable.name = const_cast<char*>(name);
+    variable.rank = 2;
+    variable.dims = dims;
+    variable.class_type = MAT_C_CELL;
+    variable.data_type = MAT_T_CELL;
+    variable.data = elements.data();
+    Handle dataset(writeElement(file_, variable_, variable), H5Dclose);
+    checked(dataset.close());
+  } else {
+    Handle dataset(writeColumns(file_, variable_, cell), H5Dclose);
+    checked(dataset.close());
+  }
+  written_.push_back(variable_);
+  variable_.clear();
+}
+
 Mat73File::Id Mat73File::writeElement(Id group, const std::string& name,
                                       const matvar_t& variable) {
   if (entriesOf(variable) == 0) return writeEmpty(group, name, variable);
@@ -216,7 +253,14 @@ Mat73File::Id Mat73File::writeCell(Id group, const std::string& name, const matv
     checked(H5Rcreate(&references[k], refs_, element.c_str(), H5R_OBJECT, -1));
     checked(written.close());
   }
-  const std::vector<hsize_t> dims = reversedDims(variable);
+  return writeReferences(group, name, reversedDims(variable), references);
+}
+
+// The cell's dataset of references to its elements, of the cell's HDF5
+// dimensions.
+Mat73File::Id Mat73File::writeReferences(Id group, const std::string& name,
+                                         const std::vector<hsize_t>& dims,
+                                         const std::vector<hobj_ref_t>& references) {
   Handle space(checked(H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr)),
                H5Sclose);
   const hid_t dataset = checked(H5Dcreate2(group, name.c_str(), H5T_STD_REF_OBJ, space.get(),
@@ -225,6 +269,38 @@ Mat73File::Id Mat73File::writeCell(Id group, const std::string& name, const matv
   checked(H5Dwrite(dataset, H5T_STD_REF_OBJ, H5S_ALL, H5S_ALL, H5P_DEFAULT, references.data()));
   setClass(dataset, "cell");
   return owned.handOn();
+}
+
+// Each element a rows-by-columns double matrix (HDF5's columns-by-rows),
+// written a block of columns, a run of HDF5 rows, at a time.
+Mat73File::Id Mat73File::writeColumns(Id group, const std::string& name, const ColumnCell& cell) {
+  std::vector<hobj_ref_t> references(cell.cells);
+  const std::size_t perBlock = columnsPerBlock(cell.rows, cell.columns);
+  std::vector<double> block(cell.rows * perBlock);
+  for (std::size_t k = 0; k < cell.cells; ++k) {
+    const std::string element = std::to_string(nextRef_++);
+    const hsize_t dims[2] = {cell.columns, cell.rows};
+    Handle space(checked(H5Screate_simple(2, dims, nullptr)), H5Sclose);
+    Handle dataset(checked(H5Dcreate2(refs_, element.c_str(), H5T_IEEE_F64LE, space.get(),
+                                      H5P_DEFAULT, objects_, H5P_DEFAULT)),
+                   H5Dclose);
+    cell.start(k);
+    for (std::size_t first = 0; first < cell.columns; first += perBlock) {
+      const std::size_t count = std::min(perBlock, cell.columns - first);
+      cell.next(count, block.data());
+      const hsize_t start[2] = {first, 0};
+      const hsize_t extent[2] = {count, cell.rows};
+      checked(H5Sselect_hyperslab(space.get(), H5S_SELECT_SET, start, nullptr, extent, nullptr));
+      Handle memory(checked(H5Screate_simple(2, extent, nullptr)), H5Sclose);
+      checked(H5Dwrite(dataset.get(), H5T_NATIVE_DOUBLE, memory.get(), space.get(), H5P_DEFAULT,
+                       block.data()));
+    }
+    setClass(dataset.get(), "double");
+    checked(H5Rcreate(&references[k], refs_, element.c_str(), H5R_OBJECT, -1));
+    checked(dataset.close());
+  }
+  // The cell is NS-by-1, so HDF5 holds it 1-by-NS.
+  return writeReferences(group, name, {1, cell.cells}, references);
 }
 
 // MATLAB_class: the class's name, a string of exactly its length.

@@ -13,11 +13,14 @@
 // closed.
 #pragma once
 
+#include <hdf5.h>
 #include <matio.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "cli/write/column_cell.h"
 
 namespace velmora::cli {
 
@@ -33,6 +36,9 @@ class Mat73File {
   // (column-major), a char row of UTF-16 units, or a cell of those. Throws
   // CliError "PATH: cannot write: ..." when HDF5 refuses.
   void write(const matvar_t& variable);
+  // A cell of matrices made a block of columns at a time, each block
+  // written into its element as it comes.
+  void write(const char* name, const ColumnCell& cell);
 
   // Closes HDF5's file, writes the MAT header into the user block, flushes
   // the file to the disk and checks it holds every byte HDF5 wrote.
@@ -45,6 +51,9 @@ class Mat73File {
   Id writeNumbers(Id group, const std::string& name, const matvar_t& variable);
   Id writeEmpty(Id group, const std::string& name, const matvar_t& variable);
   Id writeCell(Id group, const std::string& name, const matvar_t& variable);
+  Id writeColumns(Id group, const std::string& name, const ColumnCell& cell);
+  Id writeReferences(Id group, const std::string& name, const std::vector<hsize_t>& dims,
+                     const std::vector<hobj_ref_t>& references);
   void setClass(Id dataset, const char* matlabClass);
   void setIntAttribute(Id dataset, const char* name, Id type, int value);
   Id checked(Id id);

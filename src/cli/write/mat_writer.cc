@@ -2,17 +2,16 @@
 
 #include <matio.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/input_error.h"
-#include "cli/write/checked_file.h"
+#include "cli/write/column_cell.h"
+#include "cli/write/mat5_file.h"
 #include "cli/write/mat73_file.h"
-#include "cli/write/mat_file_check.h"
+#include "cli/write/topic_samples.h"
 
 namespace velmora::cli {
 namespace {
@@ -63,69 +62,57 @@ std::vector<std::uint16_t> utf16(const std::string& text) {
   return units;
 }
 
-// model.mat in the version chosen: 5 through matio, then checked whole
-// (cli/write/mat_file_check.h), or 7.3 through HDF5 (cli/write/mat73_file.h).
+// model.mat in the version chosen: 5 (cli/write/mat5_file.h) or 7.3
+// through HDF5 (cli/write/mat73_file.h), each checked whole once closed.
 class MatFile {
  public:
   MatFile(const std::string& path, MatVersion version) : path_(path) {
-    if (version == MatVersion::k73) {
+    if (version == MatVersion::k73)
       version73_ = std::make_unique<Mat73File>(path);
-      return;
-    }
-    const std::string header = "MATLAB 5.0 MAT-file, written by velmora " VELMORA_VERSION;
-    file_ = Mat_CreateVer(path.c_str(), header.c_str(), MAT_FT_MAT5);
-    if (file_ == nullptr) throw CliError(path + ": cannot create: " + std::strerror(errno));
+    else
+      version5_ = std::make_unique<Mat5File>(
+          path, "MATLAB 5.0 MAT-file, written by velmora " VELMORA_VERSION);
   }
-  ~MatFile() {
-    if (file_ != nullptr) Mat_Close(file_);
-  }
-  MatFile(const MatFile&) = delete;
-  MatFile& operator=(const MatFile&) = delete;
 
   void write(const Matvar& variable) {
-    if (version73_ != nullptr && variable != nullptr) {
+    if (variable == nullptr) throw CliError(path_ + ": cannot write: a variable cannot be made");
+    if (version73_ != nullptr)
       version73_->write(*variable);
-      return;
-    }
-    errno = 0;
-    if (variable == nullptr || Mat_VarWrite(file_, variable.get(), MAT_COMPRESSION_NONE) != 0)
-      throw CliError(path_ + ": cannot write " +
-                     (variable ? std::string(variable->name) : std::string("a variable")) +
-                     (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
-    written_.emplace_back(variable->name);
+    else
+      version5_->write(*variable);
+  }
+  void write(const char* name, const ColumnCell& cell) {
+    if (version73_ != nullptr)
+      version73_->write(name, cell);
+    else
+      version5_->write(name, cell);
   }
 
-  // matio does not check all its writes, so the file is flushed to the
-  // disk and then checked to hold whole every variable written.
   void close() {
-    if (version73_ != nullptr) {
+    if (version73_ != nullptr)
       version73_->close();
-      return;
-    }
-    errno = 0;
-    const int status = Mat_Close(file_);
-    file_ = nullptr;
-    if (status != 0) CheckedFile::fail(path_, errno != 0 ? errno : EIO);
-    syncWrittenFile(path_);
-    checkWrittenMatFile(path_, written_);
+    else
+      version5_->close();
   }
 
  private:
   std::string path_;
-  mat_t* file_ = nullptr;
+  std::unique_ptr<Mat5File> version5_;
   std::unique_ptr<Mat73File> version73_;
-  std::vector<std::string> written_;
 };
 
-// An NS-by-1 cell of rows-by-NT matrices; the samples are column-major.
-Matvar sampleCell(const char* name, const std::vector<std::vector<double>>& samples,
-                  std::size_t rows, std::size_t NT) {
-  std::size_t dims[2] = {samples.size(), 1};
-  Matvar cell(Mat_VarCreate(name, MAT_C_CELL, MAT_T_CELL, 2, dims, nullptr, 0));
-  for (std::size_t s = 0; s < samples.size(); ++s) {
-    Mat_VarSetCell(cell.get(), static_cast<int>(s),
-                   doubleMatrix(nullptr, rows, NT, samples[s].data()).release());
-  }
+// An NS-by-1 cell of PHI's or THETA's samples, rows-by-NT, made a block of
+// topics at a time; none where withSamples is false.
+ColumnCell sampleCell(const TopicSamples& samples, bool withSamples,
+                      std::unique_ptr<TopicSamples::Columns>& columns) {
+  ColumnCell cell;
+  cell.cells = withSamples ? samples.count() : 0;
+  cell.rows = samples.rows();
+  cell.columns = samples.topics();
+  cell.start = [&samples, &columns](std::size_t s) {
+    columns = std::make_unique<TopicSamples::Columns>(samples.columnsOf(s));
+  };
+  cell.next = [&columns](std::size_t count, double* out) { columns->next(count, out); };
   return cell;
 }
 
@@ -291,12 +278,13 @@ void writeModelFile(const std::string& path, const FitResults& results,
                     MatVersion version) {
   const std::size_t NW = corpus.vocabulary.size();
   const std::size_t ND = corpus.documents.size();
-  const std::size_t NT = static_cast<std::size_t>(results.NT);
-  const std::vector<std::vector<double>> none;
+  const TopicSamples phi = TopicSamples::wordsOf(results, NW);
+  const TopicSamples theta = TopicSamples::docsOf(results, ND);
+  std::unique_ptr<TopicSamples::Columns> columns;
 
   MatFile file(path, version);
-  file.write(sampleCell("PHI", withSamples ? results.wordTopicSamples : none, NW, NT));
-  file.write(sampleCell("THETA", withSamples ? results.docTopicSamples : none, ND, NT));
+  file.write("PHI", sampleCell(phi, withSamples, columns));
+  file.write("THETA", sampleCell(theta, withSamples, columns));
   file.write(doubleMatrix("LOGLIK", results.loglikTrace.size(), 1,
                           results.loglikTrace.data()));
   file.write(alphaCell(results.classAlpha));

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <numeric>
 
-#include "cli/write/sample_means.h"
 
 namespace velmora::cli {
 namespace {
@@ -27,13 +26,14 @@ std::vector<WordProbability> topWordsOfColumn(const std::vector<double>& meanCol
 
 }  // namespace
 
-std::vector<std::vector<WordProbability>> topWordsOfTopics(
-    const std::vector<std::vector<double>>& phiSamples, int NW, int NT, int count) {
+std::vector<std::vector<WordProbability>> topWordsOfTopics(const TopicSamples& phi, int count) {
   std::vector<std::vector<WordProbability>> lists;
-  const std::size_t rows = static_cast<std::size_t>(NW);
-  for (int t = 0; t < NT; ++t)
-    lists.push_back(topWordsOfColumn(
-        meanOfSamples(phiSamples, static_cast<std::size_t>(t) * rows, rows), count));
+  TopicSamples::MeanColumns columns = phi.meanColumns();
+  std::vector<double> column;
+  for (std::size_t t = 0; t < phi.topics(); ++t) {
+    columns.next(column);
+    lists.push_back(topWordsOfColumn(column, count));
+  }
   return lists;
 }
 

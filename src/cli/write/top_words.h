@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "cli/write/topic_samples.h"
+
 namespace velmora::cli {
 
 struct WordProbability {
@@ -11,10 +13,8 @@ struct WordProbability {
 };
 
 // For every topic, its words by falling mean probability (equal ones by
-// word number), at most count of them. The samples are NW-by-NT,
-// column-major (word w, topic t at t*NW + w); each topic's mean column is
+// word number), at most count of them. Each topic's mean column is
 // formed on its own, so the whole mean is never held.
-std::vector<std::vector<WordProbability>> topWordsOfTopics(
-    const std::vector<std::vector<double>>& phiSamples, int NW, int NT, int count);
+std::vector<std::vector<WordProbability>> topWordsOfTopics(const TopicSamples& phi, int count);
 
 }  // namespace velmora::cli

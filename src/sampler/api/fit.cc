@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "numeric/mersenne_twister.h"
 #include "sampler/api/argument_banner.h"
@@ -245,7 +246,16 @@ void fillUnstoredSamples(const LazySamples& lazy) {
   for (auto& sample : lazy.results->docTopicSamples) sample.resize(lazy.docLength);
 }
 
-void finishMean(LazySamples& lazy, int NS) {
+void finishMean(LazySamples& lazy, int NS, bool denseMean) {
+  if (lazy.sparseMean && !denseMean) {
+    lazy.results->wordTopicSamples.clear();
+    lazy.results->docTopicSamples.clear();
+    lazy.results->sparseMean = true;
+    lazy.results->meanSamples = NS;
+    lazy.results->meanSums = std::move(lazy.sparseSums);
+    lazy.sparseSums = SparseSampleSums{};
+    return;
+  }
   if (lazy.sparseMean) {
     lazy.results->wordTopicSamples[0].resize(lazy.wordLength);
     lazy.results->docTopicSamples[0].resize(lazy.docLength);
@@ -463,8 +473,9 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   // Spread over processes the sparse sweep alone runs, and it never reads
   // the visiting order, so no process keeps one.
   const bool spread = config.options.exchange != nullptr;
-  if (!spread) results.tokenOrder.assign(static_cast<std::size_t>(ntokens), 0);
   const bool sparse = config.options.sampler == Sampler::kSparse;
+  const bool keepsOrder = (!sparse || config.tokenOrder) && !spread;
+  if (keepsOrder) results.tokenOrder.assign(static_cast<std::size_t>(ntokens), 0);
   if (!sparse) {
     results.wordTopicCount.assign(static_cast<std::size_t>(NW) * NT, 0);
     results.docTopicCount.assign(static_cast<std::size_t>(ND) * NT, 0);
@@ -502,7 +513,7 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   call.wordTopicCount = sparse ? nullptr : results.wordTopicCount.data();
   call.docTopicCount = sparse ? nullptr : results.docTopicCount.data();
   call.topicCount = results.topicCount.data();
-  call.tokenOrder = spread ? nullptr : results.tokenOrder.data();
+  call.tokenOrder = keepsOrder ? results.tokenOrder.data() : nullptr;
   call.wordTopicSamples = wordSamples.data();
   call.docTopicSamples = docSamples.data();
   call.loglikTrace = results.loglikTrace.data();
@@ -523,7 +534,7 @@ FitResults fit(const Corpus& corpus, const FitConfig& config, const Host& host) 
   results.report = runVelmora(call, config.options, sampleBlocks, hooks);
   results.beta = call.betaOut;
   if (meanOnly && keepsSamples)
-    finishMean(lazy, config.NS);
+    finishMean(lazy, config.NS, config.denseMean);
   else
     fillUnstoredSamples(lazy);
   if (sparse && config.denseCounts) tallyDenseCounts(corpus, results);

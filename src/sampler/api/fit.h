@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "sampler/api/sparse_sample_sums.h"
 #include "sampler/api/velmora.h"
 
 namespace velmora {
@@ -54,6 +55,15 @@ struct FitConfig {
   // docTopicCount. The sparse sampler keeps none while it runs: they are
   // tallied from the final topics where asked, else left empty.
   bool denseCounts = true;
+  // Whether the sparse sampler's mean (SampleKeeping::kMean) is made dense
+  // into FitResults' samples. Where false, FitResults keeps it as the sums
+  // of the samples (meanSums), from which it is read a part at a time
+  // (sparse_mean_reader.h), and its two lists of samples are empty.
+  bool denseMean = true;
+  // Whether FitResults holds tokenOrder, the visiting order of the exact
+  // sampler's sweeps; the sparse sampler, whose sweeps visit the tokens in
+  // an order of their own, may leave it empty (same bits either way).
+  bool tokenOrder = true;
   // Called after every iteration; it may stop the run (velmora.h).
   RunObserver observer;
   // Whether the observer may take checkpoints (captureCheckpoint, which
@@ -84,10 +94,18 @@ struct FitResults {
   std::vector<double> alphaTotalTrace;
 
   std::vector<int> tokenTopic;
-  std::vector<int> tokenOrder;
+  std::vector<int> tokenOrder;  // empty where the config's tokenOrder is false and
+                                // the sampler sparse
   std::vector<int> wordTopicCount;  // empty where the config's denseCounts is false
   std::vector<int> docTopicCount;   // and the sampler sparse
   std::vector<int> topicCount;
+
+  // The mean as the sums of the samples, where the configuration asks for
+  // it (FitConfig::denseMean false) and the sampler is sparse: over
+  // meanSamples samples (NS) where sparseMean holds.
+  bool sparseMean = false;
+  int meanSamples = 0;
+  SparseSampleSums meanSums;
 };
 
 class InputError : public std::invalid_argument {

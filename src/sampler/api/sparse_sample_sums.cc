@@ -5,14 +5,6 @@
 namespace velmora {
 namespace {
 
-// value added to 0.0 `times` times, one after another: a sum of samples
-// whose estimates were all value.
-double repeatedSum(double value, int times) {
-  double sum = 0.0;
-  for (int i = 0; i < times; ++i) sum += value;
-  return sum;
-}
-
 // Where an entry goes in a dense block of the layout.
 inline std::size_t denseIndex(SampleLayout layout, int rows, int NT, int r, int t) {
   return layout == SampleLayout::kRowMajor
@@ -50,6 +42,30 @@ void mergeRow(const std::vector<std::int32_t>& topic, const std::vector<double>&
   }
 }
 
+// How many entries the rows hold merged with a sample's rows of the same
+// count: each row's topics held or brought, so that the merged rows are
+// made at their size, never grown (which would hold them twice over).
+std::size_t mergedEntries(const std::vector<std::int32_t>& start,
+                          const std::vector<std::int32_t>& topic, const CountRows& sample,
+                          int rows) {
+  std::size_t entries = 0;
+  for (int r = 0; r < rows; ++r) {
+    int i = start[static_cast<std::size_t>(r)];
+    const int to = start[static_cast<std::size_t>(r) + 1];
+    int k = sample.start[r];
+    const int end = sample.start[r + 1];
+    while (i < to || k < end) {
+      const int held = i < to ? topic[static_cast<std::size_t>(i)] : 0;
+      const bool fromHeld = k == end || (i < to && held <= sample.entry[k].topic);
+      const bool fromSample = i == to || (k < end && sample.entry[k].topic <= held);
+      i += fromHeld;
+      k += fromSample;
+      ++entries;
+    }
+  }
+  return entries;
+}
+
 template <typename T>
 bool restoreSection(const RunCheckpoint& checkpoint, const std::string& name,
                     std::vector<T>& values, std::size_t count) {
@@ -66,6 +82,12 @@ std::size_t sectionCount(const RunCheckpoint& checkpoint, const std::string& nam
 }
 
 }  // namespace
+
+double SparseSampleSums::repeatedSum(double value, int times) {
+  double sum = 0.0;
+  for (int i = 0; i < times; ++i) sum += value;
+  return sum;
+}
 
 void SparseSampleSums::add(const SampleCounts& counts) {
   NW_ = counts.NW;
@@ -88,8 +110,9 @@ void SparseSampleSums::addWords(const SampleCounts& counts) {
         (0 + counts.beta) / (counts.topicCount[t] + counts.NWbeta);
   Rows next;
   next.start.assign(static_cast<std::size_t>(NW_) + 1, 0);
-  next.topic.reserve(words_.topic.size());
-  next.sum.reserve(words_.sum.size());
+  const std::size_t wordEntries = mergedEntries(words_.start, words_.topic, counts.words, NW_);
+  next.topic.reserve(wordEntries);
+  next.sum.reserve(wordEntries);
   auto estimate = [&](int t, int count) {
     return (count + counts.beta) / (counts.topicCount[t] + counts.NWbeta);
   };
@@ -109,8 +132,9 @@ void SparseSampleSums::addWords(const SampleCounts& counts) {
 void SparseSampleSums::addDocs(const SampleCounts& counts) {
   Rows next;
   next.start.assign(static_cast<std::size_t>(ND_) + 1, 0);
-  next.topic.reserve(docs_.topic.size());
-  next.sum.reserve(docs_.sum.size());
+  const std::size_t docEntries = mergedEntries(docs_.start, docs_.topic, counts.docs, ND_);
+  next.topic.reserve(docEntries);
+  next.sum.reserve(docEntries);
   docDenominator_.resize(static_cast<std::size_t>(ND_));
   docClass_.assign(counts.docClass, counts.docClass + ND_);
   int NC = 0;

@@ -34,6 +34,10 @@ class SparseSampleSums {
   // documents and topics.
   void save(RunCheckpoint& checkpoint, const std::string& prefix) const;
   bool restore(const RunCheckpoint& checkpoint, const std::string& prefix, int NW, int ND, int NT);
+
+  // value added to 0.0 `times` times, one after another: the sum of
+  // samples whose estimates were all value.
+  static double repeatedSum(double value, int times);
   // From the dense sums of all but the last sample (null for a single
   // sample) and the last one, every entry held: how a checkpoint of the
   // dense sums is continued.
@@ -45,6 +49,10 @@ class SparseSampleSums {
                     SampleLayout layout);
 
  private:
+  // They read the mean a part at a time (sparse_mean_reader.h).
+  friend class SparseMeanColumns;
+  friend class SparseMeanRows;
+
   // Row r holds topic[start[r]] .. with their sums, topics ascending.
   struct Rows {
     std::vector<std::int32_t> start;

@@ -195,9 +195,11 @@ struct RunHooks {
 // the positional entry's parameters and the packing of one into the other
 // are each made from it. Under the sparse sampler wordTopicCount and
 // docTopicCount may be null: the run then keeps no dense counts, and its
-// samples come from rows of non-zero counts. tokenOrder is null where a
-// run spread over processes keeps no visiting order (its sparse sweep
-// never reads it; the shuffle's draws are taken all the same). The last argument is the
+// samples come from rows of non-zero counts. Under the sparse sampler,
+// which visits the tokens in an order of its own, tokenOrder may be null
+// (a run spread over processes, or one whose caller wants none): the
+// shuffle's draws are taken all the same, so the run's bits are those of
+// a run that keeps it. The last argument is the
 // run's result, the final beta, through a pointer in the positional form.
 #define VELMORA_CALL_ARGUMENTS(ARGUMENT, SEPARATOR)                                  \
   ARGUMENT(double**, double**, classAlpha) /* NC vectors of NT; re-estimated */     \

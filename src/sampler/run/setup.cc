@@ -71,9 +71,9 @@ void clearSamples(SamplerState& s) {
 }
 
 // A forward Fisher-Yates shuffle; the last position takes no draw. A call
-// that keeps no visiting order (a run spread over processes, whose sparse
-// sweep never reads it) takes the same draws, so that the generator goes
-// on as it does in one process.
+// that keeps no visiting order (sparse runs: a run spread over processes,
+// or one whose caller wants none) takes the same draws, so that the
+// generator goes on as it does with one.
 void shuffleVisitingOrder(SamplerState& s) {
   if (s.call.tokenOrder == nullptr) {
     for (int j = 0; j <= s.call.ntokens - 2; ++j) randomMT();

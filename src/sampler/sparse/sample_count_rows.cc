@@ -1,53 +1,69 @@
 #include "sampler/sparse/sample_count_rows.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace velmora {
 namespace {
 
-// The tokens by key (ascending), and within a key by topic (ascending):
-// a counting sort by topic, then a stable one by key.
-int* tokensByKeyAndTopic(HostBlocks& scratch, const CorpusView& corpus, int NT, int keys,
-                         const int* keyOf, const int* tokenTopic) {
+// The tokens by key, in the corpus's order within a key (a counting
+// sort): n entries, and each key's start in them.
+int* tokensByKey(HostBlocks& scratch, const CorpusView& corpus, int keys, const int* keyOf,
+                 int*& keyStart) {
   const int n = corpus.ntokens;
-  int* byTopic = scratch.allocate<int>(n);
+  keyStart = scratch.allocate<int>(static_cast<long long>(keys) + 1);
+  for (int j = 0; j < n; ++j) keyStart[keyOf[j] + 1] += 1;
+  for (int k = 0; k < keys; ++k) keyStart[k + 1] += keyStart[k];
+  int* next = scratch.allocate<int>(keys);
+  for (int k = 0; k < keys; ++k) next[k] = keyStart[k];
   int* byKey = scratch.allocate<int>(n);
-  int* start = scratch.allocate<int>(static_cast<long long>(NT > keys ? NT : keys) + 1);
-  for (int j = 0; j < n; ++j) start[tokenTopic[j] + 1] += 1;
-  for (int t = 0; t < NT; ++t) start[t + 1] += start[t];
-  for (int j = 0; j < n; ++j) byTopic[start[tokenTopic[j]]++] = j;
-  for (int i = 0; i <= (NT > keys ? NT : keys); ++i) start[i] = 0;
-  for (int j = 0; j < n; ++j) start[keyOf[j] + 1] += 1;
-  for (int k = 0; k < keys; ++k) start[k + 1] += start[k];
-  for (int i = 0; i < n; ++i) byKey[start[keyOf[byTopic[i]]]++] = byTopic[i];
+  for (int j = 0; j < n; ++j) byKey[next[keyOf[j]]++] = j;
   return byKey;
 }
 
-// Rows of (topic, count) from the tokens in that order.
+// One row's topics, ascending, with their counts, from a table of NT
+// counts that it leaves zero again; fill is false to count them only.
+class RowTally {
+ public:
+  RowTally(HostBlocks& scratch, int NT)
+      : count_(scratch.allocate<int>(NT)), touched_(scratch.allocate<int>(NT)) {}
+
+  int tally(const int* tokens, int length, const int* tokenTopic, CountEntry* out) {
+    int distinct = 0;
+    for (int i = 0; i < length; ++i) {
+      const int t = tokenTopic[tokens[i]];
+      if (count_[t]++ == 0) touched_[distinct++] = t;
+    }
+    if (out != nullptr) std::sort(touched_, touched_ + distinct);
+    for (int i = 0; i < distinct; ++i) {
+      const int t = touched_[i];
+      if (out != nullptr) out[i] = CountEntry{t, count_[t]};
+      count_[t] = 0;
+    }
+    return distinct;
+  }
+
+ private:
+  int* count_;
+  int* touched_;
+};
+
+// Rows of (topic, count), topics ascending: the tokens grouped by key,
+// each row's topics counted, in n ints of scratch beside the rows.
 void tallyRows(HostBlocks& blocks, const CorpusView& corpus, int NT, int keys, const int* keyOf,
                const int* tokenTopic, int*& rowStart, CountEntry*& entry) {
   HostBlocks scratch;
-  const int* order = tokensByKeyAndTopic(scratch, corpus, NT, keys, keyOf, tokenTopic);
+  int* keyStart = nullptr;
+  const int* byKey = tokensByKey(scratch, corpus, keys, keyOf, keyStart);
+  RowTally row(scratch, NT);
   rowStart = blocks.allocate<int>(static_cast<long long>(keys) + 1);
-  int entries = 0;
-  for (int i = 0; i < corpus.ntokens; ++i) {
-    const int j = order[i];
-    if (i == 0 || keyOf[order[i - 1]] != keyOf[j] || tokenTopic[order[i - 1]] != tokenTopic[j])
-      ++entries;
-  }
-  entry = blocks.allocate<CountEntry>(entries);
-  int at = -1;
-  for (int i = 0; i < corpus.ntokens; ++i) {
-    const int j = order[i];
-    if (i == 0 || keyOf[order[i - 1]] != keyOf[j] || tokenTopic[order[i - 1]] != tokenTopic[j]) {
-      entry[++at] = CountEntry{tokenTopic[j], 0};
-      rowStart[keyOf[j] + 1] = at + 1;
-    }
-    entry[at].count += 1;
-  }
-  // Rows without tokens end where the row before them ends.
   for (int k = 0; k < keys; ++k)
-    if (rowStart[k + 1] < rowStart[k]) rowStart[k + 1] = rowStart[k];
+    rowStart[k + 1] = rowStart[k] + row.tally(byKey + keyStart[k], keyStart[k + 1] - keyStart[k],
+                                              tokenTopic, nullptr);
+  entry = blocks.allocate<CountEntry>(rowStart[keys]);
+  for (int k = 0; k < keys; ++k)
+    row.tally(byKey + keyStart[k], keyStart[k + 1] - keyStart[k], tokenTopic,
+              entry + rowStart[k]);
   scratch.release();
 }
 
