@@ -253,8 +253,6 @@ class ChainWrites(FailedWriteTest):
                         with_faults("*/chain-2/" + name, call, error, int(size * where)))
                     self.assertFailedCleanly(result)
                     what = re.escape(os.strerror(ERRORS[error]))
-                    if name == "model.mat" and call == "write":
-                        what = MAT_CUT_SHORT
                     self.assertNamesTheFile(result, "chain-2/" + name, what)
 
     def test_an_interrupt_of_a_chain_while_it_writes_waits_for_its_files(self):
