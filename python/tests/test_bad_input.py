@@ -397,7 +397,7 @@ METHOD_CASES = {
     "transform samples of text": (lambda m: m.transform(DOCS, samples="2"),
                                   "samples must be an integer, not '2'"),
     "transform threads beyond int": (lambda m: m.transform(DOCS, threads=2**31),
-                                     "threads = 2147483648 is outside 0..2147483647"),
+                                     "threads = 2147483648 is outside the int range"),
     "transform burnin of a fraction": (lambda m: m.transform(DOCS, burnin=1.5),
                                        "burnin must be an integer, not 1.5"),
     "transform labels of a number": (lambda m: m.transform(DOCS, 5),
@@ -430,7 +430,7 @@ METHOD_CASES = {
                                    "particles = 0 is outside 1..2147483647"),
     "predict_proba rejuvenated beyond int": (
         lambda m: m.predict_proba(DOCS, rejuvenated=2**31),
-        "rejuvenated = 2147483648 is outside 0..2147483647"),
+        "rejuvenated = 2147483648 is outside the int range"),
     "predict particles of text": (lambda m: m.predict(DOCS, particles="many"),
                                   "particles must be an integer, not 'many'"),
     "predict of word id -1": (lambda m: m.predict([[2, -1]]),
@@ -481,6 +481,37 @@ def test_fitted_model_methods_refuse_bad_arguments(name, small_model):
     with pytest.raises(ValueError) as raised:
         call(small_model)
     assert message in str(raised.value)
+
+
+# The inference's whole-number options, their least values (the library's
+# one check) and the calls that take them: below the least is refused in
+# Python's keyword, beyond a C int by the conversion, the least is taken.
+INFERENCE_LEAST = {"burnin": 0, "samples": 1, "particles": 1, "rejuvenated": 0, "threads": 0}
+INFERENCE_CALLS = {
+    "transform": (lambda m, **o: m.transform(DOCS, **o), ("burnin", "samples", "threads")),
+    "transform with labels": (lambda m, **o: m.transform(DOCS, ["x", "y", "y"], **o),
+                              ("burnin", "samples", "threads")),
+    "predict_proba": (lambda m, **o: m.predict_proba(DOCS, **o),
+                      ("particles", "rejuvenated", "threads")),
+    "score": (lambda m, **o: m.score(DOCS, ["x", "y", "y"], **o),
+              ("particles", "rejuvenated", "threads")),
+}
+INFERENCE_OPTION_CASES = [(call, option) for call, (_, options) in INFERENCE_CALLS.items()
+                          for option in options]
+
+
+@pytest.mark.parametrize("call,option", INFERENCE_OPTION_CASES)
+def test_inference_options_are_refused_below_their_least_and_beyond_an_int(call, option,
+                                                                          small_model):
+    method = INFERENCE_CALLS[call][0]
+    least = INFERENCE_LEAST[option]
+    with pytest.raises(ValueError) as raised:
+        method(small_model, **{option: least - 1})
+    assert str(raised.value) == f"{option} = {least - 1} is outside {least}..2147483647"
+    with pytest.raises(ValueError) as raised:
+        method(small_model, **{option: 2**31})
+    assert str(raised.value) == f"{option} = 2147483648 is outside the int range"
+    method(small_model, **{option: least})
 
 
 def test_words_beyond_the_vocabulary_are_dropped_not_refused(small_model):

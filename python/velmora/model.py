@@ -25,11 +25,6 @@ from ._text import split_texts
 from ._unknown_words import warn_of_unknown_documents
 
 
-# The inference's options: the smallest value of each (threads 0: one for
-# each processor, as the library chooses), and the seed's range, an
-# unsigned 64-bit number.
-_INFERENCE_LOWEST = {"burnin": 0, "samples": 1, "particles": 1, "rejuvenated": 0, "threads": 0}
-
 
 # The inference's defaults, from the one table of the library
 # (src/inference/inference_defaults.h) that every front end takes them from.
@@ -45,7 +40,7 @@ def _inference_options(**options: Any) -> dict:
         if name == "seed":
             checked[name] = integer(name, value, 0, UINT64_MAX)
         else:
-            checked[name] = integer(name, value, _INFERENCE_LOWEST[name], INT_MAX)
+            checked[name] = integer(name, value)  # the library checks its least
     return checked
 
 

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 #include "gateway/argument_positions.h"
 #include "gateway/index_arrays.h"
 #include "gateway/options_argument.h"
 #include "sampler/api/call_checks.h"
 #include "sampler/api/domain.h"
+#include "sampler/sparse/partitioned_options.h"
 
 namespace velmora {
 namespace gateway {
@@ -393,29 +395,29 @@ bool findPriorProblem(int nrhs, const mxArray* const prhs[], const CallSizes& si
 }
 
 // The sparse sampler (OPTIONS.sampler = 'sparse') keeps every token among
-// its class's open topics, so every class's alpha must be 0 outside them.
+// its class's open topics, so every class's alpha must be 0 outside them:
+// the sampler's own finding, in the call's words. Its other finding, an
+// entry not finite or negative, findPriorProblem has reported before.
 bool findSparseModelProblem(int nrhs, const mxArray* const prhs[], const CallSizes& sizes,
-                            int NT, Problem& problem) {
+                            Problem& problem) {
   if (readOptions(nrhs, prhs).run.sampler != Sampler::kSparse) return false;
   const IndexArray topics(prhs[in::kTC]);
-  // Block c ends (exclusive) at blockEnd[1] and begins at blockEnd[0].
-  int blockEnd[2] = {0, 0};
+  std::vector<int> classTopicEnd(static_cast<std::size_t>(sizes.NC));
+  std::vector<const double*> classAlpha(classTopicEnd.size());
+  int end = 0;
   for (int c = 0; c < sizes.NC; ++c) {
-    blockEnd[0] = blockEnd[1];
-    blockEnd[1] += static_cast<int>(topics.at(static_cast<std::uint64_t>(c)));
-    const int sharedEnd = static_cast<int>(topics.at(0));
-    const domain::OpenTopics open =
-        c == 0 ? domain::OpenTopics{sharedEnd, sharedEnd, sharedEnd}
-               : domain::OpenTopics{sharedEnd, blockEnd[0], blockEnd[1]};
-    const double* alpha = mxGetPr(mxGetCell(prhs[in::kALPHA], static_cast<mwIndex>(c)));
-    for (int t = 0; t < NT; ++t)
-      if (alpha[t] != 0.0 && !open.holds(t))
-        return report(problem,
-                      "ALPHA{%d}(%d) = %.15g lies outside class %d's open topics (the shared "
-                      "block and its own); the sparse sampler needs alpha 0 there",
-                      c + 1, t + 1, alpha[t], c + 1);
+    end += static_cast<int>(topics.at(static_cast<std::uint64_t>(c)));
+    classTopicEnd[static_cast<std::size_t>(c)] = end;
+    classAlpha[static_cast<std::size_t>(c)] = cellAlpha(prhs[in::kALPHA], c);
   }
-  return false;
+  const std::optional<AlphaFinding> finding =
+      findPartitionedAlphaFinding(classTopicEnd.data(), sizes.NC, classAlpha.data());
+  if (!finding || finding->fault != AlphaFault::kOutsideOpenTopics) return false;
+  const int c = finding->classNumber + 1;
+  return report(problem,
+                "ALPHA{%d}(%d) = %.15g lies outside class %d's open topics (the shared "
+                "block and its own); the sparse sampler needs alpha 0 there",
+                c, finding->topic + 1, finding->value, c);
 }
 
 bool findDomainProblem(int nlhs, int nrhs, const mxArray* const prhs[],
@@ -438,7 +440,7 @@ bool findDomainProblem(int nlhs, int nrhs, const mxArray* const prhs[],
          findPriorProblem(nrhs, prhs, sizes, topics, problem) ||
          findDocClassLengthProblem(prhs[in::kDC], sizes, problem) ||
          findCorpusProblem(prhs, sizes, problem) ||
-         findSparseModelProblem(nrhs, prhs, sizes, topics, problem);
+         findSparseModelProblem(nrhs, prhs, sizes, problem);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "inference/class_rows.h"
 #include "inference/document_threads.h"
 #include "inference/inference_error.h"
+#include "inference/whole_number_options.h"
 
 namespace velmora::inference {
 namespace {
@@ -89,11 +90,9 @@ std::string findClassPredictionError(const FittedModel& model,
   std::string error = findHeldOutOptionsError(options.estimator);
   if (!error.empty()) return error;
   if (options.predictor == ClassPredictor::kFoldIn) {
-    if (options.foldIn.burnIn < 0)
-      return describe("the fast predictor's burnIn = ", options.foldIn.burnIn, " is negative");
-    if (options.foldIn.samples < 1)
-      return describe("the fast predictor's samples = ", options.foldIn.samples,
-                      " must be 1 or more");
+    auto found = findBelowLeast(WholeNumberOption::kBurnIn, options.foldIn.burnIn);
+    if (!found) found = findBelowLeast(WholeNumberOption::kSamples, options.foldIn.samples);
+    if (found) return "the fast predictor's " + wordingOf(*found, InferenceSpelling::kLibrary);
   }
   if (options.prior == ClassPrior::kTrainingFrequencies && model.classDocuments.empty())
     return "the model holds no training documents per class (classDocuments) for the prior; "

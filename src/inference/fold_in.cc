@@ -8,6 +8,7 @@
 #include "inference/fold_in_chain.h"
 #include "inference/inference_error.h"
 #include "inference/topic_draw.h"
+#include "inference/whole_number_options.h"
 
 namespace velmora::inference {
 namespace {
@@ -37,9 +38,8 @@ void foldInDocument(const FittedModel& model, const std::vector<ClassLayout>& la
 }  // namespace
 
 std::string findInferOptionsError(const InferOptions& options) {
-  if (options.burnIn < 0) return describe("burnIn = ", options.burnIn, " is negative");
-  if (options.samples < 1) return describe("samples = ", options.samples, " must be 1 or more");
-  return findThreadsError(options.threads);
+  const auto found = findOptionBelowLeast(options);
+  return found ? wordingOf(*found, InferenceSpelling::kLibrary) : "";
 }
 
 InferResult infer(const FittedModel& model, const std::vector<NewDocument>& documents,

@@ -4,6 +4,7 @@
 
 #include "inference/document_threads.h"
 #include "inference/inference_error.h"
+#include "inference/whole_number_options.h"
 
 namespace velmora::inference {
 
@@ -21,11 +22,8 @@ std::vector<double> HeldOutResult::docPerTokenLoglik() const {
 }
 
 std::string findHeldOutOptionsError(const HeldOutOptions& options) {
-  if (options.particles < 1)
-    return describe("particles = ", options.particles, " must be 1 or more");
-  if (options.rejuvenatedPositions < 0)
-    return describe("rejuvenatedPositions = ", options.rejuvenatedPositions, " is negative");
-  return findThreadsError(options.threads);
+  const auto found = findOptionBelowLeast(options);
+  return found ? wordingOf(*found, InferenceSpelling::kLibrary) : "";
 }
 
 double documentLoglik(const FittedModel& model, const ClassLayout& layout,

@@ -4,16 +4,11 @@
 // are the same bits on any number (document_threads.h).
 #pragma once
 
-#include <string>
-
 namespace velmora::inference {
 
 constexpr int kEveryProcessor = 0;
 
 // requested (1 or more), or for kEveryProcessor the processors.
 int threadsFor(int requested);
-
-// What is wrong with a requested number, or an empty string.
-std::string findThreadsError(int requested);
 
 }  // namespace velmora::inference

@@ -1,12 +1,9 @@
 #include "python/call_watch.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
+
+#include "inference/watched_call.h"
 
 namespace py = pybind11;
 
@@ -14,14 +11,6 @@ namespace velmora::python {
 namespace {
 
 constexpr std::chrono::milliseconds kLookEvery{50};
-
-// The call's end, as its thread tells the watching one.
-struct Finish {
-  std::mutex lock;
-  std::condition_variable ended;
-  bool done = false;
-  std::exception_ptr failure;
-};
 
 // What the watching thread sees of the call, the GIL held.
 class Watcher {
@@ -61,57 +50,27 @@ class Watcher {
   std::optional<py::error_already_set> raised_;
 };
 
-// With the GIL released: waits for the call's end, taking the GIL every
-// kLookEvery for the watcher.
-void waitFor(Finish& finish, Watcher& watcher, inference::StopRequest& stop,
-             const inference::DocumentCount& count) {
-  std::unique_lock<std::mutex> hold(finish.lock);
-  while (!finish.ended.wait_for(hold, kLookEvery, [&] { return finish.done; })) {
-    hold.unlock();
-    {
-      py::gil_scoped_acquire gil;
-      watcher.look(stop, count);
-    }
-    hold.lock();
-  }
-}
-
 }  // namespace
 
 void runWatched(const std::function<void(const CallControls& controls)>& call,
                 const py::object& progress, long long total) {
-  inference::StopRequest stop;
-  inference::DocumentCount count;
-  Finish finish;
   Watcher watcher(progress, total);
-  auto work = [&] {
-    std::exception_ptr failure;
-    try {
-      call(CallControls{&stop, &count});
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    std::lock_guard<std::mutex> hold(finish.lock);
-    finish.failure = failure;
-    finish.done = true;
-    finish.ended.notify_one();
-  };
+  inference::CallEnd end;
   {
     py::gil_scoped_release released;
-    std::optional<std::thread> worker;
-    try {
-      worker.emplace(work);
-    } catch (const std::system_error&) {
-      work();  // no thread to spare: the call runs here, unwatched
-    }
-    if (worker) {
-      waitFor(finish, watcher, stop, count);
-      worker->join();
-    }
+    end = inference::runWatchedCall(
+        [&](const inference::StopRequest& stop, inference::DocumentCount& done) {
+          call(CallControls{&stop, &done});
+        },
+        kLookEvery,
+        [&](inference::StopRequest& stop, const inference::DocumentCount& done) {
+          py::gil_scoped_acquire gil;
+          watcher.look(stop, done);
+        });
   }
   watcher.throwIfRaised();
-  if (finish.failure) std::rethrow_exception(finish.failure);
-  watcher.report(count.done());
+  if (end.failure) std::rethrow_exception(end.failure);
+  watcher.report(end.documentsDone);
   watcher.throwIfRaised();
 }
 

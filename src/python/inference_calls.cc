@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "inference/inference.h"
+#include "inference/whole_number_options.h"
 #include "python/call_watch.h"
 
 namespace py = pybind11;
@@ -74,6 +75,14 @@ inference::HeldOutOptions heldOutOptions(int particles, int rejuvenated, std::ui
   return options;
 }
 
+// The library's check of the options' least values, worded in Python's
+// keywords.
+template <typename Options>
+void throwIfBelowLeast(const Options& options) {
+  if (const auto found = inference::findOptionBelowLeast(options))
+    throw py::value_error(inference::wordingOf(*found, inference::InferenceSpelling::kKeyword));
+}
+
 inference::ClassPrior priorOf(const std::string& name) {
   if (name == "training") return inference::ClassPrior::kTrainingFrequencies;
   if (name == "uniform") return inference::ClassPrior::kUniform;
@@ -93,6 +102,7 @@ py::dict infer(const FittedModel& model, const Ints& tokenWord, const Ints& toke
                const py::object& progress) {
   const std::vector<NewDocument> documents = documentsOf(tokenWord, tokenDoc, docClass);
   inference::InferOptions options{burnIn, samples, seed, threads};
+  throwIfBelowLeast(options);
   inference::InferResult result;
   runWatched(
       [&](const CallControls& controls) {
@@ -128,6 +138,7 @@ py::dict predict(const FittedModel& model, const Ints& tokenWord, const Ints& to
   const std::vector<NewDocument> documents = documentsOf(tokenWord, tokenDoc, docClass);
   inference::ClassPredictionOptions options;
   options.estimator = heldOutOptions(particles, rejuvenated, seed, threads);
+  throwIfBelowLeast(options.estimator);
   options.prior = priorOf(prior);
   options.predictor = predictorOf(method);
   inference::ClassPrediction prediction;
@@ -149,6 +160,8 @@ py::dict analyse(const FittedModel& model, const Ints& tokenWord, const Ints& to
   inference::AnalysisOptions options;
   options.foldIn = {burnIn, samples, seed, threads};
   options.prediction.estimator = heldOutOptions(particles, rejuvenated, seed, threads);
+  throwIfBelowLeast(options.foldIn);
+  throwIfBelowLeast(options.prediction.estimator);
   options.prediction.prior = priorOf(prior);
   options.withTopics = withTopics;
   inference::DocumentAnalysis analysis;

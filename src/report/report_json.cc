@@ -18,6 +18,7 @@
 #include "report/topic_distances.h"
 #include "report/topic_shares.h"
 #include "report/word_weights.h"
+#include "sampler/api/topic_blocks.h"
 
 namespace velmora::report {
 namespace {
@@ -44,13 +45,6 @@ struct TopicFacts {
   std::vector<int> salientWords;             // vocabulary words
   std::vector<SparseTopic> sparse;
 };
-
-std::vector<int> blockOfTopics(const std::vector<int>& classTopics) {
-  std::vector<int> block;
-  for (std::size_t c = 0; c < classTopics.size(); ++c)
-    block.insert(block.end(), static_cast<std::size_t>(classTopics[c]), static_cast<int>(c));
-  return block;
-}
 
 // By falling saliency, then falling count (a model of one topic makes
 // every saliency 0), then word number.

@@ -4,17 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <exception>
-#include <mutex>
-#include <optional>
-#include <system_error>
-#include <thread>
 
 #include "cli/checkpoint/gentle_interrupts.h"
 #include "cli/fit_command.h"
 #include "cli/progress_line.h"
+#include "inference/watched_call.h"
 
 namespace velmora::cli {
 namespace {
@@ -24,14 +20,6 @@ const char kInferenceNote[] =
     "(interrupt again to stop at once)\n";
 
 constexpr std::chrono::milliseconds kLookEvery{100};
-
-// The call's end, as its thread tells the command's.
-struct Finish {
-  std::mutex lock;
-  std::condition_variable ended;
-  bool done = false;
-  std::exception_ptr failure;
-};
 
 // The live line: the pass under way and its documents done, the time so
 // far.
@@ -68,57 +56,29 @@ class LiveLine {
   std::chrono::steady_clock::time_point start_;
 };
 
-void waitFor(Finish& finish, inference::StopRequest& stop, const inference::DocumentCount& done,
-             LiveLine& line) {
-  std::unique_lock<std::mutex> hold(finish.lock);
-  while (!finish.ended.wait_for(hold, kLookEvery, [&] { return finish.done; })) {
-    if (GentleInterrupts::requested() != 0) stop.raise();
-    if (!stop.raised()) line.draw(done.done());
-  }
-}
-
 }  // namespace
 
 void runWatchedUse(const std::function<void(const inference::StopRequest& stop,
                                             inference::DocumentCount& done)>& call,
                    const UseWatch& watch) {
-  inference::StopRequest stop;
-  inference::DocumentCount done;
-  Finish finish;
   LiveLine line(watch);
+  inference::CallEnd end;
   int signal = 0;
   {
     const GentleInterrupts interrupts(kInferenceNote);
-    auto work = [&] {
-      std::exception_ptr failure;
-      try {
-        call(stop, done);
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      std::lock_guard<std::mutex> hold(finish.lock);
-      finish.failure = failure;
-      finish.done = true;
-      finish.ended.notify_one();
-    };
-    std::optional<std::thread> worker;
-    try {
-      worker.emplace(work);
-    } catch (const std::system_error&) {
-      work();  // no thread to spare: the call runs here, unwatched
-    }
-    if (worker) {
-      waitFor(finish, stop, done, line);
-      worker->join();
-    }
+    end = inference::runWatchedCall(
+        call, kLookEvery, [&](inference::StopRequest& stop, const inference::DocumentCount& done) {
+          if (GentleInterrupts::requested() != 0) stop.raise();
+          if (!stop.raised()) line.draw(done.done());
+        });
     line.erase();
     signal = GentleInterrupts::requested();
   }
   // An interrupt that came as the call ended stops the command all the
   // same: its results are not written.
-  if (finish.failure) {
+  if (end.failure) {
     try {
-      std::rethrow_exception(finish.failure);
+      std::rethrow_exception(end.failure);
     } catch (const inference::CallStopped&) {
     }
   }

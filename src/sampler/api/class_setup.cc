@@ -124,11 +124,4 @@ std::vector<std::vector<double>> startingClassAlpha(const std::vector<int>& clas
   return classAlpha;
 }
 
-std::vector<int> blockOfTopics(const std::vector<int>& classTopics) {
-  std::vector<int> block;
-  for (std::size_t c = 0; c < classTopics.size(); ++c)
-    block.insert(block.end(), static_cast<std::size_t>(classTopics[c]), static_cast<int>(c));
-  return block;
-}
-
 }  // namespace velmora

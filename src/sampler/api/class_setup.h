@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "sampler/api/topic_blocks.h"
+
 namespace velmora {
 
 // The name of the shared class where no label is named for it.
@@ -82,8 +84,5 @@ ClassSetupOutcome setUpClasses(const std::vector<std::string>& labels,
 // class's own block, 0 elsewhere.
 std::vector<std::vector<double>> startingClassAlpha(const std::vector<int>& classTopics,
                                                     double alpha);
-
-// The block of each topic, that is the class whose topics it is among.
-std::vector<int> blockOfTopics(const std::vector<int>& classTopics);
 
 }  // namespace velmora

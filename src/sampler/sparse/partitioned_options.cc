@@ -27,22 +27,32 @@ std::string findPartitionedOptionsError(const PartitionedSweepOptions& options) 
   return "";
 }
 
-std::string findPartitionedModelError(const CorpusView& corpus, const double* const* classAlpha,
-                                      const int* tokenTopic) {
-  const int NT = topicsOf(corpus);
-  for (int c = 0; c < corpus.NC; ++c) {
-    const OpenTopics open = openTopicsOf(corpus.classTopicEnd, c);
+std::optional<AlphaFinding> findPartitionedAlphaFinding(const int* classTopicEnd, int NC,
+                                                        const double* const* classAlpha) {
+  const int NT = classTopicEnd[NC - 1];
+  for (int c = 0; c < NC; ++c) {
+    const OpenTopics open = openTopicsOf(classTopicEnd, c);
     for (int t = 0; t < NT; ++t) {
       const double a = classAlpha[c][t];
       if (!(a >= 0.0) || !std::isfinite(a))
-        return message("class ", c, "'s alpha at topic ", t, " is ", a,
-                       ": it must be a finite number of 0 or more");
-      if (a != 0.0 && !open.holds(t))
-        return message("class ", c, "'s alpha at topic ", t, " is ", a,
-                       ", outside the class's open topics (the shared block and its own block):"
-                       " the sparse samplers need it 0 there");
+        return AlphaFinding{AlphaFault::kNotFiniteOrNegative, c, t, a};
+      if (a != 0.0 && !open.holds(t)) return AlphaFinding{AlphaFault::kOutsideOpenTopics, c, t, a};
     }
   }
+  return std::nullopt;
+}
+
+std::string findPartitionedModelError(const CorpusView& corpus, const double* const* classAlpha,
+                                      const int* tokenTopic) {
+  if (const auto alpha = findPartitionedAlphaFinding(corpus.classTopicEnd, corpus.NC, classAlpha)) {
+    const std::string entry = message("class ", alpha->classNumber, "'s alpha at topic ",
+                                      alpha->topic, " is ", alpha->value);
+    if (alpha->fault == AlphaFault::kNotFiniteOrNegative)
+      return entry + ": it must be a finite number of 0 or more";
+    return entry + ", outside the class's open topics (the shared block and its own block):"
+                   " the sparse samplers need it 0 there";
+  }
+  const int NT = topicsOf(corpus);
   for (int j = 0; j < corpus.ntokens; ++j) {
     const int c = corpus.docClass[corpus.tokenDoc[j]];
     const OpenTopics open = openTopicsOf(corpus.classTopicEnd, c);

@@ -7,6 +7,7 @@
 // is cut into more groups; docs/sparse_samplers.md).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "sampler/sparse/corpus_view.h"
@@ -23,6 +24,22 @@ struct PartitionedSweepOptions {
 
 // What is wrong with the options, in words, or an empty string.
 std::string findPartitionedOptionsError(const PartitionedSweepOptions& options);
+
+// A class's alpha entry that keeps a partitioned sampler from the model,
+// for a front end to word: not a finite number of 0 or more, or not 0
+// outside the class's open topics.
+enum class AlphaFault { kNotFiniteOrNegative, kOutsideOpenTopics };
+struct AlphaFinding {
+  AlphaFault fault;
+  int classNumber;  // from 0
+  int topic;        // from 0
+  double value;
+};
+
+// The first such entry, class by class and topic by topic, over NC
+// classes' alpha vectors of classTopicEnd[NC - 1] topics each.
+std::optional<AlphaFinding> findPartitionedAlphaFinding(const int* classTopicEnd, int NC,
+                                                        const double* const* classAlpha);
 
 // What keeps a partitioned sampler from this model, or an empty string:
 // every class's alpha (NC vectors of NT) must be finite, 0 or more, and 0
