@@ -631,17 +631,24 @@ class Model:
         """The held-out log-likelihood of the documents (higher is better),
         summed over them: under each document's class where labels are given,
         else the mixture over the classes weighted by their prior."""
-        return float(self._analyse(documents, labels, False, _BURNIN, _SAMPLES, particles,
-                                   rejuvenated, None, seed, threads,
-                                   progress)["total_loglik"])
+        return float(self._held_out(documents, labels, particles, rejuvenated, seed, threads,
+                                    progress)["total_loglik"])
 
-    def perplexity(self, documents: Any, labels: Optional[Sequence[Any]] = None,
-                   **options: Any) -> float:
-        """exp(-held-out log-likelihood per known token)."""
-        ws, _, _ = self._new_documents(documents, labels)
-        tokens = int(np.count_nonzero(ws >= 0))
-        return float(np.exp(-self.score(documents, labels, **options) / tokens)) \
-            if tokens else float("nan")
+    def _held_out(self, documents: Any, labels: Optional[Sequence[Any]], particles: int,
+                  rejuvenated: int, seed: int, threads: int, progress: Any) -> dict:
+        return self._analyse(documents, labels, False, _BURNIN, _SAMPLES, particles,
+                             rejuvenated, None, seed, threads, progress)
+
+    def perplexity(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
+                   particles: int = _PARTICLES, rejuvenated: int = _REJUVENATED, seed: int = 1,
+                   threads: int = 0, progress: Any = None) -> float:
+        """exp(-held-out log-likelihood per known token), the documents read
+        (and warned of) once."""
+        analysis = self._held_out(documents, labels, particles, rejuvenated, seed, threads,
+                                  progress)
+        tokens = int(analysis["total_tokens"])
+        return float(np.exp(-float(analysis["total_loglik"]) / tokens)) if tokens \
+            else float("nan")
 
     def save(self, path: str) -> None:
         """Writes the model in the tool's model.mat format (MAT version 5):
