@@ -56,6 +56,7 @@ function(velmora_add_python_module)
   pybind11_add_module(velmora_python MODULE
     src/python/module.cc
     src/python/fit_call.cc
+    src/python/fit_checkpoints.cc
     src/python/sampler_arguments.cc
     src/python/python_host.cc
     src/python/run_watch.cc

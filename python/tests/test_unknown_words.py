@@ -24,16 +24,18 @@ CALLS = {
     "predict": lambda m, docs: m.predict(docs),
     "predict fold-in": lambda m, docs: m.predict_proba(docs, method="fold-in"),
     "score": lambda m, docs: m.score(docs),
+    "perplexity": lambda m, docs: m.perplexity(docs),
 }
 
 
 @pytest.mark.parametrize("call", list(CALLS))
-def test_every_inference_call_warns_of_documents_it_knows_no_word_of(model, call):
+def test_every_inference_call_warns_once_of_documents_it_knows_no_word_of(model, call):
     documents = [["zzz", "qqq"], ["god", "zzz"], [], ["xyz"]]
     with pytest.warns(velmora.UnknownWordsWarning,
                       match=r"2 of 4 documents have no word the model knows \(documents 0, 3\): "
-                            "their words are dropped"):
+                            "their words are dropped") as caught:
         CALLS[call](model, documents)
+    assert [w.category for w in caught].count(velmora.UnknownWordsWarning) == 1
 
 
 def test_documents_with_a_known_word_give_no_warning(model):

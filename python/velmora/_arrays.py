@@ -176,13 +176,15 @@ def run_fit(profile: str, ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: Array
             optimize_every: Optional[int], keep_mean: bool, column_major: bool, verbose: bool,
             progress: Union[bool, Callable[[Iteration], Any], None],
             logger: Optional[logging.Logger],
-            report_interval: Optional[int] = None, people_report: bool = False
-            ) -> FitResult:
+            report_interval: Optional[int] = None, people_report: bool = False,
+            checkpoint: Optional[str] = None, checkpoint_every: str = "10m",
+            resume: bool = False) -> FitResult:
     """fit_arrays with the profile's defaults of the run options (the
     table's): Model's are the tool's. report_interval: the seconds between
     two lines of progress=True (None: a line every tenth of the run).
     people_report: verbose gives the report for people, not the MEX
-    function's text."""
+    function's text. checkpoint, checkpoint_every, resume: the fit's
+    checkpoints, as Model takes them."""
     token_word = index_array("ws", ws)
     token_doc = index_array("ds", ds)
     doc_class = index_array("dc", dc)
@@ -221,7 +223,8 @@ def run_fit(profile: str, ws: ArrayLike, ds: ArrayLike, dc: ArrayLike, tc: Array
             profile=profile, keep_mean=flags["keep_mean"],
             column_major=flags["column_major"], on_line=on_line, on_iteration=on_iteration,
             people_report=people_report,
-            report_interval=float(report_interval) if report_interval is not None else 5.0)
+            report_interval=float(report_interval) if report_interval is not None else 5.0,
+            checkpoint=checkpoint, checkpoint_every=checkpoint_every, resume=resume)
     finally:
         finish()
     return FitResult(raw["phi"], raw["theta"], raw["loglik"], raw["alpha"], raw["beta"],

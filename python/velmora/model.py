@@ -113,6 +113,21 @@ class Model:
     (:meth:`transform`, :meth:`predict`, :meth:`score` and the others)
     within a document (KeyboardInterrupt).
 
+    ``checkpoint`` (a file name) makes a long fit keep its whole state in
+    that file as the tool's ``fit --checkpoint-every`` does, in the tool's
+    file format and written as safely (a hidden temporary file, flushed and
+    renamed over the last one), every ``checkpoint_every``: a number of
+    iterations such as ``"50"``, a run time such as ``"30s"``, ``"10m"``
+    (the default) or ``"2h"``, or ``"off"``. A fit stopped by Ctrl-C, or by
+    an error of the ``progress`` callable, writes it after its last
+    iteration (the KeyboardInterrupt's note says so), and
+    ``fit(..., resume=True)`` on the same data goes on from it with the bits
+    of the fit never stopped; a checkpoint of other data, another seed or
+    other parameters is refused (ValueError) with the reason, and left as it
+    is. A finished fit removes its checkpoint; a new fit (without
+    ``resume``) refuses to start while an interrupted fit's checkpoint is
+    there (FileExistsError).
+
     Fitted attributes (after :meth:`fit` or :func:`velmora.load`):
 
     - ``phi_``: NW-by-NT, the mean over the samples of word-given-topic
@@ -193,7 +208,8 @@ class Model:
                  token_regex: Optional[str] = None, keep_digits: bool = False,
                  keep_stopwords: bool = False, stopwords: Optional[Sequence[str]] = None,
                  min_doc_freq: int = 1, max_doc_fraction: float = 1.0,
-                 held_out: float = 0.0) -> None:
+                 held_out: float = 0.0, checkpoint: Optional[str] = None,
+                 checkpoint_every: str = "10m") -> None:
         self.shared_topics = shared_topics
         self.class_topics = class_topics
         self.alpha = alpha
@@ -224,6 +240,8 @@ class Model:
         self.min_doc_freq = min_doc_freq
         self.max_doc_fraction = max_doc_fraction
         self.held_out = held_out
+        self.checkpoint = checkpoint
+        self.checkpoint_every = checkpoint_every
 
     # scikit-learn's parameter protocol.
     _PARAMETERS = ("shared_topics", "class_topics", "alpha", "beta", "burnin", "samples",
@@ -231,7 +249,8 @@ class Model:
                    "shared_label", "store_samples", "sampler", "threads", "partitions",
                    "optimize_after", "optimize_every", "report_interval", "verbose", "progress",
                    "logger", "token_regex", "keep_digits", "keep_stopwords", "stopwords",
-                   "min_doc_freq", "max_doc_fraction", "held_out")
+                   "min_doc_freq", "max_doc_fraction", "held_out", "checkpoint",
+                   "checkpoint_every")
 
     def get_params(self, deep: bool = True) -> dict:
         """The constructor's parameters, by name."""
@@ -276,6 +295,11 @@ class Model:
         for name in ("fixed_alpha", "fixed_beta", "verbose"):
             flag(name, getattr(self, name))
         choice("store_samples", self.store_samples, ("all", "mean"))
+        if self.checkpoint is not None:
+            file_name("checkpoint", self.checkpoint)
+        if not isinstance(self.checkpoint_every, str):
+            raise ValueError(f"checkpoint_every must be a str such as '50', '30s', '10m', "
+                             f"'2h' or 'off', not {self.checkpoint_every!r}")
         try:
             hash(self.shared_label)
         except TypeError:
@@ -284,7 +308,8 @@ class Model:
 
     def fit(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
             vocabulary: Optional[Sequence[Any]] = None,
-            document_names: Optional[Sequence[Any]] = None) -> "Model":
+            document_names: Optional[Sequence[Any]] = None,
+            resume: bool = False) -> "Model":
         """Fits the model to documents: a sequence of token lists (strings, or
         integer word ids 0..NW-1), or a scipy.sparse document-term matrix of
         counts (its tokens are taken row by row, each word's count in column
@@ -299,8 +324,12 @@ class Model:
         ``max_doc_fraction``), with the same bits as the tool's fit of the
         same text, and the tokenizer is recorded in ``tokenizer_`` (and in
         the saved model.mat), so that new text is split the same way.
+        ``resume=True`` continues the interrupted fit whose state is in the
+        ``checkpoint`` file, given the same documents, labels and
+        parameters, with the bits of the fit that was never stopped.
         Returns the model."""
         self._check_parameters()
+        resume = flag("resume", resume)
         tokens, tokenizer = self._fit_tokens(documents, vocabulary)
         classes = classes_of(labels, tokens.nd, self.shared_topics, self.class_topics,
                              float(self.alpha), self.shared_label)
@@ -322,7 +351,10 @@ class Model:
             optimize_after=self.optimize_after, optimize_every=self.optimize_every,
             keep_mean=self.store_samples == "mean", column_major=False,
             verbose=self.verbose, progress=self.progress, logger=self.logger,
-            report_interval=self.report_interval, people_report=True)
+            report_interval=self.report_interval, people_report=True,
+            checkpoint=None if self.checkpoint is None else file_name("checkpoint",
+                                                                       self.checkpoint),
+            checkpoint_every=self.checkpoint_every, resume=resume)
         self._set_fitted(phi=list(result.phi), theta=list(result.theta),
                          loglik=result.loglik, alpha=result.alpha, beta=result.beta,
                          vocabulary=tokens.vocabulary, classes=classes.names,
@@ -594,17 +626,24 @@ class Model:
         """The held-out log-likelihood of the documents (higher is better),
         summed over them: under each document's class where labels are given,
         else the mixture over the classes weighted by their prior."""
-        return float(self._analyse(documents, labels, False, _BURNIN, _SAMPLES, particles,
-                                   rejuvenated, None, seed, threads,
-                                   progress)["total_loglik"])
+        return float(self._held_out(documents, labels, particles, rejuvenated, seed, threads,
+                                    progress)["total_loglik"])
 
-    def perplexity(self, documents: Any, labels: Optional[Sequence[Any]] = None,
-                   **options: Any) -> float:
-        """exp(-held-out log-likelihood per known token)."""
-        ws, _, _ = self._new_documents(documents, labels)
-        tokens = int(np.count_nonzero(ws >= 0))
-        return float(np.exp(-self.score(documents, labels, **options) / tokens)) \
-            if tokens else float("nan")
+    def _held_out(self, documents: Any, labels: Optional[Sequence[Any]], particles: int,
+                  rejuvenated: int, seed: int, threads: int, progress: Any) -> dict:
+        return self._analyse(documents, labels, False, _BURNIN, _SAMPLES, particles,
+                             rejuvenated, None, seed, threads, progress)
+
+    def perplexity(self, documents: Any, labels: Optional[Sequence[Any]] = None, *,
+                   particles: int = _PARTICLES, rejuvenated: int = _REJUVENATED, seed: int = 1,
+                   threads: int = 0, progress: Any = None) -> float:
+        """exp(-held-out log-likelihood per known token), the documents read
+        (and warned of) once."""
+        analysis = self._held_out(documents, labels, particles, rejuvenated, seed, threads,
+                                  progress)
+        tokens = int(analysis["total_tokens"])
+        return float(np.exp(-float(analysis["total_loglik"]) / tokens)) if tokens \
+            else float("nan")
 
     def save(self, path: str, mat_version: str = "auto") -> None:
         """Writes the model in the tool's model.mat format (MAT version 5,

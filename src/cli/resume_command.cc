@@ -50,6 +50,10 @@ CommandLine parseFitArguments(const std::vector<std::string>& arguments, const s
 
 }  // namespace
 
+std::string refusedCheckpointMessage(const std::string& checkpointFile, const std::string& reason) {
+  return checkpointFile + ": " + reason + "; the checkpoint is left as it is";
+}
+
 ResumedFit loadResumedFit(const ResumeOptions& resume) {
   const std::string file = checkpointFileOf(resume.path);
   const CheckpointFile identity = identifyCheckpointFile(file);
@@ -72,8 +76,7 @@ void runResume(const ResumeOptions& resume) {
   try {
     runFit(resumed.options, FitCheckpointing{resumed.fitArguments, &resumed.checkpoint});
   } catch (const ResumeError& refused) {
-    throw CliError(resumed.checkpointFile + ": " + refused.what() +
-                   "; the checkpoint is left as it is");
+    throw CliError(refusedCheckpointMessage(resumed.checkpointFile, refused.what()));
   }
 }
 

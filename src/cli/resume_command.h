@@ -21,6 +21,10 @@ struct ResumedFit {
   std::string note;  // where the run goes on, if not where it was started
 };
 
+// What a resume says of a checkpoint that cannot continue its run, the
+// core's reason (ResumeError) after the file's name; every front end says it so.
+std::string refusedCheckpointMessage(const std::string& checkpointFile, const std::string& reason);
+
 // Throws CliError for a checkpoint that cannot be read or holds no command
 // line, and for a run that finished.
 ResumedFit loadResumedFit(const ResumeOptions& resume);

@@ -68,13 +68,14 @@ py::dict fitFromPython(const PythonFitArguments& arguments) {
   const std::string error = findInputError(corpus, config);
   if (!error.empty()) throw py::value_error(error);
 
+  FitCheckpoints checkpoints(arguments.checkpoints);
   RunWatch watch{arguments.onIteration, std::nullopt};
   const bool people = arguments.peopleReport && !arguments.onLine.is_none();
   PythonReportSink sink(arguments.onLine, watch);
   std::optional<cli::HumanReport> report;
   if (people) report.emplace(reportSetupOf(arguments, corpus, config), sink);
   ObserverPair observers(report ? report->observer() : RunObserver{}, watch.observer());
-  config.observer = report ? observers.observer() : watch.observer();
+  checkpoints.attach(config, report ? observers.observer() : watch.observer());
   FitResults results;
   {
     // The host lives inside the GIL's release: its memory goes back as the
@@ -83,11 +84,16 @@ py::dict fitFromPython(const PythonFitArguments& arguments) {
     PythonHost host(people ? py::none() : arguments.onLine, watch);
     {
       py::gil_scoped_release released;
-      results = fit(corpus, config, host.host());
+      try {
+        results = fit(corpus, config, host.host());
+      } catch (const ResumeError& refused) {
+        throw py::value_error(checkpoints.refused(refused.what()));
+      }
     }
     host.flush();
   }
   if (report) report->finish(results);
+  checkpoints.finish(watch);
   if (watch.error) throw std::move(*watch.error);
   return resultsToNumpy(std::move(results), corpus.NW, corpus.ND, arguments.columnMajor);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "python/fit_checkpoints.h"
 #include "python/sampler_arguments.h"
 
 namespace velmora::python {
@@ -44,11 +45,14 @@ struct PythonFitArguments {
   // instead of the MEX function's text.
   bool peopleReport = false;
   double reportInterval = 5.0;
+  CheckpointArguments checkpoints;  // fit_checkpoints.h
 };
 
 // The results as resultsToNumpy gives them. Raises ValueError for a call
 // outside the domain, and whatever the watch caught (KeyboardInterrupt, a
-// callable's error) once the run has stopped and given back its memory.
+// callable's error) once the run has stopped and given back its memory;
+// ValueError for a checkpoint that cannot continue the fit, naming it and
+// saying why, and what FitCheckpoints raises.
 pybind11::dict fitFromPython(const PythonFitArguments& arguments);
 
 }  // namespace velmora::python

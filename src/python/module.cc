@@ -24,6 +24,7 @@
 namespace py = pybind11;
 
 PYBIND11_MODULE(_velmora, m) {
+  using velmora::python::CheckpointArguments;
   using velmora::python::IndexArray;
   using velmora::python::PythonFitArguments;
   using velmora::python::SamplerArguments;
@@ -46,7 +47,8 @@ PYBIND11_MODULE(_velmora, m) {
          int threads, std::optional<int> partitions, std::optional<int> optimizeAfter,
          std::optional<int> optimizeEvery, std::string profile, bool keepMean,
          bool columnMajor, py::object onLine, py::object onIteration, bool peopleReport,
-         double reportInterval) {
+         double reportInterval, std::optional<std::string> checkpoint,
+         std::string checkpointEvery, bool resume) {
         PythonFitArguments arguments{
             std::move(tokenWord),
             std::move(tokenDoc),
@@ -70,7 +72,8 @@ PYBIND11_MODULE(_velmora, m) {
             std::move(onLine),
             std::move(onIteration),
             peopleReport,
-            reportInterval};
+            reportInterval,
+            CheckpointArguments{std::move(checkpoint), std::move(checkpointEvery), resume}};
         return velmora::python::fitFromPython(arguments);
       },
       py::arg("token_word"), py::arg("token_doc"), py::arg("doc_class"),
@@ -84,7 +87,8 @@ PYBIND11_MODULE(_velmora, m) {
       py::arg("keep_mean") = false,
       py::arg("column_major") = false, py::arg("on_line") = py::none(),
       py::arg("on_iteration") = py::none(), py::arg("people_report") = false,
-      py::arg("report_interval") = 5.0,
+      py::arg("report_interval") = 5.0, py::arg("checkpoint") = py::none(),
+      py::arg("checkpoint_every") = "10m", py::arg("resume") = false,
       "One fit of the C++ interface; see velmora.fit_arrays.");
   velmora::python::addRunOptionTable(m);
   velmora::python::addInferenceCalls(m);

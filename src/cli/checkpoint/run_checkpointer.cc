@@ -66,6 +66,13 @@ RunCheckpointer::RunCheckpointer(std::string path, CheckpointInterval every, Too
       writes_(writes),
       last_(std::chrono::steady_clock::now()) {}
 
+RunCheckpointer::RunCheckpointer(std::string path, CheckpointInterval every)
+    : path_(std::move(path)),
+      every_(every),
+      exchange_(nullptr),
+      writes_(true),
+      last_(std::chrono::steady_clock::now()) {}
+
 // Measured by shard 0's process alone, so that every process writes its
 // part of the same checkpoint.
 bool RunCheckpointer::timeHasCome() const {
@@ -91,7 +98,7 @@ bool RunCheckpointer::write(const IterationView& view) {
   const auto start = std::chrono::steady_clock::now();
   RunCheckpoint checkpoint = captureCheckpoint(view);
   if (!writes_) return true;
-  addToolSections(tool_, checkpoint);
+  if (tool_) addToolSections(*tool_, checkpoint);
   try {
     CheckpointWriteCost cost = writeCheckpointFile(path_, checkpoint);
     cost.seconds =
@@ -115,12 +122,18 @@ bool RunCheckpointer::after(void* context, const IterationView& view) {
   self.totalIterations_ = view.totalIterations;
   const int signal = GentleInterrupts::requested();
   if (signal != 0 && self.iterationsDone_ < view.totalIterations) {
-    self.stoppedBy_ = signal;
-    if (!self.every_.off()) self.write(view);
+    self.stopAfter(view, signal);
     return false;
   }
   if (self.due(view)) self.write(view);
   return true;
+}
+
+void RunCheckpointer::stopAfter(const IterationView& view, int signal) {
+  iterationsDone_ = view.iteration + 1;
+  totalIterations_ = view.totalIterations;
+  stoppedBy_ = signal;
+  if (!every_.off()) write(view);
 }
 
 }  // namespace velmora::cli

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ class RunCheckpointer {
   // writes: whether this process writes the file.
   RunCheckpointer(std::string path, CheckpointInterval every, ToolSections tool,
                   const PartitionExchange* exchange = nullptr, bool writes = true);
+  // For a front end with no command line to record (Python's fit): its
+  // checkpoints hold the run's sections alone, and `velmora resume` says
+  // that it cannot run them.
+  RunCheckpointer(std::string path, CheckpointInterval every);
 
   RunObserver observer() { return RunObserver{this, &RunCheckpointer::after}; }
   // Another observer (the human report), asked first after each iteration.
@@ -53,6 +58,10 @@ class RunCheckpointer {
   int totalIterations() const { return totalIterations_; }
   bool wroteCheckpoint() const { return written_ > 0; }
   const std::string& path() const { return path_; }
+  // Where the front end stops the run itself after the iteration the view
+  // shows (Python's KeyboardInterrupt, seen by its own watch): writes the
+  // checkpoint as after a signal, unless the interval is off.
+  void stopAfter(const IterationView& view, int signal);
   // Every checkpoint's size and the time its capture and write took.
   const std::vector<CheckpointWriteCost>& costs() const { return costs_; }
 
@@ -65,7 +74,7 @@ class RunCheckpointer {
   std::string path_;
   CheckpointInterval every_;
   RunObserver first_;
-  ToolSections tool_;
+  std::optional<ToolSections> tool_;
   const PartitionExchange* exchange_;
   bool writes_;
   std::chrono::steady_clock::time_point last_;
