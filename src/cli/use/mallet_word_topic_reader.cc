@@ -37,15 +37,11 @@ struct Weight {
   double weight;
 };
 
-void checkSize(std::size_t words, long long topics, const SourceLocation& where) {
-  if (static_cast<long long>(words) * topics > INT_MAX)
-    failAt(where, "words * topics exceeds 2^31-1");
-}
-
 }  // namespace
 
 PeerTopics readMalletTopicWordWeights(const std::string& path) {
   LineReader reader(path);
+  const MemoryBudget budget;
   WordIndex index;
   std::vector<Weight> read;
   int topics = 0;
@@ -67,7 +63,7 @@ PeerTopics readMalletTopicWordWeights(const std::string& path) {
     if (topic > topics) failAt(where, "topic " + std::to_string(topic) + " comes before topic " +
                                           std::to_string(topics));
     if (topic == topics) ++topics;
-    checkSize(index.words.size(), topics, where);
+    checkPeerModelSize(static_cast<long long>(index.words.size()), topics, budget, where);
     read.push_back({topic, word, weight});
   }
   if (read.empty()) failAt(reader.location(), "holds no weight");
@@ -94,6 +90,7 @@ PeerTopics readMalletTopicWordWeights(const std::string& path) {
 
 PeerTopics readMalletWordTopicCounts(const std::string& path) {
   LineReader reader(path);
+  const MemoryBudget budget;
   WordIndex index;
   std::vector<Weight> read;  // the counts
   int topics = 0;
@@ -120,7 +117,7 @@ PeerTopics readMalletWordTopicCounts(const std::string& path) {
       if (topic >= topics) topics = topic + 1;
       read.push_back({topic, word, count});
     }
-    checkSize(index.words.size(), topics, where);
+    checkPeerModelSize(static_cast<long long>(index.words.size()), topics, budget, where);
   }
   if (topics == 0) failAt(reader.location(), "holds no count");
   PeerTopics result;

@@ -1,5 +1,6 @@
 #include "cli/use/peer_model.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,18 @@ std::vector<double> wordDistributions(const PeerTopics& topics, double addedBeta
   for (double& w : phi) w += addedBeta;
   std::vector<double> sum(K, 0.0);
   for (std::size_t i = 0; i < phi.size(); ++i) sum[i % K] += phi[i];
-  for (std::size_t i = 0; i < phi.size(); ++i) phi[i] /= sum[i % K];
+  for (std::size_t t = 0; t < K; ++t)
+    if (!std::isfinite(sum[t]))
+      throw CliError(topics.path + ": topic " + std::to_string(t) +
+                     "'s weights sum beyond the largest double (1.8e308): the export is "
+                     "damaged");
+  for (std::size_t i = 0; i < phi.size(); ++i) {
+    phi[i] /= sum[i % K];
+    if (!(phi[i] > 0.0))
+      throw CliError(topics.path + ": topic " + std::to_string(i % K) + "'s weight of \"" +
+                     topics.vocabulary[i / K] + "\" is too small beside the topic's sum: its "
+                     "probability is below the least double");
+  }
   return phi;
 }
 

@@ -87,6 +87,7 @@ PeerTopics readTomotopyExport(const std::string& path) {
   topics.beta = readEta(reader);
   const std::size_t K = topics.alpha->size();
   const long long NW = readWordCount(reader, K);
+  checkPeerModelSize(NW, static_cast<long long>(K), MemoryBudget(), reader.location());
   std::unordered_set<std::string> seen;
   std::string line;
   while (reader.next(line)) {
