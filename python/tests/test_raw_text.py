@@ -110,10 +110,28 @@ def test_print_topics_prints_what_the_tool_prints(velmora_bin, tmp_path, capsys)
     ([["a", "list"], "some text"], {}, "document 1 is text but document 0 is a token list"),
     (TEXTS, dict(vocabulary=["god"]), "vocabulary is for token lists"),
     (["the of and", "a to"], {}, "the texts have no tokens once the stopwords"),
+    # Bytes are no text (nor, as they iterate to ints, a list of word ids).
+    ([b"god made the earth", b"jesus"], {}, "document 0 must be a list of tokens or text \\(a str\\), not bytes"),
+    (["god", "jesus", b"earth"], {}, "document 2 must be a list of tokens or text \\(a str\\), not bytes"),
+    # A lone surrogate (bytes that were not UTF-8, decoded with
+    # surrogateescape) cannot reach model.mat or the report: refused at
+    # the fit, where it came in, not at a later save.
+    (["god made", "the earth \udcff"], {}, r"documents\[1\] holds '\\udcff' at character 10, "
+                                           "a lone surrogate that UTF-8 cannot encode"),
+    ([["god", "ea\udcffrth"], ["jesus"]], {}, r"vocabulary\[1\] holds '\\udcff' at character 2"),
+    ([["god"], ["jesus"]], dict(labels=["-", "gosp\udce9ls"]), r"labels\[1\] holds '\\udce9'"),
+    ([["god"], ["jesus"]], dict(document_names=["\udc80", "b"]),
+     r"document_names\[0\] holds '\\udc80' at character 0"),
 ])
-def test_raw_text_is_refused_where_it_cannot_be_fitted(documents, options, message):
+def test_documents_are_refused_where_they_cannot_be_fitted(documents, options, message):
     with pytest.raises(ValueError, match=message):
         velmora.Model(**RUN).fit(documents, **options)
+
+
+def test_new_text_that_utf8_cannot_encode_is_refused_in_the_packages_words():
+    model = velmora.Model(**RUN).fit(TEXTS, LABELS)
+    with pytest.raises(ValueError, match=r"documents\[1\] holds '\\udcff' at character 4"):
+        model.transform(["god", "the \udcff earth"])
 
 
 @pytest.mark.parametrize("options, message", [
