@@ -170,3 +170,17 @@ def test_held_out_is_the_tools_held_out(velmora_bin, tmp_path):
     assert velmora.load(str(path.parent)).get_params()["held_out"] == 0.5
     with pytest.raises(ValueError, match="held_out must be a fraction from 0 to 1, not 2"):
         velmora.Model(**RUN, held_out=2).fit(TEXTS, LABELS)
+
+
+def test_a_fraction_that_holds_out_no_document_is_the_plain_fit_as_in_the_tool(velmora_bin,
+                                                                               tmp_path):
+    """Too small to take a document from any class, held_out holds none out,
+    as --held-out does: no figures, and the fit of every document (it was
+    run whole and then refused with "no document is held out")."""
+    path, _ = tool_fit(velmora_bin, tmp_path, ["--held-out", "0.001"], "--quiet")
+    assert "heldOut" not in json.loads((path.parent / "summary.json").read_text())
+    assert not (path.parent / "held-out.csv").exists()
+    model = velmora.Model(**RUN, held_out=0.001).fit(
+        TEXTS, LABELS, document_names=[f"doc{d}" for d in range(8)])
+    assert model.held_out_ is None and len(model.documents_) == len(TEXTS)
+    assert_model_is_file(model, str(path))
