@@ -242,6 +242,17 @@ class DamagedExports(PeerModelTest):
             "a negative alpha": (
                 "mallet-state", ("alpha.txt", state.replace("#alpha : 0.25", "#alpha : -0.25")),
                 [], "alpha.txt:2: topic 0's alpha is -0.25, not above 0"),
+            # The export's own priors are held to the range of --alpha and --beta.
+            "an alpha beyond the sound range": (
+                "mallet-state", ("huge.txt", state.replace("#alpha : 0.25", "#alpha : 1e300")),
+                [], "huge.txt: topic 0's alpha 1e+300 is outside 1e-15 to 1e+06, where the "
+                    "sampler's arithmetic is sound"),
+            "a beta below the sound range": (
+                "mallet-state", ("tiny.txt", state.replace("#beta : 0.01", "#beta : 1e-300")),
+                [], "tiny.txt: the beta 1e-300 is outside 1e-15 to 1e+06"),
+            "a tomotopy eta beyond the sound range": (
+                "tomotopy", ("eta7.tsv", tomotopy.replace("eta\t0.01", "eta\t1e7")), [],
+                "eta7.tsv: the beta 1e+07 is outside 1e-15 to 1e+06"),
             "alpha given where the state has it": (
                 "mallet-state", ("state.txt", state), ["--alpha", "0.1"],
                 "--alpha: the mallet-state export"),
