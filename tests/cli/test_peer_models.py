@@ -273,6 +273,14 @@ class DamagedExports(PeerModelTest):
                 "mallet-weights", ("tiny.txt", "0\tapple\t1e-300\n0\tpear\t1e300\n"),
                 ["--alpha", "0.1"],
                 "tiny.txt: topic 0's weight of \"apple\" is too small beside the topic's sum"),
+            # A weight or count given again is refused at the line that repeats it.
+            "a weight given again": (
+                "mallet-weights", ("again.txt", weights + "1\tpear\t2.0\n"), ["--alpha", "0.1"],
+                "again.txt:11: gives topic 1's weight of \"pear\" again"),
+            "a count given again on its line": (
+                "mallet-counts", ("again.txt", "0 apple 0:6\n1 pear 1:2 0:1 1:3\n"),
+                ["--alpha", "0.1", "--beta", "0.01"],
+                "again.txt:2: gives topic 1's count of \"pear\" again"),
             "counts without beta": (
                 "mallet-counts", ("counts.txt", counts_text(COUNTS)), ["--alpha", "0.1"],
                 "holds bare counts; give --beta B"),

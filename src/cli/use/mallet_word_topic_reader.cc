@@ -35,6 +35,7 @@ struct Weight {
   int topic;
   int word;
   double weight;
+  long line;  // where the file gives it
 };
 
 }  // namespace
@@ -64,7 +65,7 @@ PeerTopics readMalletTopicWordWeights(const std::string& path) {
                                           std::to_string(topics));
     if (topic == topics) ++topics;
     checkPeerModelSize(static_cast<long long>(index.words.size()), topics, budget, where);
-    read.push_back({topic, word, weight});
+    read.push_back({topic, word, weight, where.line});
   }
   if (read.empty()) failAt(reader.location(), "holds no weight");
   PeerTopics result;
@@ -77,8 +78,8 @@ PeerTopics readMalletTopicWordWeights(const std::string& path) {
     double& entry = result.weights[static_cast<std::size_t>(w.word) * K +
                                    static_cast<std::size_t>(w.topic)];
     if (entry != 0.0)
-      failAt({path, 0}, "gives topic " + std::to_string(w.topic) + "'s weight of \"" +
-                            index.words[static_cast<std::size_t>(w.word)] + "\" twice");
+      failAt({path, w.line}, "gives topic " + std::to_string(w.topic) + "'s weight of \"" +
+                                 index.words[static_cast<std::size_t>(w.word)] + "\" again");
     entry = w.weight;
   }
   if (read.size() != result.weights.size())
@@ -115,7 +116,7 @@ PeerTopics readMalletWordTopicCounts(const std::string& path) {
       const double count = static_cast<double>(
           parseWholeNumber(fields[f].substr(colon + 1), 1, INT_MAX, "the count", where));
       if (topic >= topics) topics = topic + 1;
-      read.push_back({topic, word, count});
+      read.push_back({topic, word, count, where.line});
     }
     checkPeerModelSize(static_cast<long long>(index.words.size()), topics, budget, where);
   }
@@ -131,8 +132,8 @@ PeerTopics readMalletWordTopicCounts(const std::string& path) {
     double& entry = result.weights[static_cast<std::size_t>(w.word) * K +
                                    static_cast<std::size_t>(w.topic)];
     if (entry != 0.0)
-      failAt({path, 0}, "gives topic " + std::to_string(w.topic) + "'s count of \"" +
-                            index.words[static_cast<std::size_t>(w.word)] + "\" twice");
+      failAt({path, w.line}, "gives topic " + std::to_string(w.topic) + "'s count of \"" +
+                                 index.words[static_cast<std::size_t>(w.word)] + "\" again");
     entry = w.weight;
   }
   return result;
