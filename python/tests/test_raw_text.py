@@ -112,6 +112,8 @@ def test_print_topics_prints_what_the_tool_prints(velmora_bin, tmp_path, capsys)
     (["the of and", "a to"], {}, "the texts have no tokens once the stopwords"),
     # Bytes are no text (nor, as they iterate to ints, a list of word ids).
     ([b"god made the earth", b"jesus"], {}, "document 0 must be a list of tokens or text \\(a str\\), not bytes"),
+    (["god", None, "earth"], {}, "document 1 is None, neither text \\(a str\\) nor a list"),
+    ([7, "god"], {}, "document 0 is 7, neither text \\(a str\\) nor a list of tokens"),
     (["god", "jesus", b"earth"], {}, "document 2 must be a list of tokens or text \\(a str\\), not bytes"),
     # A lone surrogate (bytes that were not UTF-8, decoded with
     # surrogateescape) cannot reach model.mat or the report: refused at

@@ -27,6 +27,10 @@ def is_raw_text(documents: Any) -> bool:
                              "bytes: decode it to a str")
     texts = [isinstance(document, str) for document in documents]
     if any(texts) and not all(texts):
+        for d, document in enumerate(documents):
+            if not texts[d] and not hasattr(document, "__iter__"):
+                raise ValueError(f"document {d} is {document!r}, neither text (a str) nor a "
+                                 "list of tokens")
         raise ValueError(f"document {texts.index(not texts[0])} is "
                          f"{'a token list' if texts[0] else 'text'} but document 0 is "
                          f"{'text' if texts[0] else 'a token list'}: give every document "
