@@ -123,6 +123,15 @@ class OneModelInEveryFormat(PeerModelTest):
         self.assertEqual(self.score(self.write("state.txt", state_text(COUNTS, equal_alpha,
                                                                        BETA)),
                                     "mallet-state"), state)
+        # Each export reads the same gzipped (a user's gzip of MALLET's files).
+        self.assertEqual(self.score(self.write_gzip("weights.gz", weights_text(COUNTS, BETA)),
+                                    "mallet-weights", *alpha), state)
+        self.assertEqual(self.score(self.write_gzip("counts.gz", counts_text(COUNTS)),
+                                    "mallet-counts", *alpha, "--beta", repr(BETA)), state)
+        self.assertEqual(self.score(self.write_gzip("tomotopy.gz", tomotopy_text(
+            COUNTS, equal_alpha, BETA)), "tomotopy"),
+            self.score(self.write("tomotopy.tsv", tomotopy_text(COUNTS, equal_alpha, BETA)),
+                       "tomotopy"))
         # tomotopy's probabilities are already divided by their sums; divided
         # again by sums within an ulp of 1, they may move by an ulp.
         tomotopy = self.score(self.write("tomotopy.tsv", tomotopy_text(COUNTS, equal_alpha,

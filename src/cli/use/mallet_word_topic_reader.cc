@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cli/read/line_reader.h"
+#include "cli/read/gzip_line_reader.h"
 #include "cli/use/peer_fields.h"
 #include "cli/use/peer_model.h"
 
@@ -41,7 +41,7 @@ struct Weight {
 }  // namespace
 
 PeerTopics readMalletTopicWordWeights(const std::string& path) {
-  LineReader reader(path);
+  GzipLineReader reader(path);
   const MemoryBudget budget;
   WordIndex index;
   std::vector<Weight> read;
@@ -90,7 +90,7 @@ PeerTopics readMalletTopicWordWeights(const std::string& path) {
 }
 
 PeerTopics readMalletWordTopicCounts(const std::string& path) {
-  LineReader reader(path);
+  GzipLineReader reader(path);
   const MemoryBudget budget;
   WordIndex index;
   std::vector<Weight> read;  // the counts
