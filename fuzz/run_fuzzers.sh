@@ -26,6 +26,7 @@ targets=(
   token_list_fuzzer
   document_labels_fuzzer
   checkpoint_fuzzer
+  peer_model_fuzzer
 )
 
 run_target() {

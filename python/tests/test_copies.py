@@ -90,3 +90,59 @@ def test_a_pickle_of_fewer_parameters_takes_the_defaults_of_the_others():
     twin = velmora.Model.__new__(velmora.Model)
     twin.__setstate__(state)
     assert twin.get_params() == model.get_params()
+
+
+def _fitted_state():
+    model = velmora.Model(shared_topics=2, class_topics=2, burnin=6, samples=2, seed=5)
+    return model.fit(DOCS, LABELS).__getstate__()
+
+
+def _unpickle(state):
+    twin = velmora.Model.__new__(velmora.Model)
+    twin.__setstate__(state)
+    return twin
+
+
+DAMAGED_STATES = {
+    "PHI of fewer words than the vocabulary":
+        (lambda s: {**s, "vocabulary_": s["vocabulary_"][:2]},
+         r"phi_samples_\[0\] is \(7, 4\), not a 2-by-4 array"),
+    "PHI cut to one word": (lambda s: {**s, "phi_samples_": tuple(p[:1] for p in s["phi_samples_"])},
+                            r"phi_samples_\[0\] is \(1, 4\), not a 7-by-4"),
+    "a NaN in PHI": (lambda s: {**s, "phi_samples_": tuple(np.full_like(p, np.nan)
+                                                            for p in s["phi_samples_"])},
+                     r"phi_samples_\[0\] holds a value that is negative, infinite or NaN"),
+    "THETA of other documents": (lambda s: {**s, "documents_": s["documents_"] + ["x"]},
+                                 r"theta_samples_\[0\] is \(6, 4\), not a 7-by-4"),
+    "blocks that do not match the classes": (lambda s: {**s, "class_topics_": [2, 2, 2]},
+                                             r"class_topics_ \[2, 2, 2\] does not give a block"),
+    "a NaN alpha": (lambda s: {**s, "alpha_": np.full_like(s["alpha_"], np.nan)},
+                    "alpha_ is not 2-by-4 of finite values"),
+    "a negative beta": (lambda s: {**s, "beta_": -1.0}, "beta_ is -1.0, not a positive"),
+    "no vocabulary": (lambda s: {k: v for k, v in s.items() if k != "vocabulary_"},
+                      "it has alpha_ but not vocabulary_"),
+    "a pickle format that is no number": (lambda s: {**s, "_pickle_format": "1"},
+                                          "its pickle format is '1', not a whole number"),
+}
+
+
+@pytest.mark.parametrize("name", list(DAMAGED_STATES))
+def test_a_damaged_pickle_is_refused_when_it_is_unpickled(name):
+    change, message = DAMAGED_STATES[name]
+    with pytest.raises(ValueError, match="the pickled velmora Model is damaged: " + message):
+        _unpickle(change(_fitted_state()))
+
+
+def test_a_pickle_of_a_later_velmora_or_of_no_state_is_refused():
+    state = _fitted_state()
+    assert state["_pickle_format"] == 1
+    with pytest.raises(ValueError, match=r"of a later velmora \(pickle format 2; this velmora "
+                                         r"reads 1 and earlier\)"):
+        _unpickle({**state, "_pickle_format": 2})
+    with pytest.raises(TypeError, match="its state is a list, not a dict"):
+        _unpickle([1, 2])
+    # A pickle of an earlier velmora, unmarked, is read as it is.
+    del state["_pickle_format"]
+    twin = _unpickle(state)
+    assert_same_bits(twin.phi_, _unpickle(_fitted_state()).phi_, "an unmarked pickle")
+

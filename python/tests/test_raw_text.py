@@ -110,10 +110,30 @@ def test_print_topics_prints_what_the_tool_prints(velmora_bin, tmp_path, capsys)
     ([["a", "list"], "some text"], {}, "document 1 is text but document 0 is a token list"),
     (TEXTS, dict(vocabulary=["god"]), "vocabulary is for token lists"),
     (["the of and", "a to"], {}, "the texts have no tokens once the stopwords"),
+    # Bytes are no text (nor, as they iterate to ints, a list of word ids).
+    ([b"god made the earth", b"jesus"], {}, "document 0 must be a list of tokens or text \\(a str\\), not bytes"),
+    (["god", None, "earth"], {}, "document 1 is None, neither text \\(a str\\) nor a list"),
+    ([7, "god"], {}, "document 0 is 7, neither text \\(a str\\) nor a list of tokens"),
+    (["god", "jesus", b"earth"], {}, "document 2 must be a list of tokens or text \\(a str\\), not bytes"),
+    # A lone surrogate (bytes that were not UTF-8, decoded with
+    # surrogateescape) cannot reach model.mat or the report: refused at
+    # the fit, where it came in, not at a later save.
+    (["god made", "the earth \udcff"], {}, r"documents\[1\] holds '\\udcff' at character 10, "
+                                           "a lone surrogate that UTF-8 cannot encode"),
+    ([["god", "ea\udcffrth"], ["jesus"]], {}, r"vocabulary\[1\] holds '\\udcff' at character 2"),
+    ([["god"], ["jesus"]], dict(labels=["-", "gosp\udce9ls"]), r"labels\[1\] holds '\\udce9'"),
+    ([["god"], ["jesus"]], dict(document_names=["\udc80", "b"]),
+     r"document_names\[0\] holds '\\udc80' at character 0"),
 ])
-def test_raw_text_is_refused_where_it_cannot_be_fitted(documents, options, message):
+def test_documents_are_refused_where_they_cannot_be_fitted(documents, options, message):
     with pytest.raises(ValueError, match=message):
         velmora.Model(**RUN).fit(documents, **options)
+
+
+def test_new_text_that_utf8_cannot_encode_is_refused_in_the_packages_words():
+    model = velmora.Model(**RUN).fit(TEXTS, LABELS)
+    with pytest.raises(ValueError, match=r"documents\[1\] holds '\\udcff' at character 4"):
+        model.transform(["god", "the \udcff earth"])
 
 
 @pytest.mark.parametrize("options, message", [
@@ -152,3 +172,17 @@ def test_held_out_is_the_tools_held_out(velmora_bin, tmp_path):
     assert velmora.load(str(path.parent)).get_params()["held_out"] == 0.5
     with pytest.raises(ValueError, match="held_out must be a fraction from 0 to 1, not 2"):
         velmora.Model(**RUN, held_out=2).fit(TEXTS, LABELS)
+
+
+def test_a_fraction_that_holds_out_no_document_is_the_plain_fit_as_in_the_tool(velmora_bin,
+                                                                               tmp_path):
+    """Too small to take a document from any class, held_out holds none out,
+    as --held-out does: no figures, and the fit of every document (it was
+    run whole and then refused with "no document is held out")."""
+    path, _ = tool_fit(velmora_bin, tmp_path, ["--held-out", "0.001"], "--quiet")
+    assert "heldOut" not in json.loads((path.parent / "summary.json").read_text())
+    assert not (path.parent / "held-out.csv").exists()
+    model = velmora.Model(**RUN, held_out=0.001).fit(
+        TEXTS, LABELS, document_names=[f"doc{d}" for d in range(8)])
+    assert model.held_out_ is None and len(model.documents_) == len(TEXTS)
+    assert_model_is_file(model, str(path))

@@ -67,6 +67,23 @@ def sequence(name: str, value: Any, what: str) -> List[Any]:
     return list(value)
 
 
+def utf8_texts(name: str, values: Sequence[Any]) -> None:
+    """Refuses a str among values that UTF-8 cannot encode: a lone
+    surrogate, which open(..., errors="surrogateescape") and os.fsdecode
+    make of bytes that are not UTF-8. The tool, model.mat and the report
+    hold UTF-8 text only."""
+    for i, value in enumerate(values):
+        if not isinstance(value, str):
+            continue
+        try:
+            value.encode("utf-8")
+        except UnicodeEncodeError as error:
+            raise ValueError(f"{name}[{i}] holds {value[error.start]!r} at character "
+                             f"{error.start}, a lone surrogate that UTF-8 cannot encode (bytes "
+                             "that were not UTF-8, decoded with errors='surrogateescape'?): "
+                             "decode the text by its own encoding") from None
+
+
 def logger(name: str, value: Any) -> Optional[logging.Logger]:
     if value is not None and not isinstance(value, (logging.Logger, logging.LoggerAdapter)):
         raise ValueError(f"{name} must be a logging.Logger or None, not {value!r}")

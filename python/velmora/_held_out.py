@@ -37,10 +37,15 @@ def check_fraction(value: Any) -> float:
 def hold_out(tokens: Tokens, classes: Classes, names: List[Any], fraction: float,
              seed: int) -> Tuple[Tokens, Classes, List[Any], Optional[HeldOut]]:
     """The fit's tokens, classes and document names once the held-out
-    documents are taken out, and those documents (None for fraction 0)."""
+    documents are taken out, and those documents (None where there are
+    none)."""
     if fraction <= 0:
         return tokens, classes, names, None
     split = _velmora.hold_out(tokens.ws, tokens.ds, classes.dc, fraction, seed)
+    if len(split["held_out"]) == 0:
+        # A fraction too small to take a document from any class holds none
+        # out, as the tool's --held-out does: the fit is the plain fit.
+        return tokens, classes, names, None
     training = Tokens(split["token_word"].astype(np.int64), split["token_doc"].astype(np.int64),
                       len(split["training"]), tokens.vocabulary)
     kept = classes._replace(dc=split["doc_class"].astype(np.int64))

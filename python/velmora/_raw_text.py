@@ -11,7 +11,7 @@ from typing import Any, Dict, Optional, Sequence, Tuple
 import numpy as np
 
 from . import _velmora
-from ._checks import INT_MAX, flag, integer, sequence
+from ._checks import INT_MAX, flag, integer, sequence, utf8_texts
 from ._corpus import Tokens, _is_sparse
 
 
@@ -21,8 +21,16 @@ def is_raw_text(documents: Any) -> bool:
     if _is_sparse(documents) or isinstance(documents, (str, bytes, np.ndarray)) \
             or not hasattr(documents, "__len__") or not hasattr(documents, "__getitem__"):
         return False
+    for d, document in enumerate(documents):
+        if isinstance(document, (bytes, bytearray)):
+            raise ValueError(f"document {d} must be a list of tokens or text (a str), not "
+                             "bytes: decode it to a str")
     texts = [isinstance(document, str) for document in documents]
     if any(texts) and not all(texts):
+        for d, document in enumerate(documents):
+            if not texts[d] and not hasattr(document, "__iter__"):
+                raise ValueError(f"document {d} is {document!r}, neither text (a str) nor a "
+                                 "list of tokens")
         raise ValueError(f"document {texts.index(not texts[0])} is "
                          f"{'a token list' if texts[0] else 'text'} but document 0 is "
                          f"{'text' if texts[0] else 'a token list'}: give every document "
@@ -56,7 +64,9 @@ def text_tokens(documents: Sequence[str], token_regex: Optional[str], keep_digit
     if token_regex is not None and (not isinstance(token_regex, str) or not token_regex):
         raise ValueError(f"token_regex must be a pattern (a non-empty str) or None, "
                          f"not {token_regex!r}")
-    corpus = _velmora.text_corpus(list(documents), token_regex or "",
+    documents = list(documents)
+    utf8_texts("documents", documents)
+    corpus = _velmora.text_corpus(documents, token_regex or "",
                                   flag("keep_digits", keep_digits),
                                   flag("keep_stopwords", keep_stopwords), _stopwords(stopwords),
                                   integer("min_doc_freq", min_doc_freq, 1, INT_MAX),

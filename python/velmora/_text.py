@@ -10,6 +10,7 @@ from __future__ import annotations
 from typing import Any, Dict, Optional
 
 from . import _velmora
+from ._checks import utf8_texts
 from ._corpus import _is_sparse
 
 
@@ -29,6 +30,7 @@ def split_texts(documents: Any, tokenizer: Optional[Dict[str, Any]]) -> Any:
     if not tokenizer["lowercase"]:
         raise ValueError("the model's tokenizer keeps the case of ASCII letters, which this "
                          "velmora cannot do")
+    utf8_texts("documents", documents)
     words = _velmora.split_text([documents[d] for d in texts], tokenizer["token_regex"],
                                 tokenizer["keep_digits"], tokenizer["stopwords"])
     for d, document_words in zip(texts, words):

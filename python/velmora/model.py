@@ -12,11 +12,13 @@ import numpy as np
 
 from . import _velmora
 from ._arrays import index_array, run_fit
-from ._checks import INT_MAX, UINT64_MAX, choice, file_name, flag, integer, sequence
+from ._checks import (INT_MAX, UINT64_MAX, choice, file_name, flag, integer, sequence,
+                      utf8_texts)
 from ._corpus import classes_of, is_shared, new_tokens_of, tokens_of
 from ._evaluation import training_coherence, write_report
 from ._held_out import check_fraction, evaluate, hold_out
 from ._matfile import ModelFile, blocks_from_alpha, read_model_file, write_model_file
+from ._pickled_state import pickled_state, unpickled_state
 from ._progress import Iteration, document_callables
 from ._raw_text import is_raw_text, text_tokens, tokenizer_settings
 from ._run_options import TOOL, add_parameter_list, check as check_run_option, default
@@ -331,10 +333,15 @@ class Model:
         self._check_parameters()
         resume = flag("resume", resume)
         tokens, tokenizer = self._fit_tokens(documents, vocabulary)
+        utf8_texts("vocabulary", tokens.vocabulary)
+        if labels is not None and not isinstance(labels, (str, bytes)) \
+                and hasattr(labels, "__iter__"):
+            utf8_texts("labels", list(labels))
         classes = classes_of(labels, tokens.nd, self.shared_topics, self.class_topics,
                              float(self.alpha), self.shared_label)
         if document_names is not None:
             document_names = sequence("document_names", document_names, "names")
+            utf8_texts("document_names", document_names)
         if document_names is not None and len(document_names) != tokens.nd:
             raise ValueError(f"document_names has {len(document_names)} entries but there "
                              f"are {tokens.nd} documents")
@@ -475,11 +482,10 @@ class Model:
     # attributes, bit for bit; the inference's compiled model is made again
     # on first use.
     def __getstate__(self) -> dict:
-        state = dict(self.__dict__)
-        state.pop("_inference_cache", None)
-        return state
+        return pickled_state(self.__dict__)
 
     def __setstate__(self, state: dict) -> None:
+        state = unpickled_state(state)
         # A parameter an older pickle lacks takes its default.
         defaults = {name: parameter.default for name, parameter in
                     inspect.signature(Model.__init__).parameters.items() if name != "self"}

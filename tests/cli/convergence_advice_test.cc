@@ -65,5 +65,20 @@ TEST(ConvergenceAdvice, SaysWhatToDoByHowTheChainsDisagree) {
   }
 }
 
+// A burn-in beyond 2^30 has no twice in int (2 * burnin overflowed): the
+// advice asks for the longest a run can have.
+TEST(ConvergenceAdvice, ABurnInBeyondHalfTheIntRangeIsNotDoubled) {
+  const std::vector<double> rising = {-30, -29, -28, -27};
+  const AdviceCase c{"rising", 1.5, {-27, -27.5}, {rising, rising}, ""};
+  EXPECT_NE(convergenceAdvice(convergenceOf(c), c.halves, 1073741823)
+                .find("for example --burnin 2147483646, twice this one"),
+            std::string::npos);
+  const std::string advice = convergenceAdvice(convergenceOf(c), c.halves, 1500000000);
+  EXPECT_NE(advice.find("run again with a longer one, as long as N + NS*LAG <= 2147483647 "
+                        "allows, and see in loglik.svg"),
+            std::string::npos)
+      << advice;
+}
+
 }  // namespace
 }  // namespace velmora::cli

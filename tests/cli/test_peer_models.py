@@ -10,9 +10,13 @@ directory does; damaged files are refused with where and why."""
 import gzip
 import math
 import os
+import resource
+import subprocess
 import unittest
 
-from cli_support import WorkDirTest, run_velmora
+from cli_support import VELMORA, WorkDirTest, run_velmora
+
+UNDER_ASAN = os.environ.get("VELMORA_SANITIZE") == "ON"
 
 # A model of two topics over five words: each topic's count of each word.
 WORDS = ["apple", "pear", "plum", "river", "stone"]
@@ -119,6 +123,15 @@ class OneModelInEveryFormat(PeerModelTest):
         self.assertEqual(self.score(self.write("state.txt", state_text(COUNTS, equal_alpha,
                                                                        BETA)),
                                     "mallet-state"), state)
+        # Each export reads the same gzipped (a user's gzip of MALLET's files).
+        self.assertEqual(self.score(self.write_gzip("weights.gz", weights_text(COUNTS, BETA)),
+                                    "mallet-weights", *alpha), state)
+        self.assertEqual(self.score(self.write_gzip("counts.gz", counts_text(COUNTS)),
+                                    "mallet-counts", *alpha, "--beta", repr(BETA)), state)
+        self.assertEqual(self.score(self.write_gzip("tomotopy.gz", tomotopy_text(
+            COUNTS, equal_alpha, BETA)), "tomotopy"),
+            self.score(self.write("tomotopy.tsv", tomotopy_text(COUNTS, equal_alpha, BETA)),
+                       "tomotopy"))
         # tomotopy's probabilities are already divided by their sums; divided
         # again by sums within an ulp of 1, they may move by an ulp.
         tomotopy = self.score(self.write("tomotopy.tsv", tomotopy_text(COUNTS, equal_alpha,
@@ -238,6 +251,17 @@ class DamagedExports(PeerModelTest):
             "a negative alpha": (
                 "mallet-state", ("alpha.txt", state.replace("#alpha : 0.25", "#alpha : -0.25")),
                 [], "alpha.txt:2: topic 0's alpha is -0.25, not above 0"),
+            # The export's own priors are held to the range of --alpha and --beta.
+            "an alpha beyond the sound range": (
+                "mallet-state", ("huge.txt", state.replace("#alpha : 0.25", "#alpha : 1e300")),
+                [], "huge.txt: topic 0's alpha 1e+300 is outside 1e-15 to 1e+06, where the "
+                    "sampler's arithmetic is sound"),
+            "a beta below the sound range": (
+                "mallet-state", ("tiny.txt", state.replace("#beta : 0.01", "#beta : 1e-300")),
+                [], "tiny.txt: the beta 1e-300 is outside 1e-15 to 1e+06"),
+            "a tomotopy eta beyond the sound range": (
+                "tomotopy", ("eta7.tsv", tomotopy.replace("eta\t0.01", "eta\t1e7")), [],
+                "eta7.tsv: the beta 1e+07 is outside 1e-15 to 1e+06"),
             "alpha given where the state has it": (
                 "mallet-state", ("state.txt", state), ["--alpha", "0.1"],
                 "--alpha: the mallet-state export"),
@@ -250,6 +274,22 @@ class DamagedExports(PeerModelTest):
             "a weight that is no number": (
                 "mallet-weights", ("nan.txt", weights.replace("6.01", "NaN")),
                 ["--alpha", "0.1"], "nan.txt:1: the weight \"NaN\" is not a finite number"),
+            "weights whose sum is beyond a double": (
+                "mallet-weights", ("huge.txt", "".join("0\t%s\t1e308\n" % w for w in WORDS)),
+                ["--alpha", "0.1"],
+                "huge.txt: topic 0's weights sum beyond the largest double"),
+            "a weight lost beside its topic's sum": (
+                "mallet-weights", ("tiny.txt", "0\tapple\t1e-300\n0\tpear\t1e300\n"),
+                ["--alpha", "0.1"],
+                "tiny.txt: topic 0's weight of \"apple\" is too small beside the topic's sum"),
+            # A weight or count given again is refused at the line that repeats it.
+            "a weight given again": (
+                "mallet-weights", ("again.txt", weights + "1\tpear\t2.0\n"), ["--alpha", "0.1"],
+                "again.txt:11: gives topic 1's weight of \"pear\" again"),
+            "a count given again on its line": (
+                "mallet-counts", ("again.txt", "0 apple 0:6\n1 pear 1:2 0:1 1:3\n"),
+                ["--alpha", "0.1", "--beta", "0.01"],
+                "again.txt:2: gives topic 1's count of \"pear\" again"),
             "counts without beta": (
                 "mallet-counts", ("counts.txt", counts_text(COUNTS)), ["--alpha", "0.1"],
                 "holds bare counts; give --beta B"),
@@ -285,6 +325,68 @@ class DamagedExports(PeerModelTest):
                              "--alpha", "0.1")
         self.assertEqual(result.returncode, 1)
         self.assertIn("--alpha applies to another tool's model only", result.stderr)
+
+
+# 512 MiB of address space: far above what scoring a small model needs,
+# far below the models the hostile exports below claim.
+LIMIT = 512 * 2**20
+
+
+def limited():
+    resource.setrlimit(resource.RLIMIT_AS, (LIMIT, LIMIT))
+
+
+@unittest.skipIf(UNDER_ASAN, "AddressSanitizer's shadow memory does not fit an address-space limit")
+class ExportsBeyondTheMemory(PeerModelTest):
+    """A few bytes of export can claim a model of 2^20 topics; each is
+    refused, naming the file, the line and the size, before it is
+    allocated, never "out of memory"."""
+
+    def evaluate_limited(self, model, model_format, *options):
+        return subprocess.run([VELMORA, "evaluate", model, self.held_out, "--model-format",
+                               model_format, "--completion", "-q", *options],
+                              capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                              timeout=120, preexec_fn=limited)
+
+    def test_exports_claiming_more_than_the_memory_are_refused_where_they_claim_it(self):
+        K = 1 << 20
+        distinct_tokens = "".join("0 NA %d %d w%d 0\n" % (i, i, i) for i in range(40))
+        cases = {
+            # One count of topic 2^20-1 makes every word a row of 2^20 topics.
+            "counts of a topic far out": (
+                "mallet-counts", "counts.txt",
+                "0 apple %d:1\n" % (K - 1) + "".join("%d w%d\n" % (i, i) for i in range(1, 40)),
+                ["--alpha", "0.1", "--beta", "0.01"], "counts.txt:"),
+            "a state of 2^20 topics": (
+                "mallet-state", "state.txt",
+                "#doc source pos typeindex type topic\n#alpha : " + "0.1 " * K +
+                "\n#beta : 0.01\n" + distinct_tokens, [], "state.txt:"),
+            "a tomotopy export claiming its words": (
+                "tomotopy", "tomotopy.tsv",
+                "alpha\t" + "\t".join(["0.1"] * 4096) + "\neta\t0.01\nwords\t500000\n", [],
+                "tomotopy.tsv:3: a model of 500000 words in 4096 topics needs"),
+        }
+        for name, (model_format, file_name, content, options, where) in cases.items():
+            with self.subTest(name):
+                result = self.evaluate_limited(self.write(file_name, content), model_format,
+                                               *options)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(where, result.stderr)
+                self.assertIn("topics needs at least", result.stderr)
+                self.assertIn("of the process's address-space limit", result.stderr)
+                self.assertNotIn("out of memory", result.stderr)
+
+    def test_a_state_that_decompresses_to_one_endless_line_is_refused(self):
+        path = self.path("endless.gz")
+        with gzip.open(path, "wb", compresslevel=1) as f:
+            f.write(b"#doc source pos typeindex type topic\n#alpha : 0.1 \n#beta : 0.01\n")
+            chunk = b"a" * 2**20
+            for _ in range(160):
+                f.write(chunk)
+        result = self.evaluate_limited(path, "mallet-state")
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("endless.gz:4: decompresses to", result.stderr)
+        self.assertIn("bytes and more without a line end", result.stderr)
 
 
 if __name__ == "__main__":

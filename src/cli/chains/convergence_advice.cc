@@ -1,5 +1,6 @@
 #include "cli/chains/convergence_advice.h"
 
+#include <climits>
 #include <cstdio>
 
 namespace velmora::cli {
@@ -37,8 +38,12 @@ std::string convergenceAdvice(const Convergence& convergence,
   for (const std::vector<double>& trace : lastHalves) allRise = allRise && rises(trace);
   char rhat[32];
   std::snprintf(rhat, sizeof rhat, "%.3f", convergence.rhat);
+  // Twice the burn-in, formed in 64 bits: a burn-in beyond 2^30 has no
+  // twice in int, and a run no longer burn-in than N + NS*LAG <= 2^31-1.
+  const long long twice = 2LL * burnin;
   const std::string longer =
-      "for example --burnin " + std::to_string(2 * burnin) + ", twice this one";
+      twice <= INT_MAX ? "for example --burnin " + std::to_string(twice) + ", twice this one"
+                       : "as long as N + NS*LAG <= 2147483647 allows";
   const std::string text = "the chains disagree (R-hat " + std::string(rhat) + "): ";
   if (allRise)
     return text + "every chain's log-likelihood was still rising through the last half of the "

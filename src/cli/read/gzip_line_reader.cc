@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "cli/read/line_reader.h"
@@ -10,6 +11,9 @@ namespace velmora::cli {
 namespace {
 
 constexpr int kChunk = 1 << 16;
+// A line is held in the buffer, grown by doubling, and copied out: at most
+// four times its bytes.
+constexpr std::uint64_t kBytesPerLineByte = 4;
 
 }  // namespace
 
@@ -48,10 +52,20 @@ bool GzipLineReader::readMore() {
   return got > 0;
 }
 
+void GzipLineReader::checkLineFits(std::size_t lineBytes) const {
+  const std::uint64_t bytes = static_cast<std::uint64_t>(lineBytes) * kBytesPerLineByte;
+  if (!budget_.fits(bytes))
+    budget_.refuse(bytes,
+                   "decompresses to " + std::to_string(lineBytes) +
+                       " bytes and more without a line end, which need",
+                   {path_, lineNumber_ + 1});
+}
+
 bool GzipLineReader::next(std::string& line) {
   std::size_t end = buffer_.find('\n', begin_);
   while (end == std::string::npos) {
     const std::size_t searched = buffer_.size() - begin_;
+    checkLineFits(searched + kChunk);
     if (!readMore()) break;
     end = buffer_.find('\n', searched);
   }

@@ -65,6 +65,7 @@ struct StateCounts {
   std::map<long long, std::string> words;
   std::map<long long, std::vector<int>> counts;
   std::map<std::string, long long> typeOfWord;
+  MemoryBudget budget;
 };
 
 void addToken(const std::string& line, int K, StateCounts& state, const SourceLocation& where) {
@@ -87,9 +88,7 @@ void addToken(const std::string& line, int K, StateCounts& state, const SourceLo
                         " here but " + std::to_string(other->second) + " before");
     state.words.emplace(type, word);
     state.typeOfWord.emplace(word, type);
-    if (static_cast<long long>(state.words.size()) * K > INT_MAX)
-      failAt(where, "more words than " + std::to_string(K) +
-                        " topics can take: words * topics exceeds 2^31-1");
+    checkPeerModelSize(static_cast<long long>(state.words.size()), K, state.budget, where);
     state.counts.emplace(type, std::vector<int>(static_cast<std::size_t>(K), 0));
   } else if (known->second != word) {
     failAt(where, "type index " + std::to_string(type) + " is \"" + word + "\" here but \"" +

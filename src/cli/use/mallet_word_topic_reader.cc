@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cli/read/line_reader.h"
+#include "cli/read/gzip_line_reader.h"
 #include "cli/use/peer_fields.h"
 #include "cli/use/peer_model.h"
 
@@ -35,17 +35,14 @@ struct Weight {
   int topic;
   int word;
   double weight;
+  long line;  // where the file gives it
 };
-
-void checkSize(std::size_t words, long long topics, const SourceLocation& where) {
-  if (static_cast<long long>(words) * topics > INT_MAX)
-    failAt(where, "words * topics exceeds 2^31-1");
-}
 
 }  // namespace
 
 PeerTopics readMalletTopicWordWeights(const std::string& path) {
-  LineReader reader(path);
+  GzipLineReader reader(path);
+  const MemoryBudget budget;
   WordIndex index;
   std::vector<Weight> read;
   int topics = 0;
@@ -67,8 +64,8 @@ PeerTopics readMalletTopicWordWeights(const std::string& path) {
     if (topic > topics) failAt(where, "topic " + std::to_string(topic) + " comes before topic " +
                                           std::to_string(topics));
     if (topic == topics) ++topics;
-    checkSize(index.words.size(), topics, where);
-    read.push_back({topic, word, weight});
+    checkPeerModelSize(static_cast<long long>(index.words.size()), topics, budget, where);
+    read.push_back({topic, word, weight, where.line});
   }
   if (read.empty()) failAt(reader.location(), "holds no weight");
   PeerTopics result;
@@ -81,8 +78,8 @@ PeerTopics readMalletTopicWordWeights(const std::string& path) {
     double& entry = result.weights[static_cast<std::size_t>(w.word) * K +
                                    static_cast<std::size_t>(w.topic)];
     if (entry != 0.0)
-      failAt({path, 0}, "gives topic " + std::to_string(w.topic) + "'s weight of \"" +
-                            index.words[static_cast<std::size_t>(w.word)] + "\" twice");
+      failAt({path, w.line}, "gives topic " + std::to_string(w.topic) + "'s weight of \"" +
+                                 index.words[static_cast<std::size_t>(w.word)] + "\" again");
     entry = w.weight;
   }
   if (read.size() != result.weights.size())
@@ -93,7 +90,8 @@ PeerTopics readMalletTopicWordWeights(const std::string& path) {
 }
 
 PeerTopics readMalletWordTopicCounts(const std::string& path) {
-  LineReader reader(path);
+  GzipLineReader reader(path);
+  const MemoryBudget budget;
   WordIndex index;
   std::vector<Weight> read;  // the counts
   int topics = 0;
@@ -118,9 +116,9 @@ PeerTopics readMalletWordTopicCounts(const std::string& path) {
       const double count = static_cast<double>(
           parseWholeNumber(fields[f].substr(colon + 1), 1, INT_MAX, "the count", where));
       if (topic >= topics) topics = topic + 1;
-      read.push_back({topic, word, count});
+      read.push_back({topic, word, count, where.line});
     }
-    checkSize(index.words.size(), topics, where);
+    checkPeerModelSize(static_cast<long long>(index.words.size()), topics, budget, where);
   }
   if (topics == 0) failAt(reader.location(), "holds no count");
   PeerTopics result;
@@ -134,8 +132,8 @@ PeerTopics readMalletWordTopicCounts(const std::string& path) {
     double& entry = result.weights[static_cast<std::size_t>(w.word) * K +
                                    static_cast<std::size_t>(w.topic)];
     if (entry != 0.0)
-      failAt({path, 0}, "gives topic " + std::to_string(w.topic) + "'s count of \"" +
-                            index.words[static_cast<std::size_t>(w.word)] + "\" twice");
+      failAt({path, w.line}, "gives topic " + std::to_string(w.topic) + "'s count of \"" +
+                                 index.words[static_cast<std::size_t>(w.word)] + "\" again");
     entry = w.weight;
   }
   return result;

@@ -1,7 +1,9 @@
 #include "cli/use/peer_fields.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 namespace velmora::cli {
@@ -36,6 +38,16 @@ long long parseWholeNumber(std::string_view text, long long least, long long mos
     failAt(where, what + " \"" + std::string(text) + "\" is not a whole number from " +
                       std::to_string(least) + " to " + std::to_string(most));
   return value;
+}
+
+void checkPeerModelSize(long long words, long long topics, const MemoryBudget& budget,
+                        const SourceLocation& where) {
+  const auto size = [&] {
+    return std::to_string(words) + " words in " + std::to_string(topics) + " topics";
+  };
+  if (words * topics > INT_MAX) failAt(where, size() + ": words * topics exceeds 2^31-1");
+  const std::uint64_t bytes = static_cast<std::uint64_t>(words * topics) * kPeerBytesPerCell;
+  if (!budget.fits(bytes)) budget.refuse(bytes, "a model of " + size() + " needs", where);
 }
 
 }  // namespace velmora::cli

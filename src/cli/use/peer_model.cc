@@ -1,9 +1,12 @@
 #include "cli/use/peer_model.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/input_error.h"
+#include "sampler/api/domain.h"
 
 namespace velmora::cli {
 namespace {
@@ -59,6 +62,31 @@ double betaOf(ModelFormat format, const PeerTopics& topics, const PeerPriors& pr
   return least;
 }
 
+// "1e-15", "0.25": a value as %g spells it.
+std::string numberText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// The export's own priors within the range where the sampler's arithmetic
+// is sound, as --alpha and --beta are (domain.h): those it holds (a
+// state's, a tomotopy export's), not those the command line gives, which
+// are checked as options.
+void checkPriorsAreSound(const PeerTopics& topics, const std::vector<double>& alpha,
+                         double beta) {
+  const std::string range = " is outside " + numberText(domain::kLeastPrior) + " to " +
+                            numberText(domain::kGreatestPrior) +
+                            ", where the sampler's arithmetic is sound";
+  if (topics.alpha)
+    for (std::size_t t = 0; t < alpha.size(); ++t)
+      if (!(alpha[t] > 0.0) || !domain::alphaEntryIsSound(alpha[t]))
+        throw CliError(topics.path + ": topic " + std::to_string(t) + "'s alpha " +
+                       numberText(alpha[t]) + range);
+  if (topics.beta && !domain::betaIsSound(beta))
+    throw CliError(topics.path + ": the beta " + numberText(beta) + range);
+}
+
 // PHI: each topic's weights (with beta where they are bare counts) divided
 // by their sum, taken in word order.
 std::vector<double> wordDistributions(const PeerTopics& topics, double addedBeta) {
@@ -67,7 +95,18 @@ std::vector<double> wordDistributions(const PeerTopics& topics, double addedBeta
   for (double& w : phi) w += addedBeta;
   std::vector<double> sum(K, 0.0);
   for (std::size_t i = 0; i < phi.size(); ++i) sum[i % K] += phi[i];
-  for (std::size_t i = 0; i < phi.size(); ++i) phi[i] /= sum[i % K];
+  for (std::size_t t = 0; t < K; ++t)
+    if (!std::isfinite(sum[t]))
+      throw CliError(topics.path + ": topic " + std::to_string(t) +
+                     "'s weights sum beyond the largest double (1.8e308): the export is "
+                     "damaged");
+  for (std::size_t i = 0; i < phi.size(); ++i) {
+    phi[i] /= sum[i % K];
+    if (!(phi[i] > 0.0))
+      throw CliError(topics.path + ": topic " + std::to_string(i % K) + "'s weight of \"" +
+                     topics.vocabulary[i / K] + "\" is too small beside the topic's sum: its "
+                     "probability is below the least double");
+  }
   return phi;
 }
 
@@ -88,6 +127,7 @@ ModelDirectory readPeerModel(ModelFormat format, const std::string& path,
   model.classTopics = {topics.topics};
   model.classAlpha = {alphaOf(format, topics, priors)};
   model.beta = betaOf(format, topics, priors);
+  checkPriorsAreSound(topics, model.classAlpha[0], model.beta);
   model.wordTopicSamples = {wordDistributions(topics, topics.bareCounts ? model.beta : 0.0)};
   model.vocabulary = topics.vocabulary;
   model.classLabels = {"-"};

@@ -14,7 +14,7 @@
 // Each topic's word distribution is its weights divided by their sum (for
 // counts, count + beta over the topic's tokens + NW * beta). The words
 // are the export's; new text is split by the options given (the export
-// records no tokenizer).
+// records no tokenizer). Each file may be gzipped or plain.
 #pragma once
 
 #include <optional>

@@ -14,7 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "cli/read/line_reader.h"
+#include "cli/read/gzip_line_reader.h"
 #include "cli/use/peer_fields.h"
 #include "cli/use/peer_model.h"
 
@@ -24,7 +24,7 @@ namespace {
 constexpr int kMostTopics = 1 << 20;
 constexpr double kColumnSumSlack = 1e-3;
 
-std::vector<std::string_view> headerLine(LineReader& reader, std::string& line,
+std::vector<std::string_view> headerLine(GzipLineReader& reader, std::string& line,
                                          const std::string& key) {
   if (!reader.next(line))
     failAt(reader.location(), "ends before its \"" + key + "\" line: the file is cut short");
@@ -35,7 +35,7 @@ std::vector<std::string_view> headerLine(LineReader& reader, std::string& line,
   return fields;
 }
 
-std::vector<double> readAlpha(LineReader& reader) {
+std::vector<double> readAlpha(GzipLineReader& reader) {
   std::string line;
   const std::vector<std::string_view> fields = headerLine(reader, line, "alpha");
   if (fields.size() - 1 > static_cast<std::size_t>(kMostTopics))
@@ -49,7 +49,7 @@ std::vector<double> readAlpha(LineReader& reader) {
   return alpha;
 }
 
-double readEta(LineReader& reader) {
+double readEta(GzipLineReader& reader) {
   std::string line;
   const std::vector<std::string_view> fields = headerLine(reader, line, "eta");
   if (fields.size() != 2) failAt(reader.location(), "expected \"eta<TAB>e\"");
@@ -58,7 +58,7 @@ double readEta(LineReader& reader) {
   return eta;
 }
 
-long long readWordCount(LineReader& reader, std::size_t K) {
+long long readWordCount(GzipLineReader& reader, std::size_t K) {
   std::string line;
   const std::vector<std::string_view> fields = headerLine(reader, line, "words");
   if (fields.size() != 2) failAt(reader.location(), "expected \"words<TAB>NW\"");
@@ -79,7 +79,7 @@ void checkColumnSums(const PeerTopics& topics) {
 }  // namespace
 
 PeerTopics readTomotopyExport(const std::string& path) {
-  LineReader reader(path);
+  GzipLineReader reader(path);
   PeerTopics topics;
   topics.path = path;
   topics.alpha = readAlpha(reader);
@@ -87,6 +87,7 @@ PeerTopics readTomotopyExport(const std::string& path) {
   topics.beta = readEta(reader);
   const std::size_t K = topics.alpha->size();
   const long long NW = readWordCount(reader, K);
+  checkPeerModelSize(NW, static_cast<long long>(K), MemoryBudget(), reader.location());
   std::unordered_set<std::string> seen;
   std::string line;
   while (reader.next(line)) {
