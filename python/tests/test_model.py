@@ -132,9 +132,11 @@ def test_save_and_load_round_trip_to_the_bit(fitted, tmp_path):
     loaded = velmora.load(path)
     assert_same_model(loaded, model)
     assert loaded.top_words(2, 4) == model.top_words(2, 4)
-    # Saved again, the file is the same.
+    # Saved again, the file is the same past its 116 bytes of header text,
+    # which carry the second it was saved in.
     loaded.save(str(tmp_path / "again.mat"))
-    assert (tmp_path / "again.mat").read_bytes() == (tmp_path / "model.mat").read_bytes()
+    again, first = (tmp_path / "again.mat").read_bytes(), (tmp_path / "model.mat").read_bytes()
+    assert len(again) == len(first) and again[116:] == first[116:]
     # scipy.io.loadmat reads it as the tool's file reads: MATLAB's shapes.
     raw = scipy.io.loadmat(path)
     assert raw["PHI"].shape == (5, 1) and raw["PHI"][0, 0].shape == (len(model.vocabulary_), 7)
