@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "numeric/digamma_lgamma.h"
+#include "sampler/api/domain.h"
 #include "sampler/minka/count_histograms.h"
+#include "sampler/minka/minka_formula.h"
 #include "sampler/sampler_fixture.h"
 
 namespace velmora {
@@ -192,6 +194,22 @@ TEST(UpdateAlphaMinka, KeepsWhatItCannotEstimateAndCachesNothing) {
   for (int t = 0; t < s.NT; ++t) s.joint.jointAlpha[t] = t == 0 ? 0.5 : t == 1 ? 0.25 : t == 2 ? 0.7 : 0.9;
   s.steps.alphaStep(s);
   for (int t = 0; t < s.NT; ++t) EXPECT_EQ(s.joint.jointAlpha[t], once[t]) << t;
+}
+
+// A step that would take an entry out of the priors' sound range keeps it:
+// documents that all hold the same share of a topic give a fixed point
+// with no finite end, and the entries grew until their class's total was
+// infinite (a tiny corpus after 72,000 iterations).
+TEST(UpdateAlphaMinka, KeepsAnEntryWhereTheStepWouldLeaveTheSoundRange) {
+  EXPECT_EQ(minkaValue(0.5, 3.0, 1.5), 1.0);
+  EXPECT_EQ(minkaValue(4e5, 2.0, 1.0), 8e5);
+  EXPECT_EQ(minkaValue(8e5, 2.0, 1.0), 8e5);
+  EXPECT_EQ(minkaValue(1e300, 1e300, 1e-300), 1e300);
+  EXPECT_EQ(minkaValue(4e-15, 1.0, 2.0), 2e-15);
+  EXPECT_EQ(minkaValue(2e-15, 1.0, 4.0), 2e-15);
+  double a = 1.0;
+  for (int step = 0; step < 2000; ++step) a = minkaValue(a, 3.0, 1.0);
+  EXPECT_EQ(a, 531441.0);  // 3^12: a step more would pass 1e6
 }
 
 // The recurrence for small counts and psi for large ones, against psi

@@ -1,7 +1,5 @@
 #include "sampler/minka/minka_formula.h"
 
-#include <cfloat>
-
 #include "sampler/api/domain.h"
 
 namespace velmora {
@@ -32,10 +30,13 @@ void writeBack(const JointMinkaInputs& in, const double* jointAlpha, double** cl
 
 }  // namespace
 
+// The step stays within the priors' sound range: where the counts show no
+// spread between documents the fixed point has no finite end, and an
+// entry grown step by step would take its class's total past DBL_MAX.
 double minkaValue(double a, double numerator, double denominator) {
   if (!(a > 0.0) || !(numerator > 0.0) || !(denominator > 0.0)) return a;
   const double updated = a * (numerator / denominator);
-  return updated > 0.0 && updated <= DBL_MAX ? updated : a;
+  return domain::alphaEntryIsSound(updated) ? updated : a;
 }
 
 void minkaJointStep(const JointMinkaInputs& in, double* jointAlpha, double* prevAlpha,

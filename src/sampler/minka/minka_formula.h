@@ -13,7 +13,8 @@
 
 namespace velmora {
 
-// a * numerator / denominator, or a where that is not positive and finite.
+// a * numerator / denominator, or a where that is not positive and finite
+// or lies outside the priors' sound range (domain::alphaEntryIsSound).
 double minkaValue(double a, double numerator, double denominator);
 
 // The joint block rule: topicHistograms holds, a row a topic, the counts of
