@@ -71,11 +71,14 @@ def anchors_of(text):
 
 
 def links_of(text):
-    """(line number, target) of every link in the page's prose."""
-    for number, line in prose_lines(text):
-        for pattern in (INLINE_LINK, HTML_TARGET):
-            for target in pattern.findall(line):
-                yield number, target
+    """(line number, target) of every link in the page's prose; a link's
+    text may run over several lines."""
+    lines = dict(prose_lines(text))
+    prose = "\n".join(lines.get(number, "") for number in range(1, text.count("\n") + 2))
+    for pattern in (INLINE_LINK, HTML_TARGET):
+        for found in pattern.finditer(prose):
+            yield prose.count("\n", 0, found.start()) + 1, found.group(1)
+    for number, line in lines.items():
         reference = REFERENCE.match(line)
         if reference:
             yield number, reference.group(1)
@@ -139,19 +142,27 @@ class Links(unittest.TestCase):
                 "# A\n\n## Second part\n\n[ok](#second-part) [gone](#first-part)\n"
                 "[other](b.md#top) [other's missing](b.md#bottom) [none](c.md)\n"
                 "`[in code](nowhere.md)` [web](https://example.org/#x) [up](../README.md)\n"
+                "[a link over\ntwo lines](d.md)\n"
                 "```sh\n[fenced](nowhere.md)\n```\n[ref]: b.md#nothing\n",
             os.path.join(SOURCE, "docs", "b.md"): "# Top\n",
         }
         problems = broken_links("docs/a.md", read=lambda path: pages[path],
                                 exists=lambda path: path in pages or os.path.exists(path))
         found = sorted(problem.split(": ")[1] for problem in problems)
-        self.assertEqual(found, ["#first-part", "b.md#bottom", "b.md#nothing", "c.md"])
+        self.assertEqual(found, ["#first-part", "b.md#bottom", "b.md#nothing", "c.md", "d.md"])
 
     def test_every_relative_link_of_the_documentation_resolves(self):
         pages = documentation_pages()
         self.assertIn("docs/command-line.md", pages)
         problems = [problem for page in pages for problem in broken_links(page)]
         self.assertEqual(problems, [], "broken links:\n" + "\n".join(problems))
+
+    def test_the_readme_leads_to_every_page_of_docs(self):
+        linked = {os.path.normpath(target.partition("#")[0])
+                  for _, target in links_of(read_page(os.path.join(SOURCE, "README.md")))}
+        pages = [page for page in documentation_pages() if page.startswith("docs/")]
+        self.assertEqual([page for page in pages if page not in linked], [],
+                         "pages of docs/ that the README's tables do not list")
 
 
 if __name__ == "__main__":
