@@ -68,8 +68,10 @@ std::string cell(const RunOptionEntry& entry, OptionSpelling spelling) {
 
 std::string defaultCell(const RunOptionEntry& entry, RunProfile profile) {
   std::string text = defaultText(entry, profile, OptionSpelling::kCommandLine);
-  if (defaultRuleApplies(entry, profile)) text += ", " + std::string(entry.defaultRule);
-  return text;
+  if (!defaultRuleApplies(entry, profile)) return text;
+  text += ", " + std::string(entry.defaultRule);
+  // The burn-in's length decides it: --help shows "auto".
+  return entry.ruleValue < 0 ? "auto (" + text + ")" : text;
 }
 
 std::string renderedPage() {
