@@ -55,7 +55,7 @@ VelmoraInfer's OPTIONS, and Python's `Model.transform`, `predict_proba`
 and `score`. The fold-in keeps 90 sweeps after 10, the 100 sweeps of
 MALLET's infer-topics: averaging more kept sweeps lowers the held-out
 perplexity of document completion, at a cost linear in the sweeps
-(docs/fit_quality.md has the figures).
+([Fit quality](fit_quality.md) has the figures).
 
 | tool | VelmoraInfer OPTIONS | Python | default | what it does |
 |---|---|---|---|---|
