@@ -5,7 +5,9 @@ its own page or another's, names a heading of that page as GitHub spells
 its anchors (lowercased; punctuation but hyphens and underscores dropped;
 each space a hyphen; a repeated heading's anchor followed by -1, -2, ...)
 or an HTML element's id or name. Links in code, inline or fenced, are
-text, not links. Web addresses are not followed."""
+text, not links. Web addresses are not followed. And a reader finds every
+page: the README links each page of docs/, and each page opens, under its
+title, with a sentence saying what it is for."""
 
 import os
 import re
@@ -163,6 +165,16 @@ class Links(unittest.TestCase):
         pages = [page for page in documentation_pages() if page.startswith("docs/")]
         self.assertEqual([page for page in pages if page not in linked], [],
                          "pages of docs/ that the README's tables do not list")
+
+    def test_every_page_opens_with_what_it_is_for(self):
+        # Its title, then a paragraph of prose: not a list, a table, a
+        # picture, a code block or another heading.
+        for page in documentation_pages():
+            lines = [line for line in read_page(os.path.join(SOURCE, page)).split("\n") if line.strip()]
+            with self.subTest(page):
+                self.assertRegex(lines[0], r"^# \S", "the page's first line is its title")
+                self.assertNotRegex(lines[1], r"^(#|[-*|>!]|\d+\.|```|<)",
+                                    "the title is followed by a sentence saying what the page is for")
 
 
 if __name__ == "__main__":
