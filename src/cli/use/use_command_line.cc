@@ -101,8 +101,7 @@ CLI::Validator positiveCount(const std::string& option) {
 
 void addInputs(CLI::App& command, UseOptions& options) {
   command.add_option("MODEL_DIR", options.modelDir,
-                     "The output directory of velmora fit (evaluate\n"
-                     "--model-format: another tool's exported model)")
+                     "The output directory of velmora fit")
       ->required()->check(nonEmptyOption("MODEL_DIR"))->type_name("DIR");
   command.add_option("CORPUS", options.corpusPath,
                      "The new documents (for --format uci, the docword file;\n"
@@ -154,6 +153,9 @@ void addEstimatorOptions(CLI::App& command, UseOptions& options) {
 // evaluate's MODEL_DIR may be another tool's exported model.
 void addPeerModelOptions(CLI::App& command, UseOptions& options) {
   const std::string group = "Other tools' models";
+  command.get_option("MODEL_DIR")
+      ->description("The output directory of velmora fit, or with\n"
+                    "--model-format another tool's exported model");
   command.add_option("--model-format", options.modelFormat,
                      "What MODEL_DIR is: velmora (a directory of velmora\n"
                      "fit), or a file another tool exported:\n"
