@@ -93,7 +93,7 @@ class Model:
     sampler's alone) but not on ``threads`` (1 to ``partitions``; 0 lets the
     run choose: the machine's cores). It re-estimates alpha by the minka
     step only (or keeps it with ``fixed_alpha``); ``alpha_step='defined'``
-    alone chooses ``sampler='exact'``, the defined run. ``threads`` with the
+    alone chooses ``sampler='exact'``, the MATLAB function's sampler. ``threads`` with the
     exact sampler is its burn-in's
     alpha step's (1 to 8, 0: the run chooses), which gives the same bits for
     any number. ``optimize_after`` and ``optimize_every`` are the tool's

@@ -118,8 +118,8 @@ SAMPLERS
           within a round. It takes --alpha-step minka (or --fixed-alpha).
           It is 10 times faster than exact at 1,000 topics, and 1.5 times
           at 100 topics on one thread.
-  exact   The defined run: every open topic of every token, one token
-          after another, bit for bit the MATLAB function's results.
+  exact   The MATLAB function's sampler: every open topic of every token,
+          one token after another, bit for bit its results.
           --alpha-step defined chooses it where --sampler is not given.
           Its cost grows with the topics; its sweep runs on one thread
           (--threads is the burn-in's alpha step's).

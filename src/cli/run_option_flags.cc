@@ -44,6 +44,15 @@ CLI::Validator validatorOf(const RunOptionEntry& entry, const std::string& flag)
   return CLI::Validator();
 }
 
+// The default that --help shows beside the flag. Where the burn-in's
+// length decides it under the tool's own alpha step (the re-estimation
+// schedule's, whose rule takes no one value), the table's number is only
+// the defined step's, so the flag shows "auto" and its help line the rule.
+std::string shownDefault(const RunOptionEntry& entry) {
+  if (entry.defaultRule != nullptr && entry.ruleValue < 0) return "auto";
+  return defaultText(entry, RunProfile::kTool, OptionSpelling::kCommandLine);
+}
+
 }  // namespace
 
 std::string runOptionHelp(const RunOptionEntry& entry) {
@@ -62,7 +71,7 @@ void addRunOption(CLI::App& fit, RunOption option, RunOptionSlots& slots,
   fit.add_option(flag, slots[static_cast<std::size_t>(option)], runOptionHelp(entry))
       ->transform(validatorOf(entry, flag))
       ->type_name(typeName)
-      ->default_str(defaultText(entry, RunProfile::kTool, OptionSpelling::kCommandLine))
+      ->default_str(shownDefault(entry))
       ->group(group);
 }
 

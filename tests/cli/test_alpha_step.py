@@ -43,7 +43,8 @@ class AlphaStep(WorkDirTest):
     def test_the_help_shows_each_run_option_of_the_table_with_its_default(self):
         # docs/options.md is the table (checked against it by
         # OptionsReference); each row's tool option is in --help, with the
-        # tool's default that CLI11 shows beside it.
+        # tool's default that CLI11 shows beside it ("auto" where the
+        # burn-in's length decides it).
         page = os.path.join(os.path.dirname(fixture("corpus.txt")), "..", "..", "..", "docs",
                             "options.md")
         with open(page, encoding="utf-8") as file:
@@ -57,7 +58,7 @@ class AlphaStep(WorkDirTest):
         self.assertGreater(len(rows), 5)
         help_text = run_velmora("fit", "--help").stdout
         for row in rows:
-            option, default = row[1].strip("`"), row[5].split(",")[0]
+            option, default = row[1].strip("`"), row[5].split(" (")[0].split(",")[0]
             with self.subTest(option):
                 self.assertRegex(help_text, rf"{option} [A-Z]+={default}\s")
         # The inference's table: each option and default in infer's --help,

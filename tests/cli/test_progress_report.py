@@ -34,7 +34,7 @@ class HumanReport(WorkDirTest):
             "(joint rule), alpha and beta re-estimated from iteration 6"])
         self.assertRegex(lines[4], r"^sampler sparse, 16 partitions, its sweep on \d+ threads?$")
         exact = self.report("--sampler", "exact", output="exact")
-        self.assertEqual(exact[4], "sampler exact (the defined run), its sweep on 1 thread")
+        self.assertEqual(exact[4], "sampler exact (the MATLAB function's), its sweep on 1 thread")
         self.assertFalse(any(line.startswith(("Arguments:", "Burnin iteration", "alpha="))
                              for line in lines))
 

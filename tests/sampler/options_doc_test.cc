@@ -30,9 +30,9 @@ Defaults come in two profiles:
 
 - **the tool's**: `velmora fit`, `velmora-mpi` and `velmora.Model`: the
   fastest valid sampler, the sparse one on the machine's cores;
-- **the defined call's**: the MEX function (with or without OPTIONS) and
-  `velmora.fit_arrays`: the defined run, the exact sampler with the defined
-  alpha step.
+- **the MATLAB call's**: the MEX function (with or without OPTIONS) and
+  `velmora.fit_arrays`: the MATLAB function's own results, the exact
+  sampler with the defined alpha step.
 
 The sampler and the alpha step follow each other where one alone is given:
 the defined step alone chooses the exact sampler, and the sparse sampler
@@ -40,7 +40,7 @@ alone takes the minka step, its only one. A dash marks a front end that
 does not take the option (the MEX function and `fit_arrays` take alpha and
 beta as positional arguments).
 
-| option | tool | MEX OPTIONS | Python | values | tool's default | defined call's default | samplers | what it does |
+| option | tool | MEX OPTIONS | Python | values | tool's default | MATLAB call's default | samplers | what it does |
 |---|---|---|---|---|---|---|---|---|
 )";
 
@@ -55,7 +55,7 @@ VelmoraInfer's OPTIONS, and Python's `Model.transform`, `predict_proba`
 and `score`. The fold-in keeps 90 sweeps after 10, the 100 sweeps of
 MALLET's infer-topics: averaging more kept sweeps lowers the held-out
 perplexity of document completion, at a cost linear in the sweeps
-(docs/fit_quality.md has the figures).
+([Fit quality](fit_quality.md) has the figures).
 
 | tool | VelmoraInfer OPTIONS | Python | default | what it does |
 |---|---|---|---|---|
@@ -68,8 +68,10 @@ std::string cell(const RunOptionEntry& entry, OptionSpelling spelling) {
 
 std::string defaultCell(const RunOptionEntry& entry, RunProfile profile) {
   std::string text = defaultText(entry, profile, OptionSpelling::kCommandLine);
-  if (defaultRuleApplies(entry, profile)) text += ", " + std::string(entry.defaultRule);
-  return text;
+  if (!defaultRuleApplies(entry, profile)) return text;
+  text += ", " + std::string(entry.defaultRule);
+  // The burn-in's length decides it: --help shows "auto".
+  return entry.ruleValue < 0 ? "auto (" + text + ")" : text;
 }
 
 std::string renderedPage() {

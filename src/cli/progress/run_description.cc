@@ -36,7 +36,7 @@ std::string describeSampler(const FitOptions& options, long long ntokens) {
   const int threads = sweepThreads(options, ntokens);
   const std::string onThreads =
       " on " + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
-  if (options.sampler == Sampler::kExact) return "sampler exact (the defined run), its sweep" + onThreads;
+  if (options.sampler == Sampler::kExact) return "sampler exact (the MATLAB function's), its sweep" + onThreads;
   return "sampler sparse, " + std::to_string(options.partitions) + " partitions, its sweep" +
          onThreads;
 }

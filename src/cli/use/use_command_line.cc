@@ -37,7 +37,8 @@ const char* const kInferFooter = R"(DESCRIPTION
   (every earlier one while there are at most W, then W chosen at random;
   0: none), so the cost is linear in the document's length; a W at least
   the document's length redraws every earlier token, at a cost quadratic
-  in it. Averaged over the model's samples in probability space. A document of a predicted class gets log sum_c p(c) p(d | c).
+  in it. Averaged over the model's samples in probability space. A
+  document of a predicted class gets log sum_c p(c) p(d | c).
   Classes: log p(d | c) for every class by the same estimator, and the
   posterior with the training documents' class frequencies as the prior
   (--uniform-prior: equal).
@@ -100,8 +101,7 @@ CLI::Validator positiveCount(const std::string& option) {
 
 void addInputs(CLI::App& command, UseOptions& options) {
   command.add_option("MODEL_DIR", options.modelDir,
-                     "The output directory of velmora fit (evaluate\n"
-                     "--model-format: another tool's exported model)")
+                     "The output directory of velmora fit")
       ->required()->check(nonEmptyOption("MODEL_DIR"))->type_name("DIR");
   command.add_option("CORPUS", options.corpusPath,
                      "The new documents (for --format uci, the docword file;\n"
@@ -115,7 +115,8 @@ void addInputs(CLI::App& command, UseOptions& options) {
       ->check(nonEmptyOption("--vocab"))->type_name("FILE");
   command.add_option("--labels", options.labelsPath,
                      "The documents, one a line: LABEL or NAME<TAB>LABEL\n"
-                     "(uci, tokens; dir: NAME<TAB>LABEL, in place of the subfolders)")
+                     "(uci, tokens; dir: NAME<TAB>LABEL, in place of\n"
+                     "the subfolders)")
       ->check(nonEmptyOption("--labels"))->type_name("FILE");
   command.add_option("--stopwords", options.stopwordFiles, "More stopwords (text)")
       ->check(nonEmptyOption("--stopwords"))->type_name("FILE");
@@ -152,6 +153,9 @@ void addEstimatorOptions(CLI::App& command, UseOptions& options) {
 // evaluate's MODEL_DIR may be another tool's exported model.
 void addPeerModelOptions(CLI::App& command, UseOptions& options) {
   const std::string group = "Other tools' models";
+  command.get_option("MODEL_DIR")
+      ->description("The output directory of velmora fit, or with\n"
+                    "--model-format another tool's exported model");
   command.add_option("--model-format", options.modelFormat,
                      "What MODEL_DIR is: velmora (a directory of velmora\n"
                      "fit), or a file another tool exported:\n"

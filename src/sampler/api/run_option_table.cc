@@ -16,7 +16,7 @@ const RunOptionEntry kTable[kRunOptionCount] = {
     {RunOption::kSampler, "sampler", OptionKind::kChoice, {"exact", "sparse"}, 0, 0,
      /*tool*/ 1, /*defined call*/ 0, "exact where alpha-step is defined", 0,
      AppliesTo::kEither, kEveryFrontEnd,
-     "exact: the defined run, bit for bit; sparse: a valid sampler of the same model, "
+     "exact: the MATLAB function's sampler, bit for bit; sparse: a valid sampler of the same model, "
      "faster with many topics, on many threads"},
     {RunOption::kAlphaStep, "alpha-step", OptionKind::kChoice, {"defined", "minka"}, 0, 0,
      /*tool*/ 1, /*defined call*/ 0, "minka where the sampler is sparse", 1,

@@ -67,7 +67,7 @@ struct RunOptionEntry {
   double toolDefault;
   double definedCallDefault;
   // Where a default follows another option, in words, and the value it
-  // then takes; else null.
+  // then takes (-1 where the burn-in's length decides it); else null.
   const char* defaultRule;
   double ruleValue;
   AppliesTo appliesTo;
