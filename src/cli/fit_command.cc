@@ -356,13 +356,12 @@ void warnOfAlphaGuard(const RunReport& report) {
                report.alphaEntriesKept, report.firstKeptIteration);
 }
 
-// Whether the sparse sampler's mean is held as its sums all through: none
-// of the report, the held-out documents' evaluation and the chains'
-// comparison, which take it whole, is asked for.
-bool meanStaysSparse(const FitConfig& config, const FitOptions& options) {
+// Whether the sparse sampler's mean is held as its sums all through: the
+// report reads them a part at a time, and the held-out documents'
+// evaluation makes PHI's one row-major copy from them.
+bool meanStaysSparse(const FitConfig& config) {
   return config.options.sampler == Sampler::kSparse &&
-         config.sampleKeeping == SampleKeeping::kMean && !config.denseMean &&
-         !(options.writeReport && reportIsBuilt()) && options.heldOutFraction == 0;
+         config.sampleKeeping == SampleKeeping::kMean && !config.denseMean;
 }
 
 // The tokens, the exact sampler's count arrays and the samples kept must
@@ -374,7 +373,7 @@ void checkFitMemory(const Corpus& input, const FitConfig& config, const FitOptio
   std::uint64_t NT = 0;
   for (int topics : config.classTopics) NT += static_cast<std::uint64_t>(topics);
   const bool denseCounts = config.options.sampler == Sampler::kExact;
-  const bool sparseMean = meanStaysSparse(config, options);
+  const bool sparseMean = meanStaysSparse(config);
   const std::uint64_t bytes =
       fitBytes(input.tokenWord.size(), static_cast<std::uint64_t>(input.NW),
                static_cast<std::uint64_t>(input.ND), NT,
