@@ -366,8 +366,7 @@ bool meanStaysSparse(const FitConfig& config) {
 
 // The tokens, the exact sampler's count arrays and the samples kept must
 // fit in memory (the sparse sampler holds no dense count array, and its
-// mean, where nothing takes it whole, as sums of the non-zero counts, not
-// dense).
+// mean, but for many chains, as sums of the non-zero counts, not dense).
 void checkFitMemory(const Corpus& input, const FitConfig& config, const FitOptions& options) {
   const MemoryBudget budget;
   std::uint64_t NT = 0;
