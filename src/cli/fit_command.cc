@@ -366,14 +366,19 @@ bool meanStaysSparse(const FitConfig& config) {
 
 // The tokens, the exact sampler's count arrays and the samples kept must
 // fit in memory (the sparse sampler holds no dense count array, and its
-// mean, but for many chains, as sums of the non-zero counts, not dense).
+// mean, but for many chains, as sums of the non-zero counts, not dense;
+// the held-out documents' evaluation then makes PHI's one row-major copy).
 void checkFitMemory(const Corpus& input, const FitConfig& config, const FitOptions& options) {
   const MemoryBudget budget;
   std::uint64_t NT = 0;
   for (int topics : config.classTopics) NT += static_cast<std::uint64_t>(topics);
   const bool denseCounts = config.options.sampler == Sampler::kExact;
   const bool sparseMean = meanStaysSparse(config);
+  const std::uint64_t heldOutPhi = sparseMean && options.heldOutFraction > 0
+                                       ? static_cast<std::uint64_t>(input.NW) * NT * sizeof(double)
+                                       : 0;
   const std::uint64_t bytes =
+      heldOutPhi +
       fitBytes(input.tokenWord.size(), static_cast<std::uint64_t>(input.NW),
                static_cast<std::uint64_t>(input.ND), NT,
                sparseMean ? 0 : static_cast<std::uint64_t>(storedSamples(options)), denseCounts);

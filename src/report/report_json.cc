@@ -337,8 +337,8 @@ json documentsJson(const ReportInputs& in, const TopicFacts& facts, const Report
 
 std::string reportJson(const ReportInputs& inputs, const ReportLimits& limits, int threads) {
   checkReportInputs(inputs, limits);
-  const std::size_t NT =
-      static_cast<std::size_t>(std::accumulate(inputs.classTopics.begin(), inputs.classTopics.end(), 0L));
+  const auto NT = static_cast<std::size_t>(
+      std::accumulate(inputs.classTopics.begin(), inputs.classTopics.end(), 0L));
   WholeMeanReader means(inputs.phiMean, inputs.thetaMean, inputs.vocabulary.size(),
                         inputs.documentNames.size(), NT);
   return reportJson(inputs, means, limits, threads);

@@ -71,7 +71,10 @@ ReportInputs largerInputs() {
     double total = 0.0;
     std::vector<double> row(NT, 0.0);
     for (std::size_t t = 0; t < NT; ++t)
-      if (t < 4 || (d % 3 == 1 && t < 7) || (d % 3 == 2 && t >= 7)) total += row[t] = uniform(engine);
+      if (t < 4 || (d % 3 == 1 && t < 7) || (d % 3 == 2 && t >= 7)) {
+        row[t] = uniform(engine);
+        total += row[t];
+      }
     for (std::size_t t = 0; t < NT; ++t) in.thetaMean[t * ND + d] = row[t] / total;
   }
   in.loglik = {{0, 1}, {-10.0, -9.5}};
