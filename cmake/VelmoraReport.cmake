@@ -74,6 +74,7 @@ velmora_apply_flags(report_fixture)
 # writes it from a model directory (src/cli/report).
 target_sources(velmora_cli PRIVATE
   "${PROJECT_SOURCE_DIR}/src/cli/report/model_report_inputs.cc"
+  "${PROJECT_SOURCE_DIR}/src/cli/report/fit_report_means.cc"
   "${PROJECT_SOURCE_DIR}/src/cli/report/report_file.cc"
   "${PROJECT_SOURCE_DIR}/src/cli/report/report_command.cc")
 target_link_libraries(velmora_cli PUBLIC velmora::report)

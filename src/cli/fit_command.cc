@@ -356,26 +356,29 @@ void warnOfAlphaGuard(const RunReport& report) {
                report.alphaEntriesKept, report.firstKeptIteration);
 }
 
-// Whether the sparse sampler's mean is held as its sums all through: none
-// of the report, the held-out documents' evaluation and the chains'
-// comparison, which take it whole, is asked for.
-bool meanStaysSparse(const FitConfig& config, const FitOptions& options) {
+// Whether the sparse sampler's mean is held as its sums all through: the
+// report reads them a part at a time, and the held-out documents'
+// evaluation makes PHI's one row-major copy from them.
+bool meanStaysSparse(const FitConfig& config) {
   return config.options.sampler == Sampler::kSparse &&
-         config.sampleKeeping == SampleKeeping::kMean && !config.denseMean &&
-         !(options.writeReport && reportIsBuilt()) && options.heldOutFraction == 0;
+         config.sampleKeeping == SampleKeeping::kMean && !config.denseMean;
 }
 
 // The tokens, the exact sampler's count arrays and the samples kept must
 // fit in memory (the sparse sampler holds no dense count array, and its
-// mean, where nothing takes it whole, as sums of the non-zero counts, not
-// dense).
+// mean, but for many chains, as sums of the non-zero counts, not dense;
+// the held-out documents' evaluation then makes PHI's one row-major copy).
 void checkFitMemory(const Corpus& input, const FitConfig& config, const FitOptions& options) {
   const MemoryBudget budget;
   std::uint64_t NT = 0;
   for (int topics : config.classTopics) NT += static_cast<std::uint64_t>(topics);
   const bool denseCounts = config.options.sampler == Sampler::kExact;
-  const bool sparseMean = meanStaysSparse(config, options);
+  const bool sparseMean = meanStaysSparse(config);
+  const std::uint64_t heldOutPhi = sparseMean && options.heldOutFraction > 0
+                                       ? static_cast<std::uint64_t>(input.NW) * NT * sizeof(double)
+                                       : 0;
   const std::uint64_t bytes =
+      heldOutPhi +
       fitBytes(input.tokenWord.size(), static_cast<std::uint64_t>(input.NW),
                static_cast<std::uint64_t>(input.ND), NT,
                sparseMean ? 0 : static_cast<std::uint64_t>(storedSamples(options)), denseCounts);

@@ -18,4 +18,8 @@ std::vector<TopicProportion> largestTopicsOf(const std::vector<double>& thetaMea
                                              std::size_t ND, std::size_t NT, std::size_t d,
                                              std::size_t count);
 
+// The same from the document's row of NT proportions.
+std::vector<TopicProportion> largestTopicsOfRow(const std::vector<double>& row,
+                                                std::size_t count);
+
 }  // namespace velmora::report

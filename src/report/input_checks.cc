@@ -71,14 +71,22 @@ void checkProbabilities(const char* field, const std::vector<double>& matrix, st
            ", topic " + std::to_string(i / rows) + " is " + std::to_string(matrix[i]));
 }
 
+void checkTopicSum(const double* column, std::size_t NW, std::size_t t) {
+  double sum = 0.0;
+  for (std::size_t w = 0; w < NW; ++w) sum += column[w];
+  if (std::abs(sum - 1.0) > kSumTolerance)
+    fail("phiMean: topic " + std::to_string(t) + "'s probabilities sum to " +
+         std::to_string(sum) + ", not 1");
+}
+
 void checkTopicSums(const std::vector<double>& phiMean, std::size_t NW, std::size_t NT) {
-  for (std::size_t t = 0; t < NT; ++t) {
-    double sum = 0.0;
-    for (std::size_t w = 0; w < NW; ++w) sum += phiMean[t * NW + w];
-    if (std::abs(sum - 1.0) > kSumTolerance)
-      fail("phiMean: topic " + std::to_string(t) + "'s probabilities sum to " +
-           std::to_string(sum) + ", not 1");
-  }
+  for (std::size_t t = 0; t < NT; ++t) checkTopicSum(phiMean.data() + t * NW, NW, t);
+}
+
+void checkEntry(const char* field, double entry, const char* row, std::size_t r, std::size_t t) {
+  if (!std::isfinite(entry) || entry < 0.0)
+    fail(std::string(field) + ": the entry of " + row + " " + std::to_string(r) + ", topic " +
+         std::to_string(t) + " is " + std::to_string(entry));
 }
 
 void checkTrace(const std::string& field, const Trace& trace) {
@@ -135,6 +143,31 @@ void checkReportInputs(const ReportInputs& inputs, const ReportLimits& limits) {
   checkProbabilities("thetaMean", inputs.thetaMean, ND, NT, "document");
   checkTracesAndScores(inputs, NT);
   checkRun(inputs.runJson);
+}
+
+void checkReportInputsBesideMeans(const ReportInputs& inputs, const ReportLimits& limits) {
+  checkLimits(limits);
+  checkClasses(inputs);
+  checkWordsAndDocuments(inputs);
+  const auto NT = static_cast<std::size_t>(
+      std::accumulate(inputs.classTopics.begin(), inputs.classTopics.end(), 0L));
+  checkTracesAndScores(inputs, NT);
+  checkRun(inputs.runJson);
+}
+
+void checkTopicColumn(const std::vector<double>& column, std::size_t NW, std::size_t t) {
+  if (column.size() != NW)
+    fail("phiMean: topic " + std::to_string(t) + " has " + std::to_string(column.size()) +
+         " entries, expected " + std::to_string(NW) + " (one per word)");
+  for (std::size_t w = 0; w < NW; ++w) checkEntry("phiMean", column[w], "word", w, t);
+  checkTopicSum(column.data(), NW, t);
+}
+
+void checkDocumentRow(const std::vector<double>& row, std::size_t NT, std::size_t d) {
+  if (row.size() != NT)
+    fail("thetaMean: document " + std::to_string(d) + " has " + std::to_string(row.size()) +
+         " entries, expected " + std::to_string(NT) + " (one per topic)");
+  for (std::size_t t = 0; t < NT; ++t) checkEntry("thetaMean", row[t], "document", d, t);
 }
 
 }  // namespace velmora::report

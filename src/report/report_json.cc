@@ -13,6 +13,7 @@
 #include "report/compact_numbers.h"
 #include "report/document_list.h"
 #include "report/input_checks.h"
+#include "report/mean_reader.h"
 #include "report/relevance.h"
 #include "report/sparse_topics.h"
 #include "report/topic_distances.h"
@@ -44,6 +45,10 @@ struct TopicFacts {
   std::vector<std::vector<int>> candidates;  // vocabulary words
   std::vector<int> salientWords;             // vocabulary words
   std::vector<SparseTopic> sparse;
+  std::vector<std::vector<double>> classMeans;  // NC, empty for a class without documents
+  // The documents the browser lists, and each one's largest topics.
+  std::vector<std::size_t> listed;
+  std::vector<std::vector<TopicProportion>> listedTopics;
 };
 
 // By falling saliency, then falling count (a model of one topic makes
@@ -63,15 +68,51 @@ std::vector<int> mostSalient(const std::vector<double>& saliency,
   return words;
 }
 
+// THETA's mean read a document at a time: the topics' tokens, the
+// classes' means and the listed documents' largest topics.
+void readDocuments(const ReportInputs& in, const ReportLimits& limits, MeanReader& means,
+                   TopicFacts& facts) {
+  const std::size_t ND = in.documentNames.size(), NT = facts.block.size();
+  DocumentTotals totals(in.documentLength, in.documentClass, in.classTopics.size(), NT);
+  facts.listed = evenlySpaced(ND, static_cast<std::size_t>(limits.documents));
+  std::size_t nextListed = 0;
+  std::vector<double> row;
+  for (std::size_t d = 0; d < ND; ++d) {
+    means.document(d, row);
+    checkDocumentRow(row, NT, d);
+    totals.add(d, row);
+    if (nextListed < facts.listed.size() && facts.listed[nextListed] == d) {
+      facts.listedTopics.push_back(
+          largestTopicsOfRow(row, static_cast<std::size_t>(limits.topicsPerDocument)));
+      ++nextListed;
+    }
+  }
+  facts.tokens = totals.tokens();
+  facts.classMeans = totals.classMeans();
+}
+
+// PHI's mean read a topic at a time, each kept as its words above its floor.
+std::vector<SparseTopic> readTopics(std::size_t NW, std::size_t NT, MeanReader& means) {
+  std::vector<SparseTopic> topics;
+  topics.reserve(NT);
+  std::vector<double> column;
+  for (std::size_t t = 0; t < NT; ++t) {
+    means.nextTopic(column);
+    checkTopicColumn(column, NW, t);
+    topics.push_back(sparseTopicOf(column.data(), NW));
+  }
+  return topics;
+}
+
 TopicFacts topicFacts(const ReportInputs& in, const ReportLimits& limits, int threads,
-                      WordWeights& weights) {
+                      MeanReader& means, WordWeights& weights) {
   const std::size_t NW = in.vocabulary.size();
   TopicFacts facts;
   facts.block = blockOfTopics(in.classTopics);
   const std::size_t NT = facts.block.size();
-  facts.tokens = topicTokens(in.thetaMean, in.documentLength, NT);
+  readDocuments(in, limits, means, facts);
   facts.share = topicShares(facts.tokens);
-  facts.sparse = sparseTopics(in.phiMean, NW, NT);
+  facts.sparse = readTopics(NW, NT, means);
   const std::vector<SparseTopic>& topics = facts.sparse;
   facts.position = classicalScaling(jensenShannonMatrix(topics, NW, threadsToUse(threads)), NT);
   const RelevanceCandidates relevance(in.wordCount, limits.barWords);
@@ -202,12 +243,11 @@ json coherenceJson(const ReportInputs& in, std::size_t t, int digits) {
 
 json topicsJson(const ReportInputs& in, const TopicFacts& facts, const std::vector<int>& place,
                 int digits) {
-  const std::size_t NW = in.vocabulary.size();
   json topics = json::array();
   for (std::size_t t = 0; t < facts.block.size(); ++t) {
     json phi = json::array();
     for (int w : facts.candidates[t])
-      phi.push_back(roundToDigits(in.phiMean[t * NW + static_cast<std::size_t>(w)], digits));
+      phi.push_back(roundToDigits(probabilityIn(facts.sparse[t], w), digits));
     json topic = {{"block", facts.block[t]},
                   {"tokens", roundToDigits(facts.tokens[t], digits)},
                   {"share", roundToDigits(facts.share[t], digits)},
@@ -243,10 +283,9 @@ json classesJson(const ReportInputs& in) {
   return classes;
 }
 
-json classMeansJson(const ReportInputs& in, std::size_t NT, int digits) {
+json classMeansJson(const TopicFacts& facts, int digits) {
   json rows = json::array();
-  for (const std::vector<double>& means :
-       classTopicMeans(in.thetaMean, in.documentClass, in.classTopics.size(), NT))
+  for (const std::vector<double>& means : facts.classMeans)
     rows.push_back(means.empty() ? json() : json(roundAllToDigits(means, digits)));
   return rows;
 }
@@ -273,17 +312,17 @@ json tracesJson(const ReportInputs& in, const ReportLimits& limits) {
           {"alphaSum", alphaSum}};
 }
 
-json documentsJson(const ReportInputs& in, std::size_t NT, const ReportLimits& limits) {
+json documentsJson(const ReportInputs& in, const TopicFacts& facts, const ReportLimits& limits) {
   const std::size_t ND = in.documentNames.size();
   json name = json::array(), cls = json::array(), tokens = json::array(),
        topics = json::array(), proportions = json::array();
-  for (std::size_t d : evenlySpaced(ND, static_cast<std::size_t>(limits.documents))) {
+  for (std::size_t i = 0; i < facts.listed.size(); ++i) {
+    const std::size_t d = facts.listed[i];
     name.push_back(in.documentNames[d]);
     cls.push_back(in.documentClass[d]);
     tokens.push_back(in.documentLength[d]);
     json t = json::array(), p = json::array();
-    for (const TopicProportion& largest : largestTopicsOf(
-             in.thetaMean, ND, NT, d, static_cast<std::size_t>(limits.topicsPerDocument))) {
+    for (const TopicProportion& largest : facts.listedTopics[i]) {
       t.push_back(largest.topic);
       p.push_back(roundToDigits(largest.proportion, limits.digits));
     }
@@ -298,8 +337,18 @@ json documentsJson(const ReportInputs& in, std::size_t NT, const ReportLimits& l
 
 std::string reportJson(const ReportInputs& inputs, const ReportLimits& limits, int threads) {
   checkReportInputs(inputs, limits);
+  const auto NT = static_cast<std::size_t>(
+      std::accumulate(inputs.classTopics.begin(), inputs.classTopics.end(), 0L));
+  WholeMeanReader means(inputs.phiMean, inputs.thetaMean, inputs.vocabulary.size(),
+                        inputs.documentNames.size(), NT);
+  return reportJson(inputs, means, limits, threads);
+}
+
+std::string reportJson(const ReportInputs& inputs, MeanReader& means, const ReportLimits& limits,
+                       int threads) {
+  checkReportInputsBesideMeans(inputs, limits);
   WordWeights weights;
-  const TopicFacts facts = topicFacts(inputs, limits, threads, weights);
+  const TopicFacts facts = topicFacts(inputs, limits, threads, means, weights);
   const std::size_t NT = facts.block.size();
   const std::vector<int> place = wordTable(facts, inputs.vocabulary.size());
   const std::int64_t tokens =
@@ -318,9 +367,9 @@ std::string reportJson(const ReportInputs& inputs, const ReportLimits& limits, i
       {"topics", topicsJson(inputs, facts, place, limits.digits)},
       {"words", wordsJson(inputs, weights, facts, place, limits)},
       {"salientWords", placesOf(facts.salientWords, place)},
-      {"classTopicMeans", classMeansJson(inputs, NT, limits.digits)},
+      {"classTopicMeans", classMeansJson(facts, limits.digits)},
       {"traces", tracesJson(inputs, limits)},
-      {"documents", documentsJson(inputs, NT, limits)},
+      {"documents", documentsJson(inputs, facts, limits)},
       {"run", inputs.runJson.empty() ? json() : json::parse(inputs.runJson)}};
   return report.dump(-1, ' ', false, json::error_handler_t::replace);
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "report/mean_reader.h"
 #include "report/report_inputs.h"
 #include "report/report_limits.h"
 
@@ -18,5 +19,12 @@ namespace velmora::report {
 // document does not depend on it.
 std::string reportJson(const ReportInputs& inputs, const ReportLimits& limits = {},
                        int threads = 0);
+
+// The same with the posterior means read from means, a part at a time, in
+// place of inputs.phiMean and inputs.thetaMean (which are not read): each
+// topic's column and each document's row is checked as it is read. The
+// document is the one the whole means give.
+std::string reportJson(const ReportInputs& inputs, MeanReader& means,
+                       const ReportLimits& limits = {}, int threads = 0);
 
 }  // namespace velmora::report

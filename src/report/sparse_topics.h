@@ -21,6 +21,12 @@ struct SparseTopic {
   std::vector<double> logProbability;
 };
 
+// The topic whose NW probabilities column holds.
+SparseTopic sparseTopicOf(const double* column, std::size_t NW);
+
+// Word w's probability in topic: the floor where w is not listed.
+double probabilityIn(const SparseTopic& topic, int w);
+
 // Topic t's distribution is phiMean[t*NW .. t*NW+NW-1].
 std::vector<SparseTopic> sparseTopics(const std::vector<double>& phiMean, std::size_t NW,
                                       std::size_t NT);

@@ -374,6 +374,24 @@ class FitQuality(WorkDirTest):
         self.assertEqual(again.returncode, 0)
 
 
+class HeldOutFromTheSums(WorkDirTest):
+    """The held-out documents of a fit whose mean stays as the sparse
+    sampler's sums are scored by the one PHI those sums give: as the same
+    fit keeping its one sample dense scores them."""
+
+    def test_the_sums_score_the_held_out_documents_as_the_dense_sample(self):
+        held = {}
+        for keep in ("mean", "all"):
+            model = MODEL[:MODEL.index("--samples")] + MODEL[MODEL.index("--lag"):]
+            self.fit(fixture("corpus.txt"), *model, "--samples", "1", "--store-samples", keep,
+                     "--held-out", "0.5", output=keep)
+            summary = json.loads(read_text(self.path(keep, "summary.json")))
+            del summary["heldOut"]["seconds"]
+            held[keep] = (summary["heldOut"], read_bytes(self.path(keep, "held-out.csv")))
+        self.assertEqual(held["mean"][0]["documents"], 3)
+        self.assertEqual(held["mean"], held["all"])
+
+
 class TheFitsTokenizer(WorkDirTest):
     """New text is split as the fit split its corpus, by the record in
     model.mat; options of another tokenizer are refused unless

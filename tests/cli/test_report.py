@@ -249,6 +249,21 @@ class ReportErrors(WorkDirTest):
         self.assertEqual(read_bytes(self.path("none", "report.html")), page)
         self.assertEqual(hidden_files(self.path("none")), [])
 
+    def test_the_page_of_the_sparse_samplers_sums_is_that_of_its_dense_samples(self):
+        # --store-samples mean keeps the sparse sampler's mean as sums of
+        # counts, which the report reads a topic and a document at a time;
+        # all keeps the one sample dense. The same sweeps give both.
+        for samples in ("1", "3"):
+            with self.subTest(samples=samples):
+                fitted = {}
+                for keep in ("mean", "all"):
+                    model = MODEL[:MODEL.index("--samples")] + MODEL[MODEL.index("--lag"):]
+                    self.fit(*TOKENS, *model, "--samples", samples, "--store-samples", keep,
+                             "--quiet", output=keep + samples)
+                    fitted[keep] = page_document(self.path(keep + samples, "report.html"))
+                    del fitted[keep]["run"], fitted[keep]["title"]
+                self.assertEqual(fitted["mean"], fitted["all"])
+
     def test_a_report_html_that_velmora_did_not_write_is_left_alone(self):
         self.write(os.path.join("model", "report.html"), "<p>my own notes</p>")
         result = run_velmora("report", self.model)

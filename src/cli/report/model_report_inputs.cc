@@ -6,7 +6,6 @@
 
 #include "cli/input_error.h"
 #include "cli/write/sample_means.h"
-#include "cli/write/topic_samples.h"
 
 namespace velmora::cli {
 namespace {
@@ -69,9 +68,6 @@ ReportInputs fitReportInputs(const FitResults& results, const LabelledCorpus& co
   inputs.documentClass = setup.docClass;
   inputs.documentLength.assign(corpus.documents.size(), 0);
   for (int d : corpus.tokenDoc) ++inputs.documentLength[static_cast<std::size_t>(d)];
-  inputs.phiMean = TopicSamples::wordsOf(results, corpus.vocabulary.size()).wholeMean();
-  inputs.thetaMean =
-      finiteOrZero(TopicSamples::docsOf(results, corpus.documents.size()).wholeMean());
   inputs.loglik = burninTrace(results.loglikTrace);
   inputs.beta = burninTrace(results.betaTrace);
   const std::size_t NC = setup.classNames.size();

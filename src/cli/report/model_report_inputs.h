@@ -13,8 +13,9 @@
 
 namespace velmora::cli {
 
-// The posterior means of the fit's samples (column-major, as the tool asks
-// for them), the corpus's counts and the burn-in's traces.
+// The corpus's counts and the burn-in's traces of a fit; not its posterior
+// means, which the report reads from the fit a part at a time
+// (cli/report/fit_report_means.h).
 report::ReportInputs fitReportInputs(const FitResults& results, const LabelledCorpus& corpus,
                                      const ModelSetup& setup);
 

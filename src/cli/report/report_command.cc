@@ -10,6 +10,7 @@
 
 #include "cli/input_error.h"
 #include "cli/read/model_directory_lock.h"
+#include "cli/report/fit_report_means.h"
 #include "cli/report/model_report_inputs.h"
 #include "cli/report/report_entry.h"
 #include "cli/report/report_file.h"
@@ -80,7 +81,8 @@ void writeFitReport(const std::string& path, const std::string& outputDir,
   report::ReportInputs inputs = fitReportInputs(results, corpus, setup);
   inputs.title = titleOf(outputDir);
   addRunRecord(inputs, readWholeFile(summaryPath), summaryPath);
-  writeReportFile(path, inputs);
+  FitReportMeans means(results, corpus.vocabulary.size(), corpus.documents.size());
+  writeReportFile(path, inputs, &means);
 }
 
 void runReport(const ReportOptions& options) {

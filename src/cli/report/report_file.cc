@@ -116,10 +116,12 @@ class InterruptsWait {
 
 }  // namespace
 
-void writeReportFile(const std::string& path, const report::ReportInputs& inputs) {
+void writeReportFile(const std::string& path, const report::ReportInputs& inputs,
+                     report::MeanReader* means) {
   std::string page;
   try {
-    page = report::reportPage(report::reportJson(inputs));
+    page = report::reportPage(means == nullptr ? report::reportJson(inputs)
+                                               : report::reportJson(inputs, *means));
   } catch (const report::ReportInputError& error) {
     throw CliError(path + ": cannot make the report: " + error.what());
   }

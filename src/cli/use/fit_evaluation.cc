@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "cli/input_error.h"
 #include "cli/use/held_out_file.h"
@@ -46,6 +48,26 @@ json blockScores(const FitEvaluation& evaluation, const ModelSetup& setup) {
                       {"umass", number(evaluation.coherence.blockUmass[c])},
                       {"npmi", number(evaluation.coherence.blockNpmi[c])}});
   return blocks;
+}
+
+// The fitted model for inference. Where the fit holds its mean as sums,
+// PHI's one sample is read from them a topic at a time into the model's
+// row-major NW*NT, the only whole copy of it; THETA is not read.
+inference::FittedModel modelForInference(const FitResults& results, const TopicSamples& phi,
+                                         const ModelSetup& setup) {
+  const int NW = static_cast<int>(phi.rows());
+  inference::FittedModel model =
+      inference::modelFromFit(results, NW, setup.classTopics, setup.docClass, kFitSampleLayout);
+  if (!results.sparseMean) return model;
+  const std::size_t words = phi.rows(), NT = phi.topics();
+  std::vector<double> rowMajor(words * NT), column(words);
+  TopicSamples::Columns columns = phi.columnsOf(0);
+  for (std::size_t t = 0; t < NT; ++t) {
+    columns.next(1, column.data());
+    for (std::size_t w = 0; w < words; ++w) rowMajor[w * NT + t] = column[w];
+  }
+  model.wordTopicSamples.assign(1, std::move(rowMajor));
+  return model;
 }
 
 }  // namespace
@@ -123,8 +145,7 @@ FitEvaluation evaluateFit(const FitResults& results, const FitOptions& options,
     analysis.withTopics = false;
     const auto start = std::chrono::steady_clock::now();
     evaluation.heldOut = inference::analyseDocuments(
-        inference::modelFromFit(results, NW, setup.classTopics, setup.docClass, kFitSampleLayout),
-        heldOut.documents, analysis);
+        modelForInference(results, phi, setup), heldOut.documents, analysis);
     evaluation.heldOutSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     evaluation.majorityAccuracy = majorityShare(heldOut.documents, setup.classNames.size());
