@@ -168,7 +168,8 @@ RunSettings runSettingsOf(const FitOptions& options) {
   return settings;
 }
 
-FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
+FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup,
+                        const FitProcess& process) {
   FitConfig config;
   config.classTopics = setup.classTopics;
   config.classAlpha = setup.classAlpha;
@@ -180,7 +181,7 @@ FitConfig samplerConfig(const FitOptions& options, const ModelSetup& setup) {
   config.options.alphaRule = options.alphaRule;
   config.options.reestimateAlpha = !options.fixedAlpha;
   config.options.reestimateBeta = !options.fixedBeta;
-  config.options.exchange = options.exchange;
+  config.options.exchange = process.exchange;
   applyRunSettings(runSettingsOf(options), config.options);
   config.options.sampleLayout = kFitSampleLayout;
   // Without every sample in model.mat, the mean is all the outputs need.
@@ -446,15 +447,16 @@ int writeResults(StagedOutput& output, const FitOptions& options, const Labelled
 
 }  // namespace
 
-void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
+void runFit(const FitOptions& options, const FitCheckpointing& checkpointing,
+            const FitProcess& process) {
   Warnings warnings;
   // Under MPI only rank 0 writes the output and the checkpoints
-  // (FitOptions::writesOutput); the others take their part in each.
+  // (FitProcess::writesOutput); the others take their part in each.
   std::optional<StagedOutput> staged;
   const std::string checkpointPath = checkpointPathFor(options.outputDir);
   if (options.format == CorpusFormat::kDirectory)
     checkOutputOutsideCorpus(options.corpusPath, options.outputDir);
-  if (options.writesOutput) {
+  if (process.writesOutput) {
     staged.emplace(options.outputDir, options.force, inputFiles(options));
     prepareCheckpointPlace(checkpointPath, options.outputDir, options.force,
                            checkpointing.resumeFrom != nullptr);
@@ -469,14 +471,14 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing) {
   Clock::time_point start = Clock::now();
   LabelledCorpus corpus = readCorpus(options);
   RunCheckpointer checkpointer(checkpointPath, options.checkpointEvery,
-                               toolSectionsFor(options, checkpointing), options.exchange,
-                               options.writesOutput);
+                               toolSectionsFor(options, checkpointing), process.exchange,
+                               process.writesOutput);
   warnAboutDocuments(corpus, warnings);
   ModelSetup setup = setUpModel(corpus, options.model);
   warnAboutEmptyClasses(corpus, setup, warnings);
   const HeldOutDocuments heldOut =
       holdOutDocuments(corpus, setup, options.heldOutFraction, options.seed);
-  FitConfig config = samplerConfig(options, setup);
+  FitConfig config = samplerConfig(options, setup, process);
   attachCheckpoints(config, checkpointer, options, checkpointing);
   Corpus input = samplerCorpus(corpus, setup);
   checkBeforeTheFit(input, config, options, corpus, setup);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/fit_options.h"
+#include "sampler/api/partition_exchange.h"
 #include "sampler/checkpoint/run_checkpoint.h"
 
 namespace velmora::cli {
@@ -18,6 +19,15 @@ struct FitCheckpointing {
   const RunCheckpoint* resumeFrom = nullptr;
 };
 
+// The place of this process in the fit: alone (the default), or one of
+// velmora-mpi's processes, which pass the sparse sampler's partitions to
+// each other through exchange and of which one alone writes the output
+// and the checkpoints.
+struct FitProcess {
+  const PartitionExchange* exchange = nullptr;
+  bool writesOutput = true;
+};
+
 // A run stopped by SIGINT or SIGTERM once its sweep was done; its
 // checkpoint, if one was written, continues it.
 class RunInterrupted : public std::runtime_error {
@@ -28,6 +38,7 @@ class RunInterrupted : public std::runtime_error {
 // Throws CliError (bad input, a failure to write), InputError (a model
 // outside the sampler's limits), ResumeError (a checkpoint that cannot
 // continue this run) and RunInterrupted.
-void runFit(const FitOptions& options, const FitCheckpointing& checkpointing = {});
+void runFit(const FitOptions& options, const FitCheckpointing& checkpointing = {},
+            const FitProcess& process = {});
 
 }  // namespace velmora::cli

@@ -63,11 +63,6 @@ struct FitOptions {
   int threads = 0;
   int partitions = domain::kDefaultPartitions;
   int chains = 1;   // independent chains; chain c has seed + c - 1
-  // Under MPI (velmora-mpi): how the sparse sampler's partitions reach the
-  // other processes, and whether this process writes the output (rank 0
-  // alone); null and true in one process.
-  const PartitionExchange* exchange = nullptr;
-  bool writesOutput = true;
   // The burn-in's re-estimation schedule (SamplerOptions::optimizeAfter,
   // optimizeEvery); 0 and 1 re-estimate before every sweep. Not given, the
   // minka step's default for the burn-in (minka_schedule.h).

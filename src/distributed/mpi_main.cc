@@ -100,13 +100,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   velmora::distributed::MpiExchange exchange(options.partitions > 0 ? options.partitions : 1);
-  if (R > 1) options.exchange = &exchange.exchange();
-  options.writesOutput = rank == 0;
+  velmora::cli::FitProcess process;
+  if (R > 1) process.exchange = &exchange.exchange();
+  process.writesOutput = rank == 0;
   std::FILE* errors = silenceOtherRanks(rank, options);
   const std::string name = "velmora (rank " + std::to_string(rank) + ")";
   const int status = velmora::cli::runReportingErrors(
-      [&job] { velmora::cli::runFit(job->options, job->checkpointing()); }, errors,
-      rank == 0 ? "velmora" : name.c_str());
+      [&job, &process] { velmora::cli::runFit(job->options, job->checkpointing(), process); },
+      errors, rank == 0 ? "velmora" : name.c_str());
   if (status != 0) MPI_Abort(MPI_COMM_WORLD, 1);
   MPI_Finalize();
   return 0;
