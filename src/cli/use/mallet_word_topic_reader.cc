@@ -38,6 +38,28 @@ struct Weight {
   long line;  // where the file gives it
 };
 
+// The model of the entries read, each in its word's row and topic's
+// column; an entry given twice is refused at the line that repeats it
+// (what: "weight" or "count").
+PeerTopics placeEntries(const std::string& path, const WordIndex& index,
+                        const std::vector<Weight>& read, int topics, const char* what) {
+  PeerTopics result;
+  result.path = path;
+  result.vocabulary = index.words;
+  result.topics = topics;
+  const std::size_t K = static_cast<std::size_t>(topics);
+  result.weights.assign(index.words.size() * K, 0.0);
+  for (const Weight& w : read) {
+    double& entry = result.weights[static_cast<std::size_t>(w.word) * K +
+                                   static_cast<std::size_t>(w.topic)];
+    if (entry != 0.0)
+      failAt({path, w.line}, "gives topic " + std::to_string(w.topic) + "'s " + what + " of \"" +
+                                 index.words[static_cast<std::size_t>(w.word)] + "\" again");
+    entry = w.weight;
+  }
+  return result;
+}
+
 }  // namespace
 
 PeerTopics readMalletTopicWordWeights(const std::string& path) {
@@ -68,20 +90,7 @@ PeerTopics readMalletTopicWordWeights(const std::string& path) {
     read.push_back({topic, word, weight, where.line});
   }
   if (read.empty()) failAt(reader.location(), "holds no weight");
-  PeerTopics result;
-  result.path = path;
-  result.vocabulary = index.words;
-  result.topics = topics;
-  const std::size_t K = static_cast<std::size_t>(topics);
-  result.weights.assign(index.words.size() * K, 0.0);
-  for (const Weight& w : read) {
-    double& entry = result.weights[static_cast<std::size_t>(w.word) * K +
-                                   static_cast<std::size_t>(w.topic)];
-    if (entry != 0.0)
-      failAt({path, w.line}, "gives topic " + std::to_string(w.topic) + "'s weight of \"" +
-                                 index.words[static_cast<std::size_t>(w.word)] + "\" again");
-    entry = w.weight;
-  }
+  PeerTopics result = placeEntries(path, index, read, topics, "weight");
   if (read.size() != result.weights.size())
     failAt({path, 0}, "gives " + std::to_string(read.size()) + " weights, not one for each of " +
                           std::to_string(index.words.size()) + " words in each of " +
@@ -121,21 +130,8 @@ PeerTopics readMalletWordTopicCounts(const std::string& path) {
     checkPeerModelSize(static_cast<long long>(index.words.size()), topics, budget, where);
   }
   if (topics == 0) failAt(reader.location(), "holds no count");
-  PeerTopics result;
-  result.path = path;
-  result.vocabulary = index.words;
-  result.topics = topics;
+  PeerTopics result = placeEntries(path, index, read, topics, "count");
   result.bareCounts = true;
-  const std::size_t K = static_cast<std::size_t>(topics);
-  result.weights.assign(index.words.size() * K, 0.0);
-  for (const Weight& w : read) {
-    double& entry = result.weights[static_cast<std::size_t>(w.word) * K +
-                                   static_cast<std::size_t>(w.topic)];
-    if (entry != 0.0)
-      failAt({path, w.line}, "gives topic " + std::to_string(w.topic) + "'s count of \"" +
-                                 index.words[static_cast<std::size_t>(w.word)] + "\" again");
-    entry = w.weight;
-  }
   return result;
 }
 
