@@ -170,8 +170,9 @@ void releaseSparseRunSweep(SamplerState& s) {
 
 // In the burn-in the histogram of the word-topic cells follows each sweep,
 // for its log-likelihood and the next beta step; a sweep whose sample is
-// stored copies the topics out and tallies their rows of counts for it,
-// where this process takes the whole state (the others store no sample).
+// stored copies the topics out and makes their rows of counts for it,
+// where this process takes the whole state (the others store no sample):
+// from the sampler's lists where it holds every token.
 void sweepSparse(SamplerState& s) {
   SparseRunScratch& r = *s.sparse;
   sparseSweep(r.sampler, s.call.classAlpha, s.loop.beta, s.options.exchange);
@@ -182,7 +183,10 @@ void sweepSparse(SamplerState& s) {
   } else if (i % s.call.LAG == 0) {
     gatherState(s);
     copyStateOut(s);
-    if (takesWholeState(s)) tallySampleCountRows(*s.sampleRows, r.view, s.NT, s.call.tokenTopic);
+    if (r.tokenBlocks.shardHeld == nullptr)
+      copySampleCountRows(*s.sampleRows, r.sampler.words, r.sampler.docs, s.call.NW, s.call.ND);
+    else if (takesWholeState(s))
+      tallySampleCountRows(*s.sampleRows, r.view, s.NT, s.call.tokenTopic);
   }
 }
 
