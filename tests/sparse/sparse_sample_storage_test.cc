@@ -146,6 +146,73 @@ TEST(SparseSampleStorage, GivesTheBitsOfTheDenseRun) {
       }
 }
 
+// The estimates of the final topics' dense counts, as a run's sample
+// gives them (row-major): (n_wt + beta) / (n_t + NW beta), and each
+// document's (n_dt + alpha_t) over its class's alpha total plus its tokens.
+void estimatesOfTopics(const Corpus& corpus, const FitResults& r, std::vector<double>& phi,
+                       std::vector<double>& theta) {
+  const std::size_t NT = static_cast<std::size_t>(r.NT);
+  std::vector<int> wordCount(static_cast<std::size_t>(corpus.NW) * NT, 0);
+  std::vector<int> docCount(static_cast<std::size_t>(corpus.ND) * NT, 0), docLength(corpus.ND, 0);
+  for (std::size_t j = 0; j < r.tokenTopic.size(); ++j) {
+    const std::size_t t = static_cast<std::size_t>(r.tokenTopic[j]);
+    wordCount[static_cast<std::size_t>(corpus.tokenWord[j]) * NT + t] += 1;
+    docCount[static_cast<std::size_t>(corpus.tokenDoc[j]) * NT + t] += 1;
+    docLength[static_cast<std::size_t>(corpus.tokenDoc[j])] += 1;
+  }
+  const double NWbeta = static_cast<double>(corpus.NW) * r.beta;
+  phi.resize(wordCount.size());
+  for (std::size_t i = 0; i < wordCount.size(); ++i)
+    phi[i] = (wordCount[i] + r.beta) / (r.topicCount[i % NT] + NWbeta);
+  theta.resize(docCount.size());
+  for (std::size_t d = 0; d < static_cast<std::size_t>(corpus.ND); ++d) {
+    const std::vector<double>& alpha = r.classAlpha[static_cast<std::size_t>(corpus.docClass[d])];
+    double alphaSum = 0.0;
+    for (std::size_t t = 0; t < NT; ++t) alphaSum += alpha[t];
+    const double denominator = alphaSum + docLength[d];
+    for (std::size_t t = 0; t < NT; ++t)
+      theta[d * NT + t] = (docCount[d * NT + t] + alpha[t]) / denominator;
+  }
+}
+
+// A run whose last iteration stores a sample makes that sample's rows
+// once the sampler is given back, from the final topics; the sample is
+// the estimate of those topics, bit for bit, however the partitions and
+// threads, and at any lag that ends on a sample (N - 1 a multiple of LAG:
+// the samples are stored at the multiples of LAG from N on).
+TEST(SparseSampleStorage, TheLastIterationsSampleIsThatOfTheFinalTopics) {
+  if (kX87Evaluation) GTEST_SKIP() << "the estimates are of double evaluation";
+  struct Case {
+    void (*corpus)(Corpus&, FitConfig&);
+    int partitions, threads, N, NS, LAG;
+  };
+  const Case cases[] = {{blockedCorpus, 1, 1, 4, 2, 1},
+                        {blockedCorpus, 8, 4, 5, 3, 2},
+                        {ldaCorpus, 16, 2, 3, 1, 1},
+                        {ldaCorpus, 3, 3, 7, 2, 3}};
+  for (const Case& c : cases) {
+    Corpus corpus;
+    FitConfig config;
+    c.corpus(corpus, config);
+    config.N = c.N;
+    config.NS = c.NS;
+    config.LAG = c.LAG;
+    config.SEED = 3;
+    config.options.alphaStep = AlphaStep::kMinka;
+    config.options.sampler = Sampler::kSparse;
+    config.options.partitions = c.partitions;
+    config.options.threads = c.threads;
+    config.denseCounts = false;
+    StandaloneHost host(nullptr);
+    const FitResults r = fit(corpus, config, host.host());
+    ASSERT_EQ(r.wordTopicSamples.size(), static_cast<std::size_t>(c.NS));
+    std::vector<double> phi, theta;
+    estimatesOfTopics(corpus, r, phi, theta);
+    EXPECT_EQ(r.wordTopicSamples.back(), phi) << "P = " << c.partitions << ", LAG = " << c.LAG;
+    EXPECT_EQ(r.docTopicSamples.back(), theta) << "P = " << c.partitions << ", LAG = " << c.LAG;
+  }
+}
+
 // The sparse sampler visits the tokens in its own order: a run that keeps
 // no visiting order (whose shuffle takes its draws alone) gives the bits
 // of one that keeps it, and holds none.

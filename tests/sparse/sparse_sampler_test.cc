@@ -11,6 +11,7 @@
 
 #include "standalone_host/standalone_host.h"
 #include "sampler/sparse/partitioned_topics.h"
+#include "sampler/sparse/sample_count_rows.h"
 #include "sampler/fast/topic_weights.h"
 #include "sparse/sparse_test_corpus.h"
 #include "support/sparse_chain.h"
@@ -82,6 +83,41 @@ TEST_P(SparseSamplerShapes, ListsAgreeWithTheTopicsAndTokensStayOpen) {
     const OpenTopics open = openTopicsOf(chain.view().classTopicEnd, corpus.docClass[corpus.tokenDoc[j]]);
     ASSERT_TRUE(open.holds(topics[j])) << "token " << j << " at topic " << topics[j];
   }
+}
+
+std::vector<std::vector<int>> rowsOf(const int* start, const CountEntry* entry, int keys) {
+  std::vector<std::vector<int>> rows(static_cast<std::size_t>(keys));
+  for (int k = 0; k < keys; ++k)
+    for (int i = start[k]; i < start[k + 1]; ++i) {
+      rows[static_cast<std::size_t>(k)].push_back(entry[i].topic);
+      rows[static_cast<std::size_t>(k)].push_back(entry[i].count);
+    }
+  return rows;
+}
+
+// A sample's rows read from the lists are those tallied from the tokens'
+// topics: the same entries, topics ascending, after sweeps have moved the
+// lists' entries about.
+TEST_P(SparseSamplerShapes, SampleRowsFromTheListsAreTheRowsOfTheTopics) {
+  const Shape shape = GetParam();
+  Corpus corpus;
+  FitConfig config;
+  smallRealisticCorpus(shape.sharedTopics, shape.classes, shape.topicsPerClass, corpus, config);
+  config.options.alphaRule = shape.rule;
+  SparseChain chain(corpus, config, {shape.P, shape.T}, 5);
+  for (int iteration = 0; iteration < 3; ++iteration) chain.burninIteration();
+
+  SampleCountRows tallied, copied;
+  const std::vector<int> topics = chain.topics();
+  tallySampleCountRows(tallied, chain.view(), chain.NT(), topics.data());
+  copySampleCountRows(copied, chain.sampler().words, chain.sampler().docs, corpus.NW, corpus.ND);
+  ASSERT_TRUE(copied.made);
+  EXPECT_EQ(rowsOf(copied.wordStart, copied.wordEntry, corpus.NW),
+            rowsOf(tallied.wordStart, tallied.wordEntry, corpus.NW));
+  EXPECT_EQ(rowsOf(copied.docStart, copied.docEntry, corpus.ND),
+            rowsOf(tallied.docStart, tallied.docEntry, corpus.ND));
+  releaseGroup(tallied);
+  releaseGroup(copied);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace velmora {
 namespace {
@@ -67,7 +68,58 @@ void tallyRows(HostBlocks& blocks, const CorpusView& corpus, int NT, int keys, c
   scratch.release();
 }
 
+// Rows of (topic, count) from lists of positive counts in any order: each
+// list's positive entries (through entryAt), sorted by topic.
+template <typename ListLength, typename EntryAt>
+void copyRows(HostBlocks& blocks, int keys, ListLength length, EntryAt entryAt, int*& rowStart,
+              CountEntry*& entry) {
+  rowStart = blocks.allocate<int>(static_cast<long long>(keys) + 1);
+  for (int k = 0; k < keys; ++k) {
+    int positive = 0;
+    for (int i = 0; i < length(k); ++i) positive += entryAt(k, i).count > 0;
+    rowStart[k + 1] = rowStart[k] + positive;
+  }
+  entry = blocks.allocate<CountEntry>(rowStart[keys]);
+  for (int k = 0; k < keys; ++k) {
+    CountEntry* out = entry + rowStart[k];
+    int filled = 0;
+    for (int i = 0; i < length(k); ++i) {
+      const CountEntry e = entryAt(k, i);
+      if (e.count > 0) out[filled++] = e;
+    }
+    std::sort(out, out + filled, [](const CountEntry& a, const CountEntry& b) { return a.topic < b.topic; });
+  }
+}
+
+template <typename Entry>
+void copyWordRows(SampleCountRows& rows, const WordTopicLists& words, int NW) {
+  copyRows(
+      rows.blocks, NW, [&words](int w) { return words.row[w].places; },
+      [&words](int w, int k) {
+        const WordRow<Entry> row = wordRowOf<Entry>(words, w);
+        return CountEntry{row.topicAt(k), row.countAt(k)};
+      },
+      rows.wordStart, rows.wordEntry);
+}
+
 }  // namespace
+
+void copySampleCountRows(SampleCountRows& rows, const WordTopicLists& words,
+                         const DocTopicLists& docs, int NW, int ND) {
+  releaseGroup(rows);
+  if (words.wide)
+    copyWordRows<std::uint64_t>(rows, words, NW);
+  else
+    copyWordRows<std::uint32_t>(rows, words, NW);
+  copyRows(
+      rows.blocks, ND, [&docs](int d) { return docs.row[d].used; },
+      [&docs](int d, int k) {
+        const TopicCount e = docRow(docs, d)[k];
+        return CountEntry{e.topic, e.count};
+      },
+      rows.docStart, rows.docEntry);
+  rows.made = true;
+}
 
 void tallySampleCountRows(SampleCountRows& rows, const CorpusView& corpus, int NT,
                           const int* tokenTopic) {

@@ -58,6 +58,14 @@ void copyStateOut(SamplerState& s) {
   copyDenseCountsOut(s.call, topics.NT);
 }
 
+// Whether this iteration is the run's last and stores a sample (a stored
+// sample's rows are made at its sweep).
+bool storesSampleAfterLastSweep(const SamplerState& s) {
+  const int i = s.loop.iteration;
+  return !s.loop.stopped && i == s.loop.totalIterations - 1 && i >= s.call.N &&
+         i % s.call.LAG == 0;
+}
+
 // The shards this process samples (null: every one, in one process).
 std::vector<unsigned char> heldShards(const PartitionExchange* exchange, int P) {
   std::vector<unsigned char> held;
@@ -155,7 +163,9 @@ void releaseSparseRunBurnin(SamplerState& s) {
 // A run stopped early writes no results spread over processes (a signal
 // ends the whole job there), and the processes need not stop after the
 // same sweep: the topics are then not gathered, which would wait for a
-// process still sweeping.
+// process still sweeping. The sample of the last sweep has its rows
+// tallied from the call's topics once the sampler is given back, so that
+// they never lie beside its lists and tokens.
 void releaseSparseRunSweep(SamplerState& s) {
   SparseRunScratch& r = *s.sparse;
   if (!r.samplerMade) return;
@@ -166,12 +176,15 @@ void releaseSparseRunSweep(SamplerState& s) {
   r.sampler = SparseSampler{};
   r.tokenBlocks = TokenBlocks{};
   r.samplerMade = false;  // the burn-in's part may outlive it by one log-likelihood
+  if (storesSampleAfterLastSweep(s) && takesWholeState(s))
+    tallySampleCountRows(*s.sampleRows, r.view, s.NT, s.call.tokenTopic);
 }
 
 // In the burn-in the histogram of the word-topic cells follows each sweep,
 // for its log-likelihood and the next beta step; a sweep whose sample is
-// stored copies the topics out and tallies their rows of counts for it,
-// where this process takes the whole state (the others store no sample).
+// stored copies the topics out and makes their rows of counts for it,
+// where this process takes the whole state (the others store no sample):
+// from the sampler's lists where it holds every token.
 void sweepSparse(SamplerState& s) {
   SparseRunScratch& r = *s.sparse;
   sparseSweep(r.sampler, s.call.classAlpha, s.loop.beta, s.options.exchange);
@@ -182,7 +195,11 @@ void sweepSparse(SamplerState& s) {
   } else if (i % s.call.LAG == 0) {
     gatherState(s);
     copyStateOut(s);
-    if (takesWholeState(s)) tallySampleCountRows(*s.sampleRows, r.view, s.NT, s.call.tokenTopic);
+    if (storesSampleAfterLastSweep(s)) return;  // its rows follow the sampler's release
+    if (r.tokenBlocks.shardHeld == nullptr)
+      copySampleCountRows(*s.sampleRows, r.sampler.words, r.sampler.docs, s.call.NW, s.call.ND);
+    else if (takesWholeState(s))
+      tallySampleCountRows(*s.sampleRows, r.view, s.NT, s.call.tokenTopic);
   }
 }
 

@@ -440,9 +440,11 @@ void mergeRound(void* context, int round) {
 
 SparseSampler createSparseSampler(const CorpusView& corpus, const TokenBlocks& blocks,
                                   const int* tokenTopic, std::uint64_t seed, int threads) {
+  // The lists first, each made through n ints of scratch that go back
+  // before the next is made, the blocks' topics last: so that set-up
+  // never holds more than the sweeps do.
   SparseSampler s;
-  s.topics = createPartitionedTopics(corpus, blocks, tokenTopic, seed, threads);
-  const int NT = s.topics.NT;
+  const int NT = topicsOf(corpus);
   int* wordsBySlice = wordsInSliceOrder(blocks, corpus.NW);
   s.words = buildWordTopicLists(corpus.NW, NT, corpus.ntokens, corpus.tokenWord, tokenTopic, wordsBySlice);
   releaseHostArray(wordsBySlice);
@@ -458,6 +460,7 @@ SparseSampler createSparseSampler(const CorpusView& corpus, const TokenBlocks& b
                               blocks.docOrder, docHeld);
   releaseHostArray(docHeld);
   releaseHostArray(docOpenTopics);
+  s.topics = createPartitionedTopics(corpus, blocks, tokenTopic, seed, threads);
   s.avx2 = avx2FormsRun();
   s.roundInverse = allocateHostArray<double>(NT);
   s.scratch = allocateHostArray<SparseScratch>(threads);
