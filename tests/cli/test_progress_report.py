@@ -13,7 +13,7 @@ from cli_support import MODEL, WorkDirTest, fixture, read_text
 TEXT = [fixture("corpus.txt")]
 TOKENS = 18
 BURNIN_LINE = re.compile(r"burn-in (\d+)/25: loglik/token (\S+), beta (\S+), alpha (.*); "
-                         r"\d+:\d\d elapsed, \d+:\d\d left$")
+                         r"\d+:\d\d elapsed(, \d+:\d\d left)?$")
 
 
 class HumanReport(WorkDirTest):
@@ -84,6 +84,9 @@ class HumanReport(WorkDirTest):
         self.assertGreater(len(shown), 20)
         self.assertEqual(shown[0].group(1), "1")
         self.assertEqual(shown[-1].group(1), "25")
+        # The first sweep, the slowest, foretells no time; the later do.
+        self.assertTrue(shown[0].group(0).endswith(" elapsed"), shown[0].group(0))
+        self.assertTrue(all(match.group(0).endswith(" left") for match in shown[1:]))
         for match in shown:
             i = int(match.group(1)) - 1
             self.assertEqual(match.group(2), f"{trace[i] / TOKENS:.4f}", match.group(0))

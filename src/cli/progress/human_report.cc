@@ -29,10 +29,13 @@ bool HumanReport::lineDue(const IterationView& view, Clock::time_point now) cons
 }
 
 // The rate is that of this process's iterations: a resumed run did the
-// first ones before it began.
+// first ones before it began. After one iteration alone no time is
+// foretold: the first sweep from a random start is the slowest (twice a
+// later one on the demo), and its rate foretold twice the run's time.
 std::string HumanReport::timing(long done, long total, Clock::time_point now) const {
   const double elapsed = std::chrono::duration<double>(now - start_).count();
   const long doneHere = done - resumedAfter_;
+  if (doneHere < 2 && done < total) return formatDuration(elapsed) + " elapsed";
   const double left = doneHere <= 0 ? 0.0
                                     : elapsed / static_cast<double>(doneHere) *
                                           static_cast<double>(total - done);
