@@ -182,7 +182,9 @@ def test_a_fraction_that_holds_out_no_document_is_the_plain_fit_as_in_the_tool(v
     path, _ = tool_fit(velmora_bin, tmp_path, ["--held-out", "0.001"], "--quiet")
     assert "heldOut" not in json.loads((path.parent / "summary.json").read_text())
     assert not (path.parent / "held-out.csv").exists()
-    model = velmora.Model(**RUN, held_out=0.001).fit(
-        TEXTS, LABELS, document_names=[f"doc{d}" for d in range(8)])
+    with pytest.warns(UserWarning, match=r"^held_out=0\.001 holds out no document \(each "
+                      r"class's share of its documents rounds down to none\)"):
+        model = velmora.Model(**RUN, held_out=0.001).fit(
+            TEXTS, LABELS, document_names=[f"doc{d}" for d in range(8)])
     assert model.held_out_ is None and len(model.documents_) == len(TEXTS)
     assert_model_is_file(model, str(path))

@@ -7,6 +7,7 @@ code (_velmora.hold_out, _velmora.evaluate_held_out)."""
 
 from __future__ import annotations
 
+import warnings
 from typing import Any, List, Optional, Tuple
 
 import numpy as np
@@ -44,7 +45,9 @@ def hold_out(tokens: Tokens, classes: Classes, names: List[Any], fraction: float
     split = _velmora.hold_out(tokens.ws, tokens.ds, classes.dc, fraction, seed)
     if len(split["held_out"]) == 0:
         # A fraction too small to take a document from any class holds none
-        # out, as the tool's --held-out does: the fit is the plain fit.
+        # out, as the tool's --held-out does: the fit is the plain fit, with
+        # the tool's warning.
+        warnings.warn(split["warning"], UserWarning, stacklevel=4)
         return tokens, classes, names, None
     training = Tokens(split["token_word"].astype(np.int64), split["token_doc"].astype(np.int64),
                       len(split["training"]), tokens.vocabulary)

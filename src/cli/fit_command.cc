@@ -478,6 +478,8 @@ void runFit(const FitOptions& options, const FitCheckpointing& checkpointing,
   warnAboutEmptyClasses(corpus, setup, warnings);
   const HeldOutDocuments heldOut =
       holdOutDocuments(corpus, setup, options.heldOutFraction, options.seed);
+  if (options.heldOutFraction > 0.0 && heldOut.documents.empty())
+    warnings.add(noDocumentHeldOutWarning("--held-out ", options.heldOutFraction));
   FitConfig config = samplerConfig(options, setup, process);
   attachCheckpoints(config, checkpointer, options, checkpointing);
   Corpus input = samplerCorpus(corpus, setup);

@@ -51,6 +51,9 @@ py::dict holdOut(const Ints& tokenWord, const Ints& tokenDoc, const Ints& docCla
     }
   }
   py::dict result;
+  result["warning"] = heldOut.documents.empty() && fraction > 0.0
+                          ? cli::noDocumentHeldOutWarning("held_out=", fraction)
+                          : std::string();
   result["training"] = arrayOf(training);
   result["held_out"] = arrayOf(heldOutNumbers);
   result["token_word"] = arrayOf(corpus.tokenWord);

@@ -325,6 +325,18 @@ class FitQuality(WorkDirTest):
             self.assertAlmostEqual(block["umass"],
                                    sum(coherence["umass"][t] for t in topics) / len(topics))
 
+    def test_a_share_that_holds_out_no_document_says_so(self):
+        # Two documents a class: a share of 0.4 of each rounds down to none.
+        result = self.fit(fixture("corpus.txt"), *MODEL, "--held-out", "0.4")
+        self.assertIn("velmora: warning: --held-out 0.4 holds out no document (each class's "
+                      "share of its documents rounds down to none): every document is "
+                      "fitted, and none is scored\n", result.stderr)
+        summary = json.loads(read_text(self.path("out", "summary.json")))
+        self.assertNotIn("heldOut", summary)
+        self.assertEqual(summary["sizes"]["ND"], 6)
+        plain = self.fit(fixture("corpus.txt"), *MODEL, "--held-out", "0.5", output="half")
+        self.assertNotIn("holds out no document", plain.stderr)
+
     def test_held_out_fits_on_the_rest_and_evaluate_gives_the_same_estimate(self):
         result = self.fit(fixture("corpus.txt"), *MODEL, "--held-out", "0.5")
         summary = json.loads(read_text(self.path("out", "summary.json")))

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,14 @@ double majorityShare(const std::vector<inference::NewDocument>& documents, std::
 
 std::uint64_t estimatorSeedOf(int seed) {
   return static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed));
+}
+
+std::string noDocumentHeldOutWarning(const std::string& option, double fraction) {
+  std::ostringstream text;
+  text << option << fraction
+       << " holds out no document (each class's share of its documents rounds down to none): "
+          "every document is fitted, and none is scored";
+  return text.str();
 }
 
 HeldOutDocuments holdOutDocuments(LabelledCorpus& corpus, ModelSetup& setup, double fraction,

@@ -56,6 +56,11 @@ std::uint64_t estimatorSeedOf(int seed);
 HeldOutDocuments holdOutDocuments(LabelledCorpus& corpus, ModelSetup& setup, double fraction,
                                   int seed);
 
+// The warning of a held-out share that takes no document (each class's
+// share rounds down to none); option is how the front end spells the
+// option before its value ("--held-out ", "held_out=").
+std::string noDocumentHeldOutWarning(const std::string& option, double fraction);
+
 // Coherence of the fit's topics over corpus, and the held-out documents'
 // log-likelihood (when there are any) by the estimator's defaults.
 FitEvaluation evaluateFit(const FitResults& results, const FitOptions& options,
