@@ -537,17 +537,21 @@ class Model:
         return (index_array("word ids", tokens.ws), index_array("documents", tokens.ds),
                 self._class_numbers(labels, tokens.nd))
 
+    def _class_prior(self, prior: Optional[str]) -> str:
+        """The prior of class prediction: the one given, or the training
+        documents' classes where the model has them, else uniform."""
+        if prior is not None:
+            return choice("prior", prior, ("training", "uniform"))
+        return "training" if self.doc_class_ is not None else "uniform"
+
     def _analyse(self, documents: Any, labels: Optional[Sequence[Any]], with_topics: bool,
                  burnin: int, samples: int, particles: int, rejuvenated: int,
                  prior: Optional[str], seed: int, threads: int, progress: Any) -> dict:
         options = _inference_options(burnin=burnin, samples=samples, particles=particles,
                                      rejuvenated=rejuvenated, seed=seed, threads=threads)
-        if prior is not None:
-            choice("prior", prior, ("training", "uniform"))
+        prior = self._class_prior(prior)
         on_documents, finish = document_callables(progress, self.logger)
         ws, ds, dc = self._new_documents(documents, labels)
-        if prior is None:
-            prior = "training" if self.doc_class_ is not None else "uniform"
         try:
             return _velmora.analyse(self._inference_model(), ws, ds, dc, with_topics,
                                     options["burnin"], options["samples"],
@@ -606,12 +610,9 @@ class Model:
         method = choice("method", method, ("left-to-right", "fold-in"))
         options = _inference_options(particles=particles, rejuvenated=rejuvenated, seed=seed,
                                      threads=threads)
-        if prior is not None:
-            choice("prior", prior, ("training", "uniform"))
+        prior = self._class_prior(prior)
         on_documents, finish = document_callables(progress, self.logger)
         ws, ds, dc = self._new_documents(documents, None)
-        if prior is None:
-            prior = "training" if self.doc_class_ is not None else "uniform"
         try:
             return _velmora.predict(self._inference_model(), ws, ds, dc, method,
                                     options["particles"], options["rejuvenated"], prior,
