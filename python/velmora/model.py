@@ -542,7 +542,8 @@ class Model:
         documents' classes where the model has them, else uniform."""
         if prior is not None:
             return choice("prior", prior, ("training", "uniform"))
-        return "training" if self.doc_class_ is not None else "uniform"
+        # An unfitted model has none; the call then stops at its documents.
+        return "training" if getattr(self, "doc_class_", None) is not None else "uniform"
 
     def _analyse(self, documents: Any, labels: Optional[Sequence[Any]], with_topics: bool,
                  burnin: int, samples: int, particles: int, rejuvenated: int,
